@@ -1,0 +1,25 @@
+// The one way the system writes its own files: readers and file watchers see either
+// the old content or the new, never a half-written file.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace qb::AtomicFile {
+
+// Replaces the file at `path` with `bytes`:
+//  - creates the parent folder and every missing folder above it;
+//  - writes a hidden temporary file ".quillbay-<UUID>.tmp" in that folder (created
+//    exclusively, flushed to disk) and renames it over `path`;
+//  - a new file gets `mode`; a replaced file keeps its own permission bits, except that
+//    execute bits asked for in `mode` (scripts) are always added;
+//  - on any failure the temporary file is removed and the target is left untouched.
+// Throws std::filesystem::filesystem_error (the system's error code and the path).
+void write(std::span<const std::uint8_t> bytes, const std::string& path, std::uint16_t mode);
+
+// The same for text, written as its UTF-8 bytes exactly.
+void write(std::string_view text, const std::string& path, std::uint16_t mode);
+
+}  // namespace qb::AtomicFile
