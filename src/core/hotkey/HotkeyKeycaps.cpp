@@ -1,0 +1,25 @@
+// Keycap labels of chord text.
+#include "core/hotkey/HotkeyKeycaps.h"
+
+#include "core/base/QuillbayError.h"
+#include "core/hotkey/HotkeyParser.h"
+
+namespace qb {
+
+std::vector<std::string> hotkeyKeycaps(std::string_view text) {
+    HotkeyChord chord;
+    try {
+        chord = HotkeyParser::parse(text);
+    } catch (const QuillbayError&) {
+        return {};
+    }
+    std::vector<std::string> labels;
+    for (HotkeyModifier modifier : chord.modifiers) {
+        if (modifier != HotkeyModifier::leader) labels.emplace_back(displaySymbol(modifier));
+    }
+    if (chord.isLeader()) labels.emplace_back(displaySymbol(HotkeyModifier::leader));
+    labels.push_back(hotkeyKeyFace(chord.key));
+    return labels;
+}
+
+}  // namespace qb

@@ -1,0 +1,173 @@
+// Reads chord text into a chord. Lenient on input (white space, case, aliases, symbols) so that
+// every spelling of one chord yields one value, whose canonical text is then the stored form.
+#include "core/hotkey/HotkeyParser.h"
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/base/QuillbayError.h"
+#include "core/hotkey/HotkeyText.h"
+#include "core/hotkey/MacKeyCodes.h"
+
+namespace qb::HotkeyParser {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kAliases = {{
+    {"esc", "escape"},
+    {"enter", "return"},
+    {"spacebar", "space"},
+    {"left", "left"},
+    {"right", "right"},
+    {"up", "up"},
+    {"down", "down"},
+    {"arrowleft", "left"},
+    {"arrowright", "right"},
+    {"arrowup", "up"},
+    {"arrowdown", "down"},
+    {"caps", "caps"},
+    {"capslock", "caps"},
+}};
+
+constexpr std::array<std::pair<std::string_view, HotkeyModifier>, 11> kModifierWords = {{
+    {"ctrl", HotkeyModifier::ctrl},
+    {"control", HotkeyModifier::ctrl},
+    {"ctl", HotkeyModifier::ctrl},
+    {"opt", HotkeyModifier::opt},
+    {"option", HotkeyModifier::opt},
+    {"alt", HotkeyModifier::opt},
+    {"shift", HotkeyModifier::shift},
+    {"cmd", HotkeyModifier::cmd},
+    {"command", HotkeyModifier::cmd},
+    {"leader", HotkeyModifier::leader},
+    {"hyper", HotkeyModifier::leader},
+}};
+
+struct Symbol {
+    std::string_view text;
+    HotkeyModifier modifier;
+};
+constexpr std::array<Symbol, 4> kSymbols = {{
+    {"\u2303", HotkeyModifier::ctrl},
+    {"\u2325", HotkeyModifier::opt},
+    {"\u21E7", HotkeyModifier::shift},
+    {"\u2318", HotkeyModifier::cmd},
+}};
+
+std::string quoted(std::string_view text) { return "\u201C" + std::string(text) + "\u201D"; }
+
+[[noreturn]] void fail(std::string message) { throw QuillbayError::usage(std::move(message)); }
+
+// The key a lower-cased name stands for, or nullopt. Only keys with a key code are keys:
+// a letter or digit without one ("é", "½") could never be bound.
+std::optional<HotkeyKey> keyOrNothing(std::string_view lowered) {
+    std::string_view name = lowered;
+    for (const auto& [written, stored] : kAliases) {
+        if (written == name) {
+            name = stored;
+            break;
+        }
+    }
+    HotkeyKey named = HotkeyKey::named(std::string(name));
+    // Every named key and every function key "f1" to "f20" has a code.
+    if (MacKeyCodes::code(named)) return named;
+    if (name == "[") return HotkeyKey::named("leftbracket");
+    if (name == "]") return HotkeyKey::named("rightbracket");
+    // The letters and digits of the code table are single ASCII bytes.
+    HotkeyKey character = HotkeyKey::character(std::string(name));
+    if (name.size() == 1 && MacKeyCodes::code(character)) return character;
+    return std::nullopt;
+}
+
+HotkeyKey keyNamed(std::string_view lowered) {
+    if (auto key = keyOrNothing(lowered)) return std::move(*key);
+    fail(quoted(lowered) + " is not a key Quillbay can bind.");
+}
+
+void validate(const HotkeyModifiers& modifiers, const HotkeyKey& key, std::string_view quote) {
+    if (modifiers.contains(HotkeyModifier::leader)) {
+        if (modifiers.size() > 1) fail(quoted(quote) + " mixes the leader key with other modifiers.");
+        return;
+    }
+    if (modifiers.empty()) fail(quoted(quote) + " needs a modifier, or use leader+" + key.canonical() + ".");
+}
+
+bool hasSymbol(std::string_view text) noexcept {
+    for (const Symbol& symbol : kSymbols) {
+        if (text.find(symbol.text) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+// "⌃⌥H", "⌘ Space": the symbols anywhere give modifiers, everything else is the key name.
+// A "+" stays part of the name, and there is no symbol for leader.
+HotkeyChord parseSymbols(std::string_view trimmedText) {
+    HotkeyModifiers modifiers;
+    std::string rest;
+    std::size_t i = 0;
+    while (i < trimmedText.size()) {
+        bool matched = false;
+        for (const Symbol& symbol : kSymbols) {
+            if (trimmedText.substr(i, symbol.text.size()) == symbol.text) {
+                modifiers.insert(symbol.modifier);
+                i += symbol.text.size();
+                matched = true;
+                break;
+            }
+        }
+        if (!matched) rest += trimmedText[i++];
+    }
+    HotkeyKey key = keyNamed(HotkeyText::lowerCased(HotkeyText::trimmed(rest)));
+    validate(modifiers, key, trimmedText);
+    return {std::move(modifiers), std::move(key)};
+}
+
+}  // namespace
+
+HotkeyChord parse(std::string_view text) {
+    // Messages quote the caller's text, so it must be valid UTF-8 first.
+    const std::string input = HotkeyText::validUtf8(text);
+    const std::string_view trimmedText = HotkeyText::trimmed(input);
+    if (trimmedText.empty()) fail("A hotkey needs a key.");
+    if (hasSymbol(trimmedText)) return parseSymbols(trimmedText);
+
+    // Every "+" splits, so "ctrl++h" and "ctrl+" keep their empty pieces and fail whole.
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t plus = trimmedText.find('+', start);
+        const std::string_view piece = trimmedText.substr(start, plus == std::string_view::npos ? plus : plus - start);
+        pieces.push_back(HotkeyText::lowerCased(HotkeyText::trimmed(piece)));
+        if (plus == std::string_view::npos) break;
+        start = plus + 1;
+    }
+    for (const std::string& piece : pieces) {
+        if (piece.empty()) fail(quoted(input) + " has an empty hotkey piece.");
+    }
+
+    HotkeyModifiers modifiers;
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        bool known = false;
+        for (const auto& [word, modifier] : kModifierWords) {
+            if (word == pieces[i]) {
+                modifiers.insert(modifier);
+                known = true;
+                break;
+            }
+        }
+        if (!known) fail(quoted(pieces[i]) + " is not a modifier. Use ctrl, opt, shift, cmd, or leader.");
+    }
+    HotkeyKey key = keyNamed(pieces.back());
+    validate(modifiers, key, input);
+    return {std::move(modifiers), std::move(key)};
+}
+
+std::optional<HotkeyKey> parseLeader(std::string_view text) {
+    const std::string input = HotkeyText::validUtf8(text);
+    const std::string name = HotkeyText::lowerCased(HotkeyText::trimmed(input));
+    if (name.empty()) return std::nullopt;
+    return keyOrNothing(name);
+}
+
+}  // namespace qb::HotkeyParser

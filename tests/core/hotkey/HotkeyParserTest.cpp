@@ -1,0 +1,214 @@
+#include "core/hotkey/HotkeyParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/base/QuillbayError.h"
+
+namespace qb {
+namespace {
+
+struct RoundTrip {
+    std::string text;
+    std::string canonical;
+    std::string display;
+};
+
+TEST(HotkeyParser, SpellingsGiveOneCanonicalTextAndDisplay) {
+    const std::vector<RoundTrip> cases = {
+        {"ctrl+opt+h", "ctrl+opt+h", "⌃⌥H"},
+        {"CTRL + Option + H", "ctrl+opt+h", "⌃⌥H"},
+        {"control+alt+h", "ctrl+opt+h", "⌃⌥H"},
+        {"ctl+opt+H", "ctrl+opt+h", "⌃⌥H"},
+        {"⌃⌥H", "ctrl+opt+h", "⌃⌥H"},
+        {"  \t⌥ ⌃h\n", "ctrl+opt+h", "⌃⌥H"},
+        {"\u3000ctrl+opt+h\u00A0", "ctrl+opt+h", "⌃⌥H"},  // ideographic and no-break spaces
+        {"cmd+opt+ctrl+shift+x", "ctrl+opt+shift+cmd+x", "⌃⌥⇧⌘X"},
+        {"command+shift+7", "shift+cmd+7", "⇧⌘7"},
+        {" ⇧X ", "shift+x", "⇧X"},
+        {"ctrl+ctrl+x", "ctrl+x", "⌃X"},
+        {"ctrl+opt+shift+left", "ctrl+opt+shift+left", "⌃⌥⇧←"},
+        {"⌘ Space", "cmd+space", "⌘Space"},
+        {"⌘spacebar", "cmd+space", "⌘Space"},
+        {"hyper+k", "leader+k", "Leader k"},
+        {"leader+K", "leader+k", "Leader k"},
+        {"leader+leader+space", "leader+space", "Leader space"},
+        {"ctrl+opt+esc", "ctrl+opt+escape", "⌃⌥Esc"},
+        {"ctrl+opt+enter", "ctrl+opt+return", "⌃⌥Return"},
+        {"ctrl+opt+arrowleft", "ctrl+opt+left", "⌃⌥←"},
+        {"ctrl+opt+ArrowDown", "ctrl+opt+down", "⌃⌥↓"},
+        {"ctrl+CapsLock", "ctrl+caps", "⌃Caps"},
+        {"ctrl+opt+[", "ctrl+opt+leftbracket", "⌃⌥["},
+        {"⌃⌥]", "ctrl+opt+rightbracket", "⌃⌥]"},
+        {"ctrl+opt+backslash", "ctrl+opt+backslash", "⌃⌥\\"},
+        {"ctrl+opt+grave", "ctrl+opt+grave", "⌃⌥`"},
+        {"ctrl+opt+quote", "ctrl+opt+quote", "⌃⌥'"},
+        {"ctrl+opt+minus", "ctrl+opt+minus", "⌃⌥-"},
+        {"ctrl+pagedown", "ctrl+pagedown", "⌃Pagedown"},
+        {"ctrl+forwarddelete", "ctrl+forwarddelete", "⌃Forwarddelete"},
+        {"ctrl+opt+f1", "ctrl+opt+f1", "⌃⌥F1"},
+        {"ctrl+opt+F12", "ctrl+opt+f12", "⌃⌥F12"},
+        {"ctrl+opt+f20", "ctrl+opt+f20", "⌃⌥F20"},
+        {"opt+\u212A", "opt+k", "⌥K"},  // the Kelvin sign lower-cases to k
+    };
+    for (const auto& [text, canonical, display] : cases) {
+        SCOPED_TRACE(text);
+        const HotkeyChord chord = HotkeyParser::parse(text);
+        EXPECT_EQ(chord.canonical(), canonical);
+        EXPECT_EQ(chord.display(), display);
+        EXPECT_EQ(HotkeyParser::parse(canonical), chord);
+    }
+}
+
+TEST(HotkeyParser, BuildsTheModifierSetAndKey) {
+    using enum HotkeyModifier;
+    EXPECT_EQ(HotkeyParser::parse("Option+Command+M"), (HotkeyChord{{opt, cmd}, HotkeyKey::character("m")}));
+    EXPECT_EQ(HotkeyParser::parse("ctrl+opt+esc"), (HotkeyChord{{ctrl, opt}, HotkeyKey::named("escape")}));
+    EXPECT_EQ(HotkeyParser::parse("hyper+capslock"), (HotkeyChord{{leader}, HotkeyKey::named("caps")}));
+    EXPECT_EQ(HotkeyParser::parse("ctrl+9"), (HotkeyChord{{ctrl}, HotkeyKey::character("9")}));
+    EXPECT_TRUE(HotkeyParser::parse("leader+k").isLeader());
+    EXPECT_FALSE(HotkeyParser::parse("ctrl+k").isLeader());
+}
+
+TEST(HotkeyParser, DisplayTextOfLettersDigitsAndNamesReadsBack) {
+    for (const char* text : {"ctrl+opt+h", "shift+cmd+5", "ctrl+space", "ctrl+opt+escape", "cmd+tab",
+                             "ctrl+opt+leftbracket", "ctrl+f13", "opt+pageup"}) {
+        const HotkeyChord chord = HotkeyParser::parse(text);
+        EXPECT_EQ(HotkeyParser::parse(chord.display()), chord) << text;
+    }
+}
+
+struct Failure {
+    std::string text;
+    std::string message;
+};
+
+TEST(HotkeyParser, FailuresAreUsageErrorsWithWholeMessages) {
+    const std::vector<Failure> cases = {
+        {"", "A hotkey needs a key."},
+        {"   \n\t", "A hotkey needs a key."},
+        {"ctrl++h", "“ctrl++h” has an empty hotkey piece."},
+        {"ctrl+", "“ctrl+” has an empty hotkey piece."},
+        {" ctrl+ +h ", "“ ctrl+ +h ” has an empty hotkey piece."},
+        {"+", "“+” has an empty hotkey piece."},
+        {"super+h", "“super” is not a modifier. Use ctrl, opt, shift, cmd, or leader."},
+        {"ctrl+ Meta +h", "“meta” is not a modifier. Use ctrl, opt, shift, cmd, or leader."},
+        {"ctrl+h+j", "“h” is not a modifier. Use ctrl, opt, shift, cmd, or leader."},
+        {"h", "“h” needs a modifier, or use leader+h."},
+        {"Esc", "“Esc” needs a modifier, or use leader+escape."},
+        {"leader+ctrl+k", "“leader+ctrl+k” mixes the leader key with other modifiers."},
+        {" hyper+Shift+k", "“ hyper+Shift+k” mixes the leader key with other modifiers."},
+        {"ctrl+opt+-", "“-” is not a key Quillbay can bind."},
+        {"ctrl+opt+,", "“,” is not a key Quillbay can bind."},
+        {"ctrl+opt+f21", "“f21” is not a key Quillbay can bind."},
+        {"ctrl+opt+f0", "“f0” is not a key Quillbay can bind."},
+        {"ctrl+opt+Nonsense", "“nonsense” is not a key Quillbay can bind."},
+        {"ctrl+opt+left arrow", "“left arrow” is not a key Quillbay can bind."},
+        {"⌘", "“” is not a key Quillbay can bind."},
+        {"⌘+k", "“+k” is not a key Quillbay can bind."},
+        {"⌃⌥←", "“←” is not a key Quillbay can bind."},
+        {"⌃⌥ Hyper K", "“hyper k” is not a key Quillbay can bind."},
+        {"  ⌘ ", "“” is not a key Quillbay can bind."},
+        {"Space", "“Space” needs a modifier, or use leader+space."},
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(text);
+        try {
+            const HotkeyChord chord = HotkeyParser::parse(text);
+            ADD_FAILURE() << "parsed as " << chord.canonical();
+        } catch (const QuillbayError& error) {
+            EXPECT_EQ(error, QuillbayError("usage", message, 1));
+        }
+    }
+}
+
+// A letter or number without a key code could be written but never bound; such keys fail
+// like any other unknown key.
+TEST(HotkeyParser, LettersAndNumbersWithoutKeyCodesAreRefused) {
+    const std::vector<Failure> cases = {
+        {"ctrl+é", "“é” is not a key Quillbay can bind."},
+        {"ctrl+É", "“é” is not a key Quillbay can bind."},
+        {"ctrl+ß", "“ß” is not a key Quillbay can bind."},
+        {"ctrl+½", "“½” is not a key Quillbay can bind."},
+        {"ctrl+²", "“²” is not a key Quillbay can bind."},
+        {"ctrl+Ж", "“ж” is not a key Quillbay can bind."},
+        {"ctrl+٣", "“٣” is not a key Quillbay can bind."},
+        {"ctrl+Ａ", "“ａ” is not a key Quillbay can bind."},
+        {"⌘é", "“é” is not a key Quillbay can bind."},
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(text);
+        try {
+            HotkeyParser::parse(text);
+            ADD_FAILURE() << "accepted";
+        } catch (const QuillbayError& error) {
+            EXPECT_EQ(error.message, message);
+        }
+    }
+    EXPECT_EQ(HotkeyParser::parseLeader("é"), std::nullopt);
+}
+
+// One physical key, one canonical text: "f01" and "f+5" would otherwise alias f1 and f5.
+TEST(HotkeyParser, FunctionKeyNamesHaveOneSpelling) {
+    for (const char* name : {"f01", "f05", "f020", "f+5", "f-1", "f 1", "f1.0", "f١", "fa"}) {
+        SCOPED_TRACE(name);
+        try {
+            HotkeyParser::parse("ctrl+" + std::string(name));
+            ADD_FAILURE() << "accepted";
+        } catch (const QuillbayError& error) {
+            // "f+5" splits at the plus, so "f" is then a modifier word.
+            const std::string expected = std::string(name) == "f+5"
+                                             ? "“f” is not a modifier. Use ctrl, opt, shift, cmd, or leader."
+                                             : "“" + std::string(name) + "” is not a key Quillbay can bind.";
+            EXPECT_EQ(error.message, expected);
+        }
+        EXPECT_EQ(HotkeyParser::parseLeader(name), std::nullopt);
+    }
+    EXPECT_EQ(HotkeyParser::parseLeader("F13"), HotkeyKey::named("f13"));
+}
+
+TEST(HotkeyParser, InvalidUtf8IsQuotedAsReplacementCharacters) {
+    try {
+        HotkeyParser::parse("ctrl+\xff");
+        ADD_FAILURE() << "accepted";
+    } catch (const QuillbayError& error) {
+        EXPECT_EQ(error.message, "“\uFFFD” is not a key Quillbay can bind.");
+    }
+}
+
+TEST(HotkeyParser, LeaderKeySetting) {
+    EXPECT_EQ(HotkeyParser::parseLeader(" Caps "), HotkeyKey::named("caps"));
+    EXPECT_EQ(HotkeyParser::parseLeader("capslock"), HotkeyKey::named("caps"));
+    EXPECT_EQ(HotkeyParser::parseLeader("K"), HotkeyKey::character("k"));
+    EXPECT_EQ(HotkeyParser::parseLeader("["), HotkeyKey::named("leftbracket"));
+    EXPECT_EQ(HotkeyParser::parseLeader("f19"), HotkeyKey::named("f19"));
+    EXPECT_EQ(HotkeyParser::parseLeader(""), std::nullopt);
+    EXPECT_EQ(HotkeyParser::parseLeader(" \n "), std::nullopt);
+    EXPECT_EQ(HotkeyParser::parseLeader("nonsense"), std::nullopt);
+    EXPECT_EQ(HotkeyParser::parseLeader("ctrl+k"), std::nullopt);
+}
+
+TEST(HotkeyChord, EqualChordsHashAlikeWhateverTheSpelling) {
+    std::unordered_set<HotkeyChord> chords;
+    for (const char* text : {"ctrl+opt+h", "Alt+Control+H", "⌥⌃h", "ctrl+opt+j", "leader+h", "hyper+H"}) {
+        chords.insert(HotkeyParser::parse(text));
+    }
+    EXPECT_EQ(chords.size(), 3u);
+    // The character key "h" and a named key "h" are different keys.
+    EXPECT_NE(HotkeyKey::character("h"), HotkeyKey::named("h"));
+}
+
+TEST(HotkeyChord, CanonicalWritesOnlyLeaderForALeaderChord) {
+    using enum HotkeyModifier;
+    // Built directly, bypassing validation.
+    const HotkeyChord chord{{leader, ctrl}, HotkeyKey::named("space")};
+    EXPECT_EQ(chord.canonical(), "leader+space");
+    EXPECT_EQ(chord.display(), "Leader space");
+    EXPECT_EQ((HotkeyChord{{}, HotkeyKey::character("h")}).canonical(), "h");
+}
+
+}  // namespace
+}  // namespace qb

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/hotkey/HotkeyKey.h"
+#include "core/hotkey/HotkeyKeycaps.h"
+#include "core/hotkey/HotkeyModifier.h"
+#include "core/hotkey/HotkeyParser.h"
+#include "core/hotkey/SystemHotkeys.h"
+
+namespace qb {
+namespace {
+
+using Labels = std::vector<std::string>;
+
+TEST(HotkeyKeycaps, OneLabelPerModifierThenTheFace) {
+    EXPECT_EQ(hotkeyKeycaps("ctrl+opt+left"), (Labels{"⌃", "⌥", "←"}));
+    EXPECT_EQ(hotkeyKeycaps("cmd+shift+opt+ctrl+x"), (Labels{"⌃", "⌥", "⇧", "⌘", "X"}));
+    EXPECT_EQ(hotkeyKeycaps("leader+space"), (Labels{"Leader", "Space"}));
+    EXPECT_EQ(hotkeyKeycaps("hyper+K"), (Labels{"Leader", "K"}));
+    EXPECT_EQ(hotkeyKeycaps("⌘ esc"), (Labels{"⌘", "Esc"}));
+    EXPECT_EQ(hotkeyKeycaps("ctrl+f5"), (Labels{"⌃", "F5"}));
+    EXPECT_EQ(hotkeyKeycaps(""), Labels{});
+    EXPECT_EQ(hotkeyKeycaps("h"), Labels{});
+    EXPECT_EQ(hotkeyKeycaps("super+h"), Labels{});
+    EXPECT_EQ(hotkeyKeycaps("leader+ctrl+k"), Labels{});
+}
+
+TEST(HotkeyKeyFace, FacesOfKeys) {
+    const std::vector<std::pair<HotkeyKey, std::string>> cases = {
+        {HotkeyKey::character("h"), "H"},
+        {HotkeyKey::character("7"), "7"},
+        {HotkeyKey::character("é"), "É"},
+        {HotkeyKey::named("space"), "Space"},
+        {HotkeyKey::named("return"), "Return"},
+        {HotkeyKey::named("escape"), "Esc"},
+        {HotkeyKey::named("right"), "→"},
+        {HotkeyKey::named("up"), "↑"},
+        {HotkeyKey::named("rightbracket"), "]"},
+        {HotkeyKey::named("comma"), ","},
+        {HotkeyKey::named("period"), "."},
+        {HotkeyKey::named("slash"), "/"},
+        {HotkeyKey::named("semicolon"), ";"},
+        {HotkeyKey::named("equal"), "="},
+        {HotkeyKey::named("tab"), "Tab"},
+        {HotkeyKey::named("delete"), "Delete"},
+        {HotkeyKey::named("home"), "Home"},
+        {HotkeyKey::named("caps"), "Caps"},
+        {HotkeyKey::named("f5"), "F5"},
+        {HotkeyKey::named("écran"), "Écran"},
+        {HotkeyKey::named(""), ""},
+    };
+    for (const auto& [key, face] : cases) EXPECT_EQ(hotkeyKeyFace(key), face) << key.value;
+}
+
+TEST(HotkeyModifier, RawValuesAndSymbols) {
+    EXPECT_EQ(hotkeyModifierFromRaw("opt"), HotkeyModifier::opt);
+    EXPECT_EQ(hotkeyModifierFromRaw("leader"), HotkeyModifier::leader);
+    EXPECT_EQ(hotkeyModifierFromRaw("option"), std::nullopt);
+    EXPECT_EQ(hotkeyModifierFromRaw("Ctrl"), std::nullopt);
+    std::string raws;
+    std::string symbols;
+    for (HotkeyModifier modifier : allHotkeyModifiers) {
+        raws += std::string(rawValue(modifier)) + " ";
+        symbols += std::string(displaySymbol(modifier)) + " ";
+    }
+    EXPECT_EQ(raws, "ctrl opt shift cmd leader ");
+    EXPECT_EQ(symbols, "⌃ ⌥ ⇧ ⌘ Leader ");
+}
+
+TEST(SystemHotkeys, ReservedChordsMatchInAnyWrittenOrder) {
+    for (const char* text : {"⌘ Space", "cmd+space", "opt+cmd+space", "cmd+ctrl+space", "ctrl+up", "ctrl+arrowdown",
+                             "ctrl+left", "ctrl+right", "shift+cmd+4", "cmd+shift+3", "command+shift+5",
+                             "opt+cmd+escape", "option+command+esc", "ctrl+cmd+q", "cmd+ctrl+Q", "shift+cmd+q"}) {
+        EXPECT_EQ(SystemHotkeys::reservation(HotkeyParser::parse(text)), "macOS uses this chord.") << text;
+    }
+    for (const char* text : {"ctrl+opt+h", "cmd+shift+6", "ctrl+opt+space", "opt+up", "leader+space", "cmd+q"}) {
+        EXPECT_EQ(SystemHotkeys::reservation(HotkeyParser::parse(text)), std::nullopt) << text;
+    }
+    EXPECT_EQ(SystemHotkeys::reserved().size(), 13u);
+    EXPECT_TRUE(SystemHotkeys::reserved().contains("opt+cmd+escape"));
+    EXPECT_TRUE(SystemHotkeys::reserved().contains("ctrl+cmd+q"));
+}
+
+}  // namespace
+}  // namespace qb
