@@ -1,0 +1,167 @@
+// Construction, the default file, and reading and writing config.toml on disk.
+#include "core/config/ConfigFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/base/QuillbayError.h"
+#include "core/base/Utf8.h"
+#include "core/config/TOMLParser.h"
+#include "core/paths/AtomicFile.h"
+
+namespace qb {
+
+namespace {
+
+constexpr std::uint16_t configMode = 0644;
+
+std::string withLineFeeds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
+        out += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return out;
+}
+
+QuillbayError unreadable(const std::string& path) { return QuillbayError::config("Could not read " + path + "."); }
+
+// The whole file as bytes; nothing when no file exists at the path.
+std::optional<std::string> readBytes(const std::string& path) {
+    // Non-blocking so that a FIFO at the path cannot hang the open; only regular files are read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        throw unreadable(path);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw unreadable(path);
+    }
+    std::string bytes;
+    char buffer[65536];
+    while (true) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count == 0) break;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            throw unreadable(path);
+        }
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+}  // namespace
+
+ConfigFile::ConfigFile(std::string_view text) {
+    const std::string normalised = withLineFeeds(text);
+    document.nodes = TOMLParser(normalised).parse();
+}
+
+ConfigFile ConfigFile::makeDefault() noexcept {
+    // The default text is part of the program; a failure to read it is a defect that must stop
+    // the program (noexcept turns the throw into termination).
+    return ConfigFile(defaultText());
+}
+
+std::string ConfigFile::text() const { return document.render(); }
+
+std::optional<ConfigFile> ConfigFile::read(const std::string& path) {
+    const auto bytes = readBytes(path);
+    if (!bytes) return std::nullopt;
+    if (!Utf8::isValid(*bytes)) throw unreadable(path);
+    return ConfigFile(std::string_view(*bytes));
+}
+
+ConfigFile ConfigFile::load(const std::string& path) {
+    auto file = read(path);
+    return file ? std::move(*file) : makeDefault();
+}
+
+ConfigFile ConfigFile::loadOrCreate(const std::string& path) {
+    if (auto file = read(path)) return std::move(*file);
+    auto file = makeDefault();
+    try {
+        file.save(path);
+    } catch (const std::exception&) {
+        // The program runs on the default in memory; the next successful save creates the file.
+    }
+    return file;
+}
+
+void ConfigFile::save(const std::string& path) const { AtomicFile::write(text(), path, configMode); }
+
+std::string_view ConfigFile::defaultText() {
+    return "# Quillbay keeps your setup in this file and reloads it when you save.\n"
+           "# Comments stay in place when a value changes.\n"
+           "\n"
+           "version = 1\n"
+           "\n"
+           "[general]\n"
+           "launch_at_login = false\n"
+           "check_for_updates = true\n"
+           "animate_tiles = true\n"
+           "tile_gap = 0\n"
+           "arrange_layer_hotkey = \"ctrl+opt+space\"\n"
+           "agent_hotkey_enabled = true\n"
+           "agent_hotkey = \"ctrl+opt+a\"\n"
+           "new_app_hotkey = \"ctrl+opt+n\"\n"
+           "layout_hotkey = \"ctrl+opt+l\"\n"
+           "cycle_windows = true\n"
+           "hide_on_repeat = false\n"
+           "# Set leader_key to \"caps\" for tap-then-a-letter hotkeys.\n"
+           "leader_key = \"\"\n"
+           "agent_command = []\n"
+           "terminal_bundle_id = \"com.apple.Terminal\"\n"
+           "auto_tile = false\n"
+           "onboarding_complete = false\n"
+           "\n"
+           "# Chords that tile any time. focus_l is ctrl+opt+cmd+l because ctrl+opt+l cycles layouts.\n"
+           "# [ and ] are stored as leftbracket and rightbracket.\n"
+           "[tile_hotkeys]\n"
+           "focus_left = \"ctrl+opt+left\"\n"
+           "focus_down = \"ctrl+opt+down\"\n"
+           "focus_up = \"ctrl+opt+up\"\n"
+           "focus_right = \"ctrl+opt+right\"\n"
+           "focus_h = \"ctrl+opt+h\"\n"
+           "focus_j = \"ctrl+opt+j\"\n"
+           "focus_k = \"ctrl+opt+k\"\n"
+           "focus_l = \"ctrl+opt+cmd+l\"\n"
+           "move_left = \"ctrl+opt+shift+left\"\n"
+           "move_down = \"ctrl+opt+shift+down\"\n"
+           "move_up = \"ctrl+opt+shift+up\"\n"
+           "move_right = \"ctrl+opt+shift+right\"\n"
+           "move_h = \"ctrl+opt+shift+h\"\n"
+           "move_j = \"ctrl+opt+shift+j\"\n"
+           "move_k = \"ctrl+opt+shift+k\"\n"
+           "move_l = \"ctrl+opt+shift+l\"\n"
+           "layout_1 = \"ctrl+opt+1\"\n"
+           "layout_2 = \"ctrl+opt+2\"\n"
+           "layout_3 = \"ctrl+opt+3\"\n"
+           "layout_4 = \"ctrl+opt+4\"\n"
+           "layout_5 = \"ctrl+opt+5\"\n"
+           "layout_6 = \"ctrl+opt+6\"\n"
+           "fill = \"ctrl+opt+f\"\n"
+           "previous_display = \"ctrl+opt+leftbracket\"\n"
+           "next_display = \"ctrl+opt+rightbracket\"\n"
+           "exit_return = \"ctrl+opt+return\"\n"
+           "exit_escape = \"ctrl+opt+escape\"\n"
+           "\n"
+           "[agents]\n"
+           "installed = []\n"
+           "custom_folders = []\n";
+}
+
+}  // namespace qb

@@ -1,0 +1,331 @@
+// Reads the TOML subset one character at a time, counting every consumed line feed so that
+// errors name the line the reader stands on.
+#include "core/config/TOMLParser.h"
+
+#include <charconv>
+#include <limits>
+
+#include "core/base/QuillbayError.h"
+#include "core/base/Utf8.h"
+#include "core/config/TOMLText.h"
+
+namespace qb {
+
+namespace {
+
+bool isNumberAt(std::string_view text, std::size_t at) {
+    const char c = text[at];
+    if (c >= '0' && c <= '9') return true;
+    if (static_cast<unsigned char>(c) < 0x80) return false;
+    const auto decoded = Utf8::decode(text, at);
+    return decoded.valid && TOMLText::isNumber(decoded.scalar);
+}
+
+std::size_t numberRunLength(std::string_view text, std::size_t at) {
+    const std::size_t start = at;
+    while (at < text.size() && isNumberAt(text, at)) {
+        at += static_cast<unsigned char>(text[at]) < 0x80 ? 1 : Utf8::decode(text, at).length;
+    }
+    return at - start;
+}
+
+// A literal beyond the range of a double: digits before the point make it overflow to an
+// infinity, otherwise it underflows to zero. Both keep the literal's sign.
+double outOfRangeDouble(std::string_view literal) {
+    const bool negative = !literal.empty() && literal.front() == '-';
+    bool large = false;
+    for (char c : literal) {
+        if (c == '.') break;
+        if (c >= '1' && c <= '9') large = true;
+    }
+    const double magnitude = large ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+void TOMLParser::fail(std::string_view problem) const {
+    throw QuillbayError::config("Config line " + std::to_string(line_) + ": " + std::string(problem));
+}
+
+std::vector<TOMLNode> TOMLParser::parse() {
+    std::vector<TOMLNode> nodes;
+    std::string pending;
+    while (true) {
+        const std::size_t lineStart = pos_;
+        skipSpaces();
+        if (atEnd() || peek() == '\n' || peek() == '#') {
+            // A blank or comment line goes whole into the pending raw text.
+            const std::size_t feed = text_.find('\n', pos_);
+            const std::size_t end = feed == std::string_view::npos ? text_.size() : feed + 1;
+            pending.append(text_.substr(lineStart, end - lineStart));
+            if (feed != std::string_view::npos) ++line_;
+            pos_ = end;
+            if (atEnd()) break;
+            continue;
+        }
+        if (!pending.empty()) {
+            nodes.emplace_back(TOMLRaw{std::move(pending)});
+            pending.clear();
+        }
+        if (peek() == '[') {
+            readHeader(nodes);
+        } else {
+            readAssignment(nodes);
+        }
+    }
+    if (!pending.empty()) nodes.emplace_back(TOMLRaw{std::move(pending)});
+    return nodes;
+}
+
+void TOMLParser::skipSpaces() {
+    while (!atEnd() && (peek() == ' ' || peek() == '\t')) ++pos_;
+}
+
+void TOMLParser::skipTrivia() {
+    while (!atEnd()) {
+        const char c = peek();
+        if (c == ' ' || c == '\t') {
+            ++pos_;
+        } else if (c == '\n') {
+            ++pos_;
+            ++line_;
+        } else if (c == '#') {
+            while (!atEnd() && peek() != '\n') ++pos_;
+        } else {
+            return;
+        }
+    }
+}
+
+void TOMLParser::readHeader(std::vector<TOMLNode>& nodes) {
+    ++pos_;
+    if (peek() == '[') fail("Quillbay's config does not use array tables.");
+    TOMLPath path = readKeyPath();
+    if (peek() != ']') fail("A table header is missing ].");
+    ++pos_;
+    std::string trailing = readEndOfLine();
+    table_ = path;
+    nodes.emplace_back(TOMLHeader{std::move(path), std::move(trailing)});
+}
+
+void TOMLParser::readAssignment(std::vector<TOMLNode>& nodes) {
+    TOMLPath path = readKeyPath();
+    skipSpaces();
+    if (peek() != '=') {
+        std::string joined;
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            if (i > 0) joined += '.';
+            joined += path[i];
+        }
+        fail("Expected = after " + joined + ".");
+    }
+    ++pos_;
+    skipSpaces();
+    TOMLValue value = readValue();
+    std::string trailing = readEndOfLine();
+    TOMLPath table = table_;
+    table.insert(table.end(), path.begin(), path.end() - 1);
+    nodes.emplace_back(TOMLKey{std::move(table), std::move(path.back()), std::move(value), std::move(trailing)});
+}
+
+std::string TOMLParser::readEndOfLine() {
+    skipSpaces();
+    std::string comment;
+    if (peek() == '#') {
+        std::size_t end = text_.find('\n', pos_);
+        if (end == std::string_view::npos) end = text_.size();
+        comment = std::string(TOMLText::trimSpaces(text_.substr(pos_, end - pos_)));
+        pos_ = end;
+    }
+    // Anything else stays for the next statement, even on the same line.
+    if (peek() == '\n') {
+        ++pos_;
+        ++line_;
+    }
+    return comment;
+}
+
+TOMLPath TOMLParser::readKeyPath() {
+    TOMLPath path;
+    path.push_back(readKey());
+    while (true) {
+        const std::size_t afterKey = pos_;
+        skipSpaces();
+        if (peek() != '.') {
+            pos_ = afterKey;
+            return path;
+        }
+        ++pos_;
+        skipSpaces();
+        path.push_back(readKey());
+    }
+}
+
+std::string TOMLParser::readKey() {
+    if (peek() == '"') return readBasicString();
+    const std::size_t length = TOMLText::bareKeyLength(text_, pos_);
+    if (length == 0) fail("Expected a key.");
+    std::string key(text_.substr(pos_, length));
+    pos_ += length;
+    return key;
+}
+
+TOMLValue TOMLParser::readValue() {
+    if (atEnd()) fail("Expected a value.");
+    const char c = peek();
+    if (c == '"') {
+        if (text_.substr(pos_, 3) == "\"\"\"") return TOMLValue::string(readMultilineString());
+        return TOMLValue::string(readBasicString());
+    }
+    if (c == '[') return readArray();
+    if (c == '{') return readInlineTable();
+    if (c == 't' || c == 'f') {
+        // The character after the word is left for the next statement.
+        if (text_.substr(pos_, 4) == "true") {
+            pos_ += 4;
+            return TOMLValue::boolean(true);
+        }
+        if (text_.substr(pos_, 5) == "false") {
+            pos_ += 5;
+            return TOMLValue::boolean(false);
+        }
+        fail("Expected true or false.");
+    }
+    if (c == '-' || isNumberAt(text_, pos_)) return readNumber();
+    fail("Unsupported value.");
+}
+
+void TOMLParser::readEscape(std::string& out) {
+    ++pos_;
+    if (atEnd()) fail("A string ends in a backslash.");
+    const char c = peek();
+    switch (c) {
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        // An escaped line feed belongs to the text and does not start a new line.
+        default: out += c; break;
+    }
+    ++pos_;
+}
+
+std::string TOMLParser::readBasicString() {
+    ++pos_;
+    std::string out;
+    while (true) {
+        if (atEnd() || peek() == '\n') fail("A string is missing its closing quote.");
+        const char c = peek();
+        if (c == '"') {
+            ++pos_;
+            return out;
+        }
+        if (c == '\\') {
+            readEscape(out);
+            continue;
+        }
+        out += c;
+        ++pos_;
+    }
+}
+
+std::string TOMLParser::readMultilineString() {
+    pos_ += 3;
+    if (peek() == '\n') {
+        ++pos_;
+        ++line_;
+    }
+    std::string out;
+    while (true) {
+        if (atEnd()) fail("A multiline string is missing its closing quotes.");
+        const char c = peek();
+        if (c == '"' && text_.substr(pos_, 3) == "\"\"\"") {
+            pos_ += 3;
+            return out;
+        }
+        if (c == '\\') {
+            readEscape(out);
+            continue;
+        }
+        if (c == '\n') ++line_;
+        out += c;
+        ++pos_;
+    }
+}
+
+TOMLValue TOMLParser::readNumber() {
+    const std::size_t start = pos_;
+    if (peek() == '-') ++pos_;
+    pos_ += numberRunLength(text_, pos_);
+    bool fraction = false;
+    if (peek() == '.') {
+        fraction = true;
+        ++pos_;
+        pos_ += numberRunLength(text_, pos_);
+    }
+    const std::string_view literal = text_.substr(start, pos_ - start);
+    const char* first = literal.data();
+    const char* last = literal.data() + literal.size();
+    if (fraction) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(first, last, value);
+        if (end == last && error == std::errc()) return TOMLValue::floating(value);
+        if (end == last && error == std::errc::result_out_of_range) return TOMLValue::floating(outOfRangeDouble(literal));
+    }
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (end == last && error == std::errc() && !literal.empty()) return TOMLValue::integer(value);
+    fail("\u201C" + std::string(literal) + "\u201D is not a number.");
+}
+
+TOMLValue TOMLParser::readArray() {
+    ++pos_;
+    skipTrivia();
+    TOMLValue::Array elements;
+    while (true) {
+        if (peek() == ']') {
+            ++pos_;
+            return TOMLValue::array(std::move(elements));
+        }
+        elements.push_back(readValue());
+        skipTrivia();
+        if (peek() == ',') {
+            ++pos_;
+            skipTrivia();
+            continue;
+        }
+        if (peek() == ']') {
+            ++pos_;
+            return TOMLValue::array(std::move(elements));
+        }
+        fail("An array is missing ] .");
+    }
+}
+
+TOMLValue TOMLParser::readInlineTable() {
+    TOMLValue::Table pairs;
+    while (true) {
+        ++pos_;  // past "{" or ","
+        skipTrivia();
+        if (peek() == '}') {
+            ++pos_;
+            return TOMLValue::table(std::move(pairs));
+        }
+        std::string key = readKey();
+        skipSpaces();
+        if (peek() != '=') fail("Expected = in an inline table.");
+        ++pos_;
+        skipSpaces();
+        TOMLValue value = readValue();
+        pairs.emplace_back(std::move(key), std::move(value));
+        skipTrivia();
+        if (peek() == ',') continue;
+        if (peek() == '}') {
+            ++pos_;
+            return TOMLValue::table(std::move(pairs));
+        }
+        fail("An inline table is missing } .");
+    }
+}
+
+}  // namespace qb

@@ -1,0 +1,50 @@
+// Reader of the configuration's TOML subset: turns text into the node list of a TOMLDocument,
+// keeping blank and comment lines verbatim.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/config/TOMLNode.h"
+
+namespace qb {
+
+class TOMLParser {
+public:
+    // The text must use single line feeds as line ends; a carriage return is an ordinary
+    // character here. The parser keeps a view: the text must outlive it.
+    explicit TOMLParser(std::string_view text) : text_(text) {}
+
+    // The nodes in file order. Throws QuillbayError::config with the message
+    // "Config line <n>: <problem>" at the first syntax error; nothing is returned then.
+    std::vector<TOMLNode> parse();
+
+private:
+    bool atEnd() const { return pos_ >= text_.size(); }
+    char peek() const { return atEnd() ? '\0' : text_[pos_]; }
+    [[noreturn]] void fail(std::string_view problem) const;
+
+    void skipSpaces();
+    void skipTrivia();
+    void readHeader(std::vector<TOMLNode>& nodes);
+    void readAssignment(std::vector<TOMLNode>& nodes);
+    std::string readEndOfLine();
+    TOMLPath readKeyPath();
+    std::string readKey();
+    TOMLValue readValue();
+    std::string readBasicString();
+    std::string readMultilineString();
+    void readEscape(std::string& out);
+    TOMLValue readNumber();
+    TOMLValue readArray();
+    TOMLValue readInlineTable();
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    long line_ = 1;
+    TOMLPath table_;
+};
+
+}  // namespace qb

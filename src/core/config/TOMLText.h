@@ -1,0 +1,35 @@
+// Character classes shared by the TOML reader and writer.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qb::TOMLText {
+
+// True when the scalar is a Unicode letter or number character (general categories L and N).
+bool isLetterOrNumber(char32_t scalar);
+
+// True for a Unicode number character (general category N).
+bool isNumber(char32_t scalar);
+
+// True for a combining mark (general category M), which joins the character before it.
+bool isMark(char32_t scalar);
+
+// Length in bytes of the bare-key run that starts at `offset`: letters, number characters,
+// "_" and "-", with combining marks that follow them.
+std::size_t bareKeyLength(std::string_view text, std::size_t offset);
+
+// True when the text is not empty and is one bare-key run.
+bool isBareKey(std::string_view text);
+
+// Trims spaces, tabs and other space separators at both ends.
+std::string_view trimSpaces(std::string_view text);
+
+// Trims every Unicode white-space character, line breaks included, at both ends.
+std::string_view trimWhitespaceAndNewlines(std::string_view text);
+
+// The text with ASCII capitals lowered; other characters unchanged.
+std::string asciiLowercased(std::string_view text);
+
+}  // namespace qb::TOMLText

@@ -1,0 +1,252 @@
+// Reading, editing and writing the comment-keeping TOML document.
+#include "core/config/TOMLDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/base/QuillbayError.h"
+#include "core/config/TOMLWriter.h"
+
+namespace qb {
+namespace {
+
+std::string roundTrip(const std::string& text) { return TOMLDocument::parse(text).render(); }
+
+std::string edited(const std::string& text, void (*edit)(TOMLDocument&)) {
+    auto document = TOMLDocument::parse(text);
+    edit(document);
+    return document.render();
+}
+
+TEST(TOMLDocumentRead, SyntaxErrorsNameTheLineAndTheProblem) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"[ general]\n", "Config line 1: Expected a key."},
+        {"[general ]\n", "Config line 1: A table header is missing ]."},
+        {"# c\n\n[[apps]]\n", "Config line 3: Quillbay's config does not use array tables."},
+        {"a = \n", "Config line 1: Unsupported value."},
+        {"a = ", "Config line 1: Expected a value."},
+        {"x = 1\ny = 2\na = [1, 2", "Config line 3: An array is missing ] ."},
+        {"a = [1,\n", "Config line 2: Expected a value."},
+        {"a = [1\n2]", "Config line 2: An array is missing ] ."},
+        {"a = 99999999999999999999\n", "Config line 1: \u201C99999999999999999999\u201D is not a number."},
+        {"a = -\n", "Config line 1: \u201C-\u201D is not a number."},
+        {"a = 'x'\n", "Config line 1: Unsupported value."},
+        {"a = +1\n", "Config line 1: Unsupported value."},
+        {"a = 1e5\n", "Config line 1: Expected = after e5."},
+        {"a.b c = 1\n", "Config line 1: Expected = after a.b."},
+        {"a = tru\n", "Config line 1: Expected true or false."},
+        {"a = yes\n", "Config line 1: Unsupported value."},
+        {"a = \"abc\n\"", "Config line 1: A string is missing its closing quote."},
+        {"a = \"abc", "Config line 1: A string is missing its closing quote."},
+        {"a = \"abc\\", "Config line 1: A string ends in a backslash."},
+        {"a = \"\"\"\nabc\ndef", "Config line 3: A multiline string is missing its closing quotes."},
+        {"a = { b 1 }", "Config line 1: Expected = in an inline table."},
+        {"a = { b = 1\n\n c = 2 }", "Config line 3: An inline table is missing } ."},
+        {"a = {", "Config line 1: Expected a key."},
+        {"a = 1 ]\n", "Config line 1: Expected a key."},
+        {"= 1\n", "Config line 1: Expected a key."},
+        // An escaped line feed belongs to the string and is not counted as a new line.
+        {"a = \"x\\\ny\"\nb = ?\n", "Config line 2: Unsupported value."},
+        // Line feeds inside arrays, inline tables and multi-line strings are counted.
+        {"a = [\n1,\n# c\n2,\n]\nb = {\nx = 1\n}\nc = \"\"\"\n\nz\"\"\"\nd = ?", "Config line 12: Unsupported value."},
+    };
+    for (const auto& c : cases) {
+        try {
+            TOMLDocument::parse(c.text);
+            ADD_FAILURE() << "no error for: " << c.text;
+        } catch (const QuillbayError& error) {
+            EXPECT_EQ(error.message, c.message) << c.text;
+            EXPECT_EQ(error.code, "config");
+            EXPECT_EQ(error.exitCode, 2);
+        }
+    }
+}
+
+TEST(TOMLDocumentRead, NodesMirrorTheFile) {
+    const auto document = TOMLDocument::parse("# top\n\n  version = 1 # v\n[t]   # head\na.b = 1\nx = 1 y = \"2\"\n  \n# end");
+    const std::vector<TOMLNode> expected = {
+        TOMLRaw{"# top\n\n"},
+        TOMLKey{{}, "version", TOMLValue::integer(1), "# v"},
+        TOMLHeader{{"t"}, "# head"},
+        TOMLKey{{"t", "a"}, "b", TOMLValue::integer(1), ""},
+        TOMLKey{{"t"}, "x", TOMLValue::integer(1), ""},
+        TOMLKey{{"t"}, "y", TOMLValue::string("2"), ""},
+        TOMLRaw{"  \n# end"},
+    };
+    EXPECT_EQ(document.nodes, expected);
+}
+
+TEST(TOMLDocumentRead, ValuesOfEveryKind) {
+    const auto document = TOMLDocument::parse(
+        "a = \"t\\\"\\n\\t\\r\\\\\\u0041\"\n"
+        "b = \"\"\"\nline\n\\\"\\\"\"\"\"\n"
+        "c = [1, -2.5, \"x\", [true, false], ]\n"
+        "d = { x = 1, \"y z\" = { }, x = 007 }\n"
+        "e = \"\"\n"
+        "\"\" = -0\n"
+        "f = 1.\n");
+    const auto pairs = document.pairs({});
+    ASSERT_EQ(pairs.size(), 7u);
+    EXPECT_EQ(pairs[0].second, TOMLValue::string("t\"\n\t\r\\u0041"));
+    EXPECT_EQ(pairs[1].second, TOMLValue::string("line\n\"\""));
+    EXPECT_EQ(pairs[2].second,
+              TOMLValue::array({TOMLValue::integer(1), TOMLValue::floating(-2.5), TOMLValue::string("x"),
+                                TOMLValue::array({TOMLValue::boolean(true), TOMLValue::boolean(false)})}));
+    EXPECT_EQ(pairs[3].second, TOMLValue::table({{"x", TOMLValue::integer(1)},
+                                                 {"y z", TOMLValue::table({})},
+                                                 {"x", TOMLValue::integer(7)}}));
+    EXPECT_EQ(pairs[4].second, TOMLValue::string(""));
+    EXPECT_EQ(pairs[5].first, "");
+    EXPECT_EQ(pairs[5].second, TOMLValue::integer(0));
+    EXPECT_EQ(pairs[6].second, TOMLValue::floating(1.0));
+}
+
+TEST(TOMLDocumentRead, UnicodeLettersAndNumbersAreBareKeys) {
+    const auto document = TOMLDocument::parse("[caf\u00e9]\n\u0645\u0631\u062d\u0628\u0627_2 = 1\n");
+    EXPECT_EQ(document.pairs({"caf\u00e9"}).at(0).first, "\u0645\u0631\u062d\u0628\u0627_2");
+    EXPECT_EQ(document.render(), "[caf\u00e9]\n\u0645\u0631\u062d\u0628\u0627_2 = 1\n");
+}
+
+TEST(TOMLDocumentRead, PairsAndHeadersMatchExactPaths) {
+    const auto document = TOMLDocument::parse(
+        "[apps]\nx.url = \"u\"\n[apps.mail]\nurl = \"a\"\n[apps.mail.x]\nurl = \"b\"\n[apps.notes]\n[apps.mail]\nurl = \"c\"\n");
+    EXPECT_EQ(document.headers({"apps"}),
+              (std::vector<TOMLPath>{{"apps", "mail"}, {"apps", "notes"}, {"apps", "mail"}}));
+    const auto mail = document.pairs({"apps", "mail"});
+    ASSERT_EQ(mail.size(), 2u);
+    EXPECT_EQ(mail[0].second, TOMLValue::string("a"));
+    EXPECT_EQ(mail[1].second, TOMLValue::string("c"));
+    EXPECT_EQ(document.pairs({"apps", "x"}).size(), 1u);
+}
+
+TEST(TOMLDocumentWrite, StatementsAreNormalisedAndCommentsKept) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"[general]\ntile_gap=8.0   # gap\n", "[general]\ntile_gap = 8 # gap\n"},
+        {"a = 1 b = 2", "a = 1\nb = 2\n"},
+        {"  [t]\t#\thead  \n\tx   =   [ 1 ,\n# gone\n 2 ]\n", "[t] #\thead\nx = [1, 2]\n"},
+        {"# only\n\n   \n", "# only\n\n   \n"},
+        {"[t]\na.b = 1\n\"c d\".e = { }\n", "[t]\na.b = 1\n\"c d\".e = {  }\n"},
+        {"a.b.c = \"x\"\n[a]\nb.c = 2\n", "a.b.c = \"x\"\n[a]\nb.c = 2\n"},
+        {"\"a+b\" = \"\\u\"\n", "\"a+b\" = \"u\"\n"},
+        {"x = -0.0\ny = 0.50\nz = 0.00001\nw = 100000000000000000000.0\nv = 123.456\n",
+         "x = 0\ny = 0.5\nz = 0.00001\nw = 100000000000000000000.0\nv = 123.456\n"},
+    };
+    for (const auto& [input, output] : cases) {
+        EXPECT_EQ(roundTrip(input), output) << input;
+        EXPECT_EQ(roundTrip(output), output) << output;
+    }
+}
+
+TEST(TOMLDocumentWrite, StringsReadBackUnchanged) {
+    const std::vector<std::string> texts = {
+        "plain",          "tab\there",        "quote \" and \\ backslash", "line\nbreak",
+        "ends in quote\n\"", "ends in two\n\"\"", "three\n\"\"\" in a row", "four\n\"\"\"\"",
+        "\nleading break", "back\\slash\n\\",  "crlf\r\nline",              "lone\rcr\n",
+        "",
+    };
+    for (const auto& text : texts) {
+        const auto rendered = "s = " + renderTOMLString(text) + "\n";
+        // Carriage returns must survive the file reader's line-end conversion, so none is
+        // written raw.
+        EXPECT_EQ(rendered.find('\r'), std::string::npos) << rendered;
+        EXPECT_EQ(TOMLDocument::parse(rendered).pairs({}).at(0).second, TOMLValue::string(text)) << rendered;
+    }
+    EXPECT_EQ(renderTOMLString("a\nb\"\"\"c\""), "\"\"\"\na\nb\\\"\\\"\\\"c\\\"\"\"\"");
+}
+
+TEST(TOMLDocumentWrite, DoublesUsePlainPositionalNotation) {
+    const std::vector<std::pair<double, std::string>> cases = {
+        {8.0, "8"},
+        {-0.0, "0"},
+        {0.5, "0.5"},
+        {1e-5, "0.00001"},
+        {1e20, "100000000000000000000.0"},
+        {-9.2233720368547758e18, "-9223372036854775808.0"}, {-9.2233720368547748e18, "-9223372036854774784"},
+        {0.1 + 0.2, "0.30000000000000004"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(renderTOMLValue(TOMLValue::floating(value)), text);
+        const auto back = TOMLDocument::parse("x = " + text + "\n").pairs({}).at(0).second;
+        const double read = back.asDouble() != nullptr ? *back.asDouble() : static_cast<double>(*back.asInteger());
+        EXPECT_EQ(read, value) << text;
+    }
+    // An infinity is written as a literal beyond the double range, which reads back as it.
+    const auto infinite = renderTOMLValue(TOMLValue::floating(-std::numeric_limits<double>::infinity()));
+    const auto back = TOMLDocument::parse("x = " + infinite + "\n").pairs({}).at(0).second;
+    EXPECT_EQ(back, TOMLValue::floating(-std::numeric_limits<double>::infinity()));
+}
+
+TEST(TOMLValue, IntValueOfIntegersAndWholeDoubles) {
+    EXPECT_EQ(TOMLValue::integer(-4).intValue(), -4);
+    EXPECT_EQ(TOMLValue::floating(2.0).intValue(), 2);
+    EXPECT_EQ(TOMLValue::floating(-9223372036854775808.0).intValue(), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(TOMLValue::floating(9223372036854775808.0).intValue(), std::nullopt);
+    EXPECT_EQ(TOMLValue::floating(1e20).intValue(), std::nullopt);
+    EXPECT_EQ(TOMLValue::floating(2.5).intValue(), std::nullopt);
+    EXPECT_EQ(TOMLValue::floating(std::nan("")).intValue(), std::nullopt);
+    EXPECT_EQ(TOMLValue::string("2").intValue(), std::nullopt);
+    EXPECT_NE(TOMLValue::integer(1), TOMLValue::floating(1.0));
+}
+
+TEST(TOMLDocumentEdit, SetChangesOnlyTheTargetedLine) {
+    const std::vector<std::tuple<std::string, void (*)(TOMLDocument&), std::string>> cases = {
+        // An existing key keeps its place and its comment.
+        {"[g]\n  a=1 # keep\nb = 2\n", [](TOMLDocument& d) { d.set({"g"}, "a", TOMLValue::string("x")); },
+         "[g]\na = \"x\" # keep\nb = 2\n"},
+        // A new root key lands after the last root statement, above the blank line.
+        {"# c1\n# c2\nversion = 1\n\n[general]\nx = 1\n",
+         [](TOMLDocument& d) { d.set({}, "new", TOMLValue::boolean(true)); },
+         "# c1\n# c2\nversion = 1\nnew = true\n\n[general]\nx = 1\n"},
+        // A new key of an existing table goes below the comment block above the next header.
+        {"[a]\nx = 1\n\n# about b\n[b]\n", [](TOMLDocument& d) { d.set({"a"}, "y", TOMLValue::integer(2)); },
+         "[a]\nx = 1\n\n# about b\ny = 2\n[b]\n"},
+        // A new table is appended after one blank line.
+        {"[a]\nx = 1", [](TOMLDocument& d) { d.set({"b", "c"}, "k", TOMLValue::integer(1)); },
+         "[a]\nx = 1\n\n[b.c]\nk = 1\n"},
+        {"[a]\nx = 1\n\n", [](TOMLDocument& d) { d.set({"b"}, "k", TOMLValue::integer(1)); },
+         "[a]\nx = 1\n\n[b]\nk = 1\n"},
+        // A last comment line without a line feed never joins the new line.
+        {"# note", [](TOMLDocument& d) { d.set({}, "k", TOMLValue::integer(1)); }, "# note\nk = 1\n"},
+        {"[a]\n# note", [](TOMLDocument& d) { d.set({"b"}, "k", TOMLValue::integer(1)); },
+         "[a]\n# note\n[b]\nk = 1\n"},
+        {"", [](TOMLDocument& d) { d.set({"b"}, "k", TOMLValue::integer(1)); }, "[b]\nk = 1\n"},
+        // Keys of the table written in dotted form elsewhere still count as the table's keys.
+        {"a.x = 1\n", [](TOMLDocument& d) { d.set({"a"}, "x", TOMLValue::integer(2)); }, "a.x = 2\n"},
+        // A repeated key: the first one changes and the later repeats go, so that the reader,
+        // which takes the last, sees the change.
+        {"[g]\nk = 1 # first\n[h]\n[g]\nk = 2\nk = 3\n[h]\nk = 9\n",
+         [](TOMLDocument& d) { d.set({"g"}, "k", TOMLValue::integer(5)); },
+         "[g]\nk = 5 # first\n[h]\n[g]\n[h]\nk = 9\n"},
+    };
+    for (const auto& [input, edit, output] : cases) EXPECT_EQ(edited(input, edit), output) << input;
+}
+
+TEST(TOMLDocumentEdit, RemoveAndRemoveTable) {
+    const std::vector<std::tuple<std::string, void (*)(TOMLDocument&), std::string>> cases = {
+        {"[a]\nx = 1 # c\ny = 2\nx = 3\n[b]\nx = 4\n", [](TOMLDocument& d) { d.remove({"a"}, "x"); },
+         "[a]\ny = 2\n[b]\nx = 4\n"},
+        {"[a]\ny = 2\n", [](TOMLDocument& d) { d.remove({"a"}, "zz"); }, "[a]\ny = 2\n"},
+        // The section goes with the comment that stands above the next header.
+        {"[a]\nx = 1\n\n[b]\ny = 2\n\n# about c\n[c]\nz = 3\n", [](TOMLDocument& d) { d.removeTable({"b"}); },
+         "[a]\nx = 1\n\n[c]\nz = 3\n"},
+        // Sub-tables with their own headers stay; a repeated header loses every section.
+        {"[b]\ny = 2\n[b.x]\nq = 1\n[b]\nz = 3\n[c]\n", [](TOMLDocument& d) { d.removeTable({"b"}); },
+         "[b.x]\nq = 1\n[c]\n"},
+        // Without a header, only the dotted keys of the table go.
+        {"b.y = 1\nb.z.w = 2\n[c]\nb.y = 3\n", [](TOMLDocument& d) { d.removeTable({"b"}); },
+         "b.z.w = 2\n[c]\nb.y = 3\n"},
+        {"[a]\n", [](TOMLDocument& d) { d.removeTable({"q"}); }, "[a]\n"},
+    };
+    for (const auto& [input, edit, output] : cases) EXPECT_EQ(edited(input, edit), output) << input;
+}
+
+}  // namespace
+}  // namespace qb
