@@ -1,0 +1,70 @@
+// Effective chords and their conflicts; see EffectiveHotkey.h.
+#include "core/query/EffectiveHotkey.h"
+
+#include <optional>
+#include <set>
+
+#include "core/base/QuillbayError.h"
+#include "core/hotkey/HotkeyParser.h"
+#include "core/hotkey/SystemHotkeys.h"
+#include "core/tile/TileKeys.h"
+
+namespace qb {
+
+namespace {
+
+std::optional<HotkeyChord> parsed(std::string_view text) {
+    try {
+        return HotkeyParser::parse(text);
+    } catch (const QuillbayError&) {
+        return std::nullopt;  // a bad chord only drops out of the list
+    }
+}
+
+void append(std::vector<EffectiveHotkey>& list, std::string_view text, std::string target, std::string source) {
+    const std::optional<HotkeyChord> chord = parsed(text);
+    if (!chord) return;
+    list.push_back({chord->canonical(), std::move(target), std::move(source)});
+}
+
+}  // namespace
+
+std::vector<EffectiveHotkey> effectiveHotkeys(const QuillbayConfig& config) {
+    std::vector<EffectiveHotkey> list;
+    for (const WebAppRecord& app : config.apps) {
+        if (!app.spec.hotkey || app.spec.hotkey->empty()) continue;
+        append(list, *app.spec.hotkey, app.spec.bundleIdentifier, "app:" + app.slug);
+    }
+    for (const NativeHotkey& hotkey : config.hotkeys) {
+        append(list, hotkey.chord, hotkey.bundleIdentifier, "hotkeys");
+    }
+    const GeneralConfig& general = config.general;
+    append(list, general.arrangeLayerHotkey, std::string(BuiltinTokens::arrangeLayer), "builtin");
+    if (general.agentHotkeyEnabled) append(list, general.agentHotkey, std::string(BuiltinTokens::agent), "builtin");
+    append(list, general.newAppHotkey, std::string(BuiltinTokens::newApp), "builtin");
+    append(list, general.layoutHotkey, std::string(BuiltinTokens::layout), "builtin");
+    // Resolved tile chords are canonical already; an override that does not parse fell back
+    // to the binding's default there.
+    for (const ResolvedTileChord& binding : TileKeys::resolved(general.tileHotkeys)) {
+        append(list, binding.chord, binding.token, "builtin");
+    }
+    return list;
+}
+
+std::vector<HotkeyConflict> hotkeyConflicts(const QuillbayConfig& config) {
+    std::vector<HotkeyConflict> conflicts;
+    std::set<std::string> seen;
+    for (const EffectiveHotkey& entry : effectiveHotkeys(config)) {
+        if (!seen.insert(entry.chord).second) {
+            conflicts.push_back({entry.chord, entry.chord + " is already used."});
+        }
+        const std::optional<HotkeyChord> chord = parsed(entry.chord);
+        if (!chord) continue;
+        if (std::optional<std::string> reason = SystemHotkeys::reservation(*chord)) {
+            conflicts.push_back({entry.chord, std::move(*reason)});
+        }
+    }
+    return conflicts;
+}
+
+}  // namespace qb

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/query/ConfiguredHotkey.h"
+#include "core/query/QueryFixture.h"
+#include "core/query/ResolvedTarget.h"
+#include "core/query/SavedShortcut.h"
+
+namespace qb {
+namespace {
+
+using testing::webApp;
+
+QuillbayConfig twoWebApps() {
+    QuillbayConfig config;
+    config.apps = {webApp("mail", "Straße Mail", "app.quillbay.web.mail", "ctrl+opt+m", "left-half"),
+                   webApp("chat", "mail", "app.quillbay.web.chat")};
+    config.apps[0].spec.iconPath = "/icons/mail.png";
+    return config;
+}
+
+TEST(ResolveTarget, WebAppsFirstThenDottedIdentifiers) {
+    const QuillbayConfig config = twoWebApps();
+    const ResolvedTarget mail = ResolvedTarget::webApp(config.apps[0]);
+    const ResolvedTarget chat = ResolvedTarget::webApp(config.apps[1]);
+    const std::vector<std::pair<std::string, std::optional<ResolvedTarget>>> cases = {
+        {"  STRASSE mail\n", mail},  // name in other case, with full case folding
+        {"CHAT", chat},
+        {"App.Quillbay.Web.Chat", chat},
+        {"Mail", mail},  // the slug of the first app comes before the second app's name
+        {" com.apple.Terminal ", ResolvedTarget::bundle("com.apple.Terminal")},
+        {"Terminal", std::nullopt},
+        {"/usr/bin/xterm.real", std::nullopt},
+        {"com.example app", std::nullopt},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(resolveTarget(text, config), expected) << text;
+
+    QuillbayConfig nameless;
+    nameless.apps = {webApp("x", "", "")};
+    EXPECT_EQ(resolveTarget("", nameless), std::nullopt);
+}
+
+TEST(ConfiguredHotkey, WebAppDecidesThenAppHotkeys) {
+    QuillbayConfig config = twoWebApps();
+    config.hotkeys = {{"ctrl+opt+c", "app.quillbay.web.chat"},
+                      {"ctrl+opt+z", "app.quillbay.web.mail"},
+                      {"Ctrl+Opt+T", "com.apple.Terminal"}};
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"app.quillbay.web.mail", "ctrl+opt+m"},
+        {"app.quillbay.web.chat", "ctrl+opt+c"},
+        {"com.apple.Terminal", "Ctrl+Opt+T"},
+        {"com.apple.terminal", ""},
+        {"org.example.none", ""},
+    };
+    for (const auto& [bundle, chord] : cases) EXPECT_EQ(configuredHotkey(config, bundle), chord) << bundle;
+    config.apps[1].spec.hotkey = "";
+    EXPECT_EQ(configuredHotkey(config, "app.quillbay.web.chat"), "ctrl+opt+c");
+}
+
+TEST(SavedShortcuts, WebAppRowsThenAppHotkeyRows) {
+    QuillbayConfig config = twoWebApps();
+    EXPECT_TRUE(savedShortcuts(QuillbayConfig{}).empty());
+    config.hotkeys = {{"ctrl+opt+m", "com.apple.Terminal"}, {"ctrl+opt+c", "CHAT"}, {"ctrl+opt+x", "/opt/X.app/"}};
+    const std::vector<SavedShortcut> expected = {
+        {"app:mail", SavedShortcutKind::webApp, "Straße Mail", "https://mail.example.org/", "ctrl+opt+m",
+         "app.quillbay.web.mail", "mail", "/icons/mail.png", "left-half", "https://mail.example.org/"},
+        {"app:chat", SavedShortcutKind::webApp, "mail", "https://chat.example.org/", std::nullopt,
+         "app.quillbay.web.chat", "chat", std::nullopt, std::nullopt, "https://chat.example.org/"},
+        {"hotkey:ctrl+opt+m", SavedShortcutKind::appHotkey, "Terminal", "com.apple.Terminal", "ctrl+opt+m",
+         "com.apple.Terminal", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"hotkey:ctrl+opt+c", SavedShortcutKind::appHotkey, "mail", "https://chat.example.org/", "ctrl+opt+c", "CHAT",
+         std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"hotkey:ctrl+opt+x", SavedShortcutKind::appHotkey, "X.app", "/opt/X.app/", "ctrl+opt+x", "/opt/X.app/",
+         std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    };
+    EXPECT_EQ(savedShortcuts(config), expected);
+    EXPECT_EQ(rawValue(SavedShortcutKind::webApp), "webApp");
+    EXPECT_EQ(rawValue(SavedShortcutKind::appHotkey), "appHotkey");
+}
+
+TEST(SavedShortcuts, ShortAppName) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"com.apple.Terminal", "Terminal"},
+        {"/Applications/Foo Bar.app", "Foo Bar.app"},
+        {"/Applications/Foo.app/", "Foo.app"},
+        {"org.example.", "example"},
+        {"...", "..."},
+        {"", ""},
+        {"kitty", "kitty"},
+        {"/", "/"},
+    };
+    for (const auto& [text, name] : cases) EXPECT_EQ(shortAppName(text), name) << text;
+}
+
+}  // namespace
+}  // namespace qb
