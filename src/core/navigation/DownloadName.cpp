@@ -1,0 +1,40 @@
+// Download file names: no path separators, no line breaks, no "." or "..".
+#include "core/navigation/DownloadName.h"
+
+#include "core/url/UnicodeText.h"
+
+namespace qb::NavigationPolicy {
+
+namespace {
+
+bool isLineBreak(char32_t c) { return (c >= U'\n' && c <= U'\r') || c == U'\u0085' || c == U'\u2028' || c == U'\u2029'; }
+
+}  // namespace
+
+std::string safeDownloadName(std::string_view suggested) {
+    const std::string_view name = UnicodeText::trimmed(suggested);
+    if (name.empty()) return "download";
+
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t offset = 0; offset < name.size();) {
+        const std::size_t start = offset;
+        const char32_t c = UnicodeText::next(name, offset);
+        // Every "/" goes, even one that a combining mark joins into a larger character:
+        // otherwise the name could still reach into another folder.
+        if (c == U'/' || c == U':') {
+            out.push_back('-');
+            continue;
+        }
+        if (isLineBreak(c)) {
+            if (c == U'\r' && offset < name.size() && name[offset] == '\n') ++offset;
+            out.push_back('-');
+            continue;
+        }
+        out.append(name.substr(start, offset - start));
+    }
+    if (out == "." || out == "..") return "download";
+    return out;
+}
+
+}  // namespace qb::NavigationPolicy
