@@ -1,0 +1,38 @@
+// The text of the XDG desktop entry that registers a web-app bundle with the desktop, with the
+// escaping of the Desktop Entry Specification.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qb::DesktopEntry {
+
+struct Fields {
+    std::string name;                 // Name
+    std::string executable;           // absolute path; Exec runs it without arguments
+    std::optional<std::string> icon;  // absolute path of a PNG; no Icon key when absent
+    std::string startupWMClass;       // the bundle identifier, also the windows' WM_CLASS
+
+    friend bool operator==(const Fields&, const Fields&) = default;
+};
+
+// The desktop file id (without ".desktop") of a bundle identifier: "A-Z", "a-z", "0-9", "."
+// and "-" stay; every other byte, "_" included, becomes "_" and two upper-case hexadecimal
+// digits, so distinct identifiers never share a file.
+std::string fileId(std::string_view bundleIdentifier);
+
+// A value escaped for a string or localestring key: "\\" → "\\\\", line feed → "\\n", tab →
+// "\\t", carriage return → "\\r", a leading space → "\\s". Other control characters
+// (U+0000-U+001F, U+007F-U+009F) and invalid UTF-8 become U+FFFD, so no value can start a line.
+std::string escapeValue(std::string_view text);
+
+// One Exec argument: always in double quotes, with "\"", "`", "$" and "\\" preceded by a
+// backslash and every "%" doubled. The result still goes through escapeValue().
+std::string quoteExecArgument(std::string_view argument);
+
+// "[Desktop Entry]", Type=Application, Name, Exec, Icon (when given), StartupWMClass, one key
+// per line, each line ending in "\n".
+std::string text(const Fields& fields);
+
+}  // namespace qb::DesktopEntry

@@ -1,0 +1,103 @@
+// Desktop registration of web-app bundles, the Linux counterpart of registering an app bundle
+// with the system's app database.
+#include "core/web/DesktopRegistration.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "core/paths/AtomicFile.h"
+#include "core/web/DesktopEntry.h"
+#include "core/web/HostRefresh.h"
+#include "core/web/IcnsImages.h"
+#include "core/web/PlistReader.h"
+
+namespace qb::DesktopRegistration {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint16_t fileMode = 0644;
+// An icon file larger than this is not a real icon; registration goes on without one.
+constexpr size_t iconLimit = 64 * 1024 * 1024;
+
+std::optional<std::vector<std::uint8_t>> readSmallFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+        if (bytes.size() > iconLimit) return std::nullopt;
+    }
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+std::string displayName(const fs::path& bundle) {
+    if (const auto plist = PlistReader::readFile((bundle / "Contents" / "Info.plist").string())) {
+        for (const char* key : {"CFBundleDisplayName", "CFBundleName"}) {
+            if (auto name = plist->stringFor(key); name && !name->empty()) return *name;
+        }
+    }
+    std::string folder = bundle.filename().string();
+    if (folder.size() > 4 && folder.ends_with(".app")) folder.resize(folder.size() - 4);
+    return folder;
+}
+
+}  // namespace
+
+std::optional<std::string> userHome() {
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home);
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* result = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir &&
+        *result->pw_dir) {
+        return std::string(result->pw_dir);
+    }
+    return std::nullopt;
+}
+
+std::string entryPath(std::string_view home, std::string_view bundleIdentifier) {
+    return std::string(home) + "/.local/share/applications/" + DesktopEntry::fileId(bundleIdentifier) + ".desktop";
+}
+
+std::string iconPath(std::string_view home, std::string_view bundleIdentifier) {
+    return std::string(home) + "/.local/share/quillbay/icons/" + DesktopEntry::fileId(bundleIdentifier) + ".png";
+}
+
+void registerBundle(std::string_view home, std::string_view bundlePath, std::string_view bundleIdentifier) {
+    if (bundleIdentifier.empty()) return;
+    // Exec must be absolute: the desktop starts it from its own working folder.
+    const fs::path bundle = fs::absolute(fs::path(std::string(bundlePath))).lexically_normal();
+
+    DesktopEntry::Fields fields;
+    fields.name = displayName(bundle);
+    fields.executable = webHostExecutable(bundle.string());
+    fields.startupWMClass = std::string(bundleIdentifier);
+
+    const std::string icon = iconPath(home, bundleIdentifier);
+    const auto icns = readSmallFile(bundle / "Contents" / "Resources" / "AppIcon.icns");
+    const auto png = icns ? IcnsImages::largestPNG(*icns) : std::nullopt;
+    if (png) {
+        AtomicFile::write(std::span<const std::uint8_t>(*png), icon, fileMode);
+        fields.icon = icon;
+    } else {
+        fs::remove(icon);  // an icon left from an earlier registration
+    }
+    AtomicFile::write(DesktopEntry::text(fields), entryPath(home, bundleIdentifier), fileMode);
+}
+
+void unregisterBundle(std::string_view home, std::string_view bundleIdentifier) {
+    if (bundleIdentifier.empty()) return;
+    fs::remove(entryPath(home, bundleIdentifier));
+    fs::remove(iconPath(home, bundleIdentifier));
+}
+
+}  // namespace qb::DesktopRegistration

@@ -1,0 +1,33 @@
+// Registers a web-app bundle with the Linux desktop: an XDG desktop entry in
+// ~/.local/share/applications and the bundle's icon as a PNG in ~/.local/share/quillbay/icons.
+// Nothing is written inside the bundle itself.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qb::DesktopRegistration {
+
+// The home folder: $HOME when set and not empty, else the password database's entry for the
+// current user; none when neither is known.
+std::optional<std::string> userHome();
+
+// home + "/.local/share/applications/" + DesktopEntry::fileId(bundleIdentifier) + ".desktop".
+std::string entryPath(std::string_view home, std::string_view bundleIdentifier);
+// home + "/.local/share/quillbay/icons/" + DesktopEntry::fileId(bundleIdentifier) + ".png".
+std::string iconPath(std::string_view home, std::string_view bundleIdentifier);
+
+// Writes the entry for the bundle (atomically, mode 0644): Name = the Info.plist's
+// CFBundleDisplayName, else CFBundleName, else the folder name without ".app"; Exec = the
+// bundle's Contents/MacOS/QuillbayWebHost; Icon = the largest PNG of
+// Contents/Resources/AppIcon.icns, copied to iconPath() (no Icon key, and no icon file, when the
+// icon file holds no PNG); StartupWMClass = the identifier. Does nothing for an empty
+// identifier. Throws std::filesystem::filesystem_error when a file cannot be written.
+void registerBundle(std::string_view home, std::string_view bundlePath, std::string_view bundleIdentifier);
+
+// Removes the entry and the icon of the identifier; missing files are fine. Does nothing for
+// an empty identifier. Throws std::filesystem::filesystem_error when a removal fails.
+void unregisterBundle(std::string_view home, std::string_view bundleIdentifier);
+
+}  // namespace qb::DesktopRegistration

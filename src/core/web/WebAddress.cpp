@@ -1,0 +1,20 @@
+// Address check for "app add": only web addresses with a host may become a web app.
+#include "core/web/WebAddress.h"
+
+#include "core/base/QuillbayError.h"
+#include "core/url/Url.h"
+#include "core/web/TextTrim.h"
+
+namespace qb {
+
+std::string validatedWebURL(std::string_view text) {
+    const std::string_view address = TextTrim::whitespaceAndNewlines(text);
+    const std::optional<Url> url = Url::parse(address);
+    // Url lower-cases the scheme while parsing.
+    if (url && (url->scheme == "http" || url->scheme == "https") && url->hasHost()) {
+        return std::string(address);
+    }
+    throw QuillbayError::usage("\u201C" + std::string(text) + "\u201D needs to be an http or https address.");
+}
+
+}  // namespace qb

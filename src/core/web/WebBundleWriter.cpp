@@ -1,0 +1,176 @@
+// Bundle writes. Paths come from BundleFolder, so a bundle always sits directly in the apps
+// folder; removal additionally checks what it is about to delete, because the folder's
+// contents can be changed by hand between the configuration and the disk.
+#include "core/web/WebBundleWriter.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+
+#include "core/base/QuillbayError.h"
+#include "core/identity/SHA1.h"
+#include "core/paths/AtomicFile.h"
+#include "core/web/BundleSigning.h"
+#include "core/web/DesktopRegistration.h"
+#include "core/web/HostRefresh.h"
+#include "core/web/PlistReader.h"
+#include "core/web/TextTrim.h"
+
+namespace qb::WebBundleWriter {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint16_t fileMode = 0644;
+
+QuillbayError describe(const fs::filesystem_error& error) {
+    std::string reason = error.code().message();
+    if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+    if (error.path1().empty()) return QuillbayError::failed(reason + ".");
+    return QuillbayError::failed(reason + ": " + error.path1().string() + ".");
+}
+
+// Runs a file-system step, turning the library's exception into the core's error.
+template <typename Step>
+void fileSystem(Step&& step) {
+    try {
+        step();
+    } catch (const fs::filesystem_error& error) {
+        throw describe(error);
+    }
+}
+
+fs::path contentsOf(const std::string& bundlePath) { return fs::path(bundlePath) / "Contents"; }
+
+void copyHost(const std::string& hostBinary, const std::string& bundlePath) {
+    const fs::path executable = webHostExecutable(bundlePath);
+    fs::remove(executable);
+    fs::copy_file(hostBinary, executable);
+    fs::permissions(executable, fs::perms(0755), fs::perm_options::replace);
+}
+
+// The ad-hoc signature, then the desktop entry. Failures are not reported: a bundle that
+// could not be registered still works when opened from its folder.
+void signAndRegister(const std::string& bundlePath, std::string_view identifier) {
+    BundleSigning::signAdHoc(bundlePath, identifier);
+    try {
+        if (const auto home = DesktopRegistration::userHome()) {
+            DesktopRegistration::registerBundle(*home, bundlePath, identifier);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+bool isReadable(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char probe = 0;
+    return in && (in.read(&probe, 1) || in.eof()) && !in.bad();
+}
+
+}  // namespace
+
+void install(const WebAppBundlePlan& plan, const std::optional<std::string>& hostBinary,
+             std::span<const std::uint8_t> icon) {
+    const fs::path contents = contentsOf(plan.bundlePath);
+    bool copied = false;
+    fileSystem([&] {
+        fs::create_directories(contents / "MacOS");
+        fs::create_directories(contents / "Resources");
+        AtomicFile::write(plan.infoPlist(), (contents / "Info.plist").string(), fileMode);
+        AtomicFile::write(plan.stubJSON(), (contents / "Resources" / "stub.json").string(), fileMode);
+        // Atomic as well: a symbolic link planted at the icon's place is replaced, not followed.
+        AtomicFile::write(icon, (contents / "Resources" / "AppIcon.icns").string(), fileMode);
+        if (!hostBinary || !fs::exists(*hostBinary)) return;
+        copyHost(*hostBinary, plan.bundlePath);
+        copied = true;
+    });
+    if (copied) signAndRegister(plan.bundlePath, plan.bundleIdentifier);
+}
+
+void remove(const std::string& bundlePath, std::string_view bundleIdentifier) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(bundlePath, error);
+    if (error && error != std::errc::no_such_file_or_directory) {
+        throw describe(fs::filesystem_error("status", bundlePath, error));
+    }
+    if (fs::exists(status)) {
+        const std::string refusal = " Nothing was deleted.";
+        if (fs::is_symlink(status)) {
+            throw QuillbayError::failed(bundlePath + " is a symbolic link, not a web-app bundle." + refusal);
+        }
+        if (!fs::is_directory(status)) {
+            throw QuillbayError::failed(bundlePath + " is not a web-app bundle folder." + refusal);
+        }
+        // A bundle whose Info.plist is gone or unreadable is a broken one of ours; a readable
+        // one must name this web app, so a foreign app of the same name is never deleted.
+        if (isReadable(contentsOf(bundlePath) / "Info.plist")) {
+            const auto found = WebBundleWriter::bundleIdentifier(bundlePath);
+            if (!found) {
+                throw QuillbayError::failed(bundlePath + " is not a bundle of " + std::string(bundleIdentifier) + "." +
+                                            refusal);
+            }
+            if (*found != bundleIdentifier) {
+                throw QuillbayError::failed(bundlePath + " belongs to " + *found + ", not " +
+                                            std::string(bundleIdentifier) + "." + refusal);
+            }
+        }
+        fileSystem([&] { fs::remove_all(bundlePath); });
+    }
+    try {
+        if (const auto home = DesktopRegistration::userHome()) {
+            DesktopRegistration::unregisterBundle(*home, bundleIdentifier);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void refreshDetails(const std::string& bundlePath, const WebAppBundlePlan& plan) {
+    const fs::path contents = contentsOf(bundlePath);
+    bool runnable = false;
+    fileSystem([&] {
+        if (!fs::exists(contents)) return;
+        fs::create_directories(contents / "Resources");
+        AtomicFile::write(plan.infoPlist(), (contents / "Info.plist").string(), fileMode);
+        AtomicFile::write(plan.stubJSON(), (contents / "Resources" / "stub.json").string(), fileMode);
+        runnable = fs::exists(webHostExecutable(bundlePath));
+    });
+    // A desktop entry must not point at a bundle without its program; the upkeep registers
+    // the bundle once refreshHost has put the program in.
+    if (runnable) signAndRegister(bundlePath, plan.bundleIdentifier);
+}
+
+void refreshHost(const std::string& bundlePath, const std::string& hostBinary, std::string_view identifier) {
+    bool copied = false;
+    fileSystem([&] {
+        if (!fs::exists(hostBinary) || !fs::exists(contentsOf(bundlePath))) return;
+        fs::create_directories(contentsOf(bundlePath) / "MacOS");
+        copyHost(hostBinary, bundlePath);
+        copied = true;
+    });
+    if (copied) signAndRegister(bundlePath, identifier);
+}
+
+std::optional<std::string> bundleIdentifier(const std::string& bundlePath) {
+    const auto plist = PlistReader::readFile((contentsOf(bundlePath) / "Info.plist").string());
+    if (!plist) return std::nullopt;
+    const auto identifier = plist->stringFor("CFBundleIdentifier");
+    if (!identifier) return std::nullopt;
+    std::string result(TextTrim::whitespaceAndNewlines(*identifier));
+    if (result.empty()) return std::nullopt;
+    return result;
+}
+
+std::optional<std::string> digest(const std::string& filePath) {
+    std::ifstream in(filePath, std::ios::binary);
+    if (!in) return std::nullopt;
+    SHA1::Context context;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        context.update(std::string_view(chunk, static_cast<size_t>(in.gcount())));
+    }
+    if (in.bad()) return std::nullopt;
+    return SHA1::hex(context.finish());
+}
+
+}  // namespace qb::WebBundleWriter

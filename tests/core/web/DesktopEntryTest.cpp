@@ -1,0 +1,58 @@
+// Desktop-entry text: file ids, value escaping and Exec quoting.
+#include <gtest/gtest.h>
+
+#include "core/web/DesktopEntry.h"
+
+namespace qb {
+namespace {
+
+TEST(DesktopEntryTest, FileIdKeepsOnlySafeCharactersAndEscapesTheRest) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"app.quillbay.web.my-mail", "app.quillbay.web.my-mail"},
+        {"app.quillbay.web.café", "app.quillbay.web.caf_C3_A9"},
+        {"a_b", "a_5Fb"},           // "_" itself is escaped, so ids never collide
+        {"a_5Fb", "a_5F5Fb"},
+        {"../x/y", ".._2Fx_2Fy"},  // no separator survives
+        {"a b\n", "a_20b_0A"},
+    };
+    for (const auto& [identifier, id] : cases) EXPECT_EQ(DesktopEntry::fileId(identifier), id);
+}
+
+TEST(DesktopEntryTest, EscapesValuesSoNoLineOrKeyCanBeAdded) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Mail", "Mail"},
+        {"Mail\nExec=/bin/evil", "Mail\\nExec=/bin/evil"},
+        {"a\\nb", "a\\\\nb"},
+        {"\ttab\rcr", "\\ttab\\rcr"},
+        {"  two", "\\s two"},
+        {"x\x01y\x7Fz\u0085", "x\uFFFDy\uFFFDz\uFFFD"},
+        {std::string("a\0b", 3), "a\uFFFDb"},
+        {"bad \xC3(", "bad \uFFFD("},
+        {"Café ☕ %s;=[x]", "Café ☕ %s;=[x]"},
+    };
+    for (const auto& [value, escaped] : cases) EXPECT_EQ(DesktopEntry::escapeValue(value), escaped);
+}
+
+TEST(DesktopEntryTest, QuotesExecArguments) {
+    EXPECT_EQ(DesktopEntry::quoteExecArgument("/home/a/Applications/Quillbay Apps/Mail.app/Contents/MacOS/QuillbayWebHost"),
+              "\"/home/a/Applications/Quillbay Apps/Mail.app/Contents/MacOS/QuillbayWebHost\"");
+    EXPECT_EQ(DesktopEntry::quoteExecArgument("/a/100% \"q\" `c` $HOME \\b"),
+              "\"/a/100%% \\\"q\\\" \\`c\\` \\$HOME \\\\b\"");
+}
+
+TEST(DesktopEntryTest, TextHasOneKeyPerLine) {
+    DesktopEntry::Fields fields{"Tom\nExec=x", "/h/A\\pps/T.app/Contents/MacOS/QuillbayWebHost", "/h/i.png",
+                                "app.quillbay.web.tom"};
+    EXPECT_EQ(DesktopEntry::text(fields),
+              "[Desktop Entry]\n"
+              "Type=Application\n"
+              "Name=Tom\\nExec=x\n"
+              "Exec=\"/h/A\\\\\\\\pps/T.app/Contents/MacOS/QuillbayWebHost\"\n"
+              "Icon=/h/i.png\n"
+              "StartupWMClass=app.quillbay.web.tom\n");
+    fields.icon.reset();
+    EXPECT_EQ(DesktopEntry::text(fields).find("Icon="), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qb

@@ -1,0 +1,351 @@
+// Bundles written, refreshed and removed in a temporary home folder, with their desktop
+// registration checked by the desktop's own validator.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "core/base/QuillbayError.h"
+#include "core/identity/StableIdentity.h"
+#include "core/siteicon/ICNSWriter.h"
+#include "core/web/DesktopRegistration.h"
+#include "core/web/FallbackIcon.h"
+#include "core/web/HostRefresh.h"
+#include "core/web/WebAppSlug.h"
+#include "core/web/WebBundleWriter.h"
+
+extern char** environ;
+
+namespace qb {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+Bytes readBytes(const fs::path& path) {
+    const std::string text = readText(path);
+    return Bytes(text.begin(), text.end());
+}
+
+void writeText(const fs::path& path, std::string_view text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::set<std::string> filesUnder(const fs::path& root) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        files.insert(fs::relative(entry.path(), root).string() + (entry.is_directory() ? "/" : ""));
+    }
+    return files;
+}
+
+struct Validation {
+    int status = -1;
+    std::string output;
+};
+
+// Runs desktop-file-validate on the file; its exit status and everything it printed.
+Validation validate(const fs::path& file, const fs::path& scratch) {
+    const std::string tool = "/usr/bin/desktop-file-validate";
+    const std::string log = (scratch / "validate.log").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    std::string path = file.string();
+    char* argv[] = {const_cast<char*>(tool.c_str()), path.data(), nullptr};
+    pid_t pid = 0;
+    Validation result;
+    if (posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.output = readText(log);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return result;
+}
+
+class WebBundleWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qb-bundle-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        scratch = pattern;
+        home = scratch / homeName();
+        fs::create_directories(home);
+        if (const char* old = std::getenv("HOME")) savedHome = old;
+        setenv("HOME", home.c_str(), 1);
+        apps = home / "Applications" / "Quillbay Apps";
+        host = scratch / "QuillbayWebHost";
+        writeText(host, "host-v1");
+        icon = ICNSWriter::file({{"ic07", {FallbackIcon::png().begin(), FallbackIcon::png().end()}},
+                                 {"it32", Bytes(40, 7)}});
+    }
+
+    void TearDown() override {
+        if (savedHome) setenv("HOME", savedHome->c_str(), 1);
+        std::error_code ignored;
+        fs::permissions(scratch, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(scratch, ignored);
+    }
+
+    virtual std::string homeName() const { return "home"; }
+
+    WebAppBundlePlan plan(const std::string& name, const std::string& slug) const {
+        const std::string identifier = bundleIdentifier(slug);
+        return WebAppBundlePlan(name, slug, "https://" + slug + ".example.com/", identifier,
+                                StableIdentity::dataStoreIdentifier(identifier), apps.string());
+    }
+
+    fs::path entryOf(const std::string& identifier) const {
+        return DesktopRegistration::entryPath(home.string(), identifier);
+    }
+    fs::path iconOf(const std::string& identifier) const {
+        return DesktopRegistration::iconPath(home.string(), identifier);
+    }
+
+    fs::path scratch, home, apps, host;
+    Bytes icon;
+    std::optional<std::string> savedHome;
+};
+
+TEST_F(WebBundleWriterTest, InstallWritesExactlyTheBundleFilesAndAValidDesktopEntry) {
+    const WebAppBundlePlan mail = plan("Mail", "mail");
+    WebBundleWriter::install(mail, host.string(), icon);
+
+    const fs::path bundle = apps / "Mail.app";
+    EXPECT_EQ(filesUnder(bundle),
+              (std::set<std::string>{"Contents/", "Contents/Info.plist", "Contents/MacOS/",
+                                     "Contents/MacOS/QuillbayWebHost", "Contents/Resources/",
+                                     "Contents/Resources/AppIcon.icns", "Contents/Resources/stub.json"}));
+    EXPECT_EQ(readText(bundle / "Contents/Info.plist"), mail.infoPlist());
+    EXPECT_EQ(readText(bundle / "Contents/Resources/stub.json"), mail.stubJSON());
+    EXPECT_EQ(readBytes(bundle / "Contents/Resources/AppIcon.icns"), icon);
+    EXPECT_EQ(readText(bundle / "Contents/MacOS/QuillbayWebHost"), "host-v1");
+    EXPECT_EQ(fs::status(bundle / "Contents/MacOS/QuillbayWebHost").permissions() & fs::perms::all, fs::perms(0755));
+
+    // Registration lives outside the bundle.
+    EXPECT_EQ(filesUnder(home / ".local/share"),
+              (std::set<std::string>{"applications/", "applications/app.quillbay.web.mail.desktop", "quillbay/",
+                                     "quillbay/icons/", "quillbay/icons/app.quillbay.web.mail.png"}));
+    EXPECT_EQ(readText(entryOf("app.quillbay.web.mail")),
+              "[Desktop Entry]\n"
+              "Type=Application\n"
+              "Name=Mail\n"
+              "Exec=\"" + (bundle / "Contents/MacOS/QuillbayWebHost").string() + "\"\n"
+              "Icon=" + iconOf("app.quillbay.web.mail").string() + "\n"
+              "StartupWMClass=app.quillbay.web.mail\n");
+    EXPECT_EQ(readBytes(iconOf("app.quillbay.web.mail")), Bytes(FallbackIcon::png().begin(), FallbackIcon::png().end()));
+
+    const Validation result = validate(entryOf("app.quillbay.web.mail"), scratch);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output, "");
+}
+
+TEST_F(WebBundleWriterTest, InstallWithoutHostProgramWritesNoExecutableAndNoEntry) {
+    for (const std::optional<std::string>& missing : {std::optional<std::string>{}, std::optional{(scratch / "none").string()}}) {
+        WebBundleWriter::install(plan("Mail", "mail"), missing, icon);
+        EXPECT_EQ(filesUnder(apps / "Mail.app"),
+                  (std::set<std::string>{"Contents/", "Contents/Info.plist", "Contents/MacOS/", "Contents/Resources/",
+                                         "Contents/Resources/AppIcon.icns", "Contents/Resources/stub.json"}));
+        EXPECT_FALSE(fs::exists(home / ".local"));
+    }
+}
+
+TEST_F(WebBundleWriterTest, InstallingAgainReplacesEveryFile) {
+    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon);
+    writeText(host, "host-v2");
+    const WebAppBundlePlan renamed = plan("Mail", "mail");
+    WebBundleWriter::install(renamed, host.string(), FallbackIcon::icns());
+    const fs::path bundle = apps / "Mail.app";
+    EXPECT_EQ(readText(bundle / "Contents/MacOS/QuillbayWebHost"), "host-v2");
+    EXPECT_EQ(readBytes(bundle / "Contents/Resources/AppIcon.icns"), FallbackIcon::icns());
+    EXPECT_EQ(WebBundleWriter::digest(webHostExecutable(bundle.string())), WebBundleWriter::digest(host.string()));
+}
+
+TEST_F(WebBundleWriterTest, WriteFailuresThrowTheSystemReason) {
+    // A file where the apps folder should be; works even when the tests run as root.
+    writeText(apps, "in the way");
+    try {
+        WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon);
+        ADD_FAILURE();
+    } catch (const QuillbayError& error) {
+        EXPECT_EQ(error, QuillbayError::failed("Not a directory: " + (apps / "Mail.app/Contents/MacOS").string() + "."));
+    }
+}
+
+TEST_F(WebBundleWriterTest, RemoveDeletesTheBundleAndItsRegistration) {
+    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon);
+    WebBundleWriter::install(plan("Chat", "chat"), host.string(), icon);
+    WebBundleWriter::remove((apps / "Mail.app").string(), "app.quillbay.web.mail");
+    EXPECT_FALSE(fs::exists(apps / "Mail.app"));
+    EXPECT_FALSE(fs::exists(entryOf("app.quillbay.web.mail")));
+    EXPECT_FALSE(fs::exists(iconOf("app.quillbay.web.mail")));
+    EXPECT_TRUE(fs::exists(entryOf("app.quillbay.web.chat")));
+    EXPECT_TRUE(fs::exists(apps / "Chat.app"));
+
+    // Nothing there: no error.
+    WebBundleWriter::remove((apps / "Mail.app").string(), "app.quillbay.web.mail");
+    // A bundle whose Info.plist is gone is a broken bundle of ours and may go.
+    fs::remove(apps / "Chat.app/Contents/Info.plist");
+    WebBundleWriter::remove((apps / "Chat.app").string(), "app.quillbay.web.chat");
+    EXPECT_FALSE(fs::exists(apps / "Chat.app"));
+}
+
+TEST_F(WebBundleWriterTest, RemoveRefusesSymlinksFilesAndForeignBundles) {
+    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon);
+    const fs::path mail = apps / "Mail.app";
+    fs::create_directory_symlink(mail, apps / "Link.app");
+    writeText(apps / "File.app", "not a folder");
+    writeText(apps / "Other.app/Contents/Info.plist",
+              "<plist><dict><key>CFBundleIdentifier</key><string>com.example.other</string></dict></plist>");
+    writeText(apps / "Garbled.app/Contents/Info.plist", "not a plist");
+
+    const std::pair<std::string, std::string> cases[] = {
+        {"Link.app", (apps / "Link.app").string() + " is a symbolic link, not a web-app bundle. Nothing was deleted."},
+        {"File.app", (apps / "File.app").string() + " is not a web-app bundle folder. Nothing was deleted."},
+        {"Other.app", (apps / "Other.app").string() +
+                          " belongs to com.example.other, not app.quillbay.web.mail. Nothing was deleted."},
+        {"Garbled.app", (apps / "Garbled.app").string() + " is not a bundle of app.quillbay.web.mail. Nothing was deleted."},
+    };
+    for (const auto& [folder, message] : cases) {
+        try {
+            WebBundleWriter::remove((apps / folder).string(), "app.quillbay.web.mail");
+            ADD_FAILURE() << folder;
+        } catch (const QuillbayError& error) {
+            EXPECT_EQ(error, QuillbayError::failed(message));
+        }
+        EXPECT_TRUE(fs::exists(fs::symlink_status(apps / folder))) << folder;
+    }
+    // The link's target and the web app's registration are untouched.
+    EXPECT_EQ(readText(mail / "Contents/MacOS/QuillbayWebHost"), "host-v1");
+    EXPECT_TRUE(fs::exists(entryOf("app.quillbay.web.mail")));
+}
+
+TEST_F(WebBundleWriterTest, RefreshDetailsRewritesTextsAndTheEntryOfTheMovedBundle) {
+    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon);
+    fs::rename(apps / "Mail.app", apps / "Post.app");
+    const WebAppBundlePlan post = plan("Post", "mail");
+    WebBundleWriter::refreshDetails(post.bundlePath, post);
+    EXPECT_EQ(readText(apps / "Post.app/Contents/Info.plist"), post.infoPlist());
+    EXPECT_EQ(readText(apps / "Post.app/Contents/Resources/stub.json"), post.stubJSON());
+    EXPECT_EQ(readText(apps / "Post.app/Contents/MacOS/QuillbayWebHost"), "host-v1");
+    const std::string entry = readText(entryOf("app.quillbay.web.mail"));
+    EXPECT_NE(entry.find("Name=Post\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("Post.app/Contents/MacOS/QuillbayWebHost\"\n"), std::string::npos) << entry;
+
+    // No Contents: nothing happens.
+    const WebAppBundlePlan ghost = plan("Ghost", "ghost");
+    WebBundleWriter::refreshDetails(ghost.bundlePath, ghost);
+    EXPECT_FALSE(fs::exists(ghost.bundlePath));
+}
+
+TEST_F(WebBundleWriterTest, RefreshDetailsOfABundleWithoutProgramRegistersNothing) {
+    WebBundleWriter::install(plan("Mail", "mail"), std::nullopt, icon);
+    WebBundleWriter::refreshDetails((apps / "Mail.app").string(), plan("Mail", "mail"));
+    EXPECT_FALSE(fs::exists(entryOf("app.quillbay.web.mail")));
+}
+
+TEST_F(WebBundleWriterTest, HostRefreshStates) {
+    const WebAppBundlePlan mail = plan("Mail", "mail");
+    const std::string bundle = mail.bundlePath;
+    const std::string executable = webHostExecutable(bundle);
+    const std::string current = *WebBundleWriter::digest(host.string());
+
+    // Written without a program: no digest, so it is never current.
+    WebBundleWriter::install(mail, std::nullopt, icon);
+    EXPECT_EQ(WebBundleWriter::digest(executable), std::nullopt);
+    EXPECT_EQ(hostRefresh(WebBundleWriter::digest(executable), current, false), HostRefresh::refresh);
+    EXPECT_EQ(hostRefresh(WebBundleWriter::digest(executable), current, true), HostRefresh::waitUntilQuit);
+
+    // The upkeep completes it: program, mode and registration.
+    WebBundleWriter::refreshHost(bundle, host.string(), mail.bundleIdentifier);
+    EXPECT_EQ(readText(executable), "host-v1");
+    EXPECT_EQ(fs::status(executable).permissions() & fs::perms::all, fs::perms(0755));
+    EXPECT_TRUE(fs::exists(entryOf(mail.bundleIdentifier)));
+    EXPECT_EQ(hostRefresh(WebBundleWriter::digest(executable), current, true), HostRefresh::current);
+
+    // A new program makes it stale until replaced.
+    writeText(host, "host-v2");
+    const std::string next = *WebBundleWriter::digest(host.string());
+    EXPECT_EQ(hostRefresh(WebBundleWriter::digest(executable), next, false), HostRefresh::refresh);
+    WebBundleWriter::refreshHost(bundle, host.string(), mail.bundleIdentifier);
+    EXPECT_EQ(hostRefresh(WebBundleWriter::digest(executable), next, false), HostRefresh::current);
+
+    // Missing program or missing bundle: nothing happens.
+    WebBundleWriter::refreshHost(bundle, (scratch / "none").string(), mail.bundleIdentifier);
+    EXPECT_EQ(readText(executable), "host-v2");
+    WebBundleWriter::refreshHost((apps / "Ghost.app").string(), host.string(), "app.quillbay.web.ghost");
+    EXPECT_FALSE(fs::exists(apps / "Ghost.app"));
+}
+
+TEST_F(WebBundleWriterTest, BundleIdentifierIsReadBackTrimmed) {
+    const auto plistWith = [](const std::string& value) {
+        return "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>CFBundleIdentifier</key>" + value +
+               "</dict></plist>";
+    };
+    const std::pair<std::optional<std::string>, std::optional<std::string>> cases[] = {
+        {plistWith("<string>  app.quillbay.web.mail\n</string>"), "app.quillbay.web.mail"},
+        {plistWith("<string> \n\t</string>"), std::nullopt},
+        {plistWith("<integer>1</integer>"), std::nullopt},
+        {"<plist><array><string>app.quillbay.web.mail</string></array></plist>", std::nullopt},
+        {"garbage", std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& [plist, expected] : cases) {
+        fs::remove_all(apps / "X.app");
+        fs::create_directories(apps / "X.app/Contents");
+        if (plist) writeText(apps / "X.app/Contents/Info.plist", *plist);
+        EXPECT_EQ(WebBundleWriter::bundleIdentifier((apps / "X.app").string()), expected) << plist.value_or("none");
+    }
+}
+
+TEST_F(WebBundleWriterTest, DigestOfFiles) {
+    writeText(scratch / "empty", "");
+    EXPECT_EQ(WebBundleWriter::digest((scratch / "empty").string()), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    EXPECT_EQ(WebBundleWriter::digest((scratch / "missing").string()), std::nullopt);
+    EXPECT_EQ(WebBundleWriter::digest(scratch.string()), std::nullopt);
+}
+
+// Paths with quotes, "%", "$", backslashes and non-ASCII letters must survive the Exec
+// quoting: the validator rejects an unbalanced or unescaped Exec.
+class WebBundleWriterOddHomeTest : public WebBundleWriterTest {
+protected:
+    std::string homeName() const override { return "we\"ird %h $HOME `x` \\b Ü"; }
+};
+
+TEST_F(WebBundleWriterOddHomeTest, DesktopEntryStaysValid) {
+    const std::string name = "Tom & \"Jerry\" café 100%";
+    const WebAppBundlePlan plan = this->plan(name, slugify(name));
+    WebBundleWriter::install(plan, host.string(), icon);
+    const fs::path entry = entryOf("app.quillbay.web.tom-jerry-café-100");
+    EXPECT_EQ(entry.filename(), "app.quillbay.web.tom-jerry-caf_C3_A9-100.desktop");
+    const Validation result = validate(entry, scratch);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output, "");
+    const std::string text = readText(entry);
+    EXPECT_NE(text.find("\nName=Tom & \"Jerry\" café 100%\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("/we\\\\\"ird %%h \\\\$HOME \\\\`x\\\\` \\\\\\\\b Ü/"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nStartupWMClass=app.quillbay.web.tom-jerry-café-100\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace qb
