@@ -1,0 +1,35 @@
+// Window access: attribute reads, writes and actions on other applications' elements, by
+// attribute name. Thread-safe: the motion workers write while the main thread reads.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/ports/AxValue.h"
+
+namespace qb::port {
+
+class AccessibilityPort {
+public:
+    virtual ~AccessibilityPort() = default;
+
+    // The window-access permission; never prompts.
+    virtual bool isProcessTrusted() = 0;
+
+    virtual AxElement systemWide() = 0;
+    virtual AxElement application(std::int32_t pid) = 0;
+
+    // On success `out` holds the value; on any error it is left as monostate.
+    virtual AxError copyAttribute(AxElement element, std::string_view name, AxValue& out) = 0;
+    virtual AxError setAttribute(AxElement element, std::string_view name, const AxValue& value) = 0;
+    virtual AxError performAction(AxElement element, std::string_view action) = 0;
+
+    // The owning process of an element; nullopt when it cannot tell (system-wide, gone).
+    virtual std::optional<std::int32_t> pid(AxElement element) = 0;
+
+    // The window-server number of a window element, when the backend knows it.
+    virtual std::optional<std::int64_t> windowNumber(AxElement) { return std::nullopt; }
+};
+
+}  // namespace qb::port

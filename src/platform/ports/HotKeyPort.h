@@ -1,0 +1,44 @@
+// System-wide hot keys: registrations of (key code, modifier mask) under a caller's id, and
+// one handler told of every press and release.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace qb::port {
+
+// Statuses: 0 is success, anything else a refusal or failure, passed to the log as is.
+inline constexpr int hotKeyOk = 0;
+inline constexpr int hotKeyExistsStatus = -9878;     // the combination is held elsewhere
+inline constexpr int hotKeyInvalidStatus = -9879;    // no registration under that reference
+inline constexpr int hotKeyHandlerFailedStatus = -9874;
+
+struct HotKeyEvent {
+    std::uint32_t id = 0;
+    bool released = false;
+    friend bool operator==(const HotKeyEvent&, const HotKeyEvent&) = default;
+};
+
+// A registration as the backend knows it; 0 names none.
+struct HotKeyRef {
+    std::uint64_t value = 0;
+    friend bool operator==(const HotKeyRef&, const HotKeyRef&) = default;
+};
+
+class HotKeyPort {
+public:
+    virtual ~HotKeyPort() = default;
+
+    // Installs the one handler; it runs on the main thread. Returns a status; a failed
+    // install leaves no handler and may be retried.
+    virtual int installHandler(std::function<void(HotKeyEvent)> handler) = 0;
+
+    // keyCode is the engine's virtual key code, modifierMask its modifier mask (the backend
+    // maps both). A non-zero status means refused, and `out` is left as {0}.
+    virtual int registerHotKey(std::uint32_t keyCode, std::uint32_t modifierMask, std::uint32_t id,
+                               HotKeyRef& out) = 0;
+
+    virtual int unregisterHotKey(HotKeyRef ref) = 0;
+};
+
+}  // namespace qb::port

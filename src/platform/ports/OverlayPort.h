@@ -1,0 +1,54 @@
+// Floating, never-focused surfaces of the arrange layer: the panel, the two toasts and the
+// window rings. Their controller alone sizes and places them; frames are bottom-left.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/ports/Geometry.h"
+
+namespace qb::port {
+
+// The kind decides what the surface shows (the panel's view, a toast's view, a ring).
+enum class SurfaceKind { panel, agentToast, noticeToast, ring };
+
+// Identity of a surface for as long as it lives; 0 names none.
+struct SurfaceId {
+    std::uint64_t value = 0;
+    friend bool operator==(const SurfaceId&, const SurfaceId&) = default;
+};
+
+// Created hidden. Destroying a surface takes it off screen.
+class OverlaySurface {
+public:
+    virtual ~OverlaySurface() = default;
+    virtual SurfaceId id() const = 0;
+    virtual SurfaceKind kind() const = 0;
+
+    // Keeps the bottom-left origin; the frame takes the new size.
+    virtual void setContentSize(Size size) = 0;
+    virtual Rect frame() const = 0;
+    virtual void setFrame(Rect frame, bool redraw) = 0;
+    virtual void setFrameOrigin(Point origin) = 0;
+
+    // Shows the surface above other windows without activating this program.
+    virtual void orderFront() = 0;
+    virtual void orderOut() = 0;
+    virtual bool isVisible() const = 0;
+
+    // Click-through: mouse events reach the windows below.
+    virtual void setIgnoresMouseEvents(bool ignores) = 0;
+
+    // Rings only: the highlighted form; the surface redraws.
+    virtual void setRingFocused(bool focused) = 0;
+};
+
+class OverlaySurfaceFactory {
+public:
+    virtual ~OverlaySurfaceFactory() = default;
+
+    // A new hidden surface with frame (0, 0, contentSize).
+    virtual std::unique_ptr<OverlaySurface> createSurface(SurfaceKind kind, Size contentSize) = 0;
+};
+
+}  // namespace qb::port

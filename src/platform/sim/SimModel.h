@@ -1,0 +1,103 @@
+// The simulated desktop's state: screens, running applications with their windows, the
+// stacking order, focus and permissions. Plain data that tests edit directly; the
+// simulated ports read and write it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/ports/AxValue.h"
+#include "platform/ports/ScreenPort.h"
+#include "platform/ports/WindowServerPort.h"
+#include "platform/ports/WorkspacePort.h"
+
+namespace qb::sim {
+
+// A position or size write that the window manager has not carried out yet.
+struct PendingWrite {
+    double due = 0;
+    std::string attribute;
+    port::AxValue value;
+};
+
+struct SimWindow {
+    std::int64_t number = 0;
+    std::optional<port::Rect> frame;  // top-left; nullopt: "AXPosition" and "AXSize" have no value
+    std::optional<std::string> role = "AXWindow";
+    std::optional<std::string> subrole = "AXStandardWindow";
+    std::optional<bool> minimized = false;
+    std::optional<bool> fullScreen = false;
+    std::optional<std::string> title;
+    bool hasCloseButton = true;
+    // Window-list bounds when they differ from the frame (decorations, stale rows).
+    std::optional<port::Rect> serverBounds;
+    // Seconds until a position or size write shows in reads (an asynchronous window manager).
+    double writeLatency = 0;
+    // Seconds every write takes: the manual clock moves on by this much (a slow application).
+    double writeCost = 0;
+    // Writes are answered with success and change nothing.
+    bool frozen = false;
+    // Read in place of the model's value: a wrong type, or monostate for "no value".
+    std::map<std::string, port::AxValue, std::less<>> overrides;
+    std::vector<PendingWrite> pending;
+};
+
+struct SimApp {
+    std::int32_t pid = 0;
+    std::string bundleIdentifier;
+    std::string name;
+    port::ActivationPolicy policy = port::ActivationPolicy::regular;
+    bool terminated = false;
+    bool hidden = false;
+    // Every element of the application answers cannotComplete (a hung process).
+    bool unresponsive = false;
+    // "AXEnhancedUserInterface" of the application, any type; nullopt or monostate reads as
+    // "no value". A write stores the written bool.
+    std::optional<port::AxValue> enhancedUserInterface;
+    std::vector<SimWindow> windows;  // the "AXWindows" order
+    std::optional<std::int64_t> mainWindow;
+};
+
+// One row of the stacking order: a window of the model (by number) or a free row (another
+// layer, a row without owner, a window no application lists).
+using StackItem = std::variant<std::int64_t, port::WindowRow>;
+
+struct SimModel {
+    std::vector<port::ScreenInfo> screens;
+    std::optional<port::ScreenId> mainScreen;  // nullopt: the first screen
+    std::optional<double> flipHeight;          // nullopt: height of the screen at origin 0,0
+
+    std::vector<SimApp> apps;          // launch order
+    std::vector<StackItem> stacking;   // front to back
+    std::optional<std::int64_t> focusedWindow;
+    std::optional<std::int32_t> frontmostPid;
+
+    bool accessibilityTrusted = true;
+    bool inputMonitoring = true;
+    bool windowListAvailable = true;
+    std::map<std::string, std::string, std::less<>> installedApps;  // bundle id -> path
+    std::int32_t ownPid = 4242;
+    bool openURLSucceeds = true;
+
+    SimApp* findApp(std::int32_t pid);
+    const SimApp* findApp(std::int32_t pid) const;
+    SimWindow* findWindow(std::int64_t number);
+    SimApp* ownerOf(std::int64_t number);
+
+    // The front-most window of the application in the stacking order, if any.
+    std::optional<std::int64_t> frontWindowOf(std::int32_t pid) const;
+
+    // Moves the window to the front of the stacking order (adding it when missing).
+    void bringToFront(std::int64_t number);
+    // Closes the window: gone from its application, the stacking order and focus.
+    void closeWindow(std::int64_t number);
+    // Carries out pending writes due by `now`, in the order they were made.
+    void settle(double now);
+};
+
+}  // namespace qb::sim

@@ -1,0 +1,41 @@
+// Simulated overlay surfaces: each created surface leaves a record of its size, frame,
+// visibility and flags that the test reads, also after the surface is destroyed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/ports/OverlayPort.h"
+
+namespace qb::sim {
+
+struct SurfaceRecord {
+    port::SurfaceId id;
+    port::SurfaceKind kind = port::SurfaceKind::panel;
+    port::Rect frame;  // bottom-left
+    bool visible = false;
+    bool ignoresMouse = false;
+    bool ringFocused = false;
+    bool alive = true;
+    int orderFrontCount = 0;
+    int redrawCount = 0;  // frame changes with redraw, and ring focus changes
+};
+
+class SimOverlays : public port::OverlaySurfaceFactory {
+public:
+    std::unique_ptr<port::OverlaySurface> createSurface(port::SurfaceKind kind, port::Size contentSize) override;
+
+    // Every surface ever created, in creation order.
+    std::vector<SurfaceRecord> all() const;
+    // Live surfaces of a kind, in creation order; `visibleOnly` keeps the ones on screen.
+    std::vector<SurfaceRecord> of(port::SurfaceKind kind, bool visibleOnly = false) const;
+    std::optional<SurfaceRecord> find(port::SurfaceId id) const;
+
+private:
+    std::vector<std::shared_ptr<SurfaceRecord>> records_;
+    std::uint64_t nextId_ = 1;
+};
+
+}  // namespace qb::sim
