@@ -1,0 +1,148 @@
+// app add, app list and app remove: web apps in the configuration and their bundles on disk.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "core/base/QuillbayError.h"
+#include "core/cli/CommandPayloads.h"
+#include "core/cli/CommandRouter.h"
+#include "core/cli/HotkeyAvailability.h"
+#include "core/cli/RequireSlot.h"
+#include "core/hotkey/HotkeyParser.h"
+#include "core/identity/StableIdentity.h"
+#include "core/paths/QuillbayPaths.h"
+#include "core/query/ResolvedTarget.h"
+#include "core/siteicon/ICNSWriter.h"
+#include "core/skill/BundledResources.h"
+#include "core/tile/TileText.h"
+#include "core/url/Url.h"
+#include "core/web/BundleFolder.h"
+#include "core/web/WebAddress.h"
+#include "core/web/WebAppBundlePlan.h"
+#include "core/web/WebAppSlug.h"
+#include "core/web/WebBundleWriter.h"
+
+namespace qb::CommandRouter {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The bytes of a regular file; none when there is none or it cannot be read. Only regular
+// files, so a path naming a pipe or a device cannot block the command.
+std::optional<Bytes> readFile(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+bool startsWith(const Bytes& bytes, std::initializer_list<std::uint8_t> prefix) {
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+// The given icon file, else the site's icon, else the packaged one; PNG images are wrapped into
+// an icon file, empty bytes replaced by the packaged icon.
+Bytes chooseIcon(const std::optional<std::string>& iconPath, const std::string& url, const CommandContext& context) {
+    std::optional<Bytes> chosen;
+    if (iconPath) chosen = readFile(*iconPath);
+    if (!chosen) chosen = context.iconForURL(url);
+    Bytes bytes = chosen ? std::move(*chosen) : BundledResources::fallbackIcon();
+
+    if (startsWith(bytes, {'i', 'c', 'n', 's'})) return bytes;
+    if (startsWith(bytes, {0x89, 0x50, 0x4E, 0x47})) return ICNSWriter::wrappingPNG(bytes);
+    if (!bytes.empty()) return bytes;
+    return BundledResources::fallbackIcon();
+}
+
+std::string displayName(const std::optional<std::string>& name, const std::string& url) {
+    if (name) {
+        std::string_view trimmed = TileText::trimmed(*name);
+        if (!trimmed.empty()) return std::string(trimmed);
+    }
+    if (auto parsed = Url::parse(url); parsed && parsed->hasHost()) return *parsed->host;
+    return "App";
+}
+
+}  // namespace
+
+CommandOutput addApp(const Command::AppAdd& arguments, ConfigFile& file, const CommandContext& context) {
+    std::string url = validatedWebURL(arguments.url);
+    std::string name = displayName(arguments.name, url);
+    std::string slug = slugify(name);
+
+    QuillbayConfig config = file.decode();
+    bool taken = std::any_of(config.apps.begin(), config.apps.end(),
+                             [&](const WebAppRecord& app) { return app.slug == slug; });
+    if (taken) throw QuillbayError::conflict("An app named " + name + " already exists.");
+
+    std::optional<std::string> hotkey;
+    if (arguments.hotkey) {
+        hotkey = HotkeyParser::parse(*arguments.hotkey).canonical();
+        ensureHotkeyAvailable(*hotkey, config, std::nullopt);
+    }
+    std::optional<std::string> tile;
+    if (arguments.tile) tile = std::string(tileSlotName(requireSlot(*arguments.tile)));
+
+    std::string identifier = bundleIdentifier(slug);
+    // Planned before the record is written: a name that cannot be a bundle folder inside the
+    // apps folder (".." for one) is refused while the document is still unchanged.
+    WebAppBundlePlan plan(name, slug, url, identifier, StableIdentity::dataStoreIdentifier(identifier),
+                          QuillbayPaths::appsDirectory(context.home));
+
+    WebAppRecord record;
+    record.slug = slug;
+    record.spec.url = url;
+    record.spec.name = name;
+    record.spec.bundleIdentifier = identifier;
+    record.spec.hotkey = hotkey;
+    record.spec.tile = tile;
+    record.spec.userCSS = arguments.css.value_or("");
+    record.spec.userJS = arguments.js.value_or("");
+    record.spec.standardUserAgent = true;
+    file.upsertApp(record);
+
+    WebBundleWriter::install(plan, context.hostBinary, chooseIcon(arguments.icon, url, context));
+    return CommandOutput{0, "Added " + name + "\n  " + plan.bundlePath, appJSON(record)};
+}
+
+CommandOutput listApps(const ConfigFile& file) {
+    QuillbayConfig config = file.decode();
+    JSONValue::Array apps;
+    std::string message;
+    for (const auto& app : config.apps) {
+        if (!apps.empty()) message += "\n";
+        message += app.spec.name + "\t" + app.spec.url;
+        if (app.spec.hotkey && !app.spec.hotkey->empty()) message += "\t" + *app.spec.hotkey;
+        if (app.spec.tile && !app.spec.tile->empty()) message += "\t" + *app.spec.tile;
+        apps.push_back(appJSON(app));
+    }
+    if (apps.empty()) message = "No web apps yet.";
+    return CommandOutput{0, std::move(message), JSONValue::Object{{"apps", std::move(apps)}}};
+}
+
+CommandOutput removeApp(const std::string& name, ConfigFile& file, const CommandContext& context) {
+    auto target = resolveTarget(name, file.decode());
+    const WebAppRecord* found = target ? target->webAppValue() : nullptr;
+    if (!found) throw QuillbayError::notFound("No web app named " + name + ".");
+    WebAppRecord app = *found;
+
+    file.removeApp(app.slug);
+
+    // A name that cannot be a bundle folder never had a bundle written for it.
+    std::string bundlePath;
+    try {
+        bundlePath = BundleFolder::bundlePath(QuillbayPaths::appsDirectory(context.home), app.spec.name);
+    } catch (const QuillbayError&) {
+    }
+    // The writer refuses a folder whose Info.plist names another app, so a hand-edited name
+    // cannot make this delete some other bundle.
+    if (!bundlePath.empty()) WebBundleWriter::remove(bundlePath, app.spec.bundleIdentifier);
+    return CommandOutput{0, "Removed " + app.spec.name + ".", JSONValue::Object{{"slug", app.slug}}};
+}
+
+}  // namespace qb::CommandRouter

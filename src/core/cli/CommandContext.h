@@ -1,0 +1,37 @@
+// The surroundings of one command: the time, who can answer questions, the home folder, the
+// packaged skill resources and, inside the app, its controller.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/cli/QuillbayControlling.h"
+
+namespace qb {
+
+struct CommandContext {
+    using Confirm = std::function<bool(const std::string& question)>;
+    using IconForURL = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& url)>;
+
+    // Every field but the icon lookup must be given; the default lookup finds no icon.
+    CommandContext(std::chrono::system_clock::time_point now, bool interactive, std::string home,
+                   std::optional<std::string> hostBinary, std::string skillText,
+                   std::vector<std::string> manifestFolders, QuillbayControlling* controller, Confirm confirm,
+                   IconForURL iconForURL = {});
+
+    std::chrono::system_clock::time_point now;  // taken once by the caller
+    bool interactive;                           // a person can answer `confirm` now
+    std::string home;                           // "~" in skill folders; the web-app folder's base
+    std::optional<std::string> hostBinary;      // web-host program copied into new bundles
+    std::string skillText;                      // the skill file text to install
+    std::vector<std::string> manifestFolders;   // agent folders offered for the skill file
+    QuillbayControlling* controller;            // the running app, not owned; null in the tool
+    Confirm confirm;                            // asked only when `interactive`
+    IconForURL iconForURL;                      // never empty after construction
+};
+
+}  // namespace qb

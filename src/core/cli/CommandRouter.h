@@ -1,0 +1,67 @@
+// Executes one parsed command against the configuration document and the context, and always
+// answers with a CommandOutput. The one place where commands take effect, for the command-line
+// tool and for the app alike. It never reads or writes config.toml itself: the caller loads
+// the document, hands it in for in-place edits and writes it back when its text changed.
+#pragma once
+
+#include <string>
+
+#include "core/cli/Command.h"
+#include "core/cli/CommandContext.h"
+#include "core/cli/CommandOutput.h"
+#include "core/cli/Invocation.h"
+#include "core/config/ConfigFile.h"
+
+namespace qb::CommandRouter {
+
+// The entry point. A removing command without "--yes" is performed only when the context is
+// interactive and `confirm` answers true; otherwise the result is "cancelled" (exit status 7,
+// "Pass --yes to confirm."). A QuillbayError becomes its exit status and message with the
+// payload {"code": <code>}; any other error exit status 8 with its description and
+// {"code": "failed"}. Changes made to the document before a failure stay. Never throws.
+CommandOutput run(const Invocation& invocation, ConfigFile& file, const CommandContext& context) noexcept;
+
+// Sends the command to its handler below. Throws what the handler throws.
+CommandOutput perform(const Command& command, ConfigFile& file, const CommandContext& context);
+
+// Handlers. Each decodes the document afresh, edits it in place where the command changes the
+// configuration, and returns the success output or throws QuillbayError (or a file-system error).
+
+// Web apps (AppCommands.cpp).
+CommandOutput addApp(const Command::AppAdd& arguments, ConfigFile& file, const CommandContext& context);
+CommandOutput removeApp(const std::string& name, ConfigFile& file, const CommandContext& context);
+CommandOutput listApps(const ConfigFile& file);
+
+// App hotkeys (HotkeyCommands.cpp).
+CommandOutput setHotkey(const std::string& chord, const std::string& target, ConfigFile& file);
+CommandOutput unsetHotkey(const std::string& chord, ConfigFile& file);
+CommandOutput listHotkeys(const ConfigFile& file);
+
+// Live windows through the controller (TileCommand.cpp, LayoutCommands.cpp).
+CommandOutput tile(const Command::Tile& arguments, const ConfigFile& file, const CommandContext& context);
+CommandOutput saveLayout(const std::string& name, ConfigFile& file, const CommandContext& context);
+CommandOutput applyLayout(const std::string& name, const ConfigFile& file, const CommandContext& context);
+CommandOutput listLayouts(const ConfigFile& file);
+
+// Placement rules (RuleCommands.cpp).
+CommandOutput addRule(const Command::RuleAdd& arguments, ConfigFile& file);
+CommandOutput removeRule(const std::string& target, ConfigFile& file);
+
+// The configuration as a whole (ConfigCommands.cpp, DoctorCommand.cpp).
+CommandOutput showConfig(const ConfigFile& file);
+// Writes the bundle of every recorded web app missing on disk; changes no configuration.
+void reconcile(const ConfigFile& file, const CommandContext& context);
+CommandOutput apply(const ConfigFile& file, const CommandContext& context);
+CommandOutput doctor(const ConfigFile& file, const CommandContext& context);
+
+// Small answers (SmallAnswers.cpp).
+CommandOutput ping(const CommandContext& context);
+CommandOutput help();
+CommandOutput version();
+
+// Skill files (SkillCommands.cpp).
+CommandOutput skillPaths(const ConfigFile& file, const CommandContext& context);
+CommandOutput installSkill(const std::string& folder, ConfigFile& file, const CommandContext& context);
+CommandOutput uninstallSkill(const std::string& folder, ConfigFile& file, const CommandContext& context);
+
+}  // namespace qb::CommandRouter

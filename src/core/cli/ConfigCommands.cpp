@@ -1,0 +1,44 @@
+// config show and apply: the configuration as a whole.
+#include <filesystem>
+#include <system_error>
+
+#include "core/cli/CommandPayloads.h"
+#include "core/cli/CommandRouter.h"
+#include "core/identity/StableIdentity.h"
+#include "core/paths/QuillbayPaths.h"
+#include "core/skill/BundledResources.h"
+#include "core/web/WebAppBundlePlan.h"
+#include "core/web/WebBundleWriter.h"
+
+namespace qb::CommandRouter {
+
+CommandOutput showConfig(const ConfigFile& file) {
+    return CommandOutput{0, file.text(), configJSON(file.decode())};
+}
+
+void reconcile(const ConfigFile& file, const CommandContext& context) {
+    QuillbayConfig config = file.decode();
+    std::string appsRoot = QuillbayPaths::appsDirectory(context.home);
+    std::vector<std::uint8_t> icon;
+    bool iconLoaded = false;
+    for (const auto& app : config.apps) {
+        WebAppBundlePlan plan(app.spec.name, app.slug, app.spec.url, app.spec.bundleIdentifier,
+                              StableIdentity::dataStoreIdentifier(app.spec.bundleIdentifier), appsRoot);
+        // Anything at the path counts as present, a dangling link too: apply only fills gaps and
+        // never looks inside or replaces what is there.
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(plan.bundlePath, error))) continue;
+        if (!iconLoaded) {
+            icon = BundledResources::fallbackIcon();
+            iconLoaded = true;
+        }
+        WebBundleWriter::install(plan, context.hostBinary, icon);
+    }
+}
+
+CommandOutput apply(const ConfigFile& file, const CommandContext& context) {
+    reconcile(file, context);
+    return CommandOutput{0, "Applied config.toml.", configJSON(file.decode())};
+}
+
+}  // namespace qb::CommandRouter

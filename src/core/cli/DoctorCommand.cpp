@@ -1,0 +1,31 @@
+// doctor: the configuration's findings plus the running app's, as lines and as a payload.
+#include "core/cli/CommandRouter.h"
+#include "core/cli/ConfigDoctor.h"
+
+namespace qb::CommandRouter {
+
+CommandOutput doctor(const ConfigFile& file, const CommandContext& context) {
+    std::vector<DoctorCheck> checks = configDoctor(file.decode());
+    if (context.controller) {
+        auto more = context.controller->permissionChecks();
+        checks.insert(checks.end(), more.begin(), more.end());
+    } else {
+        checks.push_back(
+            {"menu-bar", DoctorCheck::Status::warn, "Quillbay is not running, so hotkeys and tiling are waiting."});
+    }
+
+    bool failed = false;
+    std::string message;
+    JSONValue::Array listed;
+    for (const auto& check : checks) {
+        std::string status(DoctorCheck::statusText(check.status));
+        if (!listed.empty()) message += "\n";
+        message += "[" + status + "] " + check.name + ": " + check.detail;
+        listed.push_back(JSONValue::Object{{"name", check.name}, {"status", status}, {"detail", check.detail}});
+        failed = failed || check.status == DoctorCheck::Status::fail;
+    }
+    return CommandOutput{failed ? 8 : 0, std::move(message),
+                         JSONValue::Object{{"ok", !failed}, {"checks", std::move(listed)}}};
+}
+
+}  // namespace qb::CommandRouter

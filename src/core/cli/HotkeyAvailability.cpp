@@ -1,0 +1,35 @@
+// The chord check shared by app add and hotkey set.
+#include "core/cli/HotkeyAvailability.h"
+
+#include "core/base/QuillbayError.h"
+#include "core/hotkey/HotkeyParser.h"
+#include "core/hotkey/SystemHotkeys.h"
+#include "core/query/EffectiveHotkey.h"
+#include "core/query/ResolvedTarget.h"
+
+namespace qb {
+
+void ensureHotkeyAvailable(std::string_view chord, const QuillbayConfig& config,
+                           const std::optional<std::string>& replacing) {
+    HotkeyChord parsed = HotkeyParser::parse(chord);
+    if (auto reason = SystemHotkeys::reservation(parsed)) {
+        throw QuillbayError::conflict(*reason + " Pick another chord.");
+    }
+    std::string canonical = parsed.canonical();
+
+    std::optional<std::string> replacingBundle;
+    if (replacing) {
+        if (auto target = resolveTarget(*replacing, config)) {
+            replacingBundle = target->webAppValue() ? target->webAppValue()->spec.bundleIdentifier
+                                                    : *target->bundleValue();
+        }
+    }
+    for (const auto& entry : effectiveHotkeys(config)) {
+        if (entry.chord != canonical) continue;
+        if (replacingBundle && *replacingBundle == entry.bundleIdentifier) continue;
+        if (entry.source == "builtin") throw QuillbayError::conflict(canonical + " is used by Quillbay itself.");
+        throw QuillbayError::conflict(canonical + " is already used.");
+    }
+}
+
+}  // namespace qb

@@ -1,0 +1,21 @@
+// One parsed command line: the global settings and the command to run.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/cli/Command.h"
+
+namespace qb {
+
+struct Invocation {
+    bool json = false;                      // "--json": print one JSON object instead of text
+    bool yes = false;                       // "--yes": confirms a removing command
+    std::optional<std::string> configPath;  // "--config": run on this file instead of asking the app
+    double timeout = 5;                     // "--timeout": seconds to wait for the app; finite, > 0
+    Command command;                        // `help` by default
+
+    friend bool operator==(const Invocation&, const Invocation&) = default;
+};
+
+}  // namespace qb

@@ -1,0 +1,42 @@
+// layout save, layout apply and layout list: named arrangements of windows.
+#include <algorithm>
+
+#include "core/base/QuillbayError.h"
+#include "core/cli/CommandPayloads.h"
+#include "core/cli/CommandRouter.h"
+
+namespace qb::CommandRouter {
+
+CommandOutput saveLayout(const std::string& name, ConfigFile& file, const CommandContext& context) {
+    if (!context.controller) throw QuillbayError::unavailable("Open Quillbay to save the current layout.");
+    Layout layout = context.controller->captureLayout(name);
+    file.upsertLayout(layout);
+    return CommandOutput{0, "Saved layout " + name + ".", layoutJSON(layout)};
+}
+
+CommandOutput applyLayout(const std::string& name, const ConfigFile& file, const CommandContext& context) {
+    if (!context.controller) throw QuillbayError::unavailable("Open Quillbay to apply a layout.");
+    QuillbayConfig config = file.decode();
+    bool known = std::any_of(config.layouts.begin(), config.layouts.end(),
+                             [&](const Layout& layout) { return layout.name == name; });
+    if (!known) throw QuillbayError::notFound("No layout named " + name + ".");
+    context.controller->applyLayout(name);
+    return CommandOutput{0, "Applied " + name + ".", JSONValue::Object{{"name", name}}};
+}
+
+CommandOutput listLayouts(const ConfigFile& file) {
+    QuillbayConfig config = file.decode();
+    if (config.layouts.empty()) {
+        return CommandOutput{0, "No layouts yet.", JSONValue::Object{{"layouts", JSONValue::Array{}}}};
+    }
+    std::string message;
+    JSONValue::Array layouts;
+    for (const auto& layout : config.layouts) {
+        if (!layouts.empty()) message += "\n";
+        message += layout.name;
+        layouts.push_back(layoutJSON(layout));
+    }
+    return CommandOutput{0, std::move(message), JSONValue::Object{{"layouts", std::move(layouts)}}};
+}
+
+}  // namespace qb::CommandRouter

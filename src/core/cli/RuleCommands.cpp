@@ -1,0 +1,62 @@
+// rule add and rule remove: where new windows of an app open.
+#include <algorithm>
+
+#include "core/base/QuillbayError.h"
+#include "core/cli/CommandRouter.h"
+#include "core/cli/RequireSlot.h"
+#include "core/query/ResolvedTarget.h"
+#include "core/web/WebAppSlug.h"
+
+namespace qb::CommandRouter {
+
+CommandOutput addRule(const Command::RuleAdd& arguments, ConfigFile& file) {
+    std::string slotName(tileSlotName(requireSlot(arguments.tile)));
+    auto target = resolveTarget(arguments.target, file.decode());
+    if (!target) throw QuillbayError::notFound("No app named " + arguments.target + ".");
+
+    if (const WebAppRecord* app = target->webAppValue()) {
+        if (!arguments.title && !arguments.display) {
+            // A web app carries its own tile; a rule is needed only for a title or a display.
+            WebAppRecord changed = *app;
+            changed.spec.tile = slotName;
+            file.upsertApp(changed);
+        } else {
+            file.upsertRule(TileRule{app->slug, app->spec.bundleIdentifier, std::nullopt, arguments.title, slotName,
+                                     arguments.display});
+        }
+    } else {
+        const std::string& bundle = *target->bundleValue();
+        file.upsertRule(TileRule{slugify(bundle), bundle, std::nullopt, arguments.title, slotName, arguments.display});
+    }
+    return CommandOutput{0, arguments.target + " opens on " + slotName + ".",
+                         JSONValue::Object{{"target", arguments.target}, {"tile", slotName}}};
+}
+
+CommandOutput removeRule(const std::string& target, ConfigFile& file) {
+    QuillbayConfig config = file.decode();
+    auto resolved = resolveTarget(target, config);
+    auto notFound = [&] { return QuillbayError::notFound("No rule for " + target + "."); };
+
+    if (!resolved) {
+        bool found = std::any_of(config.rules.begin(), config.rules.end(),
+                                 [&](const TileRule& rule) { return rule.id == target; });
+        if (!found) throw notFound();
+        file.document.removeTable({"rules", target});
+    } else if (const WebAppRecord* app = resolved->webAppValue()) {
+        WebAppRecord changed = *app;
+        changed.spec.tile.reset();
+        file.upsertApp(changed);
+        file.document.removeTable({"rules", app->slug});
+    } else {
+        const std::string& bundle = *resolved->bundleValue();
+        std::string slug = slugify(bundle);
+        auto rule = std::find_if(config.rules.begin(), config.rules.end(), [&](const TileRule& candidate) {
+            return candidate.bundleIdentifier == bundle || candidate.id == slug;
+        });
+        if (rule == config.rules.end()) throw notFound();
+        file.document.removeTable({"rules", rule->id});
+    }
+    return CommandOutput{0, "Removed the rule for " + target + ".", JSONValue::Object{{"target", target}}};
+}
+
+}  // namespace qb::CommandRouter

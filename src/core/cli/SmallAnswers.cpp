@@ -1,0 +1,23 @@
+// ping, help and version: answers that need no configuration.
+#include "core/base/QuillbayError.h"
+#include "core/base/QuillbayVersion.h"
+#include "core/cli/CommandRouter.h"
+#include "core/cli/HelpText.h"
+
+namespace qb::CommandRouter {
+
+CommandOutput ping(const CommandContext& context) {
+    if (!context.controller) throw QuillbayError::unavailable("Quillbay is not running.");
+    return CommandOutput{0, "ok", JSONValue::Object{{"pong", true}}};
+}
+
+CommandOutput help() {
+    return CommandOutput{0, std::string(HelpText::text), JSONValue::Object{{"help", HelpText::text}}};
+}
+
+CommandOutput version() {
+    return CommandOutput{0, std::string(QuillbayVersion::current),
+                         JSONValue::Object{{"version", QuillbayVersion::current}}};
+}
+
+}  // namespace qb::CommandRouter

@@ -1,0 +1,207 @@
+// The accept loop waits in 200 ms slices so a stop is noticed without a wake-up channel.
+// Only the loop closes the listening descriptor: stop() shuts it down instead, so the number
+// cannot be reused by another open while the loop still polls or accepts on it.
+#include "ipc/SocketServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "core/base/QuillbayError.h"
+#include "core/protocol/RPCCodec.h"
+#include "ipc/IPCError.h"
+#include "ipc/UnixSocket.h"
+
+namespace qb {
+
+namespace {
+
+constexpr int acceptSliceMs = 200;
+constexpr int backlog = 8;
+
+std::error_code lastError() { return {errno, std::system_category()}; }
+
+// Makes the socket's folder private; folders above it are the user's own business.
+void makeFolder(const std::filesystem::path& folder) {
+    if (folder.empty()) return;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(folder, ignored)) return;
+    if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        throw std::filesystem::filesystem_error("Could not create the control socket folder", folder, lastError());
+    }
+}
+
+enum class Listener { live, absent, unknown };
+
+// Whether a server answers at `address`. Non-blocking, so a live server with a full
+// backlog answers "live" at once instead of holding the start.
+Listener probe(const UnixSocket::Address& address) {
+    const UnixSocket::Descriptor socket = UnixSocket::openStream(true);
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address.storage), address.length) == 0) {
+        return Listener::live;
+    }
+    if (errno == EAGAIN || errno == EINPROGRESS) return Listener::live;
+    if (errno == ECONNREFUSED || errno == ENOENT) return Listener::absent;
+    return Listener::unknown;
+}
+
+}  // namespace
+
+SocketServer::SocketServer(std::string path, Handler handler)
+    : SocketServer(std::move(path), std::move(handler), Limits{}) {}
+
+SocketServer::SocketServer(std::string path, Handler handler, Limits limits)
+    : path_(std::move(path)), handler_(std::move(handler)), limits_(limits) {}
+
+SocketServer::~SocketServer() {
+    halt();
+    if (thread_.joinable()) thread_.join();
+}
+
+void SocketServer::start() {
+    {
+        const std::lock_guard guard(lock_);
+        if (listenFD_ >= 0 && !stopped_) {
+            throw QuillbayError::conflict("The control socket is already listening on " + path_ + ".");
+        }
+    }
+    const UnixSocket::Address address = UnixSocket::address(path_);
+    makeFolder(std::filesystem::path(path_).parent_path());
+    clearPath();
+
+    UnixSocket::Descriptor socket = UnixSocket::openStream(true);
+    if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address.storage), address.length) != 0) {
+        throw IPCFailure(IPCError::unavailable);
+    }
+    ::chmod(path_.c_str(), 0600);
+    if (::listen(socket.get(), backlog) != 0) {
+        ::unlink(path_.c_str());
+        throw IPCFailure(IPCError::unavailable);
+    }
+
+    // A loop from an earlier start has seen `stopped_` and is ending; it must be gone
+    // before the fields are reused.
+    if (thread_.joinable()) thread_.join();
+    {
+        const std::lock_guard guard(lock_);
+        listenFD_ = socket.release();
+        stopped_ = false;
+        bound_ = true;
+    }
+    try {
+        thread_ = std::thread(&SocketServer::run, this);
+    } catch (...) {
+        const std::lock_guard guard(lock_);
+        ::close(listenFD_);
+        listenFD_ = -1;
+        throw;
+    }
+}
+
+void SocketServer::clearPath() {
+    struct stat status {};
+    if (::lstat(path_.c_str(), &status) != 0) {
+        if (errno == ENOENT) return;
+        throw std::filesystem::filesystem_error("Could not inspect the control socket path", path_, lastError());
+    }
+    if (S_ISDIR(status.st_mode)) {
+        throw QuillbayError::conflict("Could not start the control socket: " + path_ + " is a folder.");
+    }
+    if (S_ISSOCK(status.st_mode)) {
+        // Taking over a live socket would cut off the instance that owns it.
+        const Listener listener = probe(UnixSocket::address(path_));
+        if (listener == Listener::live) {
+            throw QuillbayError::conflict("Another Quillbay is already listening on " + path_ + ".");
+        }
+        if (listener == Listener::unknown) {
+            throw QuillbayError::conflict("Could not start the control socket: " + path_ +
+                                          " cannot be checked for a running server.");
+        }
+    } else if (!S_ISREG(status.st_mode)) {
+        throw QuillbayError::conflict("Could not start the control socket: " + path_ +
+                                      " is not a socket or a regular file.");
+    }
+    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
+        throw std::filesystem::filesystem_error("Could not remove the old control socket", path_, lastError());
+    }
+}
+
+void SocketServer::stop() {
+    bool removeFile = false;
+    {
+        const std::lock_guard guard(lock_);
+        removeFile = bound_;
+        bound_ = false;
+    }
+    halt();
+    if (removeFile) ::unlink(path_.c_str());
+}
+
+void SocketServer::halt() {
+    const std::lock_guard guard(lock_);
+    stopped_ = true;
+    // Refuses new connections at once and wakes the loop's poll; the loop closes it.
+    if (listenFD_ >= 0) ::shutdown(listenFD_, SHUT_RDWR);
+}
+
+void SocketServer::run() {
+    ::pthread_setname_np(::pthread_self(), "quillbay.socket");
+    for (;;) {
+        int listenFD = -1;
+        {
+            const std::lock_guard guard(lock_);
+            if (stopped_ || listenFD_ < 0) break;
+            listenFD = listenFD_;
+        }
+        pollfd waiting{listenFD, POLLIN, 0};
+        if (::poll(&waiting, 1, acceptSliceMs) <= 0) continue;
+        const UnixSocket::Descriptor connection(::accept4(listenFD, nullptr, nullptr, SOCK_CLOEXEC));
+        if (!connection.valid()) continue;
+        {
+            const std::lock_guard guard(lock_);
+            if (stopped_) break;  // accepted from the backlog after a stop: drop it unanswered
+        }
+        serve(connection.get());
+    }
+    const std::lock_guard guard(lock_);
+    if (listenFD_ >= 0) ::close(listenFD_);
+    listenFD_ = -1;
+}
+
+void SocketServer::serve(int connection) {
+    // A descriptor accepted from a non-blocking listener is blocking on Linux, as the line
+    // routines expect.
+    if (!UnixSocket::peerIsSameUser(connection)) return;
+
+    RPCRequest request;
+    try {
+        request = RPCCodec::decode<RPCRequest>(SocketLine::readLine(connection, limits_.readTimeout, limits_.lineLimit));
+    } catch (const std::exception&) {
+        return;  // slow, oversized or undecodable: closed without a reply
+    }
+
+    RPCResponse response;
+    try {
+        response = handler_(request.arguments);
+    } catch (...) {
+        return;  // a failing handler must not take the app down with the server thread
+    }
+    response.id = request.id;
+    try {
+        SocketLine::writeAll(connection, RPCCodec::encodeLine(response));
+    } catch (const std::exception&) {
+        // The client gave up (time-out) or went away; nothing to tell anyone.
+    }
+}
+
+}  // namespace qb

@@ -1,0 +1,85 @@
+// The app's side of the control socket: listens on a Unix-domain socket on a thread of its
+// own and answers one connection at a time through a handler (the app's controller).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/protocol/RPCResponse.h"
+#include "ipc/SocketLine.h"
+
+namespace qb {
+
+class SocketServer {
+public:
+    // Called on the server thread, once per request, with the request's arguments. The
+    // returned id is replaced by the request's. If it throws, the connection is closed
+    // without a reply and the server goes on.
+    using Handler = std::function<RPCResponse(const std::vector<std::string>& arguments)>;
+
+    struct Limits {
+        double readTimeout = 5.0;                      // seconds a client has to send its line
+        std::size_t lineLimit = SocketLine::lineLimit;  // longest request line accepted
+    };
+
+    // Stores both; opens nothing and starts nothing.
+    SocketServer(std::string path, Handler handler);
+    SocketServer(std::string path, Handler handler, Limits limits);
+
+    // Stops the loop and waits for it to end (a running handler included), closing the
+    // listening socket; the socket file stays, and the next start replaces it. Must not run
+    // in the handler, nor on a thread the handler is waiting for.
+    ~SocketServer();
+
+    SocketServer(const SocketServer&) = delete;
+    SocketServer& operator=(const SocketServer&) = delete;
+
+    // Starts listening and the accept loop (thread "quillbay.socket"):
+    //  - creates the socket's folder with mode 0700 (missing folders above it with the
+    //    default mode);
+    //  - inspects what is at the path without following links: a socket nobody listens on,
+    //    or a regular file, is removed; anything else is left alone and start fails;
+    //  - binds, makes the socket file 0600 and listens.
+    // Throws:
+    //  - IPCFailure(pathTooLong) for a path over 103 bytes, before touching the disk;
+    //  - QuillbayError::conflict "Another Quillbay is already listening on <path>." when a
+    //    server answers at the path (its socket is kept); "Could not start the control
+    //    socket: <path> is a folder." / "... is not a socket or a regular file." / "... cannot
+    //    be checked for a running server." when something else is there (it is kept);
+    //  - std::filesystem::filesystem_error when the folder cannot be made or the old file
+    //    cannot be inspected or removed;
+    //  - IPCFailure(unavailable) when the socket cannot be made, bound or listened on;
+    //  - QuillbayError::conflict "The control socket is already listening on <path>." when
+    //    this server is already started.
+    // Call on one thread; starting again after stop() is allowed.
+    void start();
+
+    // Stops listening at once (new connections are refused) and removes the socket file if
+    // this server created it; the loop ends within about 200 ms. A connection being served
+    // is finished first. Safe from any thread, the handler's included.
+    void stop();
+
+    const std::string& path() const noexcept { return path_; }
+
+private:
+    void clearPath();
+    void run();
+    void serve(int connection);
+    void halt();
+
+    const std::string path_;
+    const Handler handler_;
+    const Limits limits_;
+
+    std::mutex lock_;      // guards listenFD_, stopped_ and bound_
+    int listenFD_ = -1;    // closed only by the loop, so its number is never reused under it
+    bool stopped_ = false;
+    bool bound_ = false;   // the file at path_ is ours to remove
+    std::thread thread_;
+};
+
+}  // namespace qb

@@ -1,0 +1,133 @@
+// The router's shared machinery: confirmation of removing commands, errors turned into
+// outputs, rendering, tile names, payloads and the small answers.
+#include <gtest/gtest.h>
+
+#include "RouterFixture.h"
+#include "core/base/QuillbayError.h"
+#include "core/cli/CommandPayloads.h"
+#include "core/cli/HelpText.h"
+#include "core/cli/RequireSlot.h"
+
+namespace qb {
+namespace {
+
+constexpr std::string_view appsText =
+    "# my apps\n"
+    "[apps.mail]\n"
+    "url = \"https://mail.example.com\"\n"
+    "name = \"Mail\"\n"
+    "bundle_id = \"app.quillbay.web.mail\"\n";
+
+TEST_F(RouterTest, RemovingWithoutYesOutsideATerminalIsCancelled) {
+    setConfig(appsText);
+    interactive = false;
+    answer = true;
+    EXPECT_EQ(run({"app", "remove", "Mail"}), failure(7, "Pass --yes to confirm.", "cancelled"));
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(text(), appsText);
+}
+
+TEST_F(RouterTest, RemovingAsksInATerminal) {
+    setConfig(appsText);
+    interactive = true;
+    answer = false;
+    EXPECT_EQ(run({"hotkey", "unset", "ctrl+opt+m"}), failure(7, "Pass --yes to confirm.", "cancelled"));
+    EXPECT_EQ(questions, std::vector<std::string>{"This removes something. Continue?"});
+
+    answer = true;
+    EXPECT_EQ(run({"app", "remove", "Mail"}),
+              (CommandOutput{0, "Removed Mail.", JSONValue::Object{{"slug", "mail"}}}));
+    EXPECT_EQ(text(), "# my apps\n");
+}
+
+TEST_F(RouterTest, YesNeverAsks) {
+    setConfig(appsText);
+    interactive = true;
+    EXPECT_TRUE(run({"app", "remove", "mail", "--yes"}).ok());
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(RouterTest, QuillbayErrorsKeepTheirStatusAndCode) {
+    withController = true;
+    controller.error = QuillbayError("permission", "Allow Quillbay to move windows.", 4);
+    EXPECT_EQ(run({"tile", "com.example.editor", "left"}), failure(4, "Allow Quillbay to move windows.", "permission"));
+}
+
+TEST_F(RouterTest, OtherErrorsAreFailures) {
+    withController = true;
+    controller.crash = "The window went away.";
+    EXPECT_EQ(run({"tile", "com.example.editor", "left"}), failure(8, "The window went away.", "failed"));
+}
+
+TEST_F(RouterTest, FileSystemErrorsGiveTheSystemsReasonAndPath) {
+    write(std::filesystem::path(home) / ".tools", "a file, not a folder");
+    EXPECT_EQ(run({"skill", "install", "~/.tools"}),
+              failure(8, "Not a directory: " + home + "/.tools/quillbay.", "failed"));
+    EXPECT_EQ(text(), "");
+}
+
+TEST_F(RouterTest, RendersTextOrOneJSONObject) {
+    CommandOutput missing = failure(5, "No web app named Nope.", "not_found");
+    EXPECT_EQ(missing.rendered(false), "No web app named Nope.");
+    EXPECT_EQ(missing.rendered(true),
+              R"({"exitCode":5,"message":"No web app named Nope.","ok":false,"result":{"code":"not_found"}})");
+    EXPECT_EQ(run({"--json", "app", "remove", "Nope", "--yes"}), missing);
+    EXPECT_EQ(run({"version"}).rendered(true),
+              R"({"exitCode":0,"message":"1.0.2","ok":true,"result":{"version":"1.0.2"}})");
+    CommandOutput lines{0, "a\tb\n\"c\"", JSONValue::Object{}};
+    EXPECT_EQ(lines.rendered(true), R"({"exitCode":0,"message":"a\tb\n\"c\"","ok":true,"result":{}})");
+}
+
+TEST_F(RouterTest, SmallAnswers) {
+    EXPECT_EQ(run({"help"}), (CommandOutput{0, std::string(HelpText::text), JSONValue::Object{{"help", HelpText::text}}}));
+    EXPECT_EQ(run({"--version"}), (CommandOutput{0, "1.0.2", JSONValue::Object{{"version", "1.0.2"}}}));
+    EXPECT_EQ(run({"ping"}), failure(3, "Quillbay is not running.", "unavailable"));
+    withController = true;
+    EXPECT_EQ(run({"ping"}), (CommandOutput{0, "ok", JSONValue::Object{{"pong", true}}}));
+}
+
+TEST(RequireSlotTest, AcceptsNamesAndAliasesRejectsOthers) {
+    EXPECT_EQ(requireSlot("Left-Half"), TileSlot::leftHalf);
+    EXPECT_EQ(requireSlot("  left-half \n"), TileSlot::leftHalf);
+    EXPECT_EQ(requireSlot("max"), TileSlot::fill);
+    EXPECT_EQ(requireSlot("right"), TileSlot::rightHalf);
+    for (std::string_view bad : {"middle", "", " Middle "}) {
+        try {
+            requireSlot(bad);
+            ADD_FAILURE() << bad;
+        } catch (const QuillbayError& error) {
+            EXPECT_EQ(error, QuillbayError::usage("Unknown tile " + std::string(bad) + "."));
+        }
+    }
+}
+
+TEST(CommandPayloadsTest, ConfigurationPayloads) {
+    EXPECT_EQ(configJSON(QuillbayConfig{}).canonicalString(), R"({"apps":[],"layouts":[],"version":1})");
+
+    QuillbayConfig config;
+    WebAppRecord app;
+    app.slug = "mail";
+    app.spec.url = "https://mail.example.com";
+    app.spec.name = "Mail";
+    app.spec.bundleIdentifier = "app.quillbay.web.mail";
+    app.spec.tile = "fill";
+    config.apps.push_back(app);
+    config.layouts.push_back(Layout{"B", {{"mail", "left-half"}, {"com.x.y", "fill"}}});
+    config.hotkeys.push_back(NativeHotkey{"ctrl+opt+t", "com.x.y"});
+    EXPECT_EQ(configJSON(config).canonicalString(),
+              R"({"apps":[{"bundleIdentifier":"app.quillbay.web.mail","hotkey":null,"name":"Mail","slug":"mail",)"
+              R"("tile":"fill","url":"https://mail.example.com"}],"layouts":[{"assignments":[{"target":"mail",)"
+              R"("tile":"left-half"},{"target":"com.x.y","tile":"fill"}],"name":"B"}],"version":1})");
+}
+
+TEST(DoctorCheckTest, StatusTexts) {
+    using S = DoctorCheck::Status;
+    for (S status : {S::pass, S::warn, S::fail}) {
+        EXPECT_EQ(DoctorCheck::statusFromText(DoctorCheck::statusText(status)), status);
+    }
+    EXPECT_EQ(DoctorCheck::statusFromText("PASS"), std::nullopt);
+    EXPECT_EQ(DoctorCheck::statusFromText(""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace qb

@@ -1,0 +1,83 @@
+// hotkey set, hotkey unset and hotkey list: one owner per chord, stored canonically.
+#include <gtest/gtest.h>
+
+#include "RouterFixture.h"
+
+namespace qb {
+namespace {
+
+constexpr std::string_view mailText =
+    "[apps.mail]\n"
+    "url = \"https://mail.example.com\"\n"
+    "name = \"Mail\"\n"
+    "bundle_id = \"app.quillbay.web.mail\"\n";
+
+CommandOutput bound(const std::string& display, const std::string& chord, const std::string& target) {
+    return CommandOutput{0, display + " → " + target, JSONValue::Object{{"chord", chord}, {"target", target}}};
+}
+
+TEST_F(RouterTest, HotkeySetForAWebAppTakesTheChordFromHotkeys) {
+    setConfig(std::string(mailText) + "\n[hotkeys]\n\"ctrl+opt+m\" = { bundle = \"app.quillbay.web.mail\" }\n");
+    EXPECT_EQ(run({"hotkey", "set", "opt+ctrl+m", "mail"}), bound("⌃⌥M", "ctrl+opt+m", "mail"));
+    EXPECT_EQ(text(), std::string(mailText) + "hotkey = \"ctrl+opt+m\"\n\n[hotkeys]\n");
+    // Binding it again to the same app is no conflict and leaves one binding.
+    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+m", "Mail"}), bound("⌃⌥M", "ctrl+opt+m", "Mail"));
+    EXPECT_EQ(text(), std::string(mailText) + "hotkey = \"ctrl+opt+m\"\n\n[hotkeys]\n");
+    // A new chord replaces the old one.
+    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+k", "Mail"}),
+              failure(6, "ctrl+opt+k is used by Quillbay itself.", "conflict"));  // a built-in focus chord
+    EXPECT_TRUE(run({"hotkey", "set", "ctrl+opt+shift+m", "Mail"}).ok());
+    EXPECT_EQ(file.decode().apps.front().spec.hotkey, "ctrl+opt+shift+m");
+}
+
+TEST_F(RouterTest, HotkeySetForABundleWritesHotkeys) {
+    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+t", "com.example.editor"}), bound("⌃⌥T", "ctrl+opt+t", "com.example.editor"));
+    EXPECT_EQ(text(), "[hotkeys]\n\"ctrl+opt+t\" = { bundle = \"com.example.editor\" }\n");
+    EXPECT_TRUE(run({"hotkey", "set", "ctrl+opt+t", "com.example.editor"}).ok());
+    EXPECT_EQ(text(), "[hotkeys]\n\"ctrl+opt+t\" = { bundle = \"com.example.editor\" }\n");
+}
+
+TEST_F(RouterTest, HotkeySetFailures) {
+    setConfig(std::string(mailText) + "hotkey = \"ctrl+opt+m\"\n");
+    const std::string before = text();
+    const std::vector<std::pair<std::vector<std::string>, CommandOutput>> cases = {
+        {{"hotkey", "set", "ctrl+opt+m", "com.example.editor"}, failure(6, "ctrl+opt+m is already used.", "conflict")},
+        {{"hotkey", "set", "ctrl+opt+space", "Mail"}, failure(6, "ctrl+opt+space is used by Quillbay itself.", "conflict")},
+        {{"hotkey", "set", "cmd+space", "Mail"}, failure(6, "macOS uses this chord. Pick another chord.", "conflict")},
+        {{"hotkey", "set", "m", "Mail"}, failure(1, "“m” needs a modifier, or use leader+m.", "usage")},
+        {{"hotkey", "set", "ctrl+opt+t", "My Editor"},
+         failure(5, "No app named My Editor. Use a web app name or a bundle id such as com.example.editor.", "not_found")},
+    };
+    for (const auto& [args, expected] : cases) {
+        EXPECT_EQ(run(args), expected) << testing::PrintToString(args);
+        EXPECT_EQ(text(), before);
+    }
+}
+
+TEST_F(RouterTest, HotkeyUnsetRemovesEveryOwnerAsWritten) {
+    setConfig(std::string(mailText) + "hotkey = \"opt+ctrl+m\"\n\n[hotkeys]\n\"opt+ctrl+m\" = { bundle = \"com.x\" }\n"
+                                      "\"ctrl+opt+t\" = { bundle = \"com.y\" }\n");
+    EXPECT_EQ(run({"hotkey", "unset", "ctrl+opt+m", "--yes"}),
+              (CommandOutput{0, "Removed ctrl+opt+m.", JSONValue::Object{{"chord", "ctrl+opt+m"}}}));
+    EXPECT_EQ(text(), std::string(mailText) + "\n[hotkeys]\n\"ctrl+opt+t\" = { bundle = \"com.y\" }\n");
+
+    EXPECT_EQ(run({"hotkey", "unset", "opt+ctrl+m", "--yes"}), failure(5, "No hotkey ctrl+opt+m.", "not_found"));
+    EXPECT_EQ(run({"hotkey", "unset", "ctrl+opt+space", "--yes"}), failure(5, "No hotkey ctrl+opt+space.", "not_found"));
+    EXPECT_EQ(run({"hotkey", "unset", "ctrl+", "--yes"}).exitCode, 1);
+}
+
+TEST_F(RouterTest, HotkeyListLeavesOutBuiltins) {
+    setConfig(ConfigFile::defaultText());
+    EXPECT_EQ(run({"hotkey", "list"}),
+              (CommandOutput{0, "No hotkeys yet.", JSONValue::Object{{"hotkeys", JSONValue::Array{}}}}));
+    setConfig(std::string(mailText) + "hotkey = \"opt+ctrl+m\"\n\n[hotkeys]\n\"cmd+opt+t\" = { bundle = \"com.y\" }\n"
+                                      "\"nonsense+\" = { bundle = \"com.z\" }\n");
+    CommandOutput output = run({"hotkey", "list"});
+    EXPECT_EQ(output.message, "ctrl+opt+m\tapp.quillbay.web.mail\nopt+cmd+t\tcom.y");
+    EXPECT_EQ(output.payload.canonicalString(),
+              R"({"hotkeys":[{"bundleIdentifier":"app.quillbay.web.mail","chord":"ctrl+opt+m","source":"app:mail"},)"
+              R"({"bundleIdentifier":"com.y","chord":"opt+cmd+t","source":"hotkeys"}]})");
+}
+
+}  // namespace
+}  // namespace qb
