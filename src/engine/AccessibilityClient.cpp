@@ -1,0 +1,272 @@
+// Window listing, focus and front window, screens and the frame write, over the ports.
+#include "engine/AccessibilityClient.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <tuple>
+
+#include "platform/ports/AxNames.h"
+
+namespace qb {
+
+namespace ax = port::ax;
+
+namespace {
+
+Frame toFrame(const port::Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+bool near(const Frame& a, const Frame& b) {
+    const double t = AccessibilityClient::rowTolerance;
+    return std::abs(a.x - b.x) < t && std::abs(a.y - b.y) < t && std::abs(a.width - b.width) < t &&
+           std::abs(a.height - b.height) < t;
+}
+
+double distance(const Frame& a, const Frame& b) {
+    return std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.width - b.width) + std::abs(a.height - b.height);
+}
+
+std::string windowId(std::int64_t number) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    return "cg:" + std::string(digits, end);
+}
+
+template <typename T>
+std::optional<T> read(port::AccessibilityPort& access, port::AxElement element, std::string_view name) {
+    port::AxValue value;
+    if (access.copyAttribute(element, name, value) != port::AxError::success) return std::nullopt;
+    if (const auto* typed = std::get_if<T>(&value)) return *typed;
+    return std::nullopt;
+}
+
+std::optional<double> readNumber(port::AccessibilityPort& access, port::AxElement element, std::string_view name) {
+    port::AxValue value;
+    if (access.copyAttribute(element, name, value) != port::AxError::success) return std::nullopt;
+    return port::axNumber(value);
+}
+
+// A window that passed the attribute filters, waiting for its window-list row.
+struct Candidate {
+    port::AxElement element;
+    Frame frame;
+    std::optional<std::int64_t> ownNumber;
+    std::optional<std::int64_t> matched;
+};
+
+}  // namespace
+
+std::vector<AccessibilityClient::Row> AccessibilityClient::rows() {
+    std::vector<Row> out;
+    auto list = ports_.windowServer.windowList(true, true);
+    if (!list) return out;
+    for (const auto& row : *list) {
+        if (row.layer.value_or(0) != 0) continue;
+        if (!row.number || !row.ownerPid || !row.bounds) continue;
+        out.push_back({*row.number, *row.ownerPid, toFrame(*row.bounds)});
+    }
+    return out;
+}
+
+std::optional<Frame> AccessibilityClient::frameOf(port::AxElement window) {
+    auto& access = ports_.accessibility;
+    auto position = read<port::Point>(access, window, ax::position);
+    if (!position) return std::nullopt;
+    auto size = read<port::Size>(access, window, ax::size);
+    if (!size) return std::nullopt;
+    return Frame{position->x, position->y, size->width, size->height};
+}
+
+std::vector<LiveWindow> AccessibilityClient::windows() {
+    auto& access = ports_.accessibility;
+    const std::vector<Row> table = rows();
+    std::vector<bool> taken(table.size(), false);
+    std::vector<LiveWindow> out;
+
+    for (const auto& app : ports_.workspace.runningApplications()) {
+        if (app.policy != port::ActivationPolicy::regular) continue;
+        if (app.bundleIdentifier == ownBundleIdentifier) continue;
+        auto elements = read<std::vector<port::AxElement>>(access, access.application(app.pid), ax::windows);
+        if (!elements) continue;
+
+        std::vector<Candidate> candidates;
+        for (const auto& element : *elements) {
+            auto frame = frameOf(element);
+            if (!frame) continue;
+            if (frame->width < minimumSide || frame->height < minimumSide) continue;
+            if (auto role = read<std::string>(access, element, ax::role); role && *role != ax::roleWindow) continue;
+            if (auto subrole = read<std::string>(access, element, ax::subrole);
+                subrole && (*subrole == ax::subroleDialog || *subrole == ax::subroleSystemDialog ||
+                            *subrole == ax::subroleUnknown)) {
+                continue;
+            }
+            if (auto minimized = readNumber(access, element, ax::minimized); minimized && *minimized != 0) continue;
+            if (auto full = readNumber(access, element, ax::fullScreen); full && *full != 0) continue;
+            candidates.push_back({element, *frame, access.windowNumber(element), std::nullopt});
+        }
+
+        // A window whose number the port knows takes its own row. Matching by frame alone
+        // would give two windows of one application at nearly the same frame the same row,
+        // and so the same id.
+        for (auto& c : candidates) {
+            if (!c.ownNumber) continue;
+            for (std::size_t r = 0; r < table.size(); ++r) {
+                if (taken[r] || table[r].pid != app.pid || table[r].number != *c.ownNumber) continue;
+                taken[r] = true;
+                if (near(c.frame, table[r].frame)) c.matched = table[r].number;
+                break;
+            }
+        }
+        // Without numbers: one row per window, the closest pairs first, ties to the
+        // front-most row.
+        std::vector<std::tuple<double, std::size_t, std::size_t>> pairs;
+        for (std::size_t w = 0; w < candidates.size(); ++w) {
+            const auto& c = candidates[w];
+            if (c.ownNumber) continue;
+            for (std::size_t r = 0; r < table.size(); ++r) {
+                if (taken[r] || table[r].pid != app.pid || !near(c.frame, table[r].frame)) continue;
+                pairs.emplace_back(distance(c.frame, table[r].frame), r, w);
+            }
+        }
+        std::sort(pairs.begin(), pairs.end());
+        for (const auto& [d, r, w] : pairs) {
+            if (taken[r] || candidates[w].matched) continue;
+            taken[r] = true;
+            candidates[w].matched = table[r].number;
+        }
+
+        for (const auto& c : candidates) {
+            if (!c.matched) continue;
+            LiveWindow window;
+            window.id = windowId(*c.matched);
+            window.pid = app.pid;
+            window.bundleIdentifier = app.bundleIdentifier;
+            window.title = read<std::string>(access, c.element, ax::title).value_or("");
+            window.frame = c.frame;
+            window.element = c.element;
+            out.push_back(std::move(window));
+        }
+    }
+    return out;
+}
+
+std::optional<LiveWindow> AccessibilityClient::focusedWindow() {
+    auto& access = ports_.accessibility;
+    auto element = read<port::AxElement>(access, access.systemWide(), ax::focusedWindow);
+    if (!element) return std::nullopt;
+    auto frame = frameOf(*element);
+    if (!frame) return std::nullopt;
+
+    LiveWindow window;
+    window.id = "focus";
+    if (auto pid = access.pid(*element)) {
+        window.pid = *pid;
+    } else if (auto front = ports_.workspace.frontmostApplication()) {
+        window.pid = front->pid;
+    }
+    if (auto app = ports_.workspace.runningApplication(window.pid)) window.bundleIdentifier = app->bundleIdentifier;
+    window.title = read<std::string>(access, *element, ax::title).value_or("");
+    window.frame = *frame;
+    window.element = *element;
+    return window;
+}
+
+std::optional<LiveWindow> AccessibilityClient::frontWindow() {
+    const std::vector<LiveWindow> listed = windows();
+    if (listed.empty()) return std::nullopt;
+    for (const auto& row : rows()) {
+        // The row's own window first: another window of the application may sit at nearly the
+        // same frame further back.
+        const std::string id = windowId(row.number);
+        for (const auto& window : listed) {
+            if (window.pid == row.pid && window.id == id) return window;
+        }
+        for (const auto& window : listed) {
+            if (window.pid == row.pid && near(window.frame, row.frame)) return window;
+        }
+    }
+    return listed.front();
+}
+
+void AccessibilityClient::setFrame(port::AxElement window, const Frame& frame, AxisWrite order) {
+    auto& access = ports_.accessibility;
+    const port::AxValue size = port::Size{std::max(frame.width, 1.0), std::max(frame.height, 1.0)};
+    const port::AxValue position = port::Point{frame.x, frame.y};
+    if (order == AxisWrite::sizeThenPosition) {
+        access.setAttribute(window, ax::size, size);
+        access.setAttribute(window, ax::position, position);
+        return;
+    }
+    access.setAttribute(window, ax::position, position);
+    access.setAttribute(window, ax::size, size);
+}
+
+double AccessibilityClient::primaryHeight() { return ports_.screens.flipHeight(); }
+
+Frame AccessibilityClient::usableArea(const port::ScreenInfo& screen) {
+    return topLeftFrame(toFrame(screen.visibleFrame), primaryHeight());
+}
+
+std::vector<port::ScreenInfo> AccessibilityClient::orderedScreens() {
+    std::vector<port::ScreenInfo> screens = ports_.screens.screens();
+    std::stable_sort(screens.begin(), screens.end(), [](const port::ScreenInfo& a, const port::ScreenInfo& b) {
+        if (std::abs(a.frame.x - b.frame.x) <= 1) return a.frame.y < b.frame.y;
+        return a.frame.x < b.frame.x;
+    });
+    return screens;
+}
+
+std::optional<port::ScreenInfo> AccessibilityClient::mainOrFirst(const std::vector<port::ScreenInfo>& ordered) {
+    if (auto main = ports_.screens.mainScreen()) {
+        for (const auto& screen : ordered) {
+            if (screen.id == *main) return screen;
+        }
+    }
+    if (ordered.empty()) return std::nullopt;
+    return ordered.front();
+}
+
+std::optional<port::ScreenInfo> AccessibilityClient::screenContaining(const Frame& frame) {
+    const double cx = frame.midX();
+    const double cy = frame.midY();
+    const std::vector<port::ScreenInfo> ordered = orderedScreens();
+    for (const auto& screen : ordered) {
+        const Frame area = usableArea(screen);
+        if (cx >= area.x && cx < area.maxX() && cy >= area.y && cy < area.maxY()) return screen;
+    }
+    return mainOrFirst(ordered);
+}
+
+std::optional<port::ScreenInfo> AccessibilityClient::screenAt(std::optional<int> number) {
+    const std::vector<port::ScreenInfo> ordered = orderedScreens();
+    if (ordered.empty()) return std::nullopt;
+    if (number && *number >= 1 && static_cast<std::size_t>(*number) <= ordered.size()) {
+        return ordered[static_cast<std::size_t>(*number - 1)];
+    }
+    return mainOrFirst(ordered);
+}
+
+void AccessibilityClient::closeSystemSettingsWindow() {
+    auto& access = ports_.accessibility;
+    for (const auto& app : ports_.workspace.runningApplications()) {
+        if (app.terminated || app.bundleIdentifier != systemSettingsBundleIdentifier) continue;
+        auto elements = read<std::vector<port::AxElement>>(access, access.application(app.pid), ax::windows);
+        if (!elements) continue;
+        std::vector<std::pair<double, port::AxElement>> bySize;
+        for (const auto& element : *elements) {
+            auto frame = frameOf(element);
+            bySize.emplace_back(frame ? frame->width * frame->height : 0.0, element);
+        }
+        std::stable_sort(bySize.begin(), bySize.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [area, element] : bySize) {
+            auto button = read<port::AxElement>(access, element, ax::closeButton);
+            if (!button) continue;
+            access.performAction(*button, ax::pressAction);
+            return;
+        }
+    }
+}
+
+}  // namespace qb

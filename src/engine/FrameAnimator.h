@@ -1,0 +1,63 @@
+// The single window mover. Callers on the main thread ask for one move per window; the moves
+// of one main-loop turn form a batch that is written at once or animated on the display clock,
+// always by motion workers, one worker iteration per application. A newer batch supersedes an
+// older one: steps of the older batch that have not started are dropped.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/tile/Frame.h"
+#include "engine/AccessibilityClient.h"
+#include "engine/DisplayClock.h"
+#include "engine/MotionGate.h"
+#include "engine/MotionSession.h"
+#include "platform/ports/Ports.h"
+
+namespace qb {
+
+class FrameAnimator {
+public:
+    // Seconds between polls of the busy flag while a batch waits to be written at once.
+    static constexpr double busyPoll = 0.0005;
+
+    // Keeps references to the ports; they must outlive the animator and its workers' tasks.
+    explicit FrameAnimator(const port::Ports& ports);
+    ~FrameAnimator();
+    FrameAnimator(const FrameAnimator&) = delete;
+    FrameAnimator& operator=(const FrameAnimator&) = delete;
+
+    // Main thread. Queues a move of `window` (owned by `pid`) to `to`. The glide starts at the
+    // window's current frame, or the window jumps when that cannot be read. A later request
+    // for the same window in the same turn replaces the earlier one. If any move of the turn
+    // animates, the whole batch glides over TileMotion::duration; otherwise each window is
+    // written once. Never fails; failed writes are ignored.
+    void move(port::AxElement window, std::int32_t pid, const Frame& to, bool animate);
+
+    // Main thread. An animated batch is running (its final frames not yet written).
+    bool isAnimating() const { return session_ != nullptr; }
+
+private:
+    void flush();
+    void tick(double time);
+    void finished(std::uint64_t token);
+
+    port::Ports ports_;
+    AccessibilityClient client_;
+    std::shared_ptr<MotionGate> gate_;
+    DisplayClock clock_;
+    std::vector<std::shared_ptr<MoveBox>> queued_;
+    bool flushScheduled_ = false;
+    // The running animation, its first frame's time and whether its final step was sent.
+    // Main thread only.
+    std::shared_ptr<MotionSession> session_;
+    std::optional<double> started_;
+    bool finalSent_ = false;
+    // Tasks posted to the main loop hold this weakly, so they do nothing once the animator
+    // is gone.
+    std::shared_ptr<FrameAnimator*> self_;
+};
+
+}  // namespace qb

@@ -1,0 +1,293 @@
+// The frame writer on the simulated desktop: immediate and animated batches, the motion
+// curve and write order in the journal, superseded batches, slow windows and the
+// enhanced-interface setting of each application.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/FrameAnimator.h"
+#include "engine/ForwardingAccessibility.h"
+#include "platform/sim/SimFixture.h"
+
+namespace qb {
+namespace {
+
+using namespace sim::fixture;
+using port::AxValue;
+
+std::string line(std::int64_t window, const char* attribute, const AxValue& value) {
+    return "worker win:" + std::to_string(window) + " " + attribute + " " + sim::describeValue(value);
+}
+
+std::string enhanced(std::int32_t pid, bool on) {
+    return "worker app:" + std::to_string(pid) + " AXEnhancedUserInterface " + (on ? "true" : "false");
+}
+
+port::Rect rect(const Frame& f) { return {f.x, f.y, f.width, f.height}; }
+
+class FrameAnimatorTest : public sim::SimFixture {
+protected:
+    port::AxElement win(std::int64_t number) { return desktop.windowElement(number); }
+
+    // Position writes to one window, with their times.
+    std::vector<std::pair<double, port::Point>> positions(std::int64_t window) {
+        std::vector<std::pair<double, port::Point>> out;
+        for (const auto& e : desktop.journal.entries()) {
+            if (e.element == win(window) && e.name == "AXPosition") out.emplace_back(e.time, std::get<port::Point>(e.value));
+        }
+        return out;
+    }
+
+    AxValue enhancedOf(std::int32_t pid) { return desktop.app(pid).enhancedUserInterface.value_or(AxValue{}); }
+};
+
+TEST_F(FrameAnimatorTest, ImmediateBatchWritesEachWindowOnceAndRestoresSettings) {
+    FrameAnimator animator(ports);
+    animator.move(win(todoWindow), editorPid, {5, 5, 300, 300}, false);  // replaced below
+    animator.move(win(browserWindow), browserPid, {1440, -150, 960, 1050}, false);
+    animator.move(win(shellWindow), terminalPid, {720, 25, 720, 875}, false);
+    animator.move(win(todoWindow), editorPid, {0, 25, 400, 600}, false);
+    EXPECT_TRUE(desktop.journalLines().empty());  // nothing before the turn ends
+    desktop.runUntilIdle();
+
+    EXPECT_EQ(desktop.journalLines(), (std::vector<std::string>{
+                                          enhanced(browserPid, false),
+                                          enhanced(terminalPid, false),
+                                          enhanced(editorPid, false),
+                                          "worker win:21 AXPosition (1440, -150)",
+                                          "worker win:21 AXSize 960x1050",
+                                          "worker win:31 AXPosition (720, 25)",
+                                          "worker win:31 AXSize 720x875",
+                                          "worker win:12 AXSize 400x600",
+                                          "worker win:12 AXPosition (0, 25)",
+                                          enhanced(editorPid, true),
+                                          enhanced(terminalPid, false),
+                                      }));
+    EXPECT_EQ(desktop.frameOf(todoWindow), (port::Rect{0, 25, 400, 600}));
+    EXPECT_EQ(desktop.frameOf(shellWindow), (port::Rect{720, 25, 720, 875}));
+    EXPECT_EQ(enhancedOf(editorPid), AxValue(true));
+    EXPECT_EQ(enhancedOf(browserPid), AxValue(false));  // unreadable before: left off
+    EXPECT_EQ(enhancedOf(terminalPid), AxValue(false));
+    EXPECT_TRUE(desktop.displayLinks.requests().empty());
+    EXPECT_EQ(desktop.mainLoop.liveTimerCount(), 0u);
+}
+
+TEST_F(FrameAnimatorTest, WriteOrderFollowsTheChangeOfArea) {
+    struct Case {
+        port::Rect from;
+        Frame to;
+        std::vector<std::string> writes;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 800, 600}, {0, 0, 400, 600}, {"worker win:12 AXSize 400x600", "worker win:12 AXPosition (0, 0)"}},
+        {{0, 0, 800, 600}, {50, 60, 800, 600}, {"worker win:12 AXPosition (50, 60)", "worker win:12 AXSize 800x600"}},
+        {{0, 0, 801, 1}, {0, 0, 800, 1}, {"worker win:12 AXPosition (0, 0)", "worker win:12 AXSize 800x1"}},
+        {{0, 0, 800, 600}, {10, 10, 0, 0}, {"worker win:12 AXSize 1x1", "worker win:12 AXPosition (10, 10)"}},
+    };
+    FrameAnimator animator(ports);
+    for (const auto& c : cases) {
+        desktop.window(todoWindow).frame = c.from;
+        desktop.journal.clear();
+        animator.move(win(todoWindow), editorPid, c.to, false);
+        desktop.runUntilIdle();
+        auto lines = desktop.journalLines();
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end() - 1), c.writes);
+    }
+}
+
+// 60 Hz display link of the main screen; every step writes the eased frame at its time, the
+// last one the target itself, and the clock stops.
+TEST_F(FrameAnimatorTest, AnimatedMoveGlidesAlongTheCurveAndLandsExactly) {
+    FrameAnimator animator(ports);
+    const Frame from{200, 100, 800, 600};
+    const Frame to{0, 25, 720, 875};  // grows: position first
+    animator.move(win(todoWindow), editorPid, to, true);
+    desktop.runUntilIdle();
+    ASSERT_EQ(desktop.displayLinks.requests().size(), 1u);
+    EXPECT_EQ(desktop.displayLinks.requests()[0].screen, mainScreen);
+    EXPECT_EQ(desktop.displayLinks.requests()[0].range, (port::FrameRateRange{60, 120, 120}));
+    EXPECT_TRUE(animator.isAnimating());
+    desktop.advance(1.0);
+
+    auto steps = positions(todoWindow);
+    ASSERT_GE(steps.size(), 13u);
+    ASSERT_LE(steps.size(), 14u);
+    const double t0 = steps.front().first;
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_NEAR(steps[i].first - t0, static_cast<double>(i) / 60, 1e-9);
+        const bool last = i + 1 == steps.size();
+        const double progress = (steps[i].first - t0) / TileMotion::duration;
+        EXPECT_EQ(last, progress >= 1) << i;  // the first frame at progress 1 is the last
+        const Frame f = last ? to : TileMotion::frame(from, to, progress);
+        expected.push_back(enhanced(editorPid, false));
+        expected.push_back(line(todoWindow, "AXPosition", port::Point{f.x, f.y}));
+        expected.push_back(line(todoWindow, "AXSize", port::Size{f.width, f.height}));
+    }
+    expected.push_back(enhanced(editorPid, true));
+    EXPECT_EQ(desktop.journalLines(), expected);
+
+    EXPECT_EQ(steps.front().second, (port::Point{200, 100}));  // progress 0: where it was
+    // Ease-out: each step covers less ground than the one before.
+    for (std::size_t i = 2; i < steps.size(); ++i) {
+        EXPECT_LT(steps[i - 1].second.x - steps[i].second.x, steps[i - 2].second.x - steps[i - 1].second.x) << i;
+    }
+    EXPECT_EQ(desktop.frameOf(todoWindow), rect(to));
+    EXPECT_FALSE(animator.isAnimating());
+    EXPECT_EQ(desktop.displayLinks.liveCount(), 0u);
+    EXPECT_EQ(desktop.mainLoop.liveTimerCount(), 0u);
+}
+
+TEST_F(FrameAnimatorTest, OneAnimatedMoveMakesTheWholeBatchGlide) {
+    FrameAnimator animator(ports);
+    animator.move(win(todoWindow), editorPid, {0, 25, 720, 875}, true);
+    animator.move(win(shellWindow), terminalPid, {720, 25, 720, 875}, false);
+    desktop.advance(1.0);
+    EXPECT_GT(positions(todoWindow).size(), 10u);
+    EXPECT_GT(positions(shellWindow).size(), 10u);
+    EXPECT_EQ(desktop.frameOf(shellWindow), (port::Rect{720, 25, 720, 875}));
+}
+
+// Without a display link (no screen, or none offered) a 1/60-second main-loop timer drives it.
+TEST_F(FrameAnimatorTest, WithoutADisplayLinkATimerDrivesTheAnimation) {
+    for (bool noScreens : {true, false}) {
+        sim::SimDesktop d;
+        populateStandardDesktop(d);
+        if (noScreens) d.model.screens.clear();
+        d.displayLinks.setAvailable(noScreens);
+        FrameAnimator animator(d.ports());
+        animator.move(d.windowElement(todoWindow), editorPid, {0, 25, 720, 875}, true);
+        d.runUntilIdle();
+        EXPECT_TRUE(d.displayLinks.requests().empty()) << noScreens;
+        EXPECT_EQ(d.mainLoop.liveTimerCount(), 1u) << noScreens;
+        d.advance(0.5);
+        EXPECT_EQ(d.frameOf(todoWindow), (port::Rect{0, 25, 720, 875})) << noScreens;
+        EXPECT_GT(d.journalLines().size(), 30u) << noScreens;
+        EXPECT_EQ(d.mainLoop.liveTimerCount(), 0u) << noScreens;
+    }
+}
+
+// A step of the old batch that was queued before a newer batch flushed writes nothing; the
+// new batch starts from where the window is, and its finish restores the setting the old
+// batch switched off.
+TEST_F(FrameAnimatorTest, SupersededStepIsDroppedAndTheNewBatchStartsWhereTheWindowIs) {
+    FrameAnimator animator(ports);
+    animator.move(win(todoWindow), editorPid, {0, 25, 720, 875}, true);
+    desktop.advance(0.1);
+    desktop.mainLoop.advance(1.0 / 60);  // a tick hands a step to the workers
+    ASSERT_EQ(desktop.workers.readyCount(), 1u);
+    const port::Rect mid = desktop.frameOf(todoWindow);
+    const std::size_t before = desktop.journal.entries().size();
+    const auto oldSteps = static_cast<std::ptrdiff_t>(positions(todoWindow).size());
+    EXPECT_EQ(enhancedOf(editorPid), AxValue(false));
+
+    const Frame target{720, 25, 720, 875};
+    animator.move(win(todoWindow), editorPid, target, true);
+    desktop.mainLoop.runUntilIdle();  // the new batch flushes
+    desktop.workers.runAll();         // the old step finds itself superseded
+    EXPECT_EQ(desktop.journal.entries().size(), before);
+
+    desktop.advance(1.0);
+    auto steps = positions(todoWindow);
+    std::vector<std::pair<double, port::Point>> fresh(steps.begin() + oldSteps, steps.end());
+    EXPECT_GE(fresh.size(), 13u);
+    EXPECT_EQ(fresh.front().second, (port::Point{mid.x, mid.y}));
+    EXPECT_EQ(fresh.back().second, (port::Point{target.x, target.y}));
+    EXPECT_EQ(desktop.frameOf(todoWindow), rect(target));
+    EXPECT_EQ(enhancedOf(editorPid), AxValue(true));
+    EXPECT_EQ(desktop.displayLinks.requests().size(), 1u);  // the running link was kept
+    EXPECT_EQ(desktop.displayLinks.liveCount(), 0u);
+}
+
+// An immediate move issued while an animation step is being written waits for that step,
+// so the step's stale frame can never land after it.
+TEST_F(FrameAnimatorTest, ImmediateMoveWaitsForTheStepInFlight) {
+    test::ForwardingAccessibility access(desktop.accessibility);
+    port::Ports adapted = access.over(ports);
+    FrameAnimator animator(adapted);
+    animator.move(win(todoWindow), editorPid, {0, 25, 720, 875}, true);
+    desktop.runUntilIdle();
+
+    const Frame target{100, 100, 400, 300};
+    bool fired = false;
+    access.beforeWrite = [&](port::AxElement element, std::string_view name) {
+        if (fired || element != win(todoWindow) || name != "AXPosition") return;
+        fired = true;
+        // Main-thread work landing while this worker writes: a new immediate move flushes,
+        // and its writer gets a worker at once.
+        animator.move(win(todoWindow), editorPid, target, false);
+        desktop.mainLoop.runUntilIdle();
+        EXPECT_TRUE(desktop.workers.runNext());
+    };
+    desktop.advance(1.0 / 60);
+    ASSERT_TRUE(fired);
+    desktop.advance(0.01);
+
+    EXPECT_EQ(desktop.journalLines(), (std::vector<std::string>{
+                                          enhanced(editorPid, false),
+                                          "worker win:12 AXPosition (200, 100)",
+                                          "worker win:12 AXSize 800x600",
+                                          enhanced(editorPid, false),
+                                          "worker win:12 AXSize 400x300",
+                                          "worker win:12 AXPosition (100, 100)",
+                                          enhanced(editorPid, true),
+                                      }));
+    EXPECT_EQ(desktop.frameOf(todoWindow), rect(target));
+    EXPECT_FALSE(animator.isAnimating());
+    EXPECT_EQ(desktop.displayLinks.liveCount(), 0u);
+}
+
+TEST_F(FrameAnimatorTest, OfTwoQuickImmediateBatchesOnlyTheNewerLands) {
+    FrameAnimator animator(ports);
+    animator.move(win(todoWindow), editorPid, {10, 10, 500, 500}, false);
+    desktop.mainLoop.runUntilIdle();
+    animator.move(win(todoWindow), editorPid, {20, 20, 600, 600}, false);
+    desktop.mainLoop.runUntilIdle();
+    desktop.runUntilIdle();
+    EXPECT_EQ(desktop.journalLines(), (std::vector<std::string>{
+                                          enhanced(editorPid, false),
+                                          "worker win:12 AXSize 600x600",
+                                          "worker win:12 AXPosition (20, 20)",
+                                          enhanced(editorPid, true),
+                                      }));
+}
+
+// A window whose single write takes longer than 12 ms gets no further intermediate frames;
+// the others keep gliding, and it still lands on its target.
+TEST_F(FrameAnimatorTest, SlowWindowGetsOnlyItsFinalFrame) {
+    desktop.window(shellWindow).writeCost = 0.007;  // two writes per frame: 14 ms
+    FrameAnimator animator(ports);
+    animator.move(win(todoWindow), editorPid, {0, 25, 720, 875}, true);
+    animator.move(win(shellWindow), terminalPid, {720, 25, 720, 875}, true);
+    desktop.advance(1.0);
+    EXPECT_EQ(positions(shellWindow).size(), 2u);
+    EXPECT_GT(positions(todoWindow).size(), 5u);
+    EXPECT_EQ(desktop.frameOf(shellWindow), (port::Rect{720, 25, 720, 875}));
+    EXPECT_EQ(desktop.frameOf(todoWindow), (port::Rect{0, 25, 720, 875}));
+}
+
+TEST_F(FrameAnimatorTest, AnUnreadableWindowJumpsToItsTarget) {
+    desktop.window(todoWindow).overrides["AXSize"] = std::monostate{};
+    FrameAnimator animator(ports);
+    animator.move(win(todoWindow), editorPid, {0, 25, 720, 875}, true);
+    desktop.advance(1.0);
+    auto steps = positions(todoWindow);
+    ASSERT_GT(steps.size(), 10u);
+    for (const auto& [time, point] : steps) EXPECT_EQ(point, (port::Point{0, 25}));
+}
+
+TEST_F(FrameAnimatorTest, DestroyingTheAnimatorMidFlightStopsItsClock) {
+    auto animator = std::make_unique<FrameAnimator>(ports);
+    animator->move(win(todoWindow), editorPid, {0, 25, 720, 875}, true);
+    desktop.advance(0.05);
+    animator->move(win(shellWindow), terminalPid, {0, 0, 500, 500}, true);  // flush still queued
+    animator.reset();
+    desktop.advance(1.0);
+    EXPECT_EQ(desktop.displayLinks.liveCount(), 0u);
+    EXPECT_EQ(desktop.mainLoop.pendingCount(), 0u);
+    EXPECT_TRUE(positions(shellWindow).empty());
+}
+
+}  // namespace
+}  // namespace qb
