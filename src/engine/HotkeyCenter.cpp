@@ -1,0 +1,246 @@
+// The hot-key centre. Hot-key events hop to the main loop before they are noted, so a press
+// and its release are handled in the order they came and never inside the port's callback.
+#include "engine/HotkeyCenter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+#include <string_view>
+
+#include "core/hotkey/MacKeyCodes.h"
+#include "engine/HotkeyNotice.h"
+
+namespace qb {
+
+namespace {
+
+template <typename Int>
+std::string decimal(Int value) {
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string_view flag(bool value) { return value ? "true" : "false"; }
+
+// Only ever compared with the previous one: the order of the chords plays no part, so a
+// reordered list keeps its registrations.
+std::string fingerprint(const std::vector<HotkeyCenter::Binding>& bindings, bool arrangeLayer,
+                        std::optional<std::uint32_t> leader, bool tapRunning) {
+    std::vector<std::string> pairs;
+    pairs.reserve(bindings.size());
+    for (const auto& binding : bindings) pairs.push_back(binding.token + "=" + binding.chord.canonical());
+    std::sort(pairs.begin(), pairs.end());
+    std::string out;
+    for (const auto& pair : pairs) {
+        if (!out.empty()) out += ",";
+        out += pair;
+    }
+    out += "|";
+    out += flag(arrangeLayer);
+    out += "|leader=";
+    if (leader) out += decimal(*leader);
+    out += "|tap=";
+    out += flag(tapRunning);
+    return out;
+}
+
+}  // namespace
+
+HotkeyCenter::HotkeyCenter(port::Ports ports)
+    : ports_(ports),
+      self_(std::make_shared<HotkeyCenter*>(this)),
+      tap_(ports, [weak = std::weak_ptr<HotkeyCenter*>(self_)](const TapAction& action) {
+          if (auto self = weak.lock()) (*self)->deliver(action);
+      }) {}
+
+HotkeyCenter::~HotkeyCenter() {
+    for (auto& [id, item] : releaseWatch_) item->cancel();
+}
+
+void HotkeyCenter::installHandler() {
+    if (handlerInstalled_) return;
+    std::weak_ptr<HotkeyCenter*> weak = self_;
+    port::MainLoop& mainLoop = ports_.mainLoop;
+    int status = ports_.hotKeys.installHandler([weak, &mainLoop](port::HotKeyEvent event) {
+        if (weak.expired()) return;
+        mainLoop.post([weak, event] {
+            if (auto self = weak.lock()) (*self)->note(event.id, event.released);
+        });
+    });
+    handlerInstalled_ = status == port::hotKeyOk;
+    hotkeyNotice(ports_.log, "handler status=" + decimal(status) + " retained=" + std::string(flag(handlerInstalled_)));
+}
+
+void HotkeyCenter::apply(const std::vector<Binding>& permanent, bool arrangeLayer,
+                         const std::optional<HotkeyKey>& leaderKey) {
+    installHandler();
+    if (!tap_.running()) tap_.start();
+
+    leaderKeyCode_ = leaderKey ? MacKeyCodes::code(*leaderKey) : std::nullopt;
+    std::vector<KeyTap::LeaderToken> leaders;
+    for (const auto& binding : permanent) {
+        if (!binding.chord.isLeader()) continue;
+        if (auto code = MacKeyCodes::code(binding.chord.key)) leaders.push_back({binding.token, *code});
+    }
+
+    const std::string print = fingerprint(permanent, arrangeLayer, leaderKeyCode_, tap_.running());
+    if (print == appliedFingerprint_) {
+        hotkeyNotice(ports_.log, "apply unchanged, " + decimal(chords_.size()) + " chords still registered");
+        return;
+    }
+
+    for (auto& [id, item] : releaseWatch_) item->cancel();
+    releaseWatch_.clear();
+    latch_ = {};
+    for (const auto& [id, chord] : chords_) {
+        int status = ports_.hotKeys.unregisterHotKey(chord.ref);
+        hotkeyNotice(ports_.log, "unregister token=" + chord.token + " status=" + decimal(status));
+    }
+    chords_.clear();
+
+    std::set<std::string> seen;
+    bool failed = false;
+    for (const auto& binding : permanent) {
+        if (binding.chord.isLeader()) continue;  // the tap carries these
+        auto code = MacKeyCodes::code(binding.chord.key);
+        if (!code) {
+            hotkeyNotice(ports_.log,
+                         "skip token=" + binding.token + " chord=" + binding.chord.canonical() + " unmapped key");
+            continue;
+        }
+        const std::uint32_t mask = MacKeyCodes::carbonModifiers(binding.chord.modifiers);
+        std::string keyText = decimal(*code) + "-" + decimal(mask);
+        if (seen.contains(keyText)) {
+            hotkeyNotice(ports_.log, "skip duplicate token=" + binding.token + " chord=" + binding.chord.canonical());
+            continue;
+        }
+        // A refused chord leaves its keys free, so a later pair on the same keys is tried.
+        if (registerChord(binding.token, *code, mask)) {
+            seen.insert(std::move(keyText));
+        } else {
+            failed = true;
+        }
+    }
+
+    // After a failure the old fingerprint stays, so the next apply tries everything again.
+    if (!failed) appliedFingerprint_ = print;
+    hotkeyNotice(ports_.log, "apply registered " + decimal(chords_.size()) + " chords failed=" +
+                                 std::string(flag(failed)) + " arrangeLayer=" + std::string(flag(arrangeLayer)) +
+                                 " tap=" + std::string(flag(tap_.running())));
+    tap_.update(arrangeLayer && tap_.running(), leaderKeyCode_, leaders);
+}
+
+bool HotkeyCenter::registerChord(const std::string& token, std::uint32_t keyCode, std::uint32_t modifiers) {
+    const std::uint32_t id = takeID();
+    port::HotKeyRef ref;
+    int status = ports_.hotKeys.registerHotKey(keyCode, modifiers, id, ref);
+    hotkeyNotice(ports_.log, "register token=" + token + " key=" + decimal(keyCode) + " modifiers=" +
+                                 decimal(modifiers) + " status=" + decimal(status));
+    if (status != port::hotKeyOk || ref.value == 0) return false;
+    chords_[id] = {token, keyCode, modifiers, ref};
+    return true;
+}
+
+std::uint32_t HotkeyCenter::takeID() {
+    const std::uint32_t id = nextID_;
+    // Wrapping takes four billion registrations; 0 stays unused so no id reads as "none".
+    nextID_ = nextID_ == UINT32_MAX ? 1 : nextID_ + 1;
+    return id;
+}
+
+std::optional<std::string> HotkeyCenter::tokenOf(std::uint32_t id) const {
+    auto found = chords_.find(id);
+    if (found == chords_.end()) return std::nullopt;
+    return found->second.token;
+}
+
+void HotkeyCenter::note(std::uint32_t id, bool released) {
+    const ChordDecision decision = latch_.receive(id, released ? ChordSignal::release : ChordSignal::press);
+    hotkeyNotice(ports_.log, std::string(released ? "release" : "press") + " id=" + decimal(id) +
+                                 " token=" + tokenOf(id).value_or("?") + " decision=" + std::string(rawValue(decision)));
+    switch (decision) {
+        case ChordDecision::hold:
+            watchRelease(id);
+            return;
+        case ChordDecision::run:
+            cancelWatch(id);
+            fire(id, tokenOf(id));
+            return;
+        case ChordDecision::runAndRearm:
+            cancelWatch(id);
+            rearmAndFire(id);
+            return;
+        case ChordDecision::ignore:
+            return;
+    }
+}
+
+void HotkeyCenter::watchRelease(std::uint32_t id) {
+    cancelWatch(id);
+    std::weak_ptr<HotkeyCenter*> weak = self_;
+    releaseWatch_[id] = ports_.mainLoop.postAfter(releaseWatchdog, [weak, id] {
+        if (auto self = weak.lock()) (*self)->releaseMissed(id);
+    });
+}
+
+void HotkeyCenter::cancelWatch(std::uint32_t id) {
+    auto found = releaseWatch_.find(id);
+    if (found == releaseWatch_.end()) return;
+    found->second->cancel();
+    releaseWatch_.erase(found);
+}
+
+void HotkeyCenter::releaseMissed(std::uint32_t id) {
+    releaseWatch_.erase(id);
+    if (!latch_.releaseMissed(id)) return;
+    hotkeyNotice(ports_.log,
+                 "key-up missing id=" + decimal(id) + " token=" + tokenOf(id).value_or("?") + "; re-registering");
+    rearmAndFire(id);
+}
+
+void HotkeyCenter::rearmAndFire(std::uint32_t id) {
+    // The token is taken first: the press happened, so it fires even when re-registering fails.
+    auto token = tokenOf(id);
+    rearm(id);
+    fire(id, token);
+}
+
+void HotkeyCenter::rearm(std::uint32_t id) {
+    auto found = chords_.find(id);
+    if (found == chords_.end()) {
+        hotkeyNotice(ports_.log, "rearm id=" + decimal(id) + " has no registration");
+        return;
+    }
+    Chord& chord = found->second;
+    int unregistered = ports_.hotKeys.unregisterHotKey(chord.ref);
+    port::HotKeyRef ref;
+    int registered = ports_.hotKeys.registerHotKey(chord.keyCode, chord.modifiers, id, ref);
+    hotkeyNotice(ports_.log, "rearm id=" + decimal(id) + " token=" + chord.token + " unregister=" +
+                                 decimal(unregistered) + " register=" + decimal(registered));
+    if (registered == port::hotKeyOk && ref.value != 0) {
+        chord.ref = ref;
+        return;
+    }
+    // The old registration is gone and no new one took its place: drop the dead entry so
+    // nothing unregisters it again, and make the next apply register the chord anew.
+    chords_.erase(found);
+    latch_.releaseMissed(id);
+    cancelWatch(id);
+    appliedFingerprint_.clear();
+}
+
+void HotkeyCenter::fire(std::uint32_t id, const std::optional<std::string>& token) {
+    if (!token) {
+        hotkeyNotice(ports_.log, "fire id=" + decimal(id) + " has no token");
+        return;
+    }
+    hotkeyNotice(ports_.log, "fire token=" + *token);
+    deliver(TapAction::fromToken(*token));
+}
+
+void HotkeyCenter::deliver(const TapAction& action) {
+    if (onAction_) onAction_(action);
+}
+
+}  // namespace qb

@@ -1,0 +1,8 @@
+// Hot-key log lines; see HotkeyNotice.h.
+#include "engine/HotkeyNotice.h"
+
+namespace qb {
+
+void hotkeyNotice(port::LogPort& log, std::string_view message) { log.log(hotkeyLogCategory, message); }
+
+}  // namespace qb

@@ -1,0 +1,15 @@
+// The one writer of the hot-key centre's and the key tap's log lines, all under "Hotkey".
+#pragma once
+
+#include <string_view>
+
+#include "platform/ports/LogPort.h"
+
+namespace qb {
+
+inline constexpr std::string_view hotkeyLogCategory = "Hotkey";
+
+// Writes `message` as one line under the "Hotkey" category.
+void hotkeyNotice(port::LogPort& log, std::string_view message);
+
+}  // namespace qb
