@@ -1,0 +1,264 @@
+// The arrange-layer overlay: sizing, placing and refreshing its surfaces, and the texts the
+// views draw.
+#include "engine/TileOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/tile/DisplayNotice.h"
+#include "core/tile/TileGeometry.h"
+#include "core/tile/TileKeys.h"
+#include "core/tile/TileSlot.h"
+
+namespace qb {
+
+namespace {
+
+constexpr double screenMargin = 24;   // the panels stay this much narrower than the screen
+constexpr double edgeDistance = 28;   // panel above the bottom, agent toast below the top
+constexpr double maxPanelWidth = 1080;
+constexpr double slotTolerance = 28;  // a focused frame names a slot while closer than this
+constexpr double sameOrigin = 8;      // a window of the focused app this close is the focused one
+constexpr double focusedOutset = 5;
+
+bool near(double a, double b, double tolerance) { return std::abs(a - b) < tolerance; }
+
+}  // namespace
+
+TileOverlay::TileOverlay(port::Ports ports, TapRunning tapRunning)
+    : ports_(ports),
+      ax_(ports_),
+      tapRunning_(std::move(tapRunning)),
+      tileKeys_(TileKeys::resolved({})),
+      self_(std::make_shared<TileOverlay*>(this)) {}
+
+TileOverlay::~TileOverlay() {
+    for (auto* handle : {&timer_, &toastTimer_, &noticeTimer_}) {
+        if (*handle) (*handle)->invalidate();
+    }
+}
+
+void TileOverlay::show(bool fallback, double gap, std::vector<ResolvedTileChord> tileKeys,
+                       port::Task openInputMonitoring) {
+    setFallback(fallback);
+    gap_ = gap;
+    if (tileKeys_ != tileKeys) {
+        tileKeys_ = std::move(tileKeys);
+        changed();
+    }
+    openInputMonitoring_ = std::move(openInputMonitoring);
+
+    port::OverlaySurface& panel = ensure(panel_, port::SurfaceKind::panel, panelCreatedSize);
+    placePanel(fallback_ ? fallbackPanelHeight : panelHeight);
+    panel.orderFront();
+    refresh();
+    if (!timer_) timer_ = after(refreshInterval, true, &TileOverlay::refresh);
+}
+
+void TileOverlay::hide() {
+    if (timer_) timer_->invalidate();
+    timer_.reset();
+    if (panel_) panel_->orderOut();
+    clearRings();
+    setText(subtitle_, "");
+}
+
+void TileOverlay::showNotice(std::string text, std::optional<Frame> near) {
+    setText(notice_, std::move(text));
+    port::OverlaySurface& panel = ensure(noticePanel_, port::SurfaceKind::noticeToast, noticeSize);
+    panel.setContentSize(noticeSize);
+
+    std::optional<port::ScreenInfo> screen;
+    if (near) screen = ax_.screenContaining(*near);
+    if (!screen) screen = mainScreen();
+    if (screen) {
+        const double flip = ax_.primaryHeight();
+        const Frame area = ax_.usableArea(*screen);
+        const Frame placed = displayNoticeFrame(near, {noticeSize.width, noticeSize.height}, area);
+        const Frame rect = bottomLeftFrame(placed, flip);
+        panel.setFrame({rect.x, rect.y, rect.width, rect.height}, false);
+    }
+
+    panel.setIgnoresMouseEvents(true);
+    panel.orderFront();
+    if (noticeTimer_) noticeTimer_->invalidate();
+    noticeTimer_ = after(noticeSeconds, false, &TileOverlay::hideNotice);
+}
+
+void TileOverlay::showAgentToast(std::string_view terminalName, std::string_view command) {
+    setText(agentToast_, "Opening agent in " + std::string(terminalName));
+    setText(agentDetail_, std::string(command) + " \u00B7 ~/.config/quillbay");
+
+    port::OverlaySurface& panel = ensure(toastPanel_, port::SurfaceKind::agentToast, agentToastSize);
+    if (auto screen = mainScreen()) {
+        const port::Rect& v = screen->visibleFrame;
+        panel.setContentSize({std::min(v.width - screenMargin, agentToastSize.width), agentToastSize.height});
+        const port::Rect f = panel.frame();
+        panel.setFrameOrigin({v.midX() - f.width / 2, v.maxY() - f.height - edgeDistance});
+    }
+    panel.orderFront();
+    if (toastTimer_) toastTimer_->invalidate();
+    toastTimer_ = after(agentToastSeconds, false, &TileOverlay::hideAgentToast);
+}
+
+bool TileOverlay::owns(port::SurfaceId surface) const {
+    if (surface == port::SurfaceId{}) return false;
+    for (const Surface* panel : {&panel_, &toastPanel_, &noticePanel_}) {
+        if (*panel && (*panel)->id() == surface) return true;
+    }
+    return std::any_of(rings_.begin(), rings_.end(), [&](const Surface& ring) { return ring->id() == surface; });
+}
+
+void TileOverlay::openInputMonitoring() const {
+    if (openInputMonitoring_) openInputMonitoring_();
+}
+
+std::uint64_t TileOverlay::subscribe(Observer observer) {
+    const std::uint64_t token = nextObserver_++;
+    observers_.emplace(token, std::move(observer));
+    return token;
+}
+
+void TileOverlay::unsubscribe(std::uint64_t token) { observers_.erase(token); }
+
+void TileOverlay::refresh() {
+    if (!panel_ || !panel_->isVisible()) return;
+
+    const bool running = tapRunning_ && tapRunning_();
+    if (fallback_ != !running) {
+        setFallback(!running);
+        placePanel(running ? panelHeight : fallbackPanelHeight);
+    }
+
+    // Asked again on every refresh, so rings appear once permission is granted.
+    if (!ports_.accessibility.isProcessTrusted()) {
+        setText(subtitle_, "");
+        clearRings();
+        return;
+    }
+
+    const std::vector<LiveWindow> windows = ax_.windows();
+    const std::optional<LiveWindow> focused = ax_.focusedWindow();
+    setText(subtitle_, focused ? subtitleFor(*focused) : "");
+    updateRings(windows, focused);
+}
+
+void TileOverlay::placePanel(double height) {
+    if (!panel_) return;
+    auto screen = mainScreen();
+    if (!screen) return;
+    const port::Rect& v = screen->visibleFrame;
+    panel_->setContentSize({std::min(v.width - screenMargin, maxPanelWidth), height});
+    const port::Rect f = panel_->frame();
+    panel_->setFrameOrigin({v.midX() - f.width / 2, v.minY() + edgeDistance});
+}
+
+std::string TileOverlay::subtitleFor(const LiveWindow& focused) {
+    std::string name = focused.title.empty() ? "Focused window" : focused.title;
+    auto screen = ax_.screenContaining(focused.frame);
+    if (!screen) return name;
+
+    const Frame area = ax_.usableArea(*screen);
+    const Frame& f = focused.frame;
+    for (TileSlot slot : allTileSlots) {
+        const Frame r = frameForTile(slot, area, gap_);
+        if (near(f.x, r.x, slotTolerance) && near(f.y, r.y, slotTolerance) &&
+            near(f.width, r.width, slotTolerance) && near(f.height, r.height, slotTolerance)) {
+            return name + " \u00B7 " + std::string(tileSlotName(slot));
+        }
+    }
+    return name;
+}
+
+void TileOverlay::updateRings(const std::vector<LiveWindow>& windows, const std::optional<LiveWindow>& focused) {
+    const std::size_t count = std::min(windows.size(), maxRings);
+    while (rings_.size() < count) {
+        Surface ring = ports_.overlays.createSurface(port::SurfaceKind::ring, {});
+        ring->setIgnoresMouseEvents(true);
+        rings_.push_back(std::move(ring));
+    }
+    while (rings_.size() > count) {
+        rings_.back()->orderOut();
+        rings_.pop_back();
+    }
+
+    const double flip = ax_.primaryHeight();
+    for (std::size_t i = 0; i < count; ++i) {
+        const LiveWindow& w = windows[i];
+        // The focused window's id is always "focus", so it is recognised by its owner and
+        // origin; a second window of that app stacked on the same spot is highlighted too.
+        const bool isFocused = focused && w.pid == focused->pid && near(w.frame.x, focused->frame.x, sameOrigin) &&
+                               near(w.frame.y, focused->frame.y, sameOrigin);
+        const double e = isFocused ? focusedOutset : 0;
+        port::OverlaySurface& ring = *rings_[i];
+        ring.setFrame({w.frame.x - e, flip - w.frame.y - w.frame.height - e, w.frame.width + 2 * e,
+                       w.frame.height + 2 * e},
+                      true);
+        ring.setRingFocused(isFocused);
+        ring.orderFront();
+    }
+}
+
+void TileOverlay::clearRings() {
+    for (auto& ring : rings_) ring->orderOut();
+    rings_.clear();
+}
+
+port::OverlaySurface& TileOverlay::ensure(Surface& field, port::SurfaceKind kind, port::Size contentSize) {
+    if (!field) field = ports_.overlays.createSurface(kind, contentSize);
+    return *field;
+}
+
+std::optional<port::ScreenInfo> TileOverlay::mainScreen() {
+    const std::vector<port::ScreenInfo> screens = ports_.screens.screens();
+    if (screens.empty()) return std::nullopt;
+    if (auto id = ports_.screens.mainScreen()) {
+        for (const auto& screen : screens) {
+            if (screen.id == *id) return screen;
+        }
+    }
+    return screens.front();
+}
+
+std::shared_ptr<port::TimerHandle> TileOverlay::after(double seconds, bool repeats, void (TileOverlay::*action)()) {
+    std::weak_ptr<TileOverlay*> weak = self_;
+    return ports_.mainLoop.schedule(seconds, repeats, [weak, action] {
+        if (auto self = weak.lock()) ((*self)->*action)();
+    });
+}
+
+void TileOverlay::hideNotice() {
+    if (noticeTimer_) noticeTimer_->invalidate();
+    noticeTimer_.reset();
+    if (noticePanel_) noticePanel_->orderOut();
+    setText(notice_, "");
+}
+
+void TileOverlay::hideAgentToast() {
+    if (toastTimer_) toastTimer_->invalidate();
+    toastTimer_.reset();
+    if (toastPanel_) toastPanel_->orderOut();
+}
+
+void TileOverlay::setFallback(bool value) {
+    if (fallback_ == value) return;
+    fallback_ = value;
+    changed();
+}
+
+void TileOverlay::setText(std::string& field, std::string value) {
+    if (field == value) return;
+    field = std::move(value);
+    changed();
+}
+
+void TileOverlay::changed() {
+    // A copy: an observer may subscribe or unsubscribe while being told.
+    const auto observers = observers_;
+    for (const auto& [token, observer] : observers) {
+        if (observer) observer();
+    }
+}
+
+}  // namespace qb
