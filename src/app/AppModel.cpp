@@ -1,0 +1,71 @@
+// The controller's state, start-up, observation, banner rule and configuration changes.
+#include "app/AppModel.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace qb {
+
+AppModel::AppModel(const port::Ports& ports, QuillbayConfig config, Options options)
+    : ports_(ports),
+      options_(std::move(options)),
+      config_(std::move(config)),
+      rules_(std::make_unique<RuleMatcher>(config_)),
+      client_(ports),
+      animator_(ports),
+      hotkeys_(ports),
+      overlay_(ports, [this] { return hotkeys_.tap().running(); }),
+      self_(std::make_shared<AppModel*>(this)) {
+    hotkeys_.setOnAction([self = std::weak_ptr<AppModel*>(self_)](const TapAction& action) {
+        if (auto alive = self.lock()) (*alive)->perform(action);
+    });
+    if (options_.setupProbe) return;
+
+    hotkeys_.installHandler();
+    hotkeys_.tap().start();
+    rebind();
+    inputMonitoringOn_ = hotkeys_.tap().running();
+    censusTimer_ = ports_.mainLoop.schedule(censusInterval, true, [self = std::weak_ptr<AppModel*>(self_)] {
+        if (auto alive = self.lock()) (*alive)->census();
+    });
+}
+
+AppModel::~AppModel() {
+    self_.reset();
+    if (censusTimer_) censusTimer_->invalidate();
+}
+
+AppModel::ListenerId AppModel::subscribe(Listener listener) {
+    const ListenerId id = nextListener_++;
+    listeners_.emplace_back(id, std::make_shared<Listener>(std::move(listener)));
+    return id;
+}
+
+void AppModel::unsubscribe(ListenerId id) {
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void AppModel::changed() {
+    // A copy, so listeners may (un)subscribe while we iterate; one removed meanwhile is skipped.
+    const auto snapshot = listeners_;
+    for (const auto& [id, listener] : snapshot) {
+        const bool live = std::any_of(listeners_.begin(), listeners_.end(),
+                                      [id = id](const auto& entry) { return entry.first == id; });
+        if (live) (*listener)();
+    }
+}
+
+void AppModel::setConfig(QuillbayConfig config) {
+    config_ = std::move(config);
+    rules_ = std::make_unique<RuleMatcher>(config_);
+    changed();
+    rebind();
+}
+
+void AppModel::setBanner(std::string text) {
+    banner_ = std::move(text);
+    if (!holdBannerTone_) bannerIsSuccess_ = false;
+    changed();
+}
+
+}  // namespace qb

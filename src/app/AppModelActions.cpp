@@ -1,0 +1,223 @@
+// The executors behind the arrange-layer keys and the app hot keys: focus a neighbour, move,
+// fill, numbered layouts, display moves, the layout cycle and the app focus action.
+#include "app/AppModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/base/QuillbayError.h"
+#include "core/query/FocusAction.h"
+#include "core/tile/DisplayNotice.h"
+#include "core/tile/DisplayShift.h"
+#include "core/tile/LayoutKind.h"
+#include "core/tile/TileGeometry.h"
+#include "core/tile/WindowBox.h"
+#include "platform/ports/AxNames.h"
+
+namespace qb {
+
+namespace {
+
+bool near(double a, double b) { return std::abs(a - b) < AppModel::sameSpot; }
+
+// The listed window that is `target` itself: the same element, else a window of the same
+// app at the same spot. Never merely another window of the app in the same column.
+const LiveWindow* findSelf(const std::vector<LiveWindow>& listed, const LiveWindow& target) {
+    for (const auto& window : listed) {
+        if (window.element == target.element) return &window;
+    }
+    for (const auto& window : listed) {
+        if (window.pid == target.pid && near(window.frame.x, target.frame.x) && near(window.frame.y, target.frame.y)) {
+            return &window;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<LiveWindow> AppModel::targetWindow() {
+    // A window of this program (settings, a panel) is never the target.
+    if (auto focused = client_.focusedWindow(); focused && focused->pid != ports_.workspace.currentPid()) {
+        return focused;
+    }
+    return client_.frontWindow();
+}
+
+void AppModel::raise(const LiveWindow& window) {
+    ports_.accessibility.setAttribute(window.element, port::ax::main, port::AxValue{true});
+    ports_.accessibility.performAction(window.element, port::ax::raiseAction);
+    if (ports_.workspace.runningApplication(window.pid)) ports_.workspace.activate(window.pid);
+}
+
+void AppModel::moveWindow(const LiveWindow& window, const Frame& to) {
+    animator_.move(window.element, window.pid, to, config_.general.animateTiles);
+}
+
+void AppModel::focusNeighbor(Direction direction) {
+    const auto source = targetWindow();
+    if (!source) return;
+    const auto screen = client_.screenContaining(source->frame);
+    if (!screen) return;
+
+    std::vector<LiveWindow> candidates;
+    for (auto& window : client_.windows()) {
+        const auto on = client_.screenContaining(window.frame);
+        if (on && on->id == screen->id) candidates.push_back(std::move(window));
+    }
+    const LiveWindow* self = findSelf(candidates, *source);
+    if (!self) return;
+
+    std::vector<WindowBox> boxes;
+    boxes.reserve(candidates.size());
+    for (const auto& window : candidates) boxes.push_back({window.id, window.frame});
+    const auto next = neighborWindow(self->id, direction, boxes);
+    if (!next) return;
+    for (const auto& window : candidates) {
+        if (window.id == *next) {
+            raise(window);
+            return;
+        }
+    }
+}
+
+void AppModel::moveFocused(Direction direction) {
+    const auto window = targetWindow();
+    if (!window) return;
+    const auto screen = client_.screenContaining(window->frame);
+    if (!screen) return;
+    const Frame area = client_.usableArea(*screen);
+    const double gap = config_.general.tileGap;
+
+    Frame to;
+    const auto slot = inferSlot(window->frame, area, gap, sameSpot);
+    const auto next = slot ? adjacentSlot(*slot, direction) : std::nullopt;
+    if (next) {
+        to = frameForTile(*next, area, gap);
+    } else {
+        // In no slot, or at the edge of its family: nudge by 8 % of the area, unclamped.
+        to = window->frame;
+        switch (direction) {
+        case Direction::left: to.x -= 0.08 * area.width; break;
+        case Direction::right: to.x += 0.08 * area.width; break;
+        case Direction::up: to.y -= 0.08 * area.height; break;
+        case Direction::down: to.y += 0.08 * area.height; break;
+        }
+    }
+    // The target's own element: another window of the app in the same column stays put.
+    moveWindow(*window, to);
+}
+
+void AppModel::fillFocused() {
+    const auto window = targetWindow();
+    if (!window) return;
+    const auto screen = client_.screenContaining(window->frame);
+    if (!screen) return;
+    moveWindow(*window, frameForTile(TileSlot::fill, client_.usableArea(*screen), config_.general.tileGap));
+}
+
+void AppModel::applyLayoutNumber(int number) {
+    const auto kind = layoutKind(number);
+    if (!kind) return;
+    const auto screen = client_.screenAt(std::nullopt);
+    if (!screen) return;
+    const Frame area = client_.usableArea(*screen);
+
+    std::vector<LiveWindow> windows;
+    for (auto& window : client_.windows()) {
+        const auto on = client_.screenContaining(window.frame);
+        if (on && on->id == screen->id) windows.push_back(std::move(window));
+    }
+    // Columns left to right, top to bottom within a column. Not transitive for chains of
+    // near x values; any stable order is acceptable then.
+    std::stable_sort(windows.begin(), windows.end(), [](const LiveWindow& a, const LiveWindow& b) {
+        if (std::abs(a.frame.x - b.frame.x) > sameSpot) return a.frame.x < b.frame.x;
+        return a.frame.y < b.frame.y;
+    });
+    const auto frames = framesForLayout(*kind, std::max(static_cast<int>(windows.size()), 1), area,
+                                        config_.general.tileGap);
+    for (std::size_t i = 0; i < windows.size() && i < frames.size(); ++i) moveWindow(windows[i], frames[i]);
+}
+
+void AppModel::moveFocusedDisplay(int step) {
+    std::vector<Frame> areas;
+    for (const auto& screen : client_.orderedScreens()) areas.push_back(client_.usableArea(screen));
+    const auto window = targetWindow();
+    const DisplayShift shift = displayMove(window ? window->frame : Frame{}, areas, step, config_.general.tileGap);
+    if (shift.kind == DisplayShift::Kind::onlyOneDisplay) {
+        overlay_.showNotice(std::string(DisplayNotice::onlyOne),
+                            window ? std::optional<Frame>(window->frame) : std::nullopt);
+        return;
+    }
+    if (window) moveWindow(*window, shift.frame);
+}
+
+void AppModel::cycleLayouts() {
+    if (config_.layouts.empty()) {
+        setBanner("No saved layouts.");
+        return;
+    }
+    const std::size_t index = static_cast<std::size_t>(layoutCursor_ % config_.layouts.size());
+    // Advanced before applying, so a failing layout does not block the cycle.
+    ++layoutCursor_;
+    const std::string name = config_.layouts[index].name;
+    try {
+        applyLayout(name);
+        setBanner("");
+    } catch (const QuillbayError& error) {
+        setBanner(error.description());
+    }
+}
+
+void AppModel::focusBundle(const std::string& bundleIdentifier) {
+    std::optional<port::RunningApp> running;
+    for (const auto& app : ports_.workspace.runningApplications()) {
+        if (!app.terminated && app.bundleIdentifier == bundleIdentifier) {
+            running = app;
+            break;
+        }
+    }
+    const auto front = ports_.workspace.frontmostApplication();
+    const bool isFrontmost = front && front->bundleIdentifier == bundleIdentifier;
+
+    std::vector<LiveWindow> windows;
+    for (auto& window : client_.windows()) {
+        if (window.bundleIdentifier == bundleIdentifier) windows.push_back(std::move(window));
+    }
+    std::stable_sort(windows.begin(), windows.end(),
+                     [](const LiveWindow& a, const LiveWindow& b) { return a.frame.x < b.frame.x; });
+
+    std::optional<int> focusedIndex;
+    if (const auto focused = client_.focusedWindow()) {
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const auto& w = windows[i];
+            if (w.pid == focused->pid && near(w.frame.x, focused->frame.x) && near(w.frame.y, focused->frame.y)) {
+                focusedIndex = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+
+    const FocusAction action = focusAction(running.has_value(), isFrontmost, static_cast<int>(windows.size()),
+                                           focusedIndex, config_.general.cycleWindows, config_.general.hideOnRepeat);
+    switch (action.kind) {
+    case FocusAction::Kind::launch: openBundle(bundleIdentifier); break;
+    case FocusAction::Kind::focus:
+        if (running) {
+            ports_.workspace.activate(running->pid);
+        } else {
+            openBundle(bundleIdentifier);
+        }
+        break;
+    case FocusAction::Kind::hide:
+        if (running) ports_.workspace.hide(running->pid);
+        break;
+    case FocusAction::Kind::cycle:
+        if (action.index >= 0 && static_cast<std::size_t>(action.index) < windows.size()) {
+            raise(windows[static_cast<std::size_t>(action.index)]);
+        }
+        break;
+    }
+}
+
+}  // namespace qb

@@ -1,0 +1,85 @@
+// The window commands of the control interface: snapping an app to a slot (launching it first
+// when needed) and applying a saved layout. Callers may be off the main thread.
+#include "app/AppModel.h"
+
+#include <exception>
+
+#include "core/base/QuillbayError.h"
+#include "core/query/ResolvedTarget.h"
+#include "core/tile/TileGeometry.h"
+
+namespace qb {
+
+void AppModel::onMain(const std::function<void()>& body) {
+    if (ports_.mainLoop.isMainThread()) {
+        body();
+        return;
+    }
+    std::exception_ptr failure;
+    ports_.mainLoop.postAndWait([&] {
+        try {
+            body();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    if (failure) std::rethrow_exception(failure);
+}
+
+void AppModel::snap(const std::string& bundleIdentifier, TileSlot slot, std::optional<int> display) {
+    onMain([&] { snapNow(bundleIdentifier, slot, display); });
+}
+
+void AppModel::applyLayout(const std::string& name) {
+    onMain([&] { applyNow(name); });
+}
+
+void AppModel::snapNow(const std::string& bundleIdentifier, TileSlot slot, std::optional<int> display) {
+    for (const auto& window : client_.windows()) {
+        if (window.bundleIdentifier == bundleIdentifier) {
+            place(window, slot, display);
+            return;
+        }
+    }
+    if (!url(bundleIdentifier)) throw QuillbayError::notFound("No app with bundle id " + bundleIdentifier + ".");
+    // The next census places the app's first new window.
+    pendingSnap_[bundleIdentifier] = {slot, display};
+    openBundle(bundleIdentifier);
+}
+
+void AppModel::applyNow(const std::string& name) {
+    const Layout* layout = nullptr;
+    for (const auto& candidate : config_.layouts) {
+        if (candidate.name == name) {
+            layout = &candidate;
+            break;
+        }
+    }
+    if (!layout) throw QuillbayError::notFound("No layout named " + name + ".");
+
+    const double gap = config_.general.tileGap;
+    const std::vector<LiveWindow> listed = client_.windows();
+    for (const auto& assignment : layout->assignments) {
+        const auto slot = parseTileSlot(assignment.tile);
+        if (!slot) continue;
+        const auto target = resolveTarget(assignment.target, config_);
+        if (!target) continue;
+        const std::string bundle =
+            target->webAppValue() ? target->webAppValue()->spec.bundleIdentifier : *target->bundleValue();
+
+        std::vector<const LiveWindow*> windows;
+        for (const auto& window : listed) {
+            if (window.bundleIdentifier == bundle) windows.push_back(&window);
+        }
+        auto screen = windows.empty() ? std::nullopt : client_.screenContaining(windows.front()->frame);
+        if (!screen) screen = client_.screenAt(std::nullopt);
+        if (!screen) continue;
+
+        const Frame tile = frameForTile(*slot, client_.usableArea(*screen), gap);
+        const auto frames = stack(tile, std::max(static_cast<int>(windows.size()), 1), gap);
+        // Missing apps are not launched: the layout applies to what is open.
+        for (std::size_t i = 0; i < windows.size() && i < frames.size(); ++i) moveWindow(*windows[i], frames[i]);
+    }
+}
+
+}  // namespace qb

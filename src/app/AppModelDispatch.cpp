@@ -1,0 +1,96 @@
+// The switchboard between keys and window actions: closing the arrange layer, the built-in
+// tokens, app hot keys, the tile actions, and keeping the registered chords in step.
+#include "app/AppModel.h"
+
+#include "core/base/QuillbayError.h"
+#include "core/hotkey/HotkeyParser.h"
+#include "core/query/EffectiveHotkey.h"
+#include "core/tile/TileKeys.h"
+
+namespace qb {
+
+void AppModel::perform(const TapAction& action) {
+    const std::string* token = action.tokenText();
+    const TileAction* tile = action.tileAction();
+    // Exit closes even a closed layer: the panel is hidden and the chords re-registered anyway.
+    const bool closesLayer = (token && *token == BuiltinTokens::arrangeLayer && arrangeLayer_) ||
+                             (tile && tile->kind == TileAction::Kind::exit);
+    if (closesLayer) {
+        arrangeLayer_ = false;
+        changed();
+        overlay_.hide();
+        rebind();
+        return;
+    }
+    if (token) {
+        performToken(*token);
+    } else if (tile) {
+        performTile(*tile);
+    }
+}
+
+void AppModel::performToken(const std::string& token) {
+    if (token == BuiltinTokens::arrangeLayer) {
+        toggleArrangeLayer();
+    } else if (token == BuiltinTokens::agent) {
+        launchAgent();
+    } else if (token == BuiltinTokens::newApp) {
+        show("new-app");
+    } else if (token == BuiltinTokens::layout) {
+        cycleLayouts();
+    } else {
+        // Every other token is the bundle identifier of an app hot key, whatever it looks like.
+        focusBundle(token);
+    }
+}
+
+void AppModel::performTile(const TileAction& action) {
+    // None of these closes the layer: it stays open until exit or its own hot key.
+    switch (action.kind) {
+    case TileAction::Kind::focus: focusNeighbor(action.direction); break;
+    case TileAction::Kind::move: moveFocused(action.direction); break;
+    case TileAction::Kind::layout: applyLayoutNumber(action.layoutNumber); break;
+    case TileAction::Kind::fill: fillFocused(); break;
+    case TileAction::Kind::nextDisplay: moveFocusedDisplay(1); break;
+    case TileAction::Kind::previousDisplay: moveFocusedDisplay(-1); break;
+    case TileAction::Kind::exit:
+        if (arrangeLayer_) toggleArrangeLayer();
+        break;
+    }
+}
+
+void AppModel::toggleArrangeLayer() {
+    if (arrangeLayer_) {
+        arrangeLayer_ = false;
+        changed();
+        overlay_.hide();
+    } else {
+        arrangeLayer_ = true;
+        changed();
+        showTileOverlay();
+    }
+    rebind();
+}
+
+void AppModel::showTileOverlay() {
+    overlay_.show(!hotkeys_.tap().running(), config_.general.tileGap,
+                  TileKeys::resolved(config_.general.tileHotkeys), [self = std::weak_ptr<AppModel*>(self_)] {
+                      if (auto alive = self.lock()) (*alive)->openInputMonitoringSettings();
+                  });
+}
+
+void AppModel::rebind() {
+    if (options_.setupProbe) return;
+    std::vector<HotkeyCenter::Binding> bindings;
+    for (const EffectiveHotkey& entry : effectiveHotkeys(config_)) {
+        try {
+            bindings.push_back({entry.bundleIdentifier, HotkeyParser::parse(entry.chord)});
+        } catch (const QuillbayError&) {
+            // A chord that does not read is left out; the settings window reports it.
+        }
+    }
+    hotkeys_.apply(bindings, arrangeLayer_, HotkeyParser::parseLeader(config_.general.leaderKey));
+    if (arrangeLayer_) showTileOverlay();
+}
+
+}  // namespace qb

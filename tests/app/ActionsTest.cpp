@@ -1,0 +1,170 @@
+// The window actions on two screens: focus and move by direction, fill, numbered layouts,
+// display moves and the saved-layout cycle, read back from the journal and the frames.
+#include <gmock/gmock.h>
+
+#include "AppModelFixture.h"
+#include "core/base/QuillbayError.h"
+#include "core/tile/TileGeometry.h"
+
+namespace qb::test {
+namespace {
+
+using namespace qb::sim::fixture;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class ActionsTest : public AppModelFixture {
+protected:
+    static std::vector<std::string> raised(std::int64_t number, std::int32_t pid) {
+        const std::string win = "main win:" + std::to_string(number);
+        return {win + " AXMain true", win + " AXRaise", "main app:" + std::to_string(pid) + " activate"};
+    }
+};
+
+TEST_F(ActionsTest, FocusNeighborStaysOnTheSourceScreen) {
+    struct Case {
+        std::int64_t from;
+        Direction direction;
+        std::vector<std::string> writes;
+    };
+    const std::vector<Case> cases = {
+        {notesWindow, Direction::right, raised(todoWindow, editorPid)},
+        {shellWindow, Direction::left, raised(todoWindow, editorPid)},
+        {shellWindow, Direction::right, {}},  // the browser is on the other screen
+        {notesWindow, Direction::left, {}},
+        {browserWindow, Direction::left, {}},
+    };
+    start();
+    for (const auto& c : cases) {
+        desktop.focus(c.from);
+        model->focusNeighbor(c.direction);
+        desktop.runUntilIdle();
+        EXPECT_EQ(writes(), c.writes) << c.from << " " << directionName(c.direction);
+    }
+}
+
+TEST_F(ActionsTest, MoveFocusedStepsThroughSlotsOrNudges) {
+    struct Case {
+        std::int64_t window;
+        port::Rect at;
+        Direction direction;
+        port::Rect to;
+    };
+    const std::vector<Case> cases = {
+        {notesWindow, {0, 25, 720, 875}, Direction::right, {720, 25, 720, 875}},
+        {notesWindow, {720, 25, 720, 875}, Direction::right, {835.2, 25, 720, 875}},  // at the edge
+        {shellWindow, {760, 300, 600, 400}, Direction::right, {875.2, 300, 600, 400}},
+        {shellWindow, {760, 300, 600, 400}, Direction::up, {760, 230, 600, 400}},
+        {browserWindow, {1440, -150, 960, 1050}, Direction::right, {2400, -150, 960, 1050}},
+    };
+    start();
+    for (const auto& c : cases) {
+        desktop.window(c.window).frame = c.at;
+        desktop.focus(c.window);
+        model->moveFocused(c.direction);
+        desktop.runUntilIdle();
+        const port::Rect got = desktop.frameOf(c.window);
+        EXPECT_NEAR(got.x, c.to.x, 1e-9) << c.window;
+        EXPECT_NEAR(got.y, c.to.y, 1e-9) << c.window;
+        EXPECT_EQ(got.size(), c.to.size()) << c.window;
+    }
+}
+
+// Two windows of one app in one column: the focused one is acted on, never its sibling.
+TEST_F(ActionsTest, RegressionMoveAndFocusActOnTheFocusedWindowNotItsColumnSibling) {
+    desktop.window(todoWindow).frame = port::Rect{3, 25, 720, 400};
+    desktop.window(notesWindow).frame = port::Rect{0, 450, 720, 450};
+    desktop.window(shellWindow).frame = port::Rect{1600, 100, 600, 400};
+    desktop.focus(todoWindow);
+    start();
+
+    model->moveFocused(Direction::right);
+    desktop.runUntilIdle();
+    EXPECT_EQ(desktop.frameOf(notesWindow), (port::Rect{0, 450, 720, 450}));
+    EXPECT_NEAR(desktop.frameOf(todoWindow).x, 3 + 115.2, 1e-9);
+
+    // From the upper window, down is its sibling below; the sibling is not taken as source.
+    desktop.window(todoWindow).frame = port::Rect{3, 25, 720, 400};
+    writes();
+    model->focusNeighbor(Direction::down);
+    desktop.runUntilIdle();
+    EXPECT_EQ(writes(), raised(notesWindow, editorPid));
+}
+
+TEST_F(ActionsTest, ActionsSkipThisProgramsOwnWindow) {
+    desktop.addWindow(ownPid, makeWindow(50, "Settings", {100, 100, 400, 300}));
+    desktop.focus(50);
+    start();
+    model->fillFocused();
+    desktop.runUntilIdle();
+    // The front listed window (the editor's notes) is filled instead; ours stays.
+    EXPECT_EQ(desktop.frameOf(notesWindow), (port::Rect{0, 25, 1440, 875}));
+    EXPECT_EQ(desktop.frameOf(50), (port::Rect{100, 100, 400, 300}));
+}
+
+TEST_F(ActionsTest, NumberedLayoutOrdersColumnsThenRows) {
+    config.general.tileGap = 8;
+    // x 100 and 105 are one column (ordered by y); 760 is a column of its own.
+    desktop.window(notesWindow).frame = port::Rect{105, 400, 300, 300};
+    desktop.window(todoWindow).frame = port::Rect{100, 50, 300, 300};
+    start();
+    model->applyLayoutNumber(7);
+    desktop.runUntilIdle();
+    EXPECT_THAT(writes(), IsEmpty());
+
+    model->applyLayoutNumber(1);
+    desktop.runUntilIdle();
+    const auto frames = framesForLayout(LayoutKind::halves, 3, {0, 25, 1440, 875}, 8);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(desktop.frameOf(todoWindow), rect(frames[0]));
+    EXPECT_EQ(desktop.frameOf(notesWindow), rect(frames[1]));
+    EXPECT_EQ(desktop.frameOf(shellWindow), rect(frames[2]));
+    EXPECT_EQ(desktop.frameOf(browserWindow), (port::Rect{1540, -80, 1200, 800}));  // other screen
+}
+
+TEST_F(ActionsTest, DisplayMovesKeepTheTileOrShowTheNotice) {
+    start();
+    run(TapAction::tile(TileAction::nextDisplay()));  // notes sits in the left half
+    EXPECT_EQ(desktop.frameOf(notesWindow), (port::Rect{1440, -150, 960, 1050}));
+    run(TapAction::tile(TileAction::previousDisplay()));
+    EXPECT_EQ(desktop.frameOf(notesWindow), (port::Rect{0, 25, 720, 875}));
+
+    desktop.model.screens.pop_back();
+    writes();
+    run(TapAction::tile(TileAction::nextDisplay()));
+    EXPECT_THAT(writes(), IsEmpty());
+    EXPECT_EQ(model->overlay().notice(), "Only one display connected");
+    EXPECT_EQ(desktop.overlays.of(port::SurfaceKind::noticeToast, true).size(), 1u);
+}
+
+TEST_F(ActionsTest, LayoutCycleAppliesEachSavedLayoutInTurn) {
+    config.layouts = {{"A", {{"com.example.terminal", "left-half"}}},
+                      {"B", {{"com.example.terminal", "right-half"}}},
+                      {"C", {{"com.example.terminal", "fill"}, {"com.example.editor", "top-half"}}}};
+    AppModel& app = start();
+    const std::vector<port::Rect> expected = {
+        {0, 25, 720, 875}, {720, 25, 720, 875}, {0, 25, 1440, 875}, {0, 25, 720, 875}};
+    for (const auto& frame : expected) {
+        chord("ctrl+opt+l");
+        EXPECT_EQ(desktop.frameOf(shellWindow), frame);
+        EXPECT_EQ(app.banner(), "");
+    }
+    EXPECT_EQ(app.layoutCursor(), 4u);
+    // Layout C stacked both editor windows in the top half, in listing order.
+    EXPECT_EQ(desktop.frameOf(notesWindow), (port::Rect{0, 25, 1440, 218.75}));
+    EXPECT_EQ(desktop.frameOf(todoWindow), (port::Rect{0, 243.75, 1440, 218.75}));
+}
+
+TEST_F(ActionsTest, ApplyLayoutByNameFailsForAnUnknownName) {
+    start();
+    try {
+        model->applyLayout("Nope");
+        FAIL() << "no error";
+    } catch (const QuillbayError& error) {
+        EXPECT_EQ(error.code, "not_found");
+        EXPECT_EQ(error.message, "No layout named Nope.");
+    }
+}
+
+}  // namespace
+}  // namespace qb::test

@@ -1,0 +1,87 @@
+// A controller on the standard simulated desktop, with a throw-away home folder, helpers to
+// press chords and type tap keys, and the journal and frames read back as text.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppModel.h"
+#include "core/hotkey/HotkeyParser.h"
+#include "core/hotkey/MacKeyCodes.h"
+#include "platform/sim/SimFixture.h"
+
+namespace qb::test {
+
+// Main screen usable area (0, 25, 1440, 875); side screen (1440, -150, 1920, 1050).
+inline port::Rect rect(const Frame& f) { return {f.x, f.y, f.width, f.height}; }
+
+class AppModelFixture : public sim::SimFixture {
+protected:
+    AppModelFixture() {
+        char pattern[] = "/tmp/qb-appmodel-XXXXXX";
+        if (::mkdtemp(pattern)) home = pattern;
+        config.general.animateTiles = false;
+    }
+    ~AppModelFixture() override {
+        model.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    }
+
+    // Starts the controller with `config` and settles its start-up; the journal starts empty.
+    AppModel& start(bool probe = false) {
+        model = std::make_unique<AppModel>(ports, config, AppModel::Options{home, probe});
+        model->subscribe([this] { ++changes; });
+        desktop.runUntilIdle();
+        desktop.journal.clear();
+        return *model;
+    }
+
+    // Presses and releases the chord's registered hot key; the action runs on key-up.
+    void chord(std::string_view text) {
+        const HotkeyChord parsed = HotkeyParser::parse(text);
+        const auto code = *MacKeyCodes::code(parsed.key);
+        const auto mods = MacKeyCodes::carbonModifiers(parsed.modifiers);
+        ASSERT_TRUE(desktop.hotKeys.pressKey(code, mods)) << text;
+        desktop.runUntilIdle();
+        ASSERT_TRUE(desktop.hotKeys.releaseKey(code, mods)) << text;
+        desktop.runUntilIdle();
+    }
+
+    // Types a key through the event tap; true when the tap swallowed it.
+    bool tapKey(std::string_view key, std::uint64_t flags = 0) {
+        const auto code = *MacKeyCodes::code(HotkeyParser::parse("leader+" + std::string(key)).key);
+        const bool swallowed = desktop.keyTap.keyDown(code, flags, key.size() == 1 ? std::string(key) : "");
+        desktop.runUntilIdle();
+        return swallowed;
+    }
+
+    void run(const TapAction& action) {
+        model->perform(action);
+        desktop.runUntilIdle();
+    }
+
+    // The journal lines written since the last call.
+    std::vector<std::string> writes() {
+        auto lines = desktop.journalLines();
+        desktop.journal.clear();
+        return lines;
+    }
+
+    // A new window of an app, opened after start-up (front-most, not focused).
+    std::int64_t open(std::int32_t pid, std::string title, port::Rect frame) {
+        return desktop.addWindow(pid, sim::fixture::makeWindow(0, std::move(title), frame));
+    }
+
+    std::string home;
+    QuillbayConfig config;
+    std::unique_ptr<AppModel> model;
+    int changes = 0;
+};
+
+}  // namespace qb::test

@@ -1,0 +1,176 @@
+// The census on the simulated desktop: seeding, new windows placed by pending snap, rule,
+// web-app tile and auto-tile, the snap command, the web-app location and the grant file.
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "AppModelFixture.h"
+#include "core/base/QuillbayError.h"
+
+namespace qb::test {
+namespace {
+
+using namespace qb::sim::fixture;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr std::int32_t mailPid = 105;
+
+class CensusTest : public AppModelFixture {
+protected:
+    // Runs the census timer once (1.2 s on the manual clock).
+    void tick() { desktop.advance(AppModel::censusInterval); }
+
+    std::string appsFolder() const { return home + "/Applications/Quillbay Apps"; }
+
+    void makeBundle(const std::string& path) { std::filesystem::create_directories(path); }
+};
+
+TEST_F(CensusTest, WindowsOpenAtStartAreNeverPlacedLaterOnesAlternateSides) {
+    config.general.autoTile = true;
+    AppModel& app = start();
+    tick();
+    EXPECT_TRUE(app.seededCensus());
+    EXPECT_EQ(app.seenWindows(), (std::set<std::string>{"cg:11", "cg:12", "cg:21", "cg:31"}));
+    EXPECT_THAT(writes(), IsEmpty());
+
+    const auto a = open(terminalPid, "two", {100, 100, 500, 400});
+    const auto b = open(browserPid, "tab", {1500, 0, 500, 400});  // opened on the side screen
+    tick();
+    const auto c = open(editorPid, "three", {300, 300, 500, 400});
+    const auto tiny = open(editorPid, "palette", {300, 300, 79, 400});
+    tick();
+    // Listing order is the apps' launch order: the browser's window comes first.
+    EXPECT_EQ(desktop.frameOf(b), (port::Rect{0, 25, 720, 875}));  // to the main screen
+    EXPECT_EQ(desktop.frameOf(a), (port::Rect{720, 25, 720, 875}));
+    EXPECT_EQ(desktop.frameOf(c), (port::Rect{0, 25, 720, 875}));
+    EXPECT_EQ(desktop.frameOf(tiny), (port::Rect{300, 300, 79, 400}));
+
+    // A window that grows to a tileable size is new on the next tick; one that leaves the
+    // listing and comes back is placed again.
+    desktop.window(tiny).frame = port::Rect{300, 300, 80, 400};
+    desktop.window(a).minimized = true;
+    tick();
+    EXPECT_EQ(desktop.frameOf(tiny), (port::Rect{720, 25, 720, 875}));
+    desktop.window(a).minimized = false;
+    tick();
+    EXPECT_EQ(desktop.frameOf(a), (port::Rect{0, 25, 720, 875}));
+    EXPECT_TRUE(app.autoTileSide());
+}
+
+TEST_F(CensusTest, PlacementOrderIsPendingSnapRuleWebAppTileThenAutoTile) {
+    config.general.autoTile = true;
+    config.rules = {{"bad", "com.example.mail", std::nullopt, std::string("Draft"), "sideways", std::nullopt},
+                    {"term", "com.example.terminal", std::nullopt, std::string("^logs"), "top-half", 2}};
+    WebAppRecord web;
+    web.slug = "mail";
+    web.spec.url = "https://mail.example";
+    web.spec.name = "Mail";
+    web.spec.bundleIdentifier = "com.example.mail";
+    web.spec.tile = "bottom-half";
+    config.apps = {web};
+    AppModel& app = start();
+    tick();
+
+    // The mail app is installed but not running: the snap waits for its first window.
+    app.snap("com.example.mail", TileSlot::rightThird, std::nullopt);
+    EXPECT_THAT(writes(), ElementsAre("main none openApplication \"/Applications/Mail.app\""));
+    EXPECT_EQ(app.pendingSnap().at("com.example.mail"), (AppModel::PendingSnap{TileSlot::rightThird, std::nullopt}));
+
+    desktop.addApp(mailPid, "com.example.mail", "Mail");
+    const auto first = open(mailPid, "Inbox", {100, 100, 500, 400});
+    tick();
+    EXPECT_EQ(desktop.frameOf(first), (port::Rect{960, 25, 480, 875}));
+    EXPECT_TRUE(app.pendingSnap().empty());
+
+    // The second window skips the used-up snap; its rule's tile is no slot, so the web
+    // app's tile applies. The terminal's rule sends its window to the side screen.
+    const auto second = open(mailPid, "Draft 1", {100, 100, 500, 400});
+    const auto logs = open(terminalPid, "logs", {100, 100, 500, 400});
+    const auto other = open(terminalPid, "other", {100, 100, 500, 400});
+    tick();
+    EXPECT_EQ(desktop.frameOf(second), (port::Rect{0, 462.5, 1440, 437.5}));
+    EXPECT_EQ(desktop.frameOf(logs), (port::Rect{1440, -150, 1920, 525}));
+    EXPECT_EQ(desktop.frameOf(other), (port::Rect{0, 25, 720, 875}));  // auto-tile, first side
+}
+
+TEST_F(CensusTest, SnapPlacesARunningAppAtOnceAndRefusesAnUnknownOne) {
+    AppModel& app = start();
+    app.snap("com.example.terminal", TileSlot::leftHalf, 2);
+    desktop.runUntilIdle();
+    EXPECT_EQ(desktop.frameOf(shellWindow), (port::Rect{1440, -150, 960, 1050}));
+    // Display 3 does not exist: the main screen.
+    app.snap("com.example.terminal", TileSlot::leftHalf, 3);
+    desktop.runUntilIdle();
+    EXPECT_EQ(desktop.frameOf(shellWindow), (port::Rect{0, 25, 720, 875}));
+
+    try {
+        app.snap("com.example.nothing", TileSlot::fill, std::nullopt);
+        FAIL() << "no error";
+    } catch (const QuillbayError& error) {
+        EXPECT_EQ(error.code, "not_found");
+        EXPECT_EQ(error.message, "No app with bundle id com.example.nothing.");
+    }
+    EXPECT_TRUE(app.pendingSnap().empty());
+}
+
+TEST_F(CensusTest, WebAppLocationIsTheExistingBundleDirectlyInTheAppsFolder) {
+    auto record = [](std::string slug, std::string name, std::string bundle) {
+        WebAppRecord r;
+        r.slug = std::move(slug);
+        r.spec.url = "https://example.com";
+        r.spec.name = std::move(name);
+        r.spec.bundleIdentifier = std::move(bundle);
+        return r;
+    };
+    config.apps = {record("notes", "Notes", "web.notes"), record("notes2", "Notes Two", "web.notes"),
+                   record("evil", "../../Evil", "web.evil"), record("dots", "..", "web.dots")};
+    makeBundle(appsFolder() + "/Notes Two.app");
+    makeBundle(home + "/Evil.app");  // where a name with slashes would lead
+    AppModel& app = start();
+
+    EXPECT_EQ(app.url("com.example.mail"), "/Applications/Mail.app");
+    EXPECT_EQ(app.url("web.notes"), std::nullopt);  // first record's bundle is gone
+    EXPECT_EQ(app.url("web.evil"), std::nullopt);
+    EXPECT_EQ(app.url("web.dots"), std::nullopt);
+    makeBundle(appsFolder() + "/Notes.app");
+    makeBundle(appsFolder() + "/..-..-Evil.app");
+    EXPECT_EQ(app.url("web.notes"), appsFolder() + "/Notes.app");
+    EXPECT_EQ(app.url("web.evil"), appsFolder() + "/..-..-Evil.app");
+
+    app.openBundle("web.dots");
+    EXPECT_EQ(app.banner(), "Quillbay could not find web.dots.");
+    app.openBundle("web.notes");
+    EXPECT_THAT(writes(), ElementsAre("main none openApplication \"" + appsFolder() + "/Notes.app\""));
+}
+
+TEST_F(CensusTest, PermissionPollWritesTheGrantOnceAndWaitsForAccess) {
+    desktop.model.accessibilityTrusted = false;
+    AppModel& app = start();
+    const std::string grant = home + "/Library/Application Support/Quillbay/accessibility-grant.txt";
+    tick();
+    EXPECT_FALSE(app.accessibilityOn());
+    EXPECT_FALSE(app.seededCensus());
+    EXPECT_FALSE(std::filesystem::exists(grant));
+
+    // Access granted: the first tick seeds; windows opened while it was missing are old news.
+    desktop.model.accessibilityTrusted = true;
+    const int before = changes;
+    tick();
+    EXPECT_TRUE(app.accessibilityOn());
+    EXPECT_GT(changes, before);
+    EXPECT_TRUE(app.seededCensus());
+    std::ifstream in(grant);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "1.0.2\n");
+
+    // Not rewritten while it names the running build.
+    std::filesystem::last_write_time(grant, std::filesystem::file_time_type{});
+    tick();
+    EXPECT_EQ(std::filesystem::last_write_time(grant), std::filesystem::file_time_type{});
+}
+
+}  // namespace
+}  // namespace qb::test

@@ -1,0 +1,193 @@
+// Dispatch on the simulated desktop: a chord down to the animated window writes, the arrange
+// layer with its bare keys and panel, the leader key, the built-in tokens and app hot keys.
+#include <gmock/gmock.h>
+
+#include "AppModelFixture.h"
+#include "core/tile/TileMotion.h"
+
+namespace qb::test {
+namespace {
+
+using namespace qb::sim::fixture;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class DispatchTest : public AppModelFixture {};
+
+TEST_F(DispatchTest, FillChordGlidesTheFocusedWindowIntoItsGappedFrame) {
+    config.general.animateTiles = true;
+    config.general.tileGap = 10;
+    start();
+    desktop.log.clear();
+
+    chord("ctrl+opt+f");
+    EXPECT_THAT(desktop.log.lines("Hotkey"), Contains("fire token=tile:fill"));
+    desktop.advance(TileMotion::duration + 0.2);
+
+    // Intermediate steps on the workers, then exactly the gapped fill frame.
+    std::vector<std::string> positions;
+    for (const auto& line : writes()) {
+        if (line.rfind("worker win:11 AXPosition", 0) == 0) positions.push_back(line);
+    }
+    ASSERT_GT(positions.size(), 3u);
+    EXPECT_EQ(positions.back(), "worker win:11 AXPosition (10, 35)");
+    EXPECT_EQ(desktop.frameOf(notesWindow), (port::Rect{10, 35, 1420, 855}));
+    EXPECT_FALSE(model->animator().isAnimating());
+    // Nothing else moved.
+    EXPECT_EQ(desktop.frameOf(todoWindow), (port::Rect{200, 100, 800, 600}));
+}
+
+TEST_F(DispatchTest, ArrangeLayerOpensWithPanelTakesBareKeysAndCloses) {
+    AppModel& app = start();
+    EXPECT_FALSE(tapKey("f"));  // layer closed: typing passes through
+
+    chord("ctrl+opt+space");
+    EXPECT_TRUE(app.arrangeLayer());
+    EXPECT_EQ(desktop.overlays.of(port::SurfaceKind::panel, true).size(), 1u);
+    EXPECT_FALSE(app.overlay().fallback());
+    EXPECT_GT(changes, 0);
+
+    EXPECT_TRUE(tapKey("f"));  // fill, and the layer stays open
+    EXPECT_EQ(desktop.frameOf(notesWindow), (port::Rect{0, 25, 1440, 875}));
+    run(TapAction::tile(TileAction::move(Direction::left)));
+    EXPECT_NEAR(desktop.frameOf(notesWindow).x, -115.2, 1e-9);  // fill has no neighbour: nudged
+    EXPECT_TRUE(app.arrangeLayer());
+
+    EXPECT_TRUE(tapKey("escape"));
+    EXPECT_FALSE(app.arrangeLayer());
+    EXPECT_THAT(desktop.overlays.of(port::SurfaceKind::panel, true), IsEmpty());
+    EXPECT_FALSE(tapKey("f"));
+
+    // The layer's own chord toggles it as well.
+    chord("ctrl+opt+space");
+    EXPECT_TRUE(app.arrangeLayer());
+    chord("ctrl+opt+space");
+    EXPECT_FALSE(app.arrangeLayer());
+}
+
+TEST_F(DispatchTest, ExitWhileClosedHidesAndRebindsAndStaysClosed) {
+    AppModel& app = start();
+    desktop.log.clear();
+    run(TapAction::tile(TileAction::exit()));
+    EXPECT_FALSE(app.arrangeLayer());
+    EXPECT_THAT(desktop.overlays.of(port::SurfaceKind::panel, true), IsEmpty());
+    // The chords were handed to the centre again (nothing changed for it).
+    EXPECT_THAT(desktop.log.lines("Hotkey"), ElementsAre("apply unchanged, 31 chords still registered"));
+}
+
+TEST_F(DispatchTest, PanelShowsFallbackWhenTheTapCannotRun) {
+    desktop.model.inputMonitoring = false;
+    AppModel& app = start();
+    EXPECT_FALSE(app.inputMonitoringOn());
+    app.toggleArrangeLayer();
+    desktop.runUntilIdle();
+    EXPECT_TRUE(app.overlay().fallback());
+
+    // Granted later: the census starts the tap, rebinds, and the bare keys work.
+    desktop.model.inputMonitoring = true;
+    app.census();
+    desktop.runUntilIdle();
+    EXPECT_TRUE(app.inputMonitoringOn());
+    EXPECT_FALSE(app.overlay().fallback());
+    EXPECT_TRUE(tapKey("f"));
+}
+
+TEST_F(DispatchTest, LeaderChordBringsTheAppForward) {
+    config.general.leaderKey = "f13";
+    config.hotkeys = {{"leader+t", "com.example.terminal"}};
+    start();
+    EXPECT_TRUE(tapKey("f13"));
+    EXPECT_TRUE(tapKey("t"));
+    EXPECT_THAT(writes(), ElementsAre("main app:103 activate"));
+    EXPECT_EQ(desktop.model.focusedWindow, shellWindow);
+}
+
+TEST_F(DispatchTest, TokensOutsideTheBuiltInsAreAppHotkeys) {
+    AppModel& app = start();
+    run(TapAction::token("quillbay.layout"));
+    EXPECT_EQ(app.banner(), "No saved layouts.");
+    EXPECT_FALSE(app.bannerIsSuccess());
+
+    run(TapAction::token("quillbay.arrange-layerX"));
+    EXPECT_EQ(app.banner(), "Quillbay could not find quillbay.arrange-layerX.");
+    EXPECT_FALSE(app.arrangeLayer());
+    EXPECT_THAT(writes(), IsEmpty());
+}
+
+struct FocusCase {
+    const char* name;
+    std::string bundle;
+    bool cycle;
+    bool hideOnRepeat;
+    std::int64_t focus;
+    std::vector<std::string> writes;
+};
+
+TEST_F(DispatchTest, AppHotkeyLaunchesFocusesCyclesOrHides) {
+    const std::vector<FocusCase> cases = {
+        {"not running: launch", "com.example.mail", true, false, notesWindow,
+         {"main none openApplication \"/Applications/Mail.app\""}},
+        {"running, not frontmost: activate", "com.example.terminal", true, false, notesWindow,
+         {"main app:103 activate"}},
+        {"frontmost, cycle: next window right", "com.example.editor", true, false, notesWindow,
+         {"main win:12 AXMain true", "main win:12 AXRaise", "main app:101 activate"}},
+        {"frontmost, cycle wraps to the leftmost", "com.example.editor", true, false, todoWindow,
+         {"main win:11 AXMain true", "main win:11 AXRaise", "main app:101 activate"}},
+        {"frontmost, one window, hide on repeat", "com.example.terminal", true, true, shellWindow,
+         {"main app:103 hide"}},
+        {"frontmost, no cycle, no hide: focus", "com.example.editor", false, false, notesWindow,
+         {"main app:101 activate"}},
+    };
+    for (const auto& c : cases) {
+        sim::SimDesktop fresh;
+        populateStandardDesktop(fresh);
+        fresh.focus(c.focus);
+        QuillbayConfig cfg;
+        cfg.general.cycleWindows = c.cycle;
+        cfg.general.hideOnRepeat = c.hideOnRepeat;
+        cfg.hotkeys = {{"ctrl+opt+9", c.bundle}};
+        AppModel app(fresh.ports(), cfg, {home});
+        fresh.runUntilIdle();
+        fresh.journal.clear();
+        ASSERT_TRUE(fresh.hotKeys.pressKey(25, 6144));  // 9
+        fresh.runUntilIdle();
+        ASSERT_TRUE(fresh.hotKeys.releaseKey(25, 6144));
+        fresh.runUntilIdle();
+        EXPECT_EQ(fresh.journalLines(), c.writes) << c.name;
+    }
+}
+
+TEST_F(DispatchTest, NewConfigurationRebindsItsChords) {
+    AppModel& app = start();
+    QuillbayConfig next = app.config();
+    next.general.layoutHotkey = "ctrl+opt+y";
+    next.hotkeys = {{"not a chord", "com.example.browser"}, {"ctrl+opt+t", "com.example.terminal"}};
+    app.setConfig(next);
+    EXPECT_FALSE(desktop.hotKeys.pressKey(37, 6144));  // ctrl+opt+l is free again
+    chord("ctrl+opt+y");
+    EXPECT_EQ(app.banner(), "No saved layouts.");
+    chord("ctrl+opt+t");
+    EXPECT_THAT(writes(), ElementsAre("main app:103 activate"));
+}
+
+TEST_F(DispatchTest, ListenersHearChangesUntilUnsubscribed) {
+    AppModel& app = start();
+    int heard = 0;
+    const auto id = app.subscribe([&] { ++heard; });
+    app.toggleArrangeLayer();
+    EXPECT_EQ(heard, 1);
+    app.unsubscribe(id);
+    app.toggleArrangeLayer();
+    EXPECT_EQ(heard, 1);
+}
+
+TEST_F(DispatchTest, ProbeModeSetsNothingUp) {
+    start(true);
+    EXPECT_TRUE(desktop.hotKeys.registrations().empty());
+    EXPECT_FALSE(desktop.keyTap.hasLiveTap());
+    EXPECT_EQ(desktop.mainLoop.liveTimerCount(), 0u);
+}
+
+}  // namespace
+}  // namespace qb::test
