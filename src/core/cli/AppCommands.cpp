@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/base/QuillbayError.h"
+#include "core/base/UnicodeText.h"
 #include "core/cli/CommandPayloads.h"
 #include "core/cli/CommandRouter.h"
 #include "core/cli/HotkeyAvailability.h"
@@ -16,7 +17,6 @@
 #include "core/query/ResolvedTarget.h"
 #include "core/siteicon/ICNSWriter.h"
 #include "core/skill/BundledResources.h"
-#include "core/tile/TileText.h"
 #include "core/url/Url.h"
 #include "core/web/BundleFolder.h"
 #include "core/web/WebAddress.h"
@@ -59,9 +59,18 @@ Bytes chooseIcon(const std::optional<std::string>& iconPath, const std::string& 
     return BundledResources::fallbackIcon();
 }
 
+// General category Cc: U+0000-U+001F and U+007F-U+009F. Ill-formed bytes read as U+FFFD.
+bool hasControlCharacter(std::string_view name) {
+    for (std::size_t offset = 0; offset < name.size();) {
+        char32_t c = UnicodeText::next(name, offset);
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+    }
+    return false;
+}
+
 std::string displayName(const std::optional<std::string>& name, const std::string& url) {
     if (name) {
-        std::string_view trimmed = TileText::trimmed(*name);
+        std::string_view trimmed = UnicodeText::trimmed(*name);
         if (!trimmed.empty()) return std::string(trimmed);
     }
     if (auto parsed = Url::parse(url); parsed && parsed->hasHost()) return *parsed->host;
@@ -73,12 +82,24 @@ std::string displayName(const std::optional<std::string>& name, const std::strin
 CommandOutput addApp(const Command::AppAdd& arguments, ConfigFile& file, const CommandContext& context) {
     std::string url = validatedWebURL(arguments.url);
     std::string name = displayName(arguments.name, url);
+    // The name becomes a folder, a desktop entry and a line of app list: a line break or any
+    // other control character would corrupt each of them.
+    if (hasControlCharacter(name)) {
+        throw QuillbayError::usage("An app name cannot contain control characters.");
+    }
     std::string slug = slugify(name);
 
     QuillbayConfig config = file.decode();
     bool taken = std::any_of(config.apps.begin(), config.apps.end(),
                              [&](const WebAppRecord& app) { return app.slug == slug; });
     if (taken) throw QuillbayError::conflict("An app named " + name + " already exists.");
+    // Web apps are found by name ignoring case, and a hand-written slug can differ from the
+    // name's: two apps with one name would make every later command pick the first.
+    for (const WebAppRecord& app : config.apps) {
+        if (UnicodeText::equalIgnoringCase(app.spec.name, name)) {
+            throw QuillbayError::conflict("Another web app is already named " + app.spec.name + ".");
+        }
+    }
 
     std::optional<std::string> hotkey;
     if (arguments.hotkey) {
@@ -93,6 +114,11 @@ CommandOutput addApp(const Command::AppAdd& arguments, ConfigFile& file, const C
     // apps folder (".." for one) is refused while the document is still unchanged.
     WebAppBundlePlan plan(name, slug, url, identifier, StableIdentity::dataStoreIdentifier(identifier),
                           QuillbayPaths::appsDirectory(context.home));
+    // Two web apps never share a bundle: writing over one that names another app would take
+    // its place on disk and in the desktop menu.
+    if (auto owner = WebBundleWriter::bundleIdentifier(plan.bundlePath); owner && *owner != identifier) {
+        throw QuillbayError::conflict("The bundle " + plan.bundlePath + " already belongs to " + *owner + ".");
+    }
 
     WebAppRecord record;
     record.slug = slug;
@@ -106,7 +132,7 @@ CommandOutput addApp(const Command::AppAdd& arguments, ConfigFile& file, const C
     record.spec.standardUserAgent = true;
     file.upsertApp(record);
 
-    WebBundleWriter::install(plan, context.hostBinary, chooseIcon(arguments.icon, url, context));
+    WebBundleWriter::install(plan, context.hostBinary, chooseIcon(arguments.icon, url, context), context.home);
     return CommandOutput{0, "Added " + name + "\n  " + plan.bundlePath, appJSON(record)};
 }
 
@@ -141,7 +167,7 @@ CommandOutput removeApp(const std::string& name, ConfigFile& file, const Command
     }
     // The writer refuses a folder whose Info.plist names another app, so a hand-edited name
     // cannot make this delete some other bundle.
-    if (!bundlePath.empty()) WebBundleWriter::remove(bundlePath, app.spec.bundleIdentifier);
+    if (!bundlePath.empty()) WebBundleWriter::remove(bundlePath, app.spec.bundleIdentifier, context.home);
     return CommandOutput{0, "Removed " + app.spec.name + ".", JSONValue::Object{{"slug", app.slug}}};
 }
 

@@ -2,6 +2,7 @@
 #include "core/cli/CommandRouter.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <type_traits>
 
@@ -37,23 +38,33 @@ CommandOutput guarded(const Invocation& invocation, ConfigFile& file, const Comm
     return perform(command, file, context);
 }
 
+CommandOutput outcome(const Invocation& invocation, ConfigFile& file, const CommandContext& context) {
+    try {
+        return guarded(invocation, file, context);
+    } catch (const QuillbayError& error) {
+        return errorOutput(error.exitCode, error.message, error.code);
+    } catch (const std::filesystem::filesystem_error& error) {
+        return failedOutput(describe(error));
+    } catch (const std::system_error& error) {
+        return failedOutput(describe(error));
+    } catch (const std::exception& error) {
+        return failedOutput(error.what());
+    } catch (...) {
+        return failedOutput("The command failed.");
+    }
+}
+
 }  // namespace
 
 CommandOutput run(const Invocation& invocation, ConfigFile& file, const CommandContext& context) noexcept {
     try {
-        try {
-            return guarded(invocation, file, context);
-        } catch (const QuillbayError& error) {
-            return errorOutput(error.exitCode, error.message, error.code);
-        } catch (const std::filesystem::filesystem_error& error) {
-            return failedOutput(describe(error));
-        } catch (const std::system_error& error) {
-            return failedOutput(describe(error));
-        } catch (const std::exception& error) {
-            return failedOutput(error.what());
-        } catch (...) {
-            return failedOutput("The command failed.");
-        }
+        // A removing command that fails half-way (app remove drops the table, then the bundle
+        // deletion fails) must not leave the configuration half-removed: it goes back as it was.
+        std::optional<TOMLDocument> before;
+        if (invocation.command.isDestructive()) before = file.document;
+        CommandOutput output = outcome(invocation, file, context);
+        if (before && !output.ok()) file.document = std::move(*before);
+        return output;
     } catch (...) {
         // Building the failure output itself failed (out of memory): answer without allocating more.
         return CommandOutput{ExitCode::failed, {}, JSONValue::Object{}};

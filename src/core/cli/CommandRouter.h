@@ -18,7 +18,9 @@ namespace qb::CommandRouter {
 // interactive and `confirm` answers true; otherwise the result is "cancelled" (exit status 7,
 // "Pass --yes to confirm."). A QuillbayError becomes its exit status and message with the
 // payload {"code": <code>}; any other error exit status 8 with its description and
-// {"code": "failed"}. Changes made to the document before a failure stay. Never throws.
+// {"code": "failed"}. A removing command (Command::isDestructive) that fails leaves the
+// document exactly as it was; changes other commands made before a failure stay (app add keeps
+// its new record when the bundle write fails). Never throws.
 CommandOutput run(const Invocation& invocation, ConfigFile& file, const CommandContext& context) noexcept;
 
 // Sends the command to its handler below. Throws what the handler throws.

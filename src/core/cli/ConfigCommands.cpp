@@ -32,7 +32,7 @@ void reconcile(const ConfigFile& file, const CommandContext& context) {
             icon = BundledResources::fallbackIcon();
             iconLoaded = true;
         }
-        WebBundleWriter::install(plan, context.hostBinary, icon);
+        WebBundleWriter::install(plan, context.hostBinary, icon, context.home);
     }
 }
 

@@ -31,12 +31,21 @@ CommandOutput setHotkey(const std::string& chord, const std::string& target, Con
         throw QuillbayError::notFound("No app named " + target +
                                       ". Use a web app name or a bundle id such as com.example.editor.");
     }
-    if (const WebAppRecord* app = resolved->webAppValue()) {
+    const WebAppRecord* app = resolved->webAppValue();
+    // One chord has one owner: every [hotkeys] entry spelling this chord goes, however it is
+    // written ("Ctrl+Opt+M" for ctrl+opt+m), or it would fire as well. The check above let only
+    // entries of this same target through. A bundle's entry written exactly as the canonical
+    // chord stays and is replaced in place below.
+    for (const auto& hotkey : config.hotkeys) {
+        if (canonicalOf(hotkey.chord) != canonical) continue;
+        if (!app && hotkey.chord == canonical) continue;
+        file.removeNativeHotkey(hotkey.chord);
+    }
+    if (app) {
         WebAppRecord changed = *app;
         changed.spec.hotkey = canonical;
         file.upsertApp(changed);
-        // One chord has one owner: a [hotkeys] entry with the same text would fire as well.
-        file.removeNativeHotkey(canonical);
+        file.removeNativeHotkey(canonical);  // also a key of that text whose value names no bundle
     } else {
         file.setNativeHotkey(canonical, *resolved->bundleValue());
     }

@@ -2,16 +2,37 @@
 #include <algorithm>
 
 #include "core/base/QuillbayError.h"
+#include "core/base/UnicodeText.h"
 #include "core/cli/CommandRouter.h"
 #include "core/cli/RequireSlot.h"
 #include "core/query/ResolvedTarget.h"
 #include "core/web/WebAppSlug.h"
 
 namespace qb::CommandRouter {
+namespace {
+
+// Whether [rules.<slug>] is a rule for this web app: by its bundle identifier, or without one
+// through `app`, which names the first web app whose slug equals it or whose name equals it
+// ignoring case (as placement matches it).
+bool hasOwnRule(const QuillbayConfig& config, const WebAppRecord& app) {
+    for (const TileRule& rule : config.rules) {
+        if (rule.id != app.slug) continue;
+        if (!rule.bundleIdentifier.empty()) return rule.bundleIdentifier == app.spec.bundleIdentifier;
+        if (!rule.app) return false;
+        auto named = std::find_if(config.apps.begin(), config.apps.end(), [&](const WebAppRecord& candidate) {
+            return candidate.slug == *rule.app || UnicodeText::equalIgnoringCase(candidate.spec.name, *rule.app);
+        });
+        return named != config.apps.end() && named->spec.bundleIdentifier == app.spec.bundleIdentifier;
+    }
+    return false;
+}
+
+}  // namespace
 
 CommandOutput addRule(const Command::RuleAdd& arguments, ConfigFile& file) {
     std::string slotName(tileSlotName(requireSlot(arguments.tile)));
-    auto target = resolveTarget(arguments.target, file.decode());
+    QuillbayConfig config = file.decode();
+    auto target = resolveTarget(arguments.target, config);
     if (!target) throw QuillbayError::notFound("No app named " + arguments.target + ".");
 
     if (const WebAppRecord* app = target->webAppValue()) {
@@ -20,6 +41,9 @@ CommandOutput addRule(const Command::RuleAdd& arguments, ConfigFile& file) {
             WebAppRecord changed = *app;
             changed.spec.tile = slotName;
             file.upsertApp(changed);
+            // Rules win over the app's own tile, so the rule an earlier "--title" or "--display"
+            // wrote would keep placing the app. A table of that name for another app stays.
+            if (hasOwnRule(config, *app)) file.removeRule(app->slug);
         } else {
             file.upsertRule(TileRule{app->slug, app->spec.bundleIdentifier, std::nullopt, arguments.title, slotName,
                                      arguments.display});

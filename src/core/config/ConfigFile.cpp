@@ -1,16 +1,13 @@
 // Construction, the default file, and reading and writing config.toml on disk.
 #include "core/config/ConfigFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <system_error>
 
 #include "core/base/QuillbayError.h"
 #include "core/base/Utf8.h"
 #include "core/config/TOMLParser.h"
 #include "core/paths/AtomicFile.h"
+#include "core/paths/RegularFile.h"
 
 namespace qb {
 
@@ -34,35 +31,6 @@ std::string withLineFeeds(std::string_view text) {
 
 QuillbayError unreadable(const std::string& path) { return QuillbayError::config("Could not read " + path + "."); }
 
-// The whole file as bytes; nothing when no file exists at the path.
-std::optional<std::string> readBytes(const std::string& path) {
-    // Non-blocking so that a FIFO at the path cannot hang the open; only regular files are read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        throw unreadable(path);
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        throw unreadable(path);
-    }
-    std::string bytes;
-    char buffer[65536];
-    while (true) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            throw unreadable(path);
-        }
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(fd);
-    return bytes;
-}
-
 }  // namespace
 
 ConfigFile::ConfigFile(std::string_view text) {
@@ -79,8 +47,12 @@ ConfigFile ConfigFile::makeDefault() noexcept {
 std::string ConfigFile::text() const { return document.render(); }
 
 std::optional<ConfigFile> ConfigFile::read(const std::string& path) {
-    const auto bytes = readBytes(path);
-    if (!bytes) return std::nullopt;
+    std::error_code error;
+    const auto bytes = RegularFile::read(path, error);
+    if (!bytes) {
+        if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) return std::nullopt;
+        throw unreadable(path);
+    }
     if (!Utf8::isValid(*bytes)) throw unreadable(path);
     return ConfigFile(std::string_view(*bytes));
 }

@@ -67,29 +67,4 @@ std::string_view trimSpaces(std::string_view text) {
     return text;
 }
 
-std::string_view trimWhitespaceAndNewlines(std::string_view text) {
-    const auto whiteAt = [&](std::size_t at, std::size_t& length) {
-        const auto decoded = Utf8::decode(text, at);
-        length = decoded.length;
-        return decoded.valid && u_isUWhiteSpace(static_cast<UChar32>(decoded.scalar));
-    };
-    std::size_t length = 0;
-    while (!text.empty() && whiteAt(0, length)) text.remove_prefix(length);
-    while (!text.empty()) {
-        std::size_t start = text.size() - 1;
-        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-        if (!whiteAt(start, length) || start + length != text.size()) break;
-        text.remove_suffix(length);
-    }
-    return text;
-}
-
-std::string asciiLowercased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 }  // namespace qb::TOMLText

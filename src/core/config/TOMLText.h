@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace qb::TOMLText {
@@ -24,12 +23,7 @@ std::size_t bareKeyLength(std::string_view text, std::size_t offset);
 bool isBareKey(std::string_view text);
 
 // Trims spaces, tabs and other space separators at both ends.
+// Not UnicodeText::trimmed: line breaks are not TOML white space, so a comment keeps them.
 std::string_view trimSpaces(std::string_view text);
-
-// Trims every Unicode white-space character, line breaks included, at both ends.
-std::string_view trimWhitespaceAndNewlines(std::string_view text);
-
-// The text with ASCII capitals lowered; other characters unchanged.
-std::string asciiLowercased(std::string_view text);
 
 }  // namespace qb::TOMLText

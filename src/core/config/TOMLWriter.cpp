@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/base/Utf8.h"
 #include "core/config/TOMLText.h"
 
 namespace qb {
@@ -95,12 +96,16 @@ bool startsWith(const TOMLPath& path, const TOMLPath& prefix) {
 
 }  // namespace
 
+// The file must stay readable as UTF-8: text that reached an edit with broken bytes is
+// written with U+FFFD in their place, never raw.
 std::string renderTOMLKey(std::string_view key) {
+    if (!Utf8::isValid(key)) return basicString(Utf8::sanitized(key));
     if (TOMLText::isBareKey(key)) return std::string(key);
     return basicString(key);
 }
 
 std::string renderTOMLString(std::string_view text) {
+    if (!Utf8::isValid(text)) return renderTOMLString(Utf8::sanitized(text));
     if (text.find('\n') == std::string_view::npos) return basicString(text);
     return multilineString(text);
 }

@@ -1,7 +1,7 @@
 // Raw values and the lenient reading of WindowChrome.
 #include "core/config/WindowChrome.h"
 
-#include "core/config/TOMLText.h"
+#include "core/base/UnicodeText.h"
 
 namespace qb {
 
@@ -15,7 +15,7 @@ std::optional<WindowChrome> windowChromeFromRawValue(std::string_view text) {
 
 WindowChrome parseWindowChrome(std::optional<std::string_view> text) {
     if (!text) return WindowChrome::slim;
-    const auto word = TOMLText::asciiLowercased(TOMLText::trimWhitespaceAndNewlines(*text));
+    const auto word = UnicodeText::asciiLowercased(UnicodeText::trimmed(*text));
     return word == "standard" || word == "macos" ? WindowChrome::standard : WindowChrome::slim;
 }
 

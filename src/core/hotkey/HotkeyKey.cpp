@@ -8,7 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "core/hotkey/HotkeyText.h"
+#include "core/base/UnicodeText.h"
+#include "core/base/Utf8.h"
 
 namespace qb {
 namespace {
@@ -37,18 +38,18 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kFaces =
 }  // namespace
 
 std::string hotkeyKeyFace(const HotkeyKey& key) {
-    if (key.isCharacter()) return HotkeyText::upperCased(key.value);
+    if (key.isCharacter()) return UnicodeText::uppercased(key.value);
     for (const auto& [name, face] : kFaces) {
         if (name == key.value) return std::string(face);
     }
     if (key.value.empty()) return {};
 
     // Any other name shows with its first character upper-cased: "tab" → "Tab", "f5" → "F5".
-    const std::string text = HotkeyText::validUtf8(key.value);
+    const std::string text = Utf8::sanitized(key.value);
     std::int32_t firstEnd = 0;
     U8_FWD_1(text.data(), firstEnd, static_cast<std::int32_t>(text.size()));
     const auto split = static_cast<std::size_t>(firstEnd);
-    return HotkeyText::upperCased(std::string_view(text).substr(0, split)) + text.substr(split);
+    return UnicodeText::uppercased(std::string_view(text).substr(0, split)) + text.substr(split);
 }
 
 }  // namespace qb

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "core/base/QuillbayError.h"
-#include "core/hotkey/HotkeyText.h"
+#include "core/base/UnicodeText.h"
+#include "core/base/Utf8.h"
 #include "core/hotkey/MacKeyCodes.h"
 
 namespace qb::HotkeyParser {
@@ -118,7 +119,7 @@ HotkeyChord parseSymbols(std::string_view trimmedText) {
         }
         if (!matched) rest += trimmedText[i++];
     }
-    HotkeyKey key = keyNamed(HotkeyText::lowerCased(HotkeyText::trimmed(rest)));
+    HotkeyKey key = keyNamed(UnicodeText::lowercased(UnicodeText::trimmed(rest)));
     validate(modifiers, key, trimmedText);
     return {std::move(modifiers), std::move(key)};
 }
@@ -127,8 +128,8 @@ HotkeyChord parseSymbols(std::string_view trimmedText) {
 
 HotkeyChord parse(std::string_view text) {
     // Messages quote the caller's text, so it must be valid UTF-8 first.
-    const std::string input = HotkeyText::validUtf8(text);
-    const std::string_view trimmedText = HotkeyText::trimmed(input);
+    const std::string input = Utf8::sanitized(text);
+    const std::string_view trimmedText = UnicodeText::trimmed(input);
     if (trimmedText.empty()) fail("A hotkey needs a key.");
     if (hasSymbol(trimmedText)) return parseSymbols(trimmedText);
 
@@ -138,7 +139,7 @@ HotkeyChord parse(std::string_view text) {
     while (true) {
         const std::size_t plus = trimmedText.find('+', start);
         const std::string_view piece = trimmedText.substr(start, plus == std::string_view::npos ? plus : plus - start);
-        pieces.push_back(HotkeyText::lowerCased(HotkeyText::trimmed(piece)));
+        pieces.push_back(UnicodeText::lowercased(UnicodeText::trimmed(piece)));
         if (plus == std::string_view::npos) break;
         start = plus + 1;
     }
@@ -164,8 +165,8 @@ HotkeyChord parse(std::string_view text) {
 }
 
 std::optional<HotkeyKey> parseLeader(std::string_view text) {
-    const std::string input = HotkeyText::validUtf8(text);
-    const std::string name = HotkeyText::lowerCased(HotkeyText::trimmed(input));
+    const std::string input = Utf8::sanitized(text);
+    const std::string name = UnicodeText::lowercased(UnicodeText::trimmed(input));
     if (name.empty()) return std::nullopt;
     return keyOrNothing(name);
 }

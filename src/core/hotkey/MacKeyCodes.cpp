@@ -4,7 +4,8 @@
 
 #include <array>
 
-#include "core/hotkey/HotkeyText.h"
+#include "core/base/UnicodeText.h"
+#include "core/base/Utf8.h"
 
 namespace qb::MacKeyCodes {
 namespace {
@@ -68,7 +69,7 @@ std::span<const std::uint32_t> functionKeys() noexcept { return kFunction; }
 std::optional<std::uint32_t> code(const HotkeyKey& key) {
     if (key.isCharacter()) {
         // Lower-casing may lengthen the text ("İ"); such a character has no code.
-        const std::string lower = HotkeyText::lowerCased(HotkeyText::validUtf8(key.value));
+        const std::string lower = UnicodeText::lowercased(Utf8::sanitized(key.value));
         if (auto letter = find(kLetters, lower)) return letter;
         return find(kDigits, lower);
     }

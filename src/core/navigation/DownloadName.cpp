@@ -1,7 +1,7 @@
 // Download file names: no path separators, no line breaks, no "." or "..".
 #include "core/navigation/DownloadName.h"
 
-#include "core/url/UnicodeText.h"
+#include "core/base/UnicodeText.h"
 
 namespace qb::NavigationPolicy {
 

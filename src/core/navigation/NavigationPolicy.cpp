@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/url/UnicodeText.h"
+#include "core/base/UnicodeText.h"
 #include "core/url/Url.h"
 
 namespace qb::NavigationPolicy {

@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-#include "core/url/UnicodeText.h"
+#include "core/base/UnicodeText.h"
 
 namespace qb::NavigationPolicy {
 

@@ -4,7 +4,7 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
-#include "core/query/QueryText.h"
+#include "core/base/UnicodeText.h"
 
 namespace qb {
 
@@ -25,7 +25,7 @@ icu::UnicodeString boundedTitle(std::string_view title, std::size_t limit) {
 // The bundle identifier of the web app a rule's `app` names, if any.
 std::optional<std::string> webAppBundle(const std::vector<WebAppRecord>& apps, const std::string& name) {
     for (const WebAppRecord& app : apps) {
-        if (app.slug == name || QueryText::equalIgnoringCase(app.spec.name, name)) return app.spec.bundleIdentifier;
+        if (app.slug == name || UnicodeText::equalIgnoringCase(app.spec.name, name)) return app.spec.bundleIdentifier;
     }
     return std::nullopt;
 }

@@ -6,6 +6,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "core/base/Utf8.h"
+
 namespace qb::ShellQuote {
 
 std::string single(std::string_view text) {
@@ -42,18 +44,6 @@ std::string launchScript(std::string_view workingDirectory, const std::vector<st
     return out;
 }
 
-namespace {
-
-void appendUtf8(std::string& out, UChar32 c) {
-    char buffer[U8_MAX_LENGTH];
-    int32_t length = 0;
-    // Safe: c comes from U8_NEXT (a valid scalar value) or is U+FFFD.
-    U8_APPEND_UNSAFE(buffer, length, c);
-    out.append(buffer, static_cast<std::size_t>(length));
-}
-
-}  // namespace
-
 // Reads code points rather than grapheme clusters: an argument that starts with a combining
 // mark would otherwise fuse with the opening quote written by single() and break the round trip.
 std::vector<std::string> split(std::string_view text) {
@@ -68,7 +58,7 @@ std::vector<std::string> split(std::string_view text) {
         U8_NEXT(bytes, i, length, c);
         if (c < 0) c = 0xFFFD;  // malformed UTF-8 is read as the replacement character
         if (escaped) {
-            appendUtf8(current, c);
+            Utf8::appendScalar(current, static_cast<char32_t>(c));
             escaped = false;
             continue;
         }
@@ -80,7 +70,7 @@ std::vector<std::string> split(std::string_view text) {
             if (c == openQuote) {
                 openQuote = 0;
             } else {
-                appendUtf8(current, c);
+                Utf8::appendScalar(current, static_cast<char32_t>(c));
             }
             continue;
         }
@@ -95,7 +85,7 @@ std::vector<std::string> split(std::string_view text) {
             }
             continue;
         }
-        appendUtf8(current, c);
+        Utf8::appendScalar(current, static_cast<char32_t>(c));
     }
     if (!current.empty()) words.push_back(std::move(current));
     return words;

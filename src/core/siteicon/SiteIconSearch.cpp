@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "core/base/Utf8.h"
 #include "core/siteicon/SiteIcons.h"
-#include "core/url/UnicodeText.h"
 
 namespace qb::SiteIconSearch {
 
@@ -14,7 +14,7 @@ std::optional<std::string> fetchText(SiteFetcher& fetcher, std::string_view url)
     std::optional<std::vector<std::uint8_t>> body = fetcher.fetch(url, pageLimit);
     if (!body) return std::nullopt;
     std::string text(body->begin(), body->end());
-    if (!UnicodeText::isValidUtf8(text)) return std::nullopt;
+    if (!Utf8::isValid(text)) return std::nullopt;
     return text;
 }
 

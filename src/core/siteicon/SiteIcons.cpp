@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "core/base/QuillbayError.h"
+#include "core/base/UnicodeText.h"
 #include "core/json/JSONReader.h"
-#include "core/url/UnicodeText.h"
 #include "core/url/Url.h"
 
 namespace qb::SiteIcons {

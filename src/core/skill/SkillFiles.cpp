@@ -2,12 +2,11 @@
 #include "core/skill/SkillFiles.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "core/base/Utf8.h"
 #include "core/paths/AtomicFile.h"
+#include "core/paths/RegularFile.h"
 #include "core/skill/SkillPaths.h"
 
 namespace qb::SkillFiles {
@@ -39,13 +38,8 @@ Removal uninstall(const std::string& folder) {
 }
 
 std::optional<std::string> installedContents(const std::string& folder) {
-    std::string file = SkillPaths::skillFile(folder);
-    std::error_code error;
-    if (!fs::is_regular_file(file, error)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || !Utf8::isValid(text)) return std::nullopt;
+    std::optional<std::string> text = RegularFile::read(SkillPaths::skillFile(folder));
+    if (!text || !Utf8::isValid(*text)) return std::nullopt;
     return text;
 }
 

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "core/base/QuillbayError.h"
+#include "core/base/UnicodeText.h"
 #include "core/hotkey/HotkeyChord.h"
 #include "core/hotkey/HotkeyParser.h"
 #include "core/hotkey/MacKeyCodes.h"
-#include "core/tile/TileText.h"
 
 namespace qb::TileKeys {
 
@@ -161,7 +161,7 @@ std::optional<TileAction> action(std::uint32_t keyCode, std::string_view charact
     }
     if (characters.empty()) return std::nullopt;
     // Typed characters catch keys whose code differs on the active layout, and the keypad's Enter.
-    const std::string lower = TileText::lowercased(characters);
+    const std::string lower = UnicodeText::lowercased(characters);
     for (const TileKeyBinding& binding : all) {
         if (binding.shifted != shift) continue;
         const auto matches = [&](const std::string& c) { return c == characters || c == lower; };

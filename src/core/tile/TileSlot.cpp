@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/tile/TileText.h"
+#include "core/base/UnicodeText.h"
 
 namespace qb {
 
@@ -35,7 +35,7 @@ std::optional<TileSlot> tileSlotFromName(std::string_view name) {
 }
 
 std::optional<TileSlot> parseTileSlot(std::string_view text) {
-    const std::string name = TileText::lowercased(TileText::trimmed(text));
+    const std::string name = UnicodeText::lowercased(UnicodeText::trimmed(text));
     if (name == "maximize" || name == "max" || name == "full" || name == "fill") return TileSlot::fill;
     if (name == "left") return TileSlot::leftHalf;
     if (name == "right") return TileSlot::rightHalf;

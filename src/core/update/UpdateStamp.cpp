@@ -2,44 +2,15 @@
 #include "core/update/UpdateStamp.h"
 
 #include <charconv>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include "core/json/JSONReader.h"
 #include "core/json/JSONValue.h"
 #include "core/paths/AtomicFile.h"
+#include "core/paths/RegularFile.h"
 
 namespace qb::UpdateDisk {
 
 namespace {
-
-// Reads a regular file whole; nothing for anything else (missing, a folder, a pipe that
-// would block, a read error).
-std::optional<std::string> readRegularFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> text;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        text.emplace();
-        char buffer[4096];
-        for (;;) {
-            const ssize_t count = ::read(fd, buffer, sizeof buffer);
-            if (count == 0) break;
-            if (count < 0) {
-                if (errno == EINTR) continue;
-                text.reset();
-                break;
-            }
-            text->append(buffer, static_cast<std::size_t>(count));
-        }
-    }
-    ::close(fd);
-    return text;
-}
 
 void appendPadded(std::string& out, long long value, int width) {
     char buffer[24];
@@ -140,7 +111,7 @@ std::string encode(const UpdateStamp& stamp) {
 }
 
 std::optional<UpdateStamp> load(const std::string& path) {
-    const std::optional<std::string> text = readRegularFile(path);
+    const std::optional<std::string> text = RegularFile::read(path);
     if (!text) return std::nullopt;
     JSONValue root;
     try {

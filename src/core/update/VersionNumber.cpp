@@ -5,35 +5,11 @@
 #include <charconv>
 #include <string>
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include "core/base/UnicodeText.h"
 
 namespace qb {
 
 namespace {
-
-// Trims code points with the White_Space property from both ends.
-std::string_view trimmed(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t start = 0;
-    while (start < length) {
-        int32_t next = start;
-        UChar32 c = 0;
-        U8_NEXT(bytes, next, length, c);
-        if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
-        start = next;
-    }
-    int32_t end = length;
-    while (end > start) {
-        int32_t previous = end;
-        UChar32 c = 0;
-        U8_PREV(bytes, start, previous, c);
-        if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
-        end = previous;
-    }
-    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-}
 
 std::int64_t pieceValue(std::string_view piece) {
     std::string_view digits = piece;
@@ -58,9 +34,7 @@ std::int64_t pieceValue(std::string_view piece) {
 
 std::vector<std::int64_t> versionParts(std::string_view version) {
     // Only ASCII letters matter below ("v" and digits), so an ASCII lower-casing is enough.
-    std::string text(trimmed(version));
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    const std::string text = UnicodeText::asciiLowercased(UnicodeText::trimmed(version));
     std::string_view view = text;
     if (!view.empty() && view.front() == 'v') view.remove_prefix(1);
 

@@ -5,7 +5,8 @@
 
 #include <charconv>
 
-#include "core/url/UnicodeText.h"
+#include "core/base/UnicodeText.h"
+#include "core/base/Utf8.h"
 
 namespace qb {
 
@@ -180,7 +181,7 @@ int hexValue(char c) {
 }  // namespace
 
 std::optional<Url> Url::parse(std::string_view text) {
-    if (text.empty() || !UnicodeText::isValidUtf8(text)) return std::nullopt;
+    if (text.empty() || !Utf8::isValid(text)) return std::nullopt;
     Url url;
     std::string_view rest = text;
 

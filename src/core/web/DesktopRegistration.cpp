@@ -2,12 +2,9 @@
 // with the system's app database.
 #include "core/web/DesktopRegistration.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "core/paths/AtomicFile.h"
@@ -51,18 +48,6 @@ std::string displayName(const fs::path& bundle) {
 }
 
 }  // namespace
-
-std::optional<std::string> userHome() {
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home);
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* result = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir &&
-        *result->pw_dir) {
-        return std::string(result->pw_dir);
-    }
-    return std::nullopt;
-}
 
 std::string entryPath(std::string_view home, std::string_view bundleIdentifier) {
     return std::string(home) + "/.local/share/applications/" + DesktopEntry::fileId(bundleIdentifier) + ".desktop";

@@ -1,17 +1,13 @@
 // Registers a web-app bundle with the Linux desktop: an XDG desktop entry in
 // ~/.local/share/applications and the bundle's icon as a PNG in ~/.local/share/quillbay/icons.
-// Nothing is written inside the bundle itself.
+// Nothing is written inside the bundle itself. The home folder is always the caller's: the
+// command's home, never looked up from the environment here.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace qb::DesktopRegistration {
-
-// The home folder: $HOME when set and not empty, else the password database's entry for the
-// current user; none when neither is known.
-std::optional<std::string> userHome();
 
 // home + "/.local/share/applications/" + DesktopEntry::fileId(bundleIdentifier) + ".desktop".
 std::string entryPath(std::string_view home, std::string_view bundleIdentifier);

@@ -5,7 +5,9 @@
 
 #include <charconv>
 #include <cstdint>
-#include <fstream>
+
+#include "core/base/Utf8.h"
+#include "core/paths/RegularFile.h"
 
 namespace qb::PlistReader {
 
@@ -14,24 +16,6 @@ namespace {
 constexpr int maxDepth = 64;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-void appendUTF8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 struct Tag {
     std::string name;
@@ -155,7 +139,7 @@ private:
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code, base);
         if (error != std::errc() || end != digits.data() + digits.size() || digits.empty()) return false;
         if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        appendUTF8(out, code);
+        Utf8::appendScalar(out, code);
         return true;
     }
 
@@ -295,16 +279,9 @@ std::optional<PlistValue> parse(std::string_view xml) { return Reader(xml).docum
 
 std::optional<PlistValue> readFile(const std::string& path) {
     constexpr size_t limit = 16 * 1024 * 1024;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes;
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        bytes.append(chunk, static_cast<size_t>(in.gcount()));
-        if (bytes.size() > limit) return std::nullopt;
-    }
-    if (in.bad()) return std::nullopt;
-    return parse(bytes);
+    const std::optional<std::string> bytes = RegularFile::read(path, limit);
+    if (!bytes) return std::nullopt;
+    return parse(*bytes);
 }
 
 }  // namespace qb::PlistReader

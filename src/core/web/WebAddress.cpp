@@ -2,13 +2,13 @@
 #include "core/web/WebAddress.h"
 
 #include "core/base/QuillbayError.h"
+#include "core/base/UnicodeText.h"
 #include "core/url/Url.h"
-#include "core/web/TextTrim.h"
 
 namespace qb {
 
 std::string validatedWebURL(std::string_view text) {
-    const std::string_view address = TextTrim::whitespaceAndNewlines(text);
+    const std::string_view address = UnicodeText::trimmed(text);
     const std::optional<Url> url = Url::parse(address);
     // Url lower-cases the scheme while parsing.
     if (url && (url->scheme == "http" || url->scheme == "https") && url->hasHost()) {

@@ -14,7 +14,7 @@
 #include "core/web/DesktopRegistration.h"
 #include "core/web/HostRefresh.h"
 #include "core/web/PlistReader.h"
-#include "core/web/TextTrim.h"
+#include "core/base/UnicodeText.h"
 
 namespace qb::WebBundleWriter {
 
@@ -51,13 +51,13 @@ void copyHost(const std::string& hostBinary, const std::string& bundlePath) {
 }
 
 // The ad-hoc signature, then the desktop entry. Failures are not reported: a bundle that
-// could not be registered still works when opened from its folder.
-void signAndRegister(const std::string& bundlePath, std::string_view identifier) {
+// could not be registered still works when opened from its folder. An empty home would put
+// the entry under "/.local", so it registers nothing.
+void signAndRegister(const std::string& bundlePath, std::string_view identifier, std::string_view home) {
     BundleSigning::signAdHoc(bundlePath, identifier);
+    if (home.empty()) return;
     try {
-        if (const auto home = DesktopRegistration::userHome()) {
-            DesktopRegistration::registerBundle(*home, bundlePath, identifier);
-        }
+        DesktopRegistration::registerBundle(home, bundlePath, identifier);
     } catch (const std::exception&) {
     }
 }
@@ -71,7 +71,7 @@ bool isReadable(const fs::path& file) {
 }  // namespace
 
 void install(const WebAppBundlePlan& plan, const std::optional<std::string>& hostBinary,
-             std::span<const std::uint8_t> icon) {
+             std::span<const std::uint8_t> icon, std::string_view home) {
     const fs::path contents = contentsOf(plan.bundlePath);
     bool copied = false;
     fileSystem([&] {
@@ -85,10 +85,10 @@ void install(const WebAppBundlePlan& plan, const std::optional<std::string>& hos
         copyHost(*hostBinary, plan.bundlePath);
         copied = true;
     });
-    if (copied) signAndRegister(plan.bundlePath, plan.bundleIdentifier);
+    if (copied) signAndRegister(plan.bundlePath, plan.bundleIdentifier, home);
 }
 
-void remove(const std::string& bundlePath, std::string_view bundleIdentifier) {
+void remove(const std::string& bundlePath, std::string_view bundleIdentifier, std::string_view home) {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(bundlePath, error);
     if (error && error != std::errc::no_such_file_or_directory) {
@@ -117,15 +117,14 @@ void remove(const std::string& bundlePath, std::string_view bundleIdentifier) {
         }
         fileSystem([&] { fs::remove_all(bundlePath); });
     }
+    if (home.empty()) return;
     try {
-        if (const auto home = DesktopRegistration::userHome()) {
-            DesktopRegistration::unregisterBundle(*home, bundleIdentifier);
-        }
+        DesktopRegistration::unregisterBundle(home, bundleIdentifier);
     } catch (const std::exception&) {
     }
 }
 
-void refreshDetails(const std::string& bundlePath, const WebAppBundlePlan& plan) {
+void refreshDetails(const std::string& bundlePath, const WebAppBundlePlan& plan, std::string_view home) {
     const fs::path contents = contentsOf(bundlePath);
     bool runnable = false;
     fileSystem([&] {
@@ -137,10 +136,11 @@ void refreshDetails(const std::string& bundlePath, const WebAppBundlePlan& plan)
     });
     // A desktop entry must not point at a bundle without its program; the upkeep registers
     // the bundle once refreshHost has put the program in.
-    if (runnable) signAndRegister(bundlePath, plan.bundleIdentifier);
+    if (runnable) signAndRegister(bundlePath, plan.bundleIdentifier, home);
 }
 
-void refreshHost(const std::string& bundlePath, const std::string& hostBinary, std::string_view identifier) {
+void refreshHost(const std::string& bundlePath, const std::string& hostBinary, std::string_view identifier,
+                 std::string_view home) {
     bool copied = false;
     fileSystem([&] {
         if (!fs::exists(hostBinary) || !fs::exists(contentsOf(bundlePath))) return;
@@ -148,7 +148,7 @@ void refreshHost(const std::string& bundlePath, const std::string& hostBinary, s
         copyHost(hostBinary, bundlePath);
         copied = true;
     });
-    if (copied) signAndRegister(bundlePath, identifier);
+    if (copied) signAndRegister(bundlePath, identifier, home);
 }
 
 std::optional<std::string> bundleIdentifier(const std::string& bundlePath) {
@@ -156,7 +156,7 @@ std::optional<std::string> bundleIdentifier(const std::string& bundlePath) {
     if (!plist) return std::nullopt;
     const auto identifier = plist->stringFor("CFBundleIdentifier");
     if (!identifier) return std::nullopt;
-    std::string result(TextTrim::whitespaceAndNewlines(*identifier));
+    std::string result(UnicodeText::trimmed(*identifier));
     if (result.empty()) return std::nullopt;
     return result;
 }

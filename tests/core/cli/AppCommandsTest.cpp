@@ -1,6 +1,8 @@
 // app add, app list and app remove: the [apps.<slug>] table and the bundle on disk.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "RouterFixture.h"
 #include "core/siteicon/ICNSWriter.h"
 #include "core/skill/BundledResources.h"
@@ -72,6 +74,8 @@ struct AddFailure {
 TEST_F(AppCommandsTest, AddFailuresBeforeRecordingChangeNothing) {
     const std::string base =
         std::string(mailText) +
+        "\n[apps.work]\nurl = \"https://work.example.com\"\nname = \"Work mail\"\nbundle_id = \"app.quillbay.web.work\"\n"
+        "\n[apps.post]\nurl = \"https://post.example.com\"\nname = \"Straße\"\nbundle_id = \"app.quillbay.web.post\"\n"
         "\n[hotkeys]\n\"ctrl+opt+e\" = { bundle = \"app.quillbay.web.notes\" }\n";
     const std::vector<AddFailure> cases = {
         {{"app", "add", "ftp://x.org"}, failure(1, "“ftp://x.org” needs to be an http or https address.", "usage")},
@@ -83,6 +87,14 @@ TEST_F(AppCommandsTest, AddFailuresBeforeRecordingChangeNothing) {
         {{"app", "add", "https://x.org", "--name", "Notes", "--hotkey", "opt+ctrl+e"}, failure(6, "ctrl+opt+e is already used.", "conflict")},
         {{"app", "add", "https://x.org", "--tile", "middle"}, failure(1, "Unknown tile middle.", "usage")},
         {{"app", "add", "https://x.org", "--name", ".."}, failure(1, "“..” cannot be used as an app name.", "usage")},
+        // Control characters anywhere inside the name, C0 and C1 alike.
+        {{"app", "add", "https://x.org", "--name", "Ma\nil"}, failure(1, "An app name cannot contain control characters.", "usage")},
+        {{"app", "add", "https://x.org", "--name", "Tab\tName"}, failure(1, "An app name cannot contain control characters.", "usage")},
+        {{"app", "add", "https://x.org", "--name", "Del\x7f"}, failure(1, "An app name cannot contain control characters.", "usage")},
+        {{"app", "add", "https://x.org", "--name", "Next\u0085Line"}, failure(1, "An app name cannot contain control characters.", "usage")},
+        // Another web app's display name, compared by case folding, even when the slugs differ.
+        {{"app", "add", "https://x.org", "--name", "WORK MAIL"}, failure(6, "Another web app is already named Work mail.", "conflict")},
+        {{"app", "add", "https://x.org", "--name", "STRASSE"}, failure(6, "Another web app is already named Straße.", "conflict")},
     };
     for (const auto& c : cases) {
         setConfig(base);
@@ -92,6 +104,70 @@ TEST_F(AppCommandsTest, AddFailuresBeforeRecordingChangeNothing) {
         EXPECT_EQ(text(), base);
     }
     EXPECT_FALSE(fs::exists(apps()));
+}
+
+TEST_F(AppCommandsTest, AddRefusesABundleThatBelongsToAnotherApp) {
+    const fs::path plist = apps() / "Notes.app/Contents/Info.plist";
+    const std::string foreign =
+        "<plist><dict><key>CFBundleIdentifier</key><string>com.example.notes</string></dict></plist>";
+    write(plist, foreign);
+    setConfig(mailText);
+    EXPECT_EQ(run({"app", "add", "https://notes.example.com", "--name", "Notes"}),
+              failure(6, "The bundle " + (apps() / "Notes.app").string() + " already belongs to com.example.notes.",
+                      "conflict"));
+    EXPECT_EQ(text(), mailText);
+    EXPECT_EQ(read(plist), foreign);
+
+    // A link to another web app's bundle is that bundle.
+    fs::remove_all(apps() / "Notes.app");
+    write(apps() / "Chat.app/Contents/Info.plist",
+          "<plist><dict><key>CFBundleIdentifier</key><string>app.quillbay.web.chat</string></dict></plist>");
+    fs::create_directory_symlink(apps() / "Chat.app", apps() / "Notes.app");
+    EXPECT_EQ(run({"app", "add", "https://notes.example.com", "--name", "Notes"}).message,
+              "The bundle " + (apps() / "Notes.app").string() + " already belongs to app.quillbay.web.chat.");
+    EXPECT_EQ(text(), mailText);
+    fs::remove(apps() / "Notes.app");
+
+    // A bundle of the same identifier (left behind by an earlier app of this name) or a folder
+    // without an identifier is written over.
+    for (const std::string& leftover :
+         {"<plist><dict><key>CFBundleIdentifier</key><string>app.quillbay.web.notes</string></dict></plist>"s, ""s}) {
+        setConfig(mailText);
+        fs::remove_all(apps() / "Notes.app");
+        if (!leftover.empty()) write(plist, leftover);
+        fs::create_directories(apps() / "Notes.app/Contents");
+        ASSERT_TRUE(run({"app", "add", "https://notes.example.com", "--name", "Notes"}).ok());
+        EXPECT_NE(read(plist).find("<string>app.quillbay.web.notes</string>"), std::string::npos);
+    }
+}
+
+// The desktop entry follows the command's home, not the process's $HOME.
+TEST_F(AppCommandsTest, DesktopEntryGoesUnderTheCommandsHome) {
+    const fs::path decoy = fs::path(home) / "decoy";
+    fs::create_directories(decoy);
+    const char* old = std::getenv("HOME");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    setenv("HOME", decoy.c_str(), 1);
+
+    write(fs::path(home) / "host", "host program");
+    hostBinary = (fs::path(home) / "host").string();
+    const fs::path entry = fs::path(home) / ".local/share/applications/app.quillbay.web.mail.desktop";
+    const CommandOutput added = run({"app", "add", "https://mail.example.com", "--name", "Mail"});
+    const bool registered = fs::exists(entry);
+    const CommandOutput removed = run({"app", "remove", "Mail", "--yes"});
+    const bool unregistered = !fs::exists(entry);
+    const bool decoyUntouched = fs::is_empty(decoy);
+
+    if (saved) {
+        setenv("HOME", saved->c_str(), 1);
+    } else {
+        unsetenv("HOME");
+    }
+    EXPECT_TRUE(added.ok()) << added.message;
+    EXPECT_TRUE(registered);
+    EXPECT_TRUE(removed.ok()) << removed.message;
+    EXPECT_TRUE(unregistered);
+    EXPECT_TRUE(decoyUntouched);
 }
 
 TEST_F(AppCommandsTest, FailedBundleWriteKeepsTheRecord) {
@@ -152,6 +228,18 @@ TEST_F(AppCommandsTest, RemoveDeletesTableAndBundleOnly) {
     EXPECT_EQ(run({"app", "remove", "mail", "--yes"}), failure(5, "No web app named mail.", "not_found"));
     EXPECT_EQ(run({"app", "remove", "com.example.editor", "--yes"}),
               failure(5, "No web app named com.example.editor.", "not_found"));
+}
+
+// add, apply and remove agree on the folder of a name that holds path separators.
+TEST_F(AppCommandsTest, EveryCommandFindsTheSameBundleFolder) {
+    ASSERT_EQ(run({"app", "add", "https://a.org", "--name", "Work/Home: A"}).message,
+              "Added Work/Home: A\n  " + (apps() / "Work-Home- A.app").string());
+    fs::remove_all(apps() / "Work-Home- A.app");
+    ASSERT_TRUE(run({"apply"}).ok());
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(apps()), fs::directory_iterator()),
+              std::vector<fs::path>{apps() / "Work-Home- A.app"});
+    EXPECT_TRUE(run({"app", "remove", "Work/Home: A", "--yes"}).ok());
+    EXPECT_TRUE(fs::is_empty(apps()));
 }
 
 TEST_F(AppCommandsTest, RemoveWithoutABundleOnDiskSucceeds) {

@@ -30,6 +30,45 @@ TEST_F(RouterTest, HotkeySetForAWebAppTakesTheChordFromHotkeys) {
     EXPECT_EQ(file.decode().apps.front().spec.hotkey, "ctrl+opt+shift+m");
 }
 
+// Entries spelling the chord another way belong to the same chord: they go, so the chord keeps
+// one owner and hotkey list shows it once.
+TEST_F(RouterTest, HotkeySetRemovesEveryOtherSpellingOfTheChord) {
+    setConfig(std::string(mailText) +
+              "\n[hotkeys]\n"
+              "\"Ctrl+Opt+M\" = { bundle = \"app.quillbay.web.mail\" } # by hand\n"
+              "\"ctrl+opt+t\" = { bundle = \"com.y\" }\n"
+              "\"opt+ctrl+m\" = { bundle = \"app.quillbay.web.mail\" }\n");
+    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+m", "Mail"}), bound("⌃⌥M", "ctrl+opt+m", "Mail"));
+    EXPECT_EQ(text(), std::string(mailText) +
+                          "hotkey = \"ctrl+opt+m\"\n"
+                          "\n[hotkeys]\n"
+                          "\"ctrl+opt+t\" = { bundle = \"com.y\" }\n");
+    EXPECT_EQ(run({"hotkey", "list"}).message, "ctrl+opt+m\tapp.quillbay.web.mail\nctrl+opt+t\tcom.y");
+
+    // For a bundle: other spellings go, the canonical key stays in its place.
+    setConfig(
+        "[hotkeys]\n"
+        "\"Opt+Ctrl+M\" = { bundle = \"com.x\" }\n"
+        "\"ctrl+opt+m\" = { bundle = \"com.x\" } # mine\n"
+        "\"ctrl+opt+t\" = { bundle = \"com.y\" }\n");
+    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+m", "com.x"}), bound("⌃⌥M", "ctrl+opt+m", "com.x"));
+    EXPECT_EQ(text(),
+              "[hotkeys]\n"
+              "\"ctrl+opt+m\" = { bundle = \"com.x\" } # mine\n"
+              "\"ctrl+opt+t\" = { bundle = \"com.y\" }\n");
+
+    // Only another spelling there: it goes and the canonical one is written.
+    setConfig("[hotkeys]\n\"Ctrl+Opt+M\" = { bundle = \"com.x\" }\n\"ctrl+opt+t\" = { bundle = \"com.y\" }\n");
+    EXPECT_TRUE(run({"hotkey", "set", "opt+ctrl+m", "com.x"}).ok());
+    EXPECT_EQ(text(), "[hotkeys]\n\"ctrl+opt+t\" = { bundle = \"com.y\" }\n\"ctrl+opt+m\" = { bundle = \"com.x\" }\n");
+
+    // Held by another app under another spelling: a conflict, and nothing changes.
+    const std::string held = "[hotkeys]\n\"Ctrl+Opt+M\" = { bundle = \"com.x\" }\n";
+    setConfig(held);
+    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+m", "com.z"}), failure(6, "ctrl+opt+m is already used.", "conflict"));
+    EXPECT_EQ(text(), held);
+}
+
 TEST_F(RouterTest, HotkeySetForABundleWritesHotkeys) {
     EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+t", "com.example.editor"}), bound("⌃⌥T", "ctrl+opt+t", "com.example.editor"));
     EXPECT_EQ(text(), "[hotkeys]\n\"ctrl+opt+t\" = { bundle = \"com.example.editor\" }\n");

@@ -26,6 +26,43 @@ TEST_F(RouterTest, RuleAddForAWebAppSetsItsTile) {
     EXPECT_EQ(text(), std::string(mailText) + "tile = \"left-half\"\n");
 }
 
+// The rule an earlier --display or --title wrote would keep winning over the app's own tile.
+TEST_F(RouterTest, RuleAddWithoutTitleOrDisplayDropsTheAppsOlderRule) {
+    const std::string others =
+        "\n[rules.notes]\n"
+        "bundle = \"com.example.notes\"\n"
+        "tile = \"fill\"\n";
+    setConfig(std::string(mailText) + "tile = \"fill\" # mine\n" + others);
+    ASSERT_EQ(run({"rule", "add", "Mail", "--tile", "right-half", "--display", "2", "--title", "Inbox"}),
+              opens("Mail", "right-half"));
+    EXPECT_EQ(text(), std::string(mailText) + "tile = \"fill\" # mine\n" + others +
+                          "\n[rules.mail]\n"
+                          "bundle = \"app.quillbay.web.mail\"\n"
+                          "title = \"Inbox\"\n"
+                          "tile = \"right-half\"\n"
+                          "display = 2\n");
+
+    EXPECT_EQ(run({"rule", "add", "Mail", "--tile", "left-half"}), opens("Mail", "left-half"));
+    // The blank line before the removed table stays.
+    EXPECT_EQ(text(), std::string(mailText) + "tile = \"left-half\" # mine\n" + others + "\n");
+
+    // A hand-written rule naming the web app through `app` is its rule too.
+    setConfig(std::string(mailText) + "\n[rules.mail] # by hand\napp = \"MAIL\"\ntile = \"fill\"\ndisplay = 2\n" + others);
+    EXPECT_EQ(run({"rule", "add", "mail", "--tile", "left"}), opens("mail", "left-half"));
+    EXPECT_EQ(text(), std::string(mailText) + "tile = \"left-half\"\n" + others);
+}
+
+// A table of the slug's name that places another app is not this web app's rule.
+TEST_F(RouterTest, RuleAddKeepsAnotherAppsRuleOfTheSameName) {
+    const std::string desktopMail =
+        "\n[rules.mail]\n"
+        "bundle = \"org.gnome.Evolution\"\n"
+        "tile = \"fill\"\n";
+    setConfig(std::string(mailText) + desktopMail);
+    EXPECT_EQ(run({"rule", "add", "Mail", "--tile", "left-half"}), opens("Mail", "left-half"));
+    EXPECT_EQ(text(), std::string(mailText) + "tile = \"left-half\"\n" + desktopMail);
+}
+
 TEST_F(RouterTest, RuleAddWithADisplayWritesARuleAndKeepsTheAppsTile) {
     setConfig(mailText);
     EXPECT_EQ(run({"rule", "add", "mail", "--tile", "max", "--display", "2", "--title", "^Inbox ("}), opens("mail", "fill"));

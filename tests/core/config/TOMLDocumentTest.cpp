@@ -162,6 +162,16 @@ TEST(TOMLDocumentWrite, StringsReadBackUnchanged) {
     EXPECT_EQ(renderTOMLString("a\nb\"\"\"c\""), "\"\"\"\na\nb\\\"\\\"\\\"c\\\"\"\"\"");
 }
 
+TEST(TOMLDocumentWrite, BrokenUtf8IsWrittenAsReplacementCharacters) {
+    // Raw broken bytes would make the whole file unreadable on the next load.
+    TOMLDocument document = TOMLDocument::parse("[apps.mail]\n");
+    document.set({"apps", "mail"}, "name", TOMLValue::string("Mail\xff\xfe"));
+    document.set({"apps", "mail"}, "k\xc3", TOMLValue::boolean(true));
+    EXPECT_EQ(document.render(), "[apps.mail]\nname = \"Mail\xef\xbf\xbd\xef\xbf\xbd\"\n\"k\xef\xbf\xbd\" = true\n");
+    EXPECT_EQ(TOMLDocument::parse(document.render()).pairs({"apps", "mail"}).at(0).second,
+              TOMLValue::string("Mail\xef\xbf\xbd\xef\xbf\xbd"));
+}
+
 TEST(TOMLDocumentWrite, DoublesUsePlainPositionalNotation) {
     const std::vector<std::pair<double, std::string>> cases = {
         {8.0, "8"},

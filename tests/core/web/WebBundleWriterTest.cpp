@@ -91,8 +91,11 @@ protected:
         scratch = pattern;
         home = scratch / homeName();
         fs::create_directories(home);
+        // $HOME points elsewhere: registration must follow the home the caller passes.
+        decoy = scratch / "decoy";
+        fs::create_directories(decoy);
         if (const char* old = std::getenv("HOME")) savedHome = old;
-        setenv("HOME", home.c_str(), 1);
+        setenv("HOME", decoy.c_str(), 1);
         apps = home / "Applications" / "Quillbay Apps";
         host = scratch / "QuillbayWebHost";
         writeText(host, "host-v1");
@@ -101,7 +104,12 @@ protected:
     }
 
     void TearDown() override {
-        if (savedHome) setenv("HOME", savedHome->c_str(), 1);
+        EXPECT_TRUE(fs::is_empty(decoy)) << "something was written under $HOME";
+        if (savedHome) {
+            setenv("HOME", savedHome->c_str(), 1);
+        } else {
+            unsetenv("HOME");
+        }
         std::error_code ignored;
         fs::permissions(scratch, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(scratch, ignored);
@@ -122,14 +130,14 @@ protected:
         return DesktopRegistration::iconPath(home.string(), identifier);
     }
 
-    fs::path scratch, home, apps, host;
+    fs::path scratch, home, decoy, apps, host;
     Bytes icon;
     std::optional<std::string> savedHome;
 };
 
 TEST_F(WebBundleWriterTest, InstallWritesExactlyTheBundleFilesAndAValidDesktopEntry) {
     const WebAppBundlePlan mail = plan("Mail", "mail");
-    WebBundleWriter::install(mail, host.string(), icon);
+    WebBundleWriter::install(mail, host.string(), icon, home.string());
 
     const fs::path bundle = apps / "Mail.app";
     EXPECT_EQ(filesUnder(bundle),
@@ -162,7 +170,7 @@ TEST_F(WebBundleWriterTest, InstallWritesExactlyTheBundleFilesAndAValidDesktopEn
 
 TEST_F(WebBundleWriterTest, InstallWithoutHostProgramWritesNoExecutableAndNoEntry) {
     for (const std::optional<std::string>& missing : {std::optional<std::string>{}, std::optional{(scratch / "none").string()}}) {
-        WebBundleWriter::install(plan("Mail", "mail"), missing, icon);
+        WebBundleWriter::install(plan("Mail", "mail"), missing, icon, home.string());
         EXPECT_EQ(filesUnder(apps / "Mail.app"),
                   (std::set<std::string>{"Contents/", "Contents/Info.plist", "Contents/MacOS/", "Contents/Resources/",
                                          "Contents/Resources/AppIcon.icns", "Contents/Resources/stub.json"}));
@@ -170,11 +178,22 @@ TEST_F(WebBundleWriterTest, InstallWithoutHostProgramWritesNoExecutableAndNoEntr
     }
 }
 
+TEST_F(WebBundleWriterTest, AnEmptyHomeRegistersNothing) {
+    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, "");
+    EXPECT_TRUE(fs::exists(apps / "Mail.app/Contents/MacOS/QuillbayWebHost"));
+    EXPECT_FALSE(fs::exists(home / ".local"));
+
+    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, home.string());
+    WebBundleWriter::remove((apps / "Mail.app").string(), "app.quillbay.web.mail", "");
+    EXPECT_FALSE(fs::exists(apps / "Mail.app"));
+    EXPECT_TRUE(fs::exists(entryOf("app.quillbay.web.mail")));
+}
+
 TEST_F(WebBundleWriterTest, InstallingAgainReplacesEveryFile) {
-    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon);
+    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, home.string());
     writeText(host, "host-v2");
     const WebAppBundlePlan renamed = plan("Mail", "mail");
-    WebBundleWriter::install(renamed, host.string(), FallbackIcon::icns());
+    WebBundleWriter::install(renamed, host.string(), FallbackIcon::icns(), home.string());
     const fs::path bundle = apps / "Mail.app";
     EXPECT_EQ(readText(bundle / "Contents/MacOS/QuillbayWebHost"), "host-v2");
     EXPECT_EQ(readBytes(bundle / "Contents/Resources/AppIcon.icns"), FallbackIcon::icns());
@@ -185,7 +204,7 @@ TEST_F(WebBundleWriterTest, WriteFailuresThrowTheSystemReason) {
     // A file where the apps folder should be; works even when the tests run as root.
     writeText(apps, "in the way");
     try {
-        WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon);
+        WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, home.string());
         ADD_FAILURE();
     } catch (const QuillbayError& error) {
         EXPECT_EQ(error, QuillbayError::failed("Not a directory: " + (apps / "Mail.app/Contents/MacOS").string() + "."));
@@ -193,9 +212,9 @@ TEST_F(WebBundleWriterTest, WriteFailuresThrowTheSystemReason) {
 }
 
 TEST_F(WebBundleWriterTest, RemoveDeletesTheBundleAndItsRegistration) {
-    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon);
-    WebBundleWriter::install(plan("Chat", "chat"), host.string(), icon);
-    WebBundleWriter::remove((apps / "Mail.app").string(), "app.quillbay.web.mail");
+    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, home.string());
+    WebBundleWriter::install(plan("Chat", "chat"), host.string(), icon, home.string());
+    WebBundleWriter::remove((apps / "Mail.app").string(), "app.quillbay.web.mail", home.string());
     EXPECT_FALSE(fs::exists(apps / "Mail.app"));
     EXPECT_FALSE(fs::exists(entryOf("app.quillbay.web.mail")));
     EXPECT_FALSE(fs::exists(iconOf("app.quillbay.web.mail")));
@@ -203,15 +222,15 @@ TEST_F(WebBundleWriterTest, RemoveDeletesTheBundleAndItsRegistration) {
     EXPECT_TRUE(fs::exists(apps / "Chat.app"));
 
     // Nothing there: no error.
-    WebBundleWriter::remove((apps / "Mail.app").string(), "app.quillbay.web.mail");
+    WebBundleWriter::remove((apps / "Mail.app").string(), "app.quillbay.web.mail", home.string());
     // A bundle whose Info.plist is gone is a broken bundle of ours and may go.
     fs::remove(apps / "Chat.app/Contents/Info.plist");
-    WebBundleWriter::remove((apps / "Chat.app").string(), "app.quillbay.web.chat");
+    WebBundleWriter::remove((apps / "Chat.app").string(), "app.quillbay.web.chat", home.string());
     EXPECT_FALSE(fs::exists(apps / "Chat.app"));
 }
 
 TEST_F(WebBundleWriterTest, RemoveRefusesSymlinksFilesAndForeignBundles) {
-    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon);
+    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, home.string());
     const fs::path mail = apps / "Mail.app";
     fs::create_directory_symlink(mail, apps / "Link.app");
     writeText(apps / "File.app", "not a folder");
@@ -228,7 +247,7 @@ TEST_F(WebBundleWriterTest, RemoveRefusesSymlinksFilesAndForeignBundles) {
     };
     for (const auto& [folder, message] : cases) {
         try {
-            WebBundleWriter::remove((apps / folder).string(), "app.quillbay.web.mail");
+            WebBundleWriter::remove((apps / folder).string(), "app.quillbay.web.mail", home.string());
             ADD_FAILURE() << folder;
         } catch (const QuillbayError& error) {
             EXPECT_EQ(error, QuillbayError::failed(message));
@@ -241,10 +260,10 @@ TEST_F(WebBundleWriterTest, RemoveRefusesSymlinksFilesAndForeignBundles) {
 }
 
 TEST_F(WebBundleWriterTest, RefreshDetailsRewritesTextsAndTheEntryOfTheMovedBundle) {
-    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon);
+    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, home.string());
     fs::rename(apps / "Mail.app", apps / "Post.app");
     const WebAppBundlePlan post = plan("Post", "mail");
-    WebBundleWriter::refreshDetails(post.bundlePath, post);
+    WebBundleWriter::refreshDetails(post.bundlePath, post, home.string());
     EXPECT_EQ(readText(apps / "Post.app/Contents/Info.plist"), post.infoPlist());
     EXPECT_EQ(readText(apps / "Post.app/Contents/Resources/stub.json"), post.stubJSON());
     EXPECT_EQ(readText(apps / "Post.app/Contents/MacOS/QuillbayWebHost"), "host-v1");
@@ -254,13 +273,13 @@ TEST_F(WebBundleWriterTest, RefreshDetailsRewritesTextsAndTheEntryOfTheMovedBund
 
     // No Contents: nothing happens.
     const WebAppBundlePlan ghost = plan("Ghost", "ghost");
-    WebBundleWriter::refreshDetails(ghost.bundlePath, ghost);
+    WebBundleWriter::refreshDetails(ghost.bundlePath, ghost, home.string());
     EXPECT_FALSE(fs::exists(ghost.bundlePath));
 }
 
 TEST_F(WebBundleWriterTest, RefreshDetailsOfABundleWithoutProgramRegistersNothing) {
-    WebBundleWriter::install(plan("Mail", "mail"), std::nullopt, icon);
-    WebBundleWriter::refreshDetails((apps / "Mail.app").string(), plan("Mail", "mail"));
+    WebBundleWriter::install(plan("Mail", "mail"), std::nullopt, icon, home.string());
+    WebBundleWriter::refreshDetails((apps / "Mail.app").string(), plan("Mail", "mail"), home.string());
     EXPECT_FALSE(fs::exists(entryOf("app.quillbay.web.mail")));
 }
 
@@ -271,13 +290,13 @@ TEST_F(WebBundleWriterTest, HostRefreshStates) {
     const std::string current = *WebBundleWriter::digest(host.string());
 
     // Written without a program: no digest, so it is never current.
-    WebBundleWriter::install(mail, std::nullopt, icon);
+    WebBundleWriter::install(mail, std::nullopt, icon, home.string());
     EXPECT_EQ(WebBundleWriter::digest(executable), std::nullopt);
     EXPECT_EQ(hostRefresh(WebBundleWriter::digest(executable), current, false), HostRefresh::refresh);
     EXPECT_EQ(hostRefresh(WebBundleWriter::digest(executable), current, true), HostRefresh::waitUntilQuit);
 
     // The upkeep completes it: program, mode and registration.
-    WebBundleWriter::refreshHost(bundle, host.string(), mail.bundleIdentifier);
+    WebBundleWriter::refreshHost(bundle, host.string(), mail.bundleIdentifier, home.string());
     EXPECT_EQ(readText(executable), "host-v1");
     EXPECT_EQ(fs::status(executable).permissions() & fs::perms::all, fs::perms(0755));
     EXPECT_TRUE(fs::exists(entryOf(mail.bundleIdentifier)));
@@ -287,13 +306,13 @@ TEST_F(WebBundleWriterTest, HostRefreshStates) {
     writeText(host, "host-v2");
     const std::string next = *WebBundleWriter::digest(host.string());
     EXPECT_EQ(hostRefresh(WebBundleWriter::digest(executable), next, false), HostRefresh::refresh);
-    WebBundleWriter::refreshHost(bundle, host.string(), mail.bundleIdentifier);
+    WebBundleWriter::refreshHost(bundle, host.string(), mail.bundleIdentifier, home.string());
     EXPECT_EQ(hostRefresh(WebBundleWriter::digest(executable), next, false), HostRefresh::current);
 
     // Missing program or missing bundle: nothing happens.
-    WebBundleWriter::refreshHost(bundle, (scratch / "none").string(), mail.bundleIdentifier);
+    WebBundleWriter::refreshHost(bundle, (scratch / "none").string(), mail.bundleIdentifier, home.string());
     EXPECT_EQ(readText(executable), "host-v2");
-    WebBundleWriter::refreshHost((apps / "Ghost.app").string(), host.string(), "app.quillbay.web.ghost");
+    WebBundleWriter::refreshHost((apps / "Ghost.app").string(), host.string(), "app.quillbay.web.ghost", home.string());
     EXPECT_FALSE(fs::exists(apps / "Ghost.app"));
 }
 
@@ -335,7 +354,7 @@ protected:
 TEST_F(WebBundleWriterOddHomeTest, DesktopEntryStaysValid) {
     const std::string name = "Tom & \"Jerry\" café 100%";
     const WebAppBundlePlan plan = this->plan(name, slugify(name));
-    WebBundleWriter::install(plan, host.string(), icon);
+    WebBundleWriter::install(plan, host.string(), icon, home.string());
     const fs::path entry = entryOf("app.quillbay.web.tom-jerry-café-100");
     EXPECT_EQ(entry.filename(), "app.quillbay.web.tom-jerry-caf_C3_A9-100.desktop");
     const Validation result = validate(entry, scratch);

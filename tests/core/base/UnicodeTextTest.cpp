@@ -1,7 +1,9 @@
-// Trimming, lower-casing and the regex character classes used by the scanners.
-#include "core/url/UnicodeText.h"
+// Trimming, case mapping, caseless comparison and the regex character classes.
+#include "core/base/UnicodeText.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace qb {
 namespace {
@@ -21,6 +23,16 @@ TEST(UnicodeTextTest, TrimsUnicodeWhiteSpaceAndLineBreaks) {
 TEST(UnicodeTextTest, LowerCasing) {
     EXPECT_EQ(UnicodeText::lowercased("HTTPS://ÉCOLE.FR/ÄB"), "https://école.fr/äb");
     EXPECT_EQ(UnicodeText::asciiLowercased("ÉCOLE"), "\xC3\x89" "cole");
+}
+
+TEST(UnicodeTextTest, UpperCasingAndCaselessComparison) {
+    EXPECT_EQ(UnicodeText::uppercased("straße é"), "STRASSE \xC3\x89");
+    EXPECT_EQ(UnicodeText::lowercased("A\xFF"), "a\xEF\xBF\xBD");  // ill-formed UTF-8 becomes U+FFFD
+    EXPECT_TRUE(UnicodeText::equalIgnoringCase("Straße", "STRASSE"));
+    EXPECT_TRUE(UnicodeText::equalIgnoringCase("\xFF", "\xFE"));  // both read as U+FFFD
+    EXPECT_FALSE(UnicodeText::equalIgnoringCase("Mail", "Mails"));
+    EXPECT_TRUE(UnicodeText::containsWhitespace("a\xE2\x80\xA8" "b"));
+    EXPECT_FALSE(UnicodeText::containsWhitespace("a\xE2\x80\x8B" "b"));
 }
 
 TEST(UnicodeTextTest, RegexClasses) {
