@@ -1,0 +1,67 @@
+// quillbay-cli: gathers what a command needs from the process, runs the command line through
+// the session and prints its result.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "cli/session/HostBinary.h"
+#include "cli/session/QuillbaySession.h"
+#include "core/base/Utf8.h"
+
+namespace {
+
+// The home folder as the user's environment names it, else the password database's entry.
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return qb::Utf8::sanitized(home);
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+        return qb::Utf8::sanitized(entry->pw_dir);
+    }
+    return "/";
+}
+
+std::string workingFolder() {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? std::string() : current.string();
+}
+
+// Writes every byte; errors (a closed pipe included) are not reported.
+void writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A reader that goes away early (quillbay ... | head) must not kill the tool mid-write.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    qb::QuillbaySession::Input input;
+    for (int index = 1; index < argc; ++index) input.arguments.push_back(qb::Utf8::sanitized(argv[index]));
+    input.home = homeFolder();
+    input.hostBinary = qb::HostBinary::locateHostBinary();
+    input.interactive = ::isatty(STDIN_FILENO) == 1;
+    input.now = std::chrono::system_clock::now();
+    input.workingDirectory = workingFolder();
+
+    const qb::SessionResult result = qb::QuillbaySession::run(input);
+    if (!result.stdout.empty()) writeAll(STDOUT_FILENO, result.stdout);
+    if (!result.stderr.empty()) writeAll(STDERR_FILENO, result.stderr);
+    return result.exitCode;
+}

@@ -1,0 +1,199 @@
+// One command line of the tool: parsing, the choice between the app and the file, and the
+// texts to print. Nothing here prints or exits; the entry does.
+#include "cli/session/QuillbaySession.h"
+
+#include <sys/random.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <exception>
+#include <random>
+#include <utility>
+
+#include "cli/session/PathArguments.h"
+#include "core/base/QuillbayError.h"
+#include "core/base/QuillbayVersion.h"
+#include "core/cli/CommandContext.h"
+#include "core/cli/CommandOutput.h"
+#include "core/cli/CommandParser.h"
+#include "core/cli/CommandRouter.h"
+#include "core/cli/HelpText.h"
+#include "core/config/ConfigFile.h"
+#include "core/identity/Uuid.h"
+#include "core/json/JSONReader.h"
+#include "core/json/JSONValue.h"
+#include "core/paths/AtomicFile.h"
+#include "core/paths/QuillbayPaths.h"
+#include "core/protocol/RPCRequest.h"
+#include "core/skill/BundledResources.h"
+#include "ipc/IPCClient.h"
+
+namespace qb::QuillbaySession {
+
+namespace {
+
+constexpr std::uint16_t configMode = 0644;
+
+std::string withNewline(std::string text) {
+    text += '\n';
+    return text;
+}
+
+std::string decimal(std::int64_t value) {
+    std::array<char, 24> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    return std::string(buffer.data(), end);
+}
+
+// A random (version 4) UUID in its upper-case text form.
+std::string freshRequestId() {
+    Uuid uuid;
+    auto* bytes = uuid.bytes.data();
+    if (::getrandom(bytes, uuid.bytes.size(), 0) != static_cast<ssize_t>(uuid.bytes.size())) {
+        std::random_device device;
+        for (auto& byte : uuid.bytes) byte = static_cast<std::uint8_t>(device());
+    }
+    uuid.bytes[6] = static_cast<std::uint8_t>((uuid.bytes[6] & 0x0F) | 0x40);
+    uuid.bytes[8] = static_cast<std::uint8_t>((uuid.bytes[8] & 0x3F) | 0x80);
+    return uuid.text();
+}
+
+bool somethingExistsAt(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+// How the tool prints an output it made itself (direct mode, and its own failures).
+SessionResult printed(const CommandOutput& output, bool json) {
+    const std::string rendering = output.rendered(json);
+    if (output.ok()) return {0, withNewline(rendering), ""};
+    return {output.exitCode, json ? withNewline(rendering) : std::string(), withNewline(output.message)};
+}
+
+SessionResult answeredHere(std::string_view text, bool json) {
+    // The result is the text itself as a JSON string, the same for help and version.
+    return printed(CommandOutput{0, std::string(text), JSONValue(text)}, json);
+}
+
+// The payload as JSON to insert into the printed object: the app sends compact JSON text, but
+// anything else it sent must not break the object around it, so it then stands as a string.
+std::string payloadJSON(const std::string& payload) {
+    try {
+        return JSONReader::parse(payload).canonicalString();
+    } catch (const QuillbayError&) {
+        return quoteJSON(payload);
+    }
+}
+
+// The process status for a reply's code: exit statuses hold 0 to 255 only, and a code outside
+// them must not read as success (256 would become 0).
+std::int32_t exitStatusOf(std::int64_t code) {
+    if (code == 0) return 0;
+    if (code > 0 && code <= 255) return static_cast<std::int32_t>(code);
+    return ExitCode::failed;
+}
+
+SessionResult printedReply(const RPCResponse& reply, bool json) {
+    const std::int32_t status = exitStatusOf(reply.exitCode);
+    const bool endsWithNewline = !reply.message.empty() && reply.message.back() == '\n';
+    if (!json) {
+        std::string text = reply.message;
+        if (!text.empty() && !endsWithNewline) text += '\n';
+        if (status == 0) return {0, std::move(text), ""};
+        return {status, "", std::move(text)};
+    }
+    std::string object = "{\"ok\":";
+    object += reply.exitCode == 0 ? "true" : "false";
+    object += ",\"exitCode\":" + decimal(reply.exitCode);
+    object += ",\"message\":" + quoteJSON(reply.message);
+    object += ",\"result\":" + payloadJSON(reply.payload);
+    object += "}\n";
+    if (status == 0) return {0, std::move(object), ""};
+    return {status, std::move(object), endsWithNewline ? reply.message : withNewline(reply.message)};
+}
+
+SessionResult unanswered(IPCError error, bool json) {
+    const std::string message = error == IPCError::timedOut ? "Quillbay did not answer in time."
+                                                            : "Quillbay did not send a valid reply.";
+    const QuillbayError failure = QuillbayError::unavailable(message);
+    return printed(CommandOutput{failure.exitCode, failure.message, JSONValue::Object{{"code", failure.code}}}, json);
+}
+
+SessionResult runDirectly(const Input& input, const Invocation& invocation, const std::string& path) {
+    std::optional<ConfigFile> loaded;
+    try {
+        loaded = ConfigFile::read(path);
+    } catch (const QuillbayError& error) {
+        return {error.exitCode, "", withNewline(error.message)};
+    } catch (const std::exception&) {
+        return {ExitCode::config, "", "Could not read " + path + ".\n"};
+    }
+    ConfigFile file = loaded ? std::move(*loaded) : ConfigFile::makeDefault();
+
+    const bool yes = invocation.yes;
+    const CommandContext context(input.now, input.interactive, input.home, input.hostBinary,
+                                 BundledResources::skillText(), BundledResources::skillFolders(), input.controller,
+                                 [yes](const std::string&) { return yes; });
+
+    const std::string before = file.text();
+    const CommandOutput output = CommandRouter::run(invocation, file, context);
+    const std::string after = file.text();
+
+    // A removing command that failed half-way must not leave its half in the file.
+    const bool keep = output.ok() || !invocation.command.isDestructive();
+    if (after != before && keep) {
+        try {
+            AtomicFile::write(after, path, configMode);
+        } catch (const std::exception&) {
+            return {ExitCode::config, "", "Could not write " + path + ".\n"};
+        }
+    }
+    return printed(output, invocation.json);
+}
+
+SessionResult runSession(const Input& input) {
+    const std::vector<std::string> arguments = PathArguments::absolute(input.arguments, input.workingDirectory);
+
+    Invocation invocation;
+    try {
+        invocation = CommandParser::parse(arguments);
+    } catch (const QuillbayError& error) {
+        return {error.exitCode, "", withNewline(error.message)};
+    } catch (const std::exception& error) {
+        return {ExitCode::usage, "", withNewline(error.what())};
+    }
+
+    if (invocation.command.get<Command::Help>()) return answeredHere(HelpText::text, invocation.json);
+    if (invocation.command.get<Command::Version>()) return answeredHere(QuillbayVersion::current, invocation.json);
+
+    const std::string defaultPath = QuillbayPaths::configFile(input.home);
+    if (invocation.configPath) return runDirectly(input, invocation, *invocation.configPath);
+    if (input.controller) return runDirectly(input, invocation, defaultPath);
+
+    const std::string socketPath =
+        input.socketPath ? *input.socketPath
+                         : QuillbayPaths::resolvedSocketFile(input.home, QuillbayPaths::socketPathLimit);
+    if (!somethingExistsAt(socketPath)) return runDirectly(input, invocation, defaultPath);
+
+    const IPCReply reply =
+        IPCClient::request(socketPath, RPCRequest{freshRequestId(), arguments}, invocation.timeout);
+    if (reply.response) return printedReply(*reply.response, invocation.json);
+    if (!reply.delivered()) return runDirectly(input, invocation, defaultPath);
+    return unanswered(reply.error.value_or(IPCError::badResponse), invocation.json);
+}
+
+}  // namespace
+
+SessionResult run(const Input& input) {
+    try {
+        return runSession(input);
+    } catch (const std::exception& error) {
+        // Only allocation failures and the like end up here; the parser, the router and the
+        // socket client report their own failures.
+        return {ExitCode::failed, "", withNewline(error.what())};
+    }
+}
+
+}  // namespace qb::QuillbaySession
