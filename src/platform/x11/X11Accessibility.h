@@ -1,0 +1,54 @@
+// Window access over EWMH: managed clients read and written by attribute name. Frames are
+// outer frames (decorations included) in root coordinates, top-left, on read and write.
+// Thread-safe: every call is a self-contained exchange with the server.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/ports/AccessibilityPort.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Window.h"
+
+namespace qb::x11 {
+
+class X11Accessibility : public port::AccessibilityPort {
+public:
+    explicit X11Accessibility(X11Connection& connection) : connection_(connection) {}
+
+    // True when an EWMH window manager runs.
+    bool isProcessTrusted() override;
+    port::AxElement systemWide() override;
+    port::AxElement application(std::int32_t pid) override;
+
+    // Windows: "AXPosition", "AXSize", "AXRole", "AXSubrole", "AXMinimized", "AXFullScreen",
+    // "AXTitle", "AXCloseButton", "AXMain". Applications: "AXWindows" (front to back),
+    // "AXFocusedWindow", "AXTitle", "AXRole", "AXFrontmost", "AXHidden". System-wide:
+    // "AXFocusedWindow", "AXFocusedApplication". A vanished window answers invalidElement.
+    port::AxError copyAttribute(port::AxElement element, std::string_view name, port::AxValue& out) override;
+
+    // Windows: "AXPosition" (Point), "AXSize" (Size), "AXMinimized", "AXFullScreen", "AXMain"
+    // (bool). Sent to the window manager and not awaited: a read right after a write may still
+    // see the old value.
+    port::AxError setAttribute(port::AxElement element, std::string_view name, const port::AxValue& value) override;
+
+    // "AXRaise" on a window (focus and raise), "AXPress" on its close button.
+    port::AxError performAction(port::AxElement element, std::string_view action) override;
+
+    std::optional<std::int32_t> pid(port::AxElement element) override;
+    std::optional<std::int64_t> windowNumber(port::AxElement element) override;
+
+private:
+    port::AxError readWindow(const X11Window& window, std::string_view name, port::AxValue& out);
+    port::AxError readApplication(std::int32_t pid, std::string_view name, port::AxValue& out);
+    port::AxError writeWindow(const X11Window& window, std::string_view name, const port::AxValue& value);
+    // Clears both maximized states and waits (bounded) until the manager has; the window as
+    // it is then, nullopt when it vanished.
+    std::optional<X11Window> unmaximize(const X11Window& window);
+    // The pid's client windows, front to back.
+    std::vector<X11Window> windowsOf(std::int32_t pid);
+
+    X11Connection& connection_;
+};
+
+}  // namespace qb::x11

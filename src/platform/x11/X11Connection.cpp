@@ -1,0 +1,83 @@
+// The connection and its event pump. Listeners are copied before each event so a listener
+// can add or remove listeners (a tap created from a hot-key handler) without invalidating
+// the iteration.
+#include "platform/x11/X11Connection.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/base/QuillbayError.h"
+#include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11Reply.h"
+
+namespace qb::x11 {
+
+X11Connection::X11Connection(const char* displayName, port::LogPort& log) : log_(log) {
+    int screenNumber = 0;
+    const char* name = (displayName && *displayName) ? displayName : nullptr;
+    connection_ = xcb_connect(name, &screenNumber);
+    if (!connection_ || xcb_connection_has_error(connection_)) {
+        if (connection_) xcb_disconnect(connection_);
+        throw QuillbayError::unavailable("Cannot connect to the X server.");
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = 0; it.rem && i < screenNumber; ++i) xcb_screen_next(&it);
+    if (!it.rem) {
+        xcb_disconnect(connection_);
+        throw QuillbayError::unavailable("The X server has no screen.");
+    }
+    screen_ = it.data;
+    atoms_ = X11Atoms::intern(connection_);
+}
+
+X11Connection::~X11Connection() { xcb_disconnect(connection_); }
+
+int X11Connection::fileDescriptor() const { return xcb_get_file_descriptor(connection_); }
+
+bool X11Connection::broken() const { return xcb_connection_has_error(connection_) != 0; }
+
+int X11Connection::dispatchPending() {
+    int handled = 0;
+    while (XReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
+        ++handled;
+        if (event->response_type == 0) {
+            const auto& error = *reinterpret_cast<const xcb_generic_error_t*>(event.get());
+            log_.log("X11", X11ErrorTrap::describe(error, "an unchecked request"));
+            continue;
+        }
+        std::vector<std::pair<int, std::shared_ptr<Listener>>> snapshot;
+        {
+            std::lock_guard guard(listenersLock_);
+            snapshot.assign(listeners_.begin(), listeners_.end());
+        }
+        for (const auto& [id, listener] : snapshot) {
+            {
+                std::lock_guard guard(listenersLock_);
+                if (!listeners_.count(id)) continue;
+            }
+            (*listener)(*event);
+        }
+    }
+    return handled;
+}
+
+int X11Connection::addListener(Listener listener) {
+    std::lock_guard guard(listenersLock_);
+    int id = nextListener_++;
+    listeners_[id] = std::make_shared<Listener>(std::move(listener));
+    return id;
+}
+
+void X11Connection::removeListener(int id) {
+    std::lock_guard guard(listenersLock_);
+    listeners_.erase(id);
+}
+
+void X11Connection::noteUserTime(xcb_timestamp_t time) {
+    if (time != XCB_CURRENT_TIME) userTime_.store(time);
+}
+
+void X11Connection::flush() const { xcb_flush(connection_); }
+
+}  // namespace qb::x11

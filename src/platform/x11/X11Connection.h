@@ -1,0 +1,71 @@
+// One connection to the X server: its screen, atoms and an event pump. The pump is driven
+// from outside — a socket notifier on fileDescriptor() or a poll loop — by calling
+// dispatchPending() whenever the descriptor is readable.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <xcb/xcb.h>
+
+#include "platform/ports/LogPort.h"
+#include "platform/x11/X11Atoms.h"
+
+namespace qb::x11 {
+
+class X11Connection {
+public:
+    using Listener = std::function<void(const xcb_generic_event_t& event)>;
+
+    // Connects to `displayName` (nullptr or "" means $DISPLAY) and uses its default screen.
+    // Throws QuillbayError (unavailable) when no X server answers.
+    X11Connection(const char* displayName, port::LogPort& log);
+    ~X11Connection();
+
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+
+    xcb_connection_t* xcb() const { return connection_; }
+    xcb_screen_t* screen() const { return screen_; }
+    xcb_window_t root() const { return screen_->root; }
+    const X11Atoms& atoms() const { return atoms_; }
+    port::LogPort& log() const { return log_; }
+
+    // Readable whenever events may be waiting.
+    int fileDescriptor() const;
+    // True once the server closed the connection; every later request fails quietly.
+    bool broken() const;
+
+    // Hands every event already received to the listeners, in order, on the calling thread;
+    // X errors that arrive as events (from unchecked requests) go to the log. Returns the
+    // number of events handled.
+    int dispatchPending();
+
+    // Listeners may be added and removed from inside a listener; a removed one is not called
+    // again. Returns the id for removeListener.
+    int addListener(Listener listener);
+    void removeListener(int id);
+
+    // The time stamp of the latest user input seen (key events); focus requests carry it so
+    // the window manager treats them as the user's. XCB_CURRENT_TIME before any input.
+    void noteUserTime(xcb_timestamp_t time);
+    xcb_timestamp_t userTime() const { return userTime_.load(); }
+
+    void flush() const;
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    xcb_screen_t* screen_ = nullptr;
+    X11Atoms atoms_;
+    port::LogPort& log_;
+    std::mutex listenersLock_;
+    std::map<int, std::shared_ptr<Listener>> listeners_;
+    int nextListener_ = 1;
+    std::atomic<xcb_timestamp_t> userTime_{XCB_CURRENT_TIME};
+};
+
+}  // namespace qb::x11

@@ -1,0 +1,227 @@
+// Raw events and grabbed presses arrive on the same connection, the raw one first. A press
+// that will also come through a grab is only tracked from its raw event, so the callback
+// hears each key once and decides only where its answer can be carried out.
+#include "platform/x11/X11EventTap.h"
+
+#include <array>
+#include <cstring>
+
+#include <xcb/xinput.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include "core/base/QuillbayError.h"
+#include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11KeyTapPort.h"
+
+namespace qb::x11 {
+
+namespace {
+
+constexpr std::uint16_t coreModifierBits = 0xFF;
+// The grabs' modifier states besides the lock variants: bare, and with Shift. A key held with
+// Control, Alt or Super is another program's chord and never ours to take.
+constexpr std::array<std::uint16_t, 2> grabStates = {0, XCB_MOD_MASK_SHIFT};
+// Reported for keys that have no product key code (the engine reads them as "some other key").
+constexpr std::uint32_t unknownKeyCode = 0xFFFF;
+
+}  // namespace
+
+X11EventTap::X11EventTap(X11KeyTapPort& port, X11Connection& main, const char* displayName, port::TapCallback callback)
+    : port_(port), main_(main), callback_(std::move(callback)) {
+    connection_ = std::make_unique<X11Connection>(displayName, main.log());
+    keyboard_ = std::make_unique<X11Keyboard>(*connection_);
+    state_ = keyboard_->newState();
+    xcb_connection_t* x = connection_->xcb();
+    const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(x, &xcb_input_id);
+    if (!xinput || !xinput->present) throw QuillbayError::unavailable("The X server has no XInput extension.");
+    xinputOpcode_ = xinput->major_opcode;
+    X11ErrorTrap trap(x, connection_->log(), "select raw key events");
+    auto version = trap.reply(xcb_input_xi_query_version_reply, xcb_input_xi_query_version(x, 2, 2));
+    if (!version || version->major_version < 2) throw QuillbayError::unavailable("The X server has no XInput 2.");
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t mask;
+    } selection{};
+    selection.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+    selection.head.mask_len = 1;
+    selection.mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
+    if (!trap.check(xcb_input_xi_select_events_checked(x, connection_->root(), 1, &selection.head))) {
+        throw QuillbayError::unavailable("Cannot watch the keyboard.");
+    }
+    listener_ = connection_->addListener([this](const xcb_generic_event_t& event) { onEvent(event); });
+}
+
+X11EventTap::~X11EventTap() {
+    connection_->removeListener(listener_);
+    ungrabAll();
+    if (state_) xkb_state_unref(state_);
+    port_.forget(this);
+}
+
+void X11EventTap::enable(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    if (on) {
+        applyGrabs();
+    } else {
+        ungrabAll();
+    }
+}
+
+void X11EventTap::setInterest(const port::TapInterest& interest) {
+    interest_ = interest;
+    if (enabled_) applyGrabs();
+}
+
+void X11EventTap::applyGrabs() {
+    std::set<xcb_keycode_t> wanted;
+    auto want = [&](std::uint32_t code) {
+        if (auto keycode = keyboard_->keycode(code)) wanted.insert(*keycode);
+    };
+    if (interest_.leaderKeyCode) want(*interest_.leaderKeyCode);
+    if (interest_.leaderArmed) {
+        for (std::uint32_t code : interest_.leaderChordKeyCodes) want(code);
+    }
+    for (std::uint32_t code : interest_.bareKeyCodes) want(code);
+
+    xcb_connection_t* x = connection_->xcb();
+    X11ErrorTrap trap(x, connection_->log(), "grab tap keys");
+    const std::vector<std::uint16_t> locks = keyboard_->lockCombinations();
+    for (xcb_keycode_t keycode : grabbed_) {
+        if (wanted.count(keycode)) continue;
+        for (std::uint16_t state : grabStates) {
+            for (std::uint16_t lock : locks) xcb_ungrab_key(x, keycode, connection_->root(), state | lock);
+        }
+    }
+    std::vector<xcb_void_cookie_t> cookies;
+    for (xcb_keycode_t keycode : wanted) {
+        if (grabbed_.count(keycode)) continue;
+        for (std::uint16_t state : grabStates) {
+            for (std::uint16_t lock : locks) {
+                cookies.push_back(xcb_grab_key_checked(x, 1, connection_->root(), state | lock, keycode,
+                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC));
+            }
+        }
+    }
+    // A combination another program holds stays with it; the key is then only observed.
+    for (xcb_void_cookie_t cookie : cookies) trap.check(cookie);
+    grabbed_ = std::move(wanted);
+    connection_->flush();
+}
+
+void X11EventTap::ungrabAll() {
+    xcb_connection_t* x = connection_->xcb();
+    for (xcb_keycode_t keycode : grabbed_) {
+        for (std::uint16_t state : grabStates) {
+            for (std::uint16_t lock : keyboard_->lockCombinations()) {
+                xcb_ungrab_key(x, keycode, connection_->root(), state | lock);
+            }
+        }
+    }
+    grabbed_.clear();
+    connection_->flush();
+}
+
+std::uint64_t X11EventTap::flags(std::uint16_t coreState) const {
+    std::uint64_t out = 0;
+    if (coreState & XCB_MOD_MASK_SHIFT) out |= port::tapFlagShift;
+    if (coreState & XCB_MOD_MASK_CONTROL) out |= port::tapFlagControl;
+    if (keyboard_->altMask() && (coreState & keyboard_->altMask())) out |= port::tapFlagOption;
+    if (keyboard_->superMask() && (coreState & keyboard_->superMask())) out |= port::tapFlagCommand;
+    return out;
+}
+
+std::uint16_t X11EventTap::currentCoreState() const {
+    if (!state_) return 0;
+    // In keymaps read from an X server the eight real modifiers hold indices 0..7 in core order.
+    return static_cast<std::uint16_t>(xkb_state_serialize_mods(state_, XKB_STATE_MODS_EFFECTIVE) & coreModifierBits);
+}
+
+bool X11EventTap::grabFires(xcb_keycode_t keycode, std::uint16_t coreState) const {
+    if (!grabbed_.count(keycode)) return false;
+    const auto state = static_cast<std::uint16_t>(coreState & ~keyboard_->lockMask());
+    for (std::uint16_t grab : grabStates) {
+        if (state == grab) return true;
+    }
+    return false;
+}
+
+void X11EventTap::onEvent(const xcb_generic_event_t& event) {
+    const std::uint8_t type = event.response_type & 0x7F;
+    if (type == XCB_GE_GENERIC) {
+        const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+        if (generic.extension != xinputOpcode_) return;
+        if (generic.event_type != XCB_INPUT_RAW_KEY_PRESS && generic.event_type != XCB_INPUT_RAW_KEY_RELEASE) return;
+        const auto& raw = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event);
+        onRaw(static_cast<xcb_keycode_t>(raw.detail), generic.event_type == XCB_INPUT_RAW_KEY_PRESS,
+              (raw.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0, raw.time);
+        return;
+    }
+    if (type == XCB_MAPPING_NOTIFY) {
+        const bool wasEnabled = enabled_;
+        if (wasEnabled) ungrabAll();
+        keyboard_->reload();
+        if (state_) xkb_state_unref(state_);
+        state_ = keyboard_->newState();
+        if (wasEnabled) applyGrabs();
+        return;
+    }
+    if (type == XCB_KEY_PRESS) onGrabbedPress(reinterpret_cast<const xcb_key_press_event_t&>(event));
+}
+
+void X11EventTap::onRaw(xcb_keycode_t keycode, bool press, bool repeat, xcb_timestamp_t time) {
+    main_.noteUserTime(time);
+    const std::uint16_t before = currentCoreState();
+    if (state_ && !repeat) xkb_state_update_key(state_, keycode, press ? XKB_KEY_DOWN : XKB_KEY_UP);
+    if (!enabled_ || !callback_) return;
+    const bool modifier = keyboard_->isModifierKey(keycode);
+    if (press && grabFires(keycode, before)) return;  // decided when the grabbed press arrives
+    if (!press && (!modifier || grabbed_.count(keycode))) return;
+    if (modifier && repeat) return;
+    port::TapEvent tapEvent;
+    tapEvent.keyCode = keyboard_->keyCode(keycode).value_or(unknownKeyCode);
+    if (modifier) {
+        tapEvent.flags = flags(currentCoreState());
+        callback_(port::TapEventType::flagsChanged, tapEvent);
+        return;
+    }
+    tapEvent.flags = flags(before);
+    if (state_) {
+        std::array<char, 64> text{};
+        xkb_state_key_get_utf8(state_, keycode, text.data(), text.size());
+        tapEvent.characters = text.data();
+    }
+    // Only observed: the key has already gone to the focused client.
+    callback_(port::TapEventType::keyDown, tapEvent);
+}
+
+void X11EventTap::onGrabbedPress(const xcb_key_press_event_t& key) {
+    main_.noteUserTime(key.time);
+    xcb_connection_t* x = connection_->xcb();
+    bool swallow = false;
+    if (enabled_ && callback_) {
+        const bool modifier = keyboard_->isModifierKey(key.detail);
+        port::TapEvent tapEvent;
+        tapEvent.keyCode = keyboard_->keyCode(key.detail).value_or(unknownKeyCode);
+        tapEvent.flags = flags(key.state & coreModifierBits);
+        if (modifier) {
+            tapEvent.flags = flags(currentCoreState());
+        } else if (state_) {
+            std::array<char, 64> text{};
+            xkb_state_key_get_utf8(state_, key.detail, text.data(), text.size());
+            tapEvent.characters = text.data();
+        }
+        swallow = callback_(modifier ? port::TapEventType::flagsChanged : port::TapEventType::keyDown, tapEvent);
+    }
+    if (swallow) {
+        // Ending the grab thaws the keyboard too, and keys queued behind this one go to the
+        // focused client. Thawing first (AsyncKeyboard) would hand them to us while the grab
+        // still holds, and a key typed while this one is down would be lost.
+        xcb_ungrab_keyboard(x, key.time);
+    } else {
+        xcb_allow_events(x, XCB_ALLOW_REPLAY_KEYBOARD, key.time);
+    }
+    connection_->flush();
+}
+
+}  // namespace qb::x11

@@ -1,0 +1,59 @@
+// One key tap on its own X connection; made by X11KeyTapPort, pumped through it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+
+#include "platform/ports/KeyTapPort.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Keyboard.h"
+
+struct xkb_state;
+
+namespace qb::x11 {
+
+class X11KeyTapPort;
+
+class X11EventTap : public port::EventTap {
+public:
+    // Throws QuillbayError (unavailable) when the connection or XInput 2 fails.
+    X11EventTap(X11KeyTapPort& port, X11Connection& main, const char* displayName, port::TapCallback callback);
+    ~X11EventTap() override;
+
+    X11EventTap(const X11EventTap&) = delete;
+    X11EventTap& operator=(const X11EventTap&) = delete;
+
+    void enable(bool on) override;
+    bool isEnabled() const override { return enabled_; }
+    // Grabs the interest's keys (the leader; its chords while armed; the bare keys) with no
+    // modifier or Shift, in every lock state, and lets go of the rest.
+    void setInterest(const port::TapInterest& interest) override;
+
+    X11Connection& connection() { return *connection_; }
+
+private:
+    void onEvent(const xcb_generic_event_t& event);
+    void onRaw(xcb_keycode_t keycode, bool press, bool repeat, xcb_timestamp_t time);
+    void onGrabbedPress(const xcb_key_press_event_t& key);
+    void applyGrabs();
+    void ungrabAll();
+    std::uint64_t flags(std::uint16_t coreState) const;
+    std::uint16_t currentCoreState() const;
+    // Whether a press of this key in this state activates one of our grabs.
+    bool grabFires(xcb_keycode_t keycode, std::uint16_t coreState) const;
+
+    X11KeyTapPort& port_;
+    X11Connection& main_;
+    std::unique_ptr<X11Connection> connection_;
+    std::unique_ptr<X11Keyboard> keyboard_;
+    xkb_state* state_ = nullptr;
+    std::uint8_t xinputOpcode_ = 0;
+    port::TapCallback callback_;
+    port::TapInterest interest_;
+    bool enabled_ = false;
+    std::set<xcb_keycode_t> grabbed_;
+    int listener_ = 0;
+};
+
+}  // namespace qb::x11

@@ -1,0 +1,14 @@
+// What /proc tells of a process the backend only knows by pid.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qb::x11::X11ProcessInfo {
+
+// The command name (/proc/<pid>/comm without its newline); nullopt when the process is gone
+// or unreadable.
+std::optional<std::string> commandName(std::int32_t pid);
+
+}  // namespace qb::x11::X11ProcessInfo

@@ -1,0 +1,47 @@
+// Screens from RandR 1.5 monitors, in the bottom-left space of the screen port: the flip
+// height is the height of the monitor at origin 0,0 (the root's height when none is there).
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/ports/ScreenPort.h"
+#include "platform/x11/X11Connection.h"
+
+namespace qb::x11 {
+
+class X11Screens : public port::ScreenPort {
+public:
+    explicit X11Screens(X11Connection& connection) : connection_(connection) {}
+
+    // Active monitors in the server's order; ids are the monitors' name atoms; the refresh rate
+    // is the mode's of the monitor's first output, 60 when the server reports none. The visible
+    // frame is the monitor minus the docks' struts (_NET_WM_STRUT_PARTIAL, _NET_WM_STRUT);
+    // without any strut, the monitor within _NET_WORKAREA of the current desktop. Without
+    // RandR 1.5 the root is one screen.
+    std::vector<port::ScreenInfo> screens() override;
+
+    // The monitor holding most of the active window; without one, the RandR primary monitor,
+    // else the one at origin 0,0, else the first.
+    std::optional<port::ScreenId> mainScreen() override;
+
+    double flipHeight() override;
+
+private:
+    struct Monitor {
+        xcb_atom_t name = XCB_NONE;
+        bool primary = false;
+        port::Rect frame;  // top-left
+        double refreshHz = 60;
+    };
+    std::vector<Monitor> monitors();
+    // The monitor's usable area, top-left.
+    port::Rect visibleArea(const port::Rect& monitor, double rootWidth, double rootHeight);
+    // The refresh rate of the output's current mode; nullopt when unknown.
+    std::optional<double> refreshOf(std::uint32_t output);
+    static double flipHeightOf(const std::vector<Monitor>& monitors, double rootHeight);
+
+    X11Connection& connection_;
+};
+
+}  // namespace qb::x11

@@ -1,0 +1,251 @@
+// Reads send every request first and then collect the replies, so a window costs one round
+// trip. A window that disappears midway answers BadWindow to some requests; the trap logs it
+// and the read reports the window as gone.
+#include "platform/x11/X11Window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <xcb/res.h>
+#include <xcb/xcb_icccm.h>
+
+#include "core/base/Utf8.h"
+#include "platform/ports/AxNames.h"
+#include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11Reply.h"
+
+namespace qb::x11 {
+
+namespace {
+
+constexpr std::uint32_t propertyLength = 1024;  // in 32-bit units
+
+xcb_get_property_cookie_t ask(const X11Connection& c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+    return xcb_get_property(c.xcb(), 0, window, property, type, 0, propertyLength);
+}
+
+std::vector<std::uint32_t> numbers(const xcb_get_property_reply_t* reply) {
+    if (!reply || reply->format != 32 || reply->type == XCB_NONE) return {};
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    int count = xcb_get_property_value_length(reply) / 4;
+    return std::vector<std::uint32_t>(data, data + count);
+}
+
+std::string bytes(const xcb_get_property_reply_t* reply) {
+    if (!reply || reply->format != 8 || reply->type == XCB_NONE) return {};
+    const auto* data = static_cast<const char*>(xcb_get_property_value(reply));
+    return std::string(data, static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+}
+
+// STRING properties are Latin-1; everything else is taken as UTF-8 and repaired.
+std::optional<std::string> text(const xcb_get_property_reply_t* reply) {
+    if (!reply || reply->format != 8 || reply->type == XCB_NONE) return std::nullopt;
+    std::string raw = bytes(reply);
+    if (auto end = raw.find('\0'); end != std::string::npos) raw.resize(end);
+    if (reply->type != XCB_ATOM_STRING) return Utf8::sanitized(raw);
+    std::string out;
+    for (unsigned char c : raw) Utf8::appendScalar(out, c);
+    return out;
+}
+
+}  // namespace
+
+port::Rect X11Window::outerFrame() const {
+    return {clientFrame.x - extents.left, clientFrame.y - extents.top,
+            clientFrame.width + extents.left + extents.right, clientFrame.height + extents.top + extents.bottom};
+}
+
+bool X11Window::hasState(xcb_atom_t state) const {
+    return state != XCB_NONE && std::find(states.begin(), states.end(), state) != states.end();
+}
+
+std::string_view X11Window::subrole(const X11Atoms& a) const {
+    for (xcb_atom_t type : types) {
+        if (type == XCB_NONE) continue;
+        if (type == a.typeNormal) return transient ? port::ax::subroleDialog : port::ax::subroleStandard;
+        if (type == a.typeDialog) return port::ax::subroleDialog;
+        if (type == a.typeUtility || type == a.typeToolbar || type == a.typeMenu) return port::ax::subroleFloating;
+        if (type == a.typeSplash || type == a.typeNotification || type == a.typeDock || type == a.typeDesktop) {
+            return port::ax::subroleUnknown;
+        }
+    }
+    // No type the manager knows: EWMH reads a transient window as a dialog, any other as normal.
+    if (!types.empty()) return port::ax::subroleUnknown;
+    return transient ? port::ax::subroleDialog : port::ax::subroleStandard;
+}
+
+bool X11Window::isDesktop(const X11Atoms& a) const {
+    return std::find(types.begin(), types.end(), a.typeDesktop) != types.end();
+}
+
+std::optional<X11Window> X11Window::read(const X11Connection& c, xcb_window_t id) {
+    const X11Atoms& a = c.atoms();
+    xcb_connection_t* x = c.xcb();
+    X11ErrorTrap trap(x, c.log(), "read window");
+
+    auto geometry = xcb_get_geometry(x, id);
+    auto translate = xcb_translate_coordinates(x, id, c.root(), 0, 0);
+    auto extents = ask(c, id, a.frameExtents, XCB_ATOM_CARDINAL);
+    auto types = ask(c, id, a.windowType, XCB_ATOM_ATOM);
+    auto states = ask(c, id, a.netWmState, XCB_ATOM_ATOM);
+    auto transient = ask(c, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
+    auto netName = ask(c, id, a.wmName, a.utf8String);
+    auto wmName = ask(c, id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY);
+    auto wmClass = ask(c, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    auto bundle = ask(c, id, a.bundleIdentifier, a.utf8String);
+    auto gtk = ask(c, id, a.gtkApplicationId, a.utf8String);
+
+    auto geometryReply = trap.reply(xcb_get_geometry_reply, geometry);
+    auto translateReply = trap.reply(xcb_translate_coordinates_reply, translate);
+    auto extentsReply = trap.reply(xcb_get_property_reply, extents);
+    auto typesReply = trap.reply(xcb_get_property_reply, types);
+    auto statesReply = trap.reply(xcb_get_property_reply, states);
+    auto transientReply = trap.reply(xcb_get_property_reply, transient);
+    auto netNameReply = trap.reply(xcb_get_property_reply, netName);
+    auto wmNameReply = trap.reply(xcb_get_property_reply, wmName);
+    auto wmClassReply = trap.reply(xcb_get_property_reply, wmClass);
+    auto bundleReply = trap.reply(xcb_get_property_reply, bundle);
+    auto gtkReply = trap.reply(xcb_get_property_reply, gtk);
+    if (!geometryReply || !translateReply || trap.failed()) return std::nullopt;
+
+    X11Window w;
+    w.id = id;
+    w.clientFrame = {static_cast<double>(translateReply->dst_x), static_cast<double>(translateReply->dst_y),
+                     static_cast<double>(geometryReply->width), static_cast<double>(geometryReply->height)};
+    if (auto e = numbers(extentsReply.get()); e.size() >= 4) w.extents = {e[0], e[1], e[2], e[3]};
+    for (std::uint32_t t : numbers(typesReply.get())) w.types.push_back(t);
+    for (std::uint32_t s : numbers(statesReply.get())) w.states.push_back(s);
+    if (auto t = numbers(transientReply.get()); !t.empty() && t[0] != XCB_NONE) w.transient = true;
+    w.title = text(netNameReply.get());
+    if (!w.title) w.title = text(wmNameReply.get());
+    std::string cls = bytes(wmClassReply.get());
+    if (auto split = cls.find('\0'); split != std::string::npos) {
+        w.wmInstance = Utf8::sanitized(cls.substr(0, split));
+        std::string rest = cls.substr(split + 1);
+        if (auto end = rest.find('\0'); end != std::string::npos) rest.resize(end);
+        w.wmClass = Utf8::sanitized(rest);
+    }
+    w.bundleIdentifier = text(bundleReply.get());
+    w.gtkApplicationId = text(gtkReply.get());
+    w.pid = X11Windows::pid(c, id);
+    return w;
+}
+
+namespace X11Windows {
+
+std::optional<std::vector<std::uint32_t>> cardinals(const X11Connection& c, xcb_window_t window,
+                                                    xcb_atom_t property, xcb_atom_t type) {
+    X11ErrorTrap trap(c.xcb(), c.log(), "read property");
+    auto reply = trap.reply(xcb_get_property_reply, ask(c, window, property, type));
+    if (!reply || reply->type == XCB_NONE || reply->format != 32) return std::nullopt;
+    return numbers(reply.get());
+}
+
+bool windowManagerPresent(const X11Connection& c) {
+    auto check = cardinals(c, c.root(), c.atoms().supportingWmCheck, XCB_ATOM_WINDOW);
+    if (!check || check->empty() || (*check)[0] == XCB_NONE) return false;
+    // A stale property left by a manager that exited names a window that is gone or that
+    // does not point back at itself.
+    auto self = cardinals(c, (*check)[0], c.atoms().supportingWmCheck, XCB_ATOM_WINDOW);
+    return self && !self->empty() && (*self)[0] == (*check)[0];
+}
+
+std::vector<xcb_window_t> clients(const X11Connection& c) {
+    auto list = cardinals(c, c.root(), c.atoms().clientList, XCB_ATOM_WINDOW);
+    if (!list) return {};
+    return {list->begin(), list->end()};
+}
+
+std::vector<xcb_window_t> frontToBack(const X11Connection& c) {
+    auto list = cardinals(c, c.root(), c.atoms().clientListStacking, XCB_ATOM_WINDOW);
+    if (!list) return {};
+    return {list->rbegin(), list->rend()};
+}
+
+std::optional<xcb_window_t> activeWindow(const X11Connection& c) {
+    auto active = cardinals(c, c.root(), c.atoms().activeWindow, XCB_ATOM_WINDOW);
+    if (!active || active->empty() || (*active)[0] == XCB_NONE) return std::nullopt;
+    return (*active)[0];
+}
+
+std::optional<std::int32_t> pid(const X11Connection& c, xcb_window_t window) {
+    const xcb_query_extension_reply_t* res = xcb_get_extension_data(c.xcb(), &xcb_res_id);
+    if (res && res->present) {
+        X11ErrorTrap trap(c.xcb(), c.log(), "query client pid");
+        xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        auto reply = trap.reply(xcb_res_query_client_ids_reply, xcb_res_query_client_ids(c.xcb(), 1, &spec));
+        if (reply) {
+            for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem; xcb_res_client_id_value_next(&it)) {
+                if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)) continue;
+                if (xcb_res_client_id_value_value_length(it.data) < 1) continue;
+                std::uint32_t value = *xcb_res_client_id_value_value(it.data);
+                if (value > 0) return static_cast<std::int32_t>(value);
+            }
+        }
+    }
+    auto property = cardinals(c, window, c.atoms().wmPid, XCB_ATOM_CARDINAL);
+    if (!property || property->empty() || (*property)[0] == 0) return std::nullopt;
+    return static_cast<std::int32_t>((*property)[0]);
+}
+
+std::vector<std::optional<std::int32_t>> pids(const X11Connection& c, const std::vector<xcb_window_t>& windows) {
+    std::vector<std::optional<std::int32_t>> out(windows.size());
+    const xcb_query_extension_reply_t* res = xcb_get_extension_data(c.xcb(), &xcb_res_id);
+    if (res && res->present && !windows.empty()) {
+        X11ErrorTrap trap(c.xcb(), c.log(), "query client pids");
+        std::vector<xcb_res_client_id_spec_t> specs;
+        for (xcb_window_t w : windows) specs.push_back({w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID});
+        auto reply = trap.reply(xcb_res_query_client_ids_reply,
+                                xcb_res_query_client_ids(c.xcb(), static_cast<std::uint32_t>(specs.size()), specs.data()));
+        if (reply) {
+            // Each id names the resource it was asked for, so answers are matched by window.
+            for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem; xcb_res_client_id_value_next(&it)) {
+                if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)) continue;
+                if (xcb_res_client_id_value_value_length(it.data) < 1) continue;
+                std::uint32_t value = *xcb_res_client_id_value_value(it.data);
+                for (std::size_t i = 0; i < windows.size(); ++i) {
+                    if (windows[i] == it.data->spec.client && value > 0) out[i] = static_cast<std::int32_t>(value);
+                }
+            }
+        }
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (!out[i]) out[i] = pid(c, windows[i]);
+    }
+    return out;
+}
+
+void sendRootMessage(const X11Connection& c, xcb_window_t window, xcb_atom_t type, std::uint32_t d0,
+                     std::uint32_t d1, std::uint32_t d2, std::uint32_t d3, std::uint32_t d4) {
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    event.data.data32[0] = d0;
+    event.data.data32[1] = d1;
+    event.data.data32[2] = d2;
+    event.data.data32[3] = d3;
+    event.data.data32[4] = d4;
+    xcb_send_event(c.xcb(), 0, c.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    c.flush();
+}
+
+void activate(const X11Connection& c, xcb_window_t window) {
+    sendRootMessage(c, window, c.atoms().activeWindow, 2, c.userTime(), XCB_NONE);
+}
+
+void minimize(const X11Connection& c, xcb_window_t window) {
+    sendRootMessage(c, window, c.atoms().wmChangeState, XCB_ICCCM_WM_STATE_ICONIC);
+}
+
+void changeState(const X11Connection& c, xcb_window_t window, bool add, xcb_atom_t first, xcb_atom_t second) {
+    sendRootMessage(c, window, c.atoms().netWmState, add ? 1 : 0, first, second, 2);
+}
+
+}  // namespace X11Windows
+
+}  // namespace qb::x11

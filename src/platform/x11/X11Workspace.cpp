@@ -1,0 +1,216 @@
+// An application is the set of client windows sharing an owner pid; one with no mapped
+// client is not running as far as the desktop can tell.
+#include "platform/x11/X11Workspace.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/web/DesktopEntry.h"
+#include "platform/x11/ProcessLauncher.h"
+#include "platform/x11/X11ProcessInfo.h"
+
+namespace qb::x11 {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The text of <string> after <key>CFBundleExecutable</key>, XML entities decoded.
+std::optional<std::string> plistExecutable(const fs::path& plist) {
+    std::ifstream in(plist);
+    if (!in) return std::nullopt;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    auto key = text.find("<key>CFBundleExecutable</key>");
+    if (key == std::string::npos) return std::nullopt;
+    auto open = text.find("<string>", key);
+    auto close = open == std::string::npos ? open : text.find("</string>", open);
+    if (close == std::string::npos) return std::nullopt;
+    std::string raw = text.substr(open + 8, close - open - 8);
+    std::string out;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '&') {
+            out += raw[i];
+            continue;
+        }
+        static constexpr std::pair<std::string_view, char> entities[] = {
+            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        bool matched = false;
+        for (const auto& [entity, c] : entities) {
+            if (raw.compare(i, entity.size(), entity) == 0) {
+                out += c;
+                i += entity.size() - 1;
+                matched = true;
+                break;
+            }
+        }
+        if (!matched) out += '&';
+    }
+    return out;
+}
+
+// The bundle's program: the plist's executable when it names a plain file in
+// Contents/MacOS, else the only executable file there.
+std::optional<fs::path> bundleProgram(const fs::path& bundle) {
+    const fs::path folder = bundle / "Contents" / "MacOS";
+    std::error_code error;
+    if (auto name = plistExecutable(bundle / "Contents" / "Info.plist")) {
+        // A name with a slash or a dot-dot would leave the folder.
+        if (!name->empty() && name->find('/') == std::string::npos && *name != "." && *name != "..") {
+            fs::path program = folder / *name;
+            if (fs::is_regular_file(program, error)) return program;
+        }
+    }
+    std::optional<fs::path> only;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file(error) || ::access(it->path().c_str(), X_OK) != 0) continue;
+        if (only) return std::nullopt;
+        only = it->path();
+    }
+    return only;
+}
+
+}  // namespace
+
+std::string X11Workspace::bundleIdentifier(const X11Window& window) {
+    if (window.bundleIdentifier && !window.bundleIdentifier->empty()) return *window.bundleIdentifier;
+    if (window.gtkApplicationId && !window.gtkApplicationId->empty()) return *window.gtkApplicationId;
+    if (auto app = entries_.byWindowClass(window.wmClass, window.wmInstance)) return app->id;
+    return "";
+}
+
+std::vector<X11Workspace::Client> X11Workspace::clients() {
+    std::vector<Client> out;
+    for (xcb_window_t id : X11Windows::clients(connection_)) {
+        auto window = X11Window::read(connection_, id);
+        if (!window || !window->pid) continue;
+        const std::int32_t pid = *window->pid;
+        out.push_back({std::move(*window), pid});
+    }
+    return out;
+}
+
+std::vector<port::RunningApp> X11Workspace::build(const std::vector<Client>& clients) {
+    std::vector<port::RunningApp> apps;
+    std::vector<bool> allHidden;
+    std::vector<std::int32_t> skipped;
+    const xcb_atom_t hidden = connection_.atoms().stateHidden;
+    for (const Client& client : clients) {
+        if (std::find(skipped.begin(), skipped.end(), client.pid) != skipped.end()) continue;
+        auto it = std::find_if(apps.begin(), apps.end(), [&](const port::RunningApp& a) { return a.pid == client.pid; });
+        if (it != apps.end()) {
+            auto index = static_cast<std::size_t>(it - apps.begin());
+            allHidden[index] = allHidden[index] && client.window.hasState(hidden);
+            continue;
+        }
+        std::string identifier = bundleIdentifier(client.window);
+        if (identifier == ownBundleIdentifier) {
+            skipped.push_back(client.pid);
+            continue;
+        }
+        port::RunningApp app;
+        app.pid = client.pid;
+        app.bundleIdentifier = identifier;
+        if (auto entry = entryFor(identifier); entry && !entry->name.empty()) {
+            app.name = entry->name;
+        } else if (!client.window.wmClass.empty()) {
+            app.name = client.window.wmClass;
+        } else {
+            app.name = X11ProcessInfo::commandName(client.pid).value_or("");
+        }
+        app.policy = port::ActivationPolicy::regular;
+        apps.push_back(std::move(app));
+        allHidden.push_back(client.window.hasState(hidden));
+    }
+    for (std::size_t i = 0; i < apps.size(); ++i) apps[i].hidden = allHidden[i];
+    return apps;
+}
+
+std::vector<port::RunningApp> X11Workspace::runningApplications() { return build(clients()); }
+
+std::optional<port::RunningApp> X11Workspace::runningApplication(std::int32_t pid) {
+    std::vector<Client> mine;
+    for (Client& client : clients()) {
+        if (client.pid == pid) mine.push_back(std::move(client));
+    }
+    auto apps = build(mine);
+    if (apps.empty()) return std::nullopt;
+    return apps.front();
+}
+
+std::optional<port::RunningApp> X11Workspace::frontmostApplication() {
+    auto active = X11Windows::activeWindow(connection_);
+    if (!active) return std::nullopt;
+    auto pid = X11Windows::pid(connection_, *active);
+    if (!pid) return std::nullopt;
+    return runningApplication(*pid);
+}
+
+bool X11Workspace::activate(std::int32_t pid) {
+    std::optional<xcb_window_t> fallback;
+    for (xcb_window_t id : X11Windows::frontToBack(connection_)) {
+        auto window = X11Window::read(connection_, id);
+        if (!window || window->pid != pid) continue;
+        if (!window->hasState(connection_.atoms().stateHidden)) {
+            X11Windows::activate(connection_, id);
+            return true;
+        }
+        if (!fallback) fallback = id;
+    }
+    if (!fallback) return false;
+    X11Windows::activate(connection_, *fallback);
+    return true;
+}
+
+bool X11Workspace::hide(std::int32_t pid) {
+    bool any = false;
+    for (const Client& client : clients()) {
+        if (client.pid != pid) continue;
+        X11Windows::minimize(connection_, client.window.id);
+        any = true;
+    }
+    return any;
+}
+
+std::optional<InstalledApp> X11Workspace::entryFor(std::string_view bundleIdentifier) {
+    if (bundleIdentifier.empty()) return std::nullopt;
+    if (auto app = entries_.byId(bundleIdentifier)) return app;
+    // Our web apps' entries are named by the escaped file id of their identifier.
+    if (auto app = entries_.byId(DesktopEntry::fileId(bundleIdentifier))) return app;
+    return entries_.byWindowClass(bundleIdentifier, "");
+}
+
+std::optional<std::string> X11Workspace::urlForApplication(std::string_view bundleIdentifier) {
+    if (auto app = entryFor(bundleIdentifier)) return app->path;
+    return std::nullopt;
+}
+
+void X11Workspace::openApplication(const std::string& path, bool) {
+    std::vector<std::string> argv;
+    std::error_code error;
+    if (fs::path(path).extension() == ".desktop") {
+        auto app = DesktopEntryIndex::read(path, fs::path(path).stem().string());
+        auto arguments = app ? DesktopEntryIndex::execArguments(app->exec) : std::nullopt;
+        if (arguments) argv = std::move(*arguments);
+    } else if (fs::is_directory(path, error)) {
+        if (auto program = bundleProgram(path)) argv = {program->string()};
+    }
+    if (argv.empty() || ProcessLauncher::spawn(argv) < 0) {
+        connection_.log().log("Workspace", "cannot open application at " + path);
+    }
+}
+
+bool X11Workspace::openURL(const std::string& url) {
+    // A leading dash would read as an option of xdg-open.
+    if (url.empty() || url[0] == '-') return false;
+    return ProcessLauncher::spawn({"xdg-open", url}) > 0;
+}
+
+std::int32_t X11Workspace::currentPid() { return static_cast<std::int32_t>(::getpid()); }
+
+}  // namespace qb::x11

@@ -1,0 +1,221 @@
+// Window access against real clients under openbox: attributes by name, the filters the
+// engine relies on (dialogs, minimized, full screen), focus, and frame writes.
+#include <gtest/gtest.h>
+
+#include "X11Fixture.h"
+
+namespace qb::x11test {
+namespace {
+
+using port::AxError;
+using port::AxValue;
+namespace ax = port::ax;
+
+class X11AccessibilityTest : public X11Fixture {
+protected:
+    AxValue read(port::AxElement element, std::string_view name, AxError expected = AxError::success) {
+        AxValue value;
+        EXPECT_EQ(desktop().accessibility().copyAttribute(element, name, value), expected) << name;
+        return value;
+    }
+    std::string text(port::AxElement element, std::string_view name) {
+        AxValue value = read(element, name);
+        return std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : "<not text>";
+    }
+    bool flag(port::AxElement element, std::string_view name) {
+        AxValue value = read(element, name);
+        return std::holds_alternative<bool>(value) && std::get<bool>(value);
+    }
+};
+
+TEST_F(X11AccessibilityTest, WindowManagerPresenceIsThePermission) {
+    EXPECT_TRUE(desktop().accessibility().isProcessTrusted());
+}
+
+struct KindCase {
+    std::vector<std::string> arguments;
+    std::string subrole;
+    bool minimized;
+    bool fullScreen;
+};
+
+TEST_F(X11AccessibilityTest, WindowTypesAndStatesGiveSubroleMinimizedAndFullScreen) {
+    const std::vector<KindCase> cases = {
+        {{"--type", "NORMAL"}, "AXStandardWindow", false, false},
+        {{}, "AXStandardWindow", false, false},
+        {{"--type", "DIALOG"}, "AXDialog", false, false},
+        {{"--type", "UTILITY"}, "AXFloatingWindow", false, false},
+        {{"--type", "TOOLBAR"}, "AXFloatingWindow", false, false},
+        {{"--type", "SPLASH"}, "AXUnknown", false, false},
+        {{"--iconic"}, "AXStandardWindow", true, false},
+        {{"--state", "FULLSCREEN"}, "AXStandardWindow", false, true},
+    };
+    for (const KindCase& c : cases) {
+        std::string label;
+        for (const auto& a : c.arguments) label += a + " ";
+        SCOPED_TRACE(label);
+        Client& client = openClient(c.arguments);
+        EXPECT_EQ(text(client.element(), ax::role), "AXWindow");
+        EXPECT_EQ(text(client.element(), ax::subrole), c.subrole);
+        EXPECT_TRUE(waitUntil([&] { return flag(client.element(), ax::minimized) == c.minimized; }));
+        EXPECT_EQ(flag(client.element(), ax::fullScreen), c.fullScreen);
+    }
+}
+
+TEST_F(X11AccessibilityTest, RealClientsReadAsStandardWindowsOfTheirProcess) {
+    Client& logo = openProgram({"xlogo"});
+    Client& term = openProgram({"xterm", "-T", "Terminal Title"});
+    struct Expected {
+        Client* client;
+        std::string title;
+        std::string ownerName;
+    };
+    auto rows = desktop().windowServer().windowList(true, true);
+    ASSERT_TRUE(rows);
+    for (const Expected& e : {Expected{&logo, "xlogo", "XLogo"}, Expected{&term, "Terminal Title", "XTerm"}}) {
+        SCOPED_TRACE(e.title);
+        EXPECT_EQ(text(e.client->element(), ax::role), "AXWindow");
+        EXPECT_EQ(text(e.client->element(), ax::subrole), "AXStandardWindow");
+        EXPECT_EQ(text(e.client->element(), ax::title), e.title);
+        EXPECT_EQ(desktop().accessibility().pid(e.client->element()), e.client->pid());
+        auto row = std::find_if(rows->begin(), rows->end(),
+                                [&](const port::WindowRow& r) { return r.number == std::int64_t{e.client->window}; });
+        ASSERT_NE(row, rows->end());
+        EXPECT_EQ(row->ownerName, e.ownerName);
+        EXPECT_EQ(row->ownerPid, e.client->pid());
+    }
+}
+
+TEST_F(X11AccessibilityTest, TransientWindowWithoutTypeIsADialog) {
+    Client& owner = openClient({"--title", "Owner"});
+    Client& transient = openClient({"--transient-for", std::to_string(owner.window)});
+    EXPECT_EQ(text(transient.element(), ax::subrole), "AXDialog");
+}
+
+TEST_F(X11AccessibilityTest, TitlePrefersNetWmNameAndFallsBackToLatin1WmName) {
+    Client& both = openClient({"--title", "Grüße — Notes"});
+    Client& legacy = openClient({"--wm-name", "Caf\xE9"});
+    Client& none = openClient({});
+    EXPECT_EQ(text(both.element(), ax::title), "Grüße — Notes");
+    EXPECT_EQ(text(legacy.element(), ax::title), "Café");
+    read(none.element(), ax::title, AxError::noValue);
+}
+
+TEST_F(X11AccessibilityTest, OwnerPidComesFromTheServerNotTheClaimedProperty) {
+    Client& client = openClient({"--pid", "999999"});
+    EXPECT_EQ(desktop().accessibility().pid(client.element()), client.pid());
+    auto app = desktop().accessibility().application(client.pid());
+    AxValue windows = read(app, ax::windows);
+    ASSERT_TRUE(std::holds_alternative<std::vector<port::AxElement>>(windows));
+    EXPECT_EQ(std::get<std::vector<port::AxElement>>(windows), std::vector<port::AxElement>{client.element()});
+}
+
+TEST_F(X11AccessibilityTest, RaiseFocusesAndFocusedWindowFollows) {
+    Client& first = openClient({"--title", "First"});
+    Client& second = openClient({"--title", "Second"});
+    // The manager focuses each new window; let it settle before taking focus elsewhere.
+    ASSERT_TRUE(waitUntil([&] { return isActive(second); }));
+    auto& access = desktop().accessibility();
+    for (Client* target : {&first, &second, &first}) {
+        ASSERT_EQ(access.performAction(target->element(), ax::raiseAction), AxError::success);
+        ASSERT_TRUE(waitUntil([&] { return isActive(*target); }));
+        EXPECT_EQ(read(access.systemWide(), ax::focusedWindow), AxValue(target->element()));
+        EXPECT_EQ(read(access.application(target->pid()), ax::focusedWindow), AxValue(target->element()));
+        EXPECT_TRUE(flag(target->element(), ax::main));
+    }
+}
+
+TEST_F(X11AccessibilityTest, MinimizedWindowIsRestoredByRaise) {
+    Client& client = openClient({"--iconic"});
+    ASSERT_TRUE(waitUntil([&] { return flag(client.element(), ax::minimized); }));
+    desktop().accessibility().performAction(client.element(), ax::raiseAction);
+    EXPECT_TRUE(waitUntil([&] { return !flag(client.element(), ax::minimized) && isActive(client); }));
+    ASSERT_EQ(desktop().accessibility().setAttribute(client.element(), ax::minimized, true), AxError::success);
+    EXPECT_TRUE(waitUntil([&] { return flag(client.element(), ax::minimized); }));
+}
+
+bool within(const port::Rect& a, const port::Rect& b, double tolerance) {
+    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance &&
+           std::abs(a.width - b.width) <= tolerance && std::abs(a.height - b.height) <= tolerance;
+}
+
+TEST_F(X11AccessibilityTest, FrameWritesLandOnTheOuterFrame) {
+    Client& client = openClient({"--geometry", "300x200+50+60"});
+    auto& access = desktop().accessibility();
+    // Table of targets, including one on the second monitor and one across the boundary.
+    const std::vector<port::Rect> targets = {{200, 150, 640, 480}, {1400, 40, 500, 300}, {1000, 500, 700, 400}};
+    for (const port::Rect& target : targets) {
+        SCOPED_TRACE(target.x);
+        ASSERT_EQ(access.setAttribute(client.element(), ax::size, target.size()), AxError::success);
+        ASSERT_EQ(access.setAttribute(client.element(), ax::position, target.origin()), AxError::success);
+        EXPECT_TRUE(waitUntil([&] {
+            auto frame = frameOf(client);
+            return frame && within(*frame, target, 1);
+        })) << "frame " << frameOf(client)->x << "," << frameOf(client)->y << " " << frameOf(client)->width << "x"
+            << frameOf(client)->height;
+    }
+}
+
+TEST_F(X11AccessibilityTest, MaximizedWindowIsUnmaximizedBeforeAMove) {
+    Client& client = openClient({"--state", "MAXIMIZED_VERT", "--state", "MAXIMIZED_HORZ"});
+    const port::Rect target{300, 200, 500, 400};
+    auto& access = desktop().accessibility();
+    access.setAttribute(client.element(), ax::size, target.size());
+    access.setAttribute(client.element(), ax::position, target.origin());
+    EXPECT_TRUE(waitUntil([&] {
+        auto frame = frameOf(client);
+        return frame && within(*frame, target, 1);
+    })) << "frame " << frameOf(client)->x << "," << frameOf(client)->y << " " << frameOf(client)->width << "x"
+        << frameOf(client)->height;
+}
+
+TEST_F(X11AccessibilityTest, XtermFrameRoundsDownToItsCharacterCells) {
+    Client& xterm = openProgram({"xterm", "-geometry", "80x24+40+40"});
+    const port::Rect target{120, 90, 700, 500};
+    auto& access = desktop().accessibility();
+    access.setAttribute(xterm.element(), ax::size, target.size());
+    access.setAttribute(xterm.element(), ax::position, target.origin());
+    // xterm keeps whole character cells, so its size lands at most one cell under the target.
+    EXPECT_TRUE(waitUntil([&] {
+        auto frame = frameOf(xterm);
+        return frame && std::abs(frame->x - target.x) <= 1 && std::abs(frame->y - target.y) <= 1 &&
+               frame->width <= target.width + 1 && frame->width > target.width - 20 &&
+               frame->height <= target.height + 1 && frame->height > target.height - 30;
+    }));
+}
+
+TEST_F(X11AccessibilityTest, CloseButtonPressClosesTheWindow) {
+    Client& client = openClient({"--title", "Closable"});
+    AxValue button = read(client.element(), ax::closeButton);
+    ASSERT_TRUE(std::holds_alternative<port::AxElement>(button));
+    EXPECT_EQ(text(std::get<port::AxElement>(button), ax::subrole), "AXCloseButton");
+    ASSERT_EQ(desktop().accessibility().performAction(std::get<port::AxElement>(button), ax::pressAction), AxError::success);
+    EXPECT_TRUE(client.process->waitForExit(5000));
+}
+
+TEST_F(X11AccessibilityTest, VanishedWindowAnswersInvalidElementAndIsLogged) {
+    Client& client = openClient({"--title", "Gone"});
+    const port::AxElement element = client.element();
+    client.process.reset();  // ends the client; its window goes with it
+    AxValue value;
+    EXPECT_TRUE(waitUntil([&] {
+        return desktop().accessibility().copyAttribute(element, ax::title, value) == AxError::invalidElement;
+    }));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(value));
+    EXPECT_EQ(desktop().accessibility().setAttribute(element, ax::position, port::Point{1, 2}), AxError::invalidElement);
+    EXPECT_TRUE(log_.contains("X error BadWindow (3) in read window"));
+}
+
+TEST_F(X11AccessibilityTest, WrongValueTypesAndUnknownNamesAreRefused) {
+    Client& client = openClient({});
+    auto& access = desktop().accessibility();
+    EXPECT_EQ(access.setAttribute(client.element(), ax::position, port::Size{1, 2}), AxError::illegalArgument);
+    EXPECT_EQ(access.setAttribute(client.element(), ax::minimized, std::int64_t{1}), AxError::illegalArgument);
+    EXPECT_EQ(access.setAttribute(client.element(), ax::title, std::string("x")), AxError::attributeUnsupported);
+    read(client.element(), "AXNoSuchThing", AxError::attributeUnsupported);
+    EXPECT_EQ(access.performAction(client.element(), ax::pressAction), AxError::actionUnsupported);
+    EXPECT_EQ(access.windowNumber(client.element()), std::int64_t{client.window});
+}
+
+}  // namespace
+}  // namespace qb::x11test

@@ -1,0 +1,151 @@
+// Hot keys as root grabs: chords typed through XTEST fire pressed and released whatever the
+// lock keys, and a chord another client holds is refused.
+#include <gtest/gtest.h>
+
+#include <xcb/xtest.h>
+
+#include "X11Fixture.h"
+#include "platform/x11/X11Keyboard.h"
+
+namespace qb::x11test {
+namespace {
+
+constexpr std::uint32_t keyK = 0x28, keyJ = 0x26, keyCtrl = 0x3B, keyOpt = 0x3A;
+constexpr std::uint32_t keyCaps = 0x39, keyNumLock = 0x47, keyFn = 0x3F;
+constexpr std::uint32_t ctrlOpt = 0x1000 | 0x800;
+
+class X11HotKeysTest : public X11Fixture {
+protected:
+    void SetUp() override {
+        X11Fixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        typist_ = std::make_unique<x11::X11Connection>(server().display().c_str(), log_);
+        keyboard_ = std::make_unique<x11::X11Keyboard>(*typist_);
+        desktop().hotKeys().installHandler([this](port::HotKeyEvent e) { events_.push_back(e); });
+    }
+    void TearDown() override {
+        if (keyboard_) {
+            // Leave the locks off for the next test.
+            if (lockState() & XCB_MOD_MASK_LOCK) tap(keyCaps);
+            if (lockState() & XCB_MOD_MASK_2) tap(keyNumLock);
+        }
+        keyboard_.reset();
+        typist_.reset();
+        X11Fixture::TearDown();
+    }
+    void key(std::uint32_t code, bool press) {
+        auto keycode = keyboard_->keycode(code);
+        ASSERT_TRUE(keycode.has_value()) << code;
+        xcb_test_fake_input(typist_->xcb(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *keycode, XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
+        typist_->flush();
+    }
+    void tap(std::uint32_t code) {
+        key(code, true);
+        key(code, false);
+    }
+    // Presses the modifiers in order, taps the key, releases the modifiers in reverse.
+    void chord(const std::vector<std::uint32_t>& modifiers, std::uint32_t code) {
+        for (std::uint32_t m : modifiers) key(m, true);
+        tap(code);
+        for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) key(*it, false);
+    }
+    std::uint16_t lockState() {
+        auto reply = xcb_query_pointer_reply(typist_->xcb(), xcb_query_pointer(typist_->xcb(), typist_->root()), nullptr);
+        std::uint16_t mask = reply ? reply->mask : 0;
+        std::free(reply);
+        return mask & (XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2);
+    }
+
+    std::unique_ptr<x11::X11Connection> typist_;
+    std::unique_ptr<x11::X11Keyboard> keyboard_;
+    std::vector<port::HotKeyEvent> events_;
+};
+
+TEST_F(X11HotKeysTest, ChordFiresPressedAndReleasedInEveryLockState) {
+    port::HotKeyRef ref;
+    ASSERT_EQ(desktop().hotKeys().registerHotKey(keyK, ctrlOpt, 7, ref), port::hotKeyOk);
+    EXPECT_NE(ref.value, 0u);
+    struct LockCase {
+        const char* name;
+        std::uint16_t locks;
+    };
+    const std::vector<LockCase> cases = {{"none", 0},
+                                         {"caps", XCB_MOD_MASK_LOCK},
+                                         {"caps+num", XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2},
+                                         {"num", XCB_MOD_MASK_2}};
+    for (const LockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if ((lockState() ^ c.locks) & XCB_MOD_MASK_LOCK) tap(keyCaps);
+        if ((lockState() ^ c.locks) & XCB_MOD_MASK_2) tap(keyNumLock);
+        ASSERT_TRUE(waitUntil([&] { return lockState() == c.locks; }));
+        events_.clear();
+        chord({keyCtrl}, keyK);  // not the registered chord: nothing fires
+        chord({keyCtrl, keyOpt}, keyK);
+        ASSERT_TRUE(waitUntil([&] { return events_.size() >= 2; }));
+        EXPECT_EQ(events_, (std::vector<port::HotKeyEvent>{{7, false}, {7, true}}));
+    }
+}
+
+TEST_F(X11HotKeysTest, ReleaseIsReportedWhenModifiersGoFirst) {
+    port::HotKeyRef ref;
+    ASSERT_EQ(desktop().hotKeys().registerHotKey(keyK, ctrlOpt, 3, ref), port::hotKeyOk);
+    key(keyCtrl, true);
+    key(keyOpt, true);
+    key(keyK, true);
+    key(keyOpt, false);
+    key(keyCtrl, false);
+    key(keyK, false);
+    ASSERT_TRUE(waitUntil([&] { return events_.size() >= 2; }));
+    EXPECT_EQ(events_, (std::vector<port::HotKeyEvent>{{3, false}, {3, true}}));
+}
+
+TEST_F(X11HotKeysTest, HeldChordRepeatsItsPressAndIsReleasedOnce) {
+    port::HotKeyRef ref;
+    ASSERT_EQ(desktop().hotKeys().registerHotKey(keyK, ctrlOpt, 5, ref), port::hotKeyOk);
+    key(keyCtrl, true);
+    key(keyOpt, true);
+    key(keyK, true);
+    // The server's own auto-repeat fires while the key stays down.
+    ASSERT_TRUE(waitUntil([&] { return events_.size() >= 3; }));
+    key(keyK, false);
+    key(keyOpt, false);
+    key(keyCtrl, false);
+    ASSERT_TRUE(waitUntil([&] { return !events_.empty() && events_.back().released; }));
+    const auto releases = std::count_if(events_.begin(), events_.end(), [](const port::HotKeyEvent& e) { return e.released; });
+    EXPECT_EQ(releases, 1);
+    EXPECT_TRUE(std::all_of(events_.begin(), events_.end(), [](const port::HotKeyEvent& e) { return e.id == 5; }));
+}
+
+TEST_F(X11HotKeysTest, ChordHeldByAnotherClientIsRefused) {
+    auto keycode = keyboard_->keycode(keyJ);
+    ASSERT_TRUE(keycode);
+    {
+        x11::X11Connection other(server().display().c_str(), log_);
+        auto cookie = xcb_grab_key_checked(other.xcb(), 1, other.root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT,
+                                           *keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        ASSERT_EQ(xcb_request_check(other.xcb(), cookie), nullptr);
+
+        port::HotKeyRef ref{99};
+        EXPECT_EQ(desktop().hotKeys().registerHotKey(keyJ, 0x1000 | 0x200, 1, ref), port::hotKeyExistsStatus);
+        EXPECT_EQ(ref.value, 0u);
+        // The refusal is the caller's to report; the trapped BadAccess is not logged.
+        EXPECT_FALSE(log_.contains("BadAccess"));
+    }
+    // Once the other client is gone the chord is free; a second registration of it is refused.
+    port::HotKeyRef first, second;
+    EXPECT_TRUE(waitUntil([&] { return desktop().hotKeys().registerHotKey(keyJ, 0x1000 | 0x200, 1, first) == 0; }));
+    EXPECT_EQ(desktop().hotKeys().registerHotKey(keyJ, 0x1000 | 0x200, 2, second), port::hotKeyExistsStatus);
+    EXPECT_EQ(desktop().hotKeys().unregisterHotKey(first), port::hotKeyOk);
+    EXPECT_EQ(desktop().hotKeys().unregisterHotKey(first), port::hotKeyInvalidStatus);
+    EXPECT_EQ(desktop().hotKeys().registerHotKey(keyJ, 0x1000 | 0x200, 2, second), port::hotKeyOk);
+}
+
+TEST_F(X11HotKeysTest, KeysTheKeyboardLacksAreRefused) {
+    port::HotKeyRef ref;
+    EXPECT_EQ(desktop().hotKeys().registerHotKey(keyFn, 0x1000, 1, ref), x11::hotKeyUnmappedStatus);
+    EXPECT_EQ(desktop().hotKeys().registerHotKey(0x7F, 0, 1, ref), x11::hotKeyUnmappedStatus);
+}
+
+}  // namespace
+}  // namespace qb::x11test

@@ -1,0 +1,164 @@
+// The key tap against a real terminal: keys of the tap's interest can be swallowed or passed
+// on, every other key reaches the focused xterm untouched, and the callback hears them all.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <xcb/xtest.h>
+
+#include "X11Fixture.h"
+#include "platform/x11/X11Keyboard.h"
+
+namespace qb::x11test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t keyH = 0x04, keyI = 0x22, keyJ = 0x26, keyReturn = 0x24, keyShift = 0x38;
+
+struct Heard {
+    port::TapEventType type;
+    port::TapEvent event;
+    friend bool operator==(const Heard&, const Heard&) = default;
+};
+
+class X11KeyTapTest : public X11Fixture {
+protected:
+    void SetUp() override {
+        X11Fixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        typist_ = std::make_unique<x11::X11Connection>(server().display().c_str(), log_);
+        keyboard_ = std::make_unique<x11::X11Keyboard>(*typist_);
+        output_ = fs::temp_directory_path() / ("qb-x11-tap-" + std::to_string(::getpid()) + ".txt");
+        fs::remove(output_);
+        // tee writes each line the terminal hands it: what reached xterm, after Return.
+        Client& xterm = openProgram({"xterm", "-e", "tee", output_.string()});
+        desktop().accessibility().performAction(xterm.element(), port::ax::raiseAction);
+        ASSERT_TRUE(waitUntil([&] { return isActive(xterm); }));
+    }
+    void TearDown() override {
+        tap_.reset();
+        keyboard_.reset();
+        typist_.reset();
+        X11Fixture::TearDown();
+        std::error_code ignored;
+        fs::remove(output_, ignored);
+    }
+    void key(std::uint32_t code, bool press) {
+        auto keycode = keyboard_->keycode(code);
+        ASSERT_TRUE(keycode.has_value()) << code;
+        xcb_test_fake_input(typist_->xcb(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *keycode, XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
+        typist_->flush();
+    }
+    void type(const std::vector<std::uint32_t>& codes) {
+        for (std::uint32_t code : codes) {
+            key(code, true);
+            key(code, false);
+        }
+    }
+    std::string typed() {
+        std::ifstream in(output_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Waits for `lines` complete lines in the terminal's output.
+    std::string waitForLines(std::size_t lines) {
+        waitUntil([&] {
+            std::string text = typed();
+            return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines;
+        });
+        return typed();
+    }
+    void startTap(std::vector<std::uint32_t> swallowed, port::TapInterest interest) {
+        ASSERT_TRUE(desktop().keyTap().canListen());
+        tap_ = desktop().keyTap().createTap([this, swallowed](port::TapEventType type, const port::TapEvent& event) {
+            heard_.push_back({type, event});
+            return type == port::TapEventType::keyDown &&
+                   std::find(swallowed.begin(), swallowed.end(), event.keyCode) != swallowed.end();
+        });
+        ASSERT_TRUE(tap_);
+        tap_->setInterest(interest);
+        tap_->enable(true);
+    }
+    std::vector<Heard> keyDowns() const {
+        std::vector<Heard> out;
+        for (const Heard& h : heard_) {
+            if (h.type == port::TapEventType::keyDown) out.push_back(h);
+        }
+        return out;
+    }
+
+    std::unique_ptr<x11::X11Connection> typist_;
+    std::unique_ptr<x11::X11Keyboard> keyboard_;
+    std::unique_ptr<port::EventTap> tap_;
+    std::vector<Heard> heard_;
+    fs::path output_;
+};
+
+Heard down(std::uint32_t code, std::string text, std::uint64_t flags = 0) {
+    return {port::TapEventType::keyDown, {code, flags, std::move(text)}};
+}
+
+TEST_F(X11KeyTapTest, SwallowsOnlyInterestKeysTheCallbackTakes) {
+    port::TapInterest interest;
+    interest.bareKeyCodes = {keyH, keyJ};
+    startTap({keyH}, interest);
+
+    // h is swallowed even while i is typed during it; j is grabbed but passed back; i and
+    // Return are never grabbed.
+    key(keyH, true);
+    key(keyI, true);
+    key(keyI, false);
+    key(keyH, false);
+    type({keyJ, keyH, keyReturn});
+    EXPECT_EQ(waitForLines(1), "ij\n");
+    EXPECT_EQ(keyDowns(), (std::vector<Heard>{down(keyH, "h"), down(keyI, "i"), down(keyJ, "j"), down(keyH, "h"),
+                                              down(keyReturn, "\r")}));
+}
+
+TEST_F(X11KeyTapTest, ShiftedInterestKeyIsSwallowedWithItsFlagsAndText) {
+    port::TapInterest interest;
+    interest.bareKeyCodes = {keyH};
+    startTap({keyH}, interest);
+    key(keyShift, true);
+    type({keyH, keyI});
+    key(keyShift, false);
+    type({keyReturn});
+    EXPECT_EQ(waitForLines(1), "I\n");
+    EXPECT_EQ(keyDowns(), (std::vector<Heard>{down(keyH, "H", port::tapFlagShift), down(keyI, "I", port::tapFlagShift),
+                                              down(keyReturn, "\r")}));
+    ASSERT_FALSE(heard_.empty());
+    EXPECT_EQ(heard_.front(), (Heard{port::TapEventType::flagsChanged, {keyShift, port::tapFlagShift, ""}}));
+}
+
+TEST_F(X11KeyTapTest, LeaderChordsAreGrabbedOnlyWhileArmedAndADisabledTapTakesNothing) {
+    port::TapInterest idle;
+    idle.leaderKeyCode = keyJ;
+    idle.leaderChordKeyCodes = {keyH};
+    startTap({keyJ, keyH}, idle);
+    // Not armed: h is only observed and reaches the terminal.
+    type({keyJ, keyH, keyReturn});
+    EXPECT_EQ(waitForLines(1), "h\n");
+
+    port::TapInterest armed = idle;
+    armed.leaderArmed = true;
+    tap_->setInterest(armed);
+    type({keyJ, keyH, keyI, keyReturn});
+    EXPECT_EQ(waitForLines(2), "h\ni\n");
+
+    tap_->enable(false);
+    EXPECT_FALSE(tap_->isEnabled());
+    const std::size_t before = heard_.size();
+    type({keyJ, keyH, keyReturn});
+    EXPECT_EQ(waitForLines(3), "h\ni\njh\n");
+    EXPECT_EQ(heard_.size(), before);
+}
+
+}  // namespace
+}  // namespace qb::x11test

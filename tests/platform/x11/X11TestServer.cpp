@@ -1,0 +1,199 @@
+// Display numbers are claimed with a lock file of our own (flock, released by the kernel when
+// the process dies), so parallel test processes never share or race for one server.
+#include "X11TestServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace qb::x11test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* openboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <desktops><number>1</number></desktops>
+  <keyboard></keyboard>
+  <mouse></mouse>
+</openbox_config>
+)";
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string list = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        if (::access((list.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool wmRunning(xcb_connection_t* c, xcb_window_t root) {
+    auto cookie = xcb_intern_atom(c, 0, 24, "_NET_SUPPORTING_WM_CHECK");
+    auto atom = xcb_intern_atom_reply(c, cookie, nullptr);
+    if (!atom) return false;
+    auto reply = xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    std::free(atom);
+    bool ok = reply && reply->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(reply) == 4;
+    std::free(reply);
+    return ok;
+}
+
+void wait(int ms) { ::poll(nullptr, 0, ms); }
+
+}  // namespace
+
+namespace {
+
+std::string& whyText() {
+    static std::string why;
+    return why;
+}
+
+}  // namespace
+
+X11TestServer* X11TestServer::shared() {
+    static std::unique_ptr<X11TestServer> server = [] {
+        std::unique_ptr<X11TestServer> s(new X11TestServer());
+        if (!s->start(whyText())) s.reset();
+        return s;
+    }();
+    return server.get();
+}
+
+const std::string& X11TestServer::whyUnavailable() { return whyText(); }
+
+bool X11TestServer::start(std::string& why) {
+    if (!onPath("Xvfb")) return (why = "Xvfb is not installed"), false;
+    if (!onPath("openbox")) return (why = "openbox is not installed"), false;
+    if (!onPath("xrandr")) return (why = "xrandr is not installed"), false;
+
+    for (int n = 70; n < 200 && !keeper_; ++n) {
+        std::string lockPath = "/tmp/qb-x11-test-" + std::to_string(n) + ".lock";
+        int fd = ::open(lockPath.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        std::string number = std::to_string(n);
+        if (fs::exists("/tmp/.X11-unix/X" + number) || fs::exists("/tmp/.X" + number + "-lock")) {
+            ::close(fd);
+            continue;
+        }
+        display_ = ":" + number;
+        xvfb_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"Xvfb", display_, "-screen", "0", "2560x1080x24", "-nolisten", "tcp"},
+            std::vector<std::string>{});
+        // Wait for the server by connecting; give up on this number if Xvfb exits.
+        for (int attempt = 0; attempt < 1500 && !keeper_; ++attempt) {
+            if (xvfb_->exited()) break;
+            xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+            if (!xcb_connection_has_error(c)) {
+                keeper_ = c;
+                break;
+            }
+            xcb_disconnect(c);
+            wait(10);
+        }
+        if (!keeper_) {
+            xvfb_.reset();
+            ::close(fd);
+            continue;
+        }
+        lockFd_ = fd;
+    }
+    if (!keeper_) return (why = "Xvfb did not start on any free display"), false;
+
+    const std::vector<std::string> env{displayEnvironment()};
+    auto run = [&](std::vector<std::string> argv) {
+        ChildProcess p(argv, env);
+        return p.waitForExit(10000);
+    };
+    run({"xrandr", "--setmonitor", "left", "1280/338x1080/285+0+0", "screen"});
+    run({"xrandr", "--setmonitor", "right", "1280/338x720/190+1280+0", "none"});
+
+    configDir_ = (fs::temp_directory_path() / ("qb-x11-test-openbox-" + std::to_string(::getpid()))).string();
+    fs::create_directories(configDir_);
+    std::ofstream(configDir_ + "/rc.xml") << openboxConfig;
+    openbox_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"openbox", "--config-file", configDir_ + "/rc.xml"},
+        std::vector<std::string>{displayEnvironment()});
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(keeper_)).data->root;
+    bool announced = false;
+    for (int attempt = 0; attempt < 3000 && !announced; ++attempt) {
+        announced = wmRunning(keeper_, root);
+        if (announced || openbox_->exited()) break;
+        wait(10);
+    }
+    // openbox announces itself before it loads its theme and starts handling requests: a
+    // probe window that gets managed shows it is really running.
+    if (!announced || !probeManaged(root)) {
+        why = "openbox did not start";
+        return false;
+    }
+    return true;
+}
+
+bool X11TestServer::probeManaged(xcb_window_t root) {
+    xcb_connection_t* c = keeper_;
+    auto cookie = xcb_intern_atom(c, 0, 16, "_NET_CLIENT_LIST");
+    auto atom = xcb_intern_atom_reply(c, cookie, nullptr);
+    if (!atom) return false;
+    const xcb_atom_t clientList = atom->atom;
+    std::free(atom);
+    auto listed = [&](xcb_window_t window) {
+        auto reply = xcb_get_property_reply(c, xcb_get_property(c, 0, root, clientList, XCB_ATOM_WINDOW, 0, 1024), nullptr);
+        bool found = false;
+        if (reply && reply->format == 32) {
+            auto* ids = static_cast<xcb_window_t*>(xcb_get_property_value(reply));
+            for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i) found = found || ids[i] == window;
+        }
+        std::free(reply);
+        return found;
+    };
+    xcb_window_t probe = xcb_generate_id(c);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    // A map request that reaches openbox while it is still starting can be dropped, so the
+    // probe asks again every half second.
+    bool managed = false;
+    for (int attempt = 0; attempt < 3000 && !managed; ++attempt) {
+        if (attempt % 50 == 0) {
+            xcb_map_window(c, probe);
+            xcb_flush(c);
+        }
+        managed = listed(probe);
+        if (!managed) wait(10);
+    }
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    for (int attempt = 0; attempt < 3000 && managed && listed(probe); ++attempt) wait(10);
+    return managed;
+}
+
+X11TestServer::~X11TestServer() {
+    openbox_.reset();
+    if (keeper_) xcb_disconnect(keeper_);
+    xvfb_.reset();
+    if (lockFd_ >= 0) ::close(lockFd_);
+    std::error_code ignored;
+    if (!configDir_.empty()) fs::remove_all(configDir_, ignored);
+}
+
+}  // namespace qb::x11test

@@ -1,0 +1,45 @@
+// A private X server for one test process: Xvfb on a free display (2560x1080, split into two
+// RandR monitors), openbox with a configuration of the test's own that binds no keys, and a
+// keeper connection so the server never resets between clients.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <xcb/xcb.h>
+
+#include "ChildProcess.h"
+
+namespace qb::x11test {
+
+class X11TestServer {
+public:
+    // The running server, started on first use; nullptr when Xvfb or openbox is missing or
+    // did not come up (whyUnavailable() says which).
+    static X11TestServer* shared();
+    static const std::string& whyUnavailable();
+
+    ~X11TestServer();
+
+    const std::string& display() const { return display_; }  // ":N"
+    std::string displayEnvironment() const { return "DISPLAY=" + display_; }
+    xcb_connection_t* keeper() const { return keeper_; }
+
+    // Left monitor 1280x1080 at 0,0; right 1280x720 at 1280,0 (top-left space).
+    static constexpr int leftWidth = 1280, leftHeight = 1080, rightWidth = 1280, rightHeight = 720;
+
+private:
+    X11TestServer() = default;
+    bool start(std::string& why);
+    // Maps a window and waits until the manager lists it, then destroys it.
+    bool probeManaged(xcb_window_t root);
+
+    std::string display_;
+    std::string configDir_;
+    int lockFd_ = -1;
+    std::unique_ptr<ChildProcess> xvfb_;
+    std::unique_ptr<ChildProcess> openbox_;
+    xcb_connection_t* keeper_ = nullptr;
+};
+
+}  // namespace qb::x11test

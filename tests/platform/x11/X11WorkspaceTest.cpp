@@ -1,0 +1,159 @@
+// Running applications from client windows: bundle identifiers by their three sources,
+// activation and hiding, and launching from desktop entries and bundles.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "X11Fixture.h"
+#include "platform/x11/DesktopEntryIndex.h"
+#include "platform/x11/X11Workspace.h"
+
+namespace qb::x11test {
+namespace {
+
+namespace fs = std::filesystem;
+using x11::DesktopEntryIndex;
+
+class X11WorkspaceTest : public X11Fixture {
+protected:
+    void SetUp() override {
+        X11Fixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        folder_ = fs::temp_directory_path() / ("qb-x11-apps-" + std::to_string(::getpid()));
+        fs::create_directories(folder_ / "vendor");
+        entries_ = std::make_unique<DesktopEntryIndex>(std::vector<std::string>{folder_.string()});
+        workspace_ = std::make_unique<x11::X11Workspace>(connection(), *entries_);
+    }
+    void TearDown() override {
+        X11Fixture::TearDown();
+        std::error_code ignored;
+        if (!folder_.empty()) fs::remove_all(folder_, ignored);
+    }
+    void writeEntry(const std::string& relative, const std::string& body) {
+        std::ofstream(folder_ / relative) << body;
+    }
+    std::optional<port::RunningApp> appOf(const Client& client) {
+        for (const auto& app : workspace_->runningApplications()) {
+            if (app.pid == client.pid()) return app;
+        }
+        return std::nullopt;
+    }
+
+    fs::path folder_;
+    std::unique_ptr<DesktopEntryIndex> entries_;
+    std::unique_ptr<x11::X11Workspace> workspace_;
+};
+
+TEST_F(X11WorkspaceTest, BundleIdentifiersComeFromOurPropertyThenGtkThenDesktopEntries) {
+    writeEntry("vendor/org.example.Foo.desktop",
+               "[Desktop Entry]\nType=Application\nName=Foo Editor\nExec=foo %F\nStartupWMClass=FooApp\n");
+    Client& web = openClient({"--bundle-id", "app.quillbay.web.mail", "--class", "app.quillbay.web.mail,app.quillbay.web.mail"});
+    Client& gtk = openClient({"--gtk-app-id", "org.gnome.Calculator", "--class", "calc,Gnome-calculator"});
+    Client& entry = openClient({"--class", "foo,FooApp"});
+    Client& plain = openClient({"--class", "plain,Plain"});
+    Client& own = openClient({"--bundle-id", "app.quillbay.mac"});
+
+    EXPECT_EQ(appOf(web)->bundleIdentifier, "app.quillbay.web.mail");
+    EXPECT_EQ(appOf(gtk)->bundleIdentifier, "org.gnome.Calculator");
+    ASSERT_TRUE(appOf(entry));
+    EXPECT_EQ(appOf(entry)->bundleIdentifier, "vendor-org.example.Foo");
+    EXPECT_EQ(appOf(entry)->name, "Foo Editor");
+    EXPECT_EQ(appOf(plain)->bundleIdentifier, "");
+    EXPECT_EQ(appOf(plain)->name, "Plain");
+    EXPECT_FALSE(appOf(own).has_value());
+    EXPECT_EQ(workspace_->runningApplication(plain.pid()), appOf(plain));
+    EXPECT_FALSE(workspace_->runningApplication(own.pid()).has_value());
+}
+
+TEST_F(X11WorkspaceTest, ActivateHideAndFrontmost) {
+    Client& first = openClient({"--class", "one,One"});
+    Client& second = openClient({"--class", "two,Two"});
+    ASSERT_TRUE(waitUntil([&] { return isActive(second); }));
+    EXPECT_EQ(workspace_->frontmostApplication()->pid, second.pid());
+
+    ASSERT_TRUE(workspace_->activate(first.pid()));
+    ASSERT_TRUE(waitUntil([&] { return isActive(first); }));
+    EXPECT_EQ(workspace_->frontmostApplication()->pid, first.pid());
+
+    ASSERT_TRUE(workspace_->hide(first.pid()));
+    ASSERT_TRUE(waitUntil([&] { return appOf(first) && appOf(first)->hidden; }));
+    ASSERT_TRUE(workspace_->activate(first.pid()));
+    EXPECT_TRUE(waitUntil([&] { return isActive(first) && !appOf(first)->hidden; }));
+
+    EXPECT_FALSE(workspace_->activate(0x7FFFFFF0));
+    EXPECT_FALSE(workspace_->hide(0x7FFFFFF0));
+}
+
+TEST_F(X11WorkspaceTest, ApplicationPathByIdentifierEscapedFileIdOrWindowClass) {
+    writeEntry("org.example.Plain.desktop", "[Desktop Entry]\nType=Application\nName=P\nExec=p\n");
+    writeEntry("app.quillbay.web_5Fmail.desktop",
+               "[Desktop Entry]\nType=Application\nName=Mail\nExec=m\nStartupWMClass=app.quillbay.web_mail\n");
+    writeEntry("other.desktop", "[Desktop Entry]\nType=Application\nName=O\nExec=o\nStartupWMClass=Other.Class\n");
+    writeEntry("link.desktop", "[Desktop Entry]\nType=Link\nName=L\nURL=x\nExec=l\n");
+    EXPECT_EQ(workspace_->urlForApplication("org.example.Plain"), (folder_ / "org.example.Plain.desktop").string());
+    EXPECT_EQ(workspace_->urlForApplication("app.quillbay.web_mail"), (folder_ / "app.quillbay.web_5Fmail.desktop").string());
+    EXPECT_EQ(workspace_->urlForApplication("Other.Class"), (folder_ / "other.desktop").string());
+    EXPECT_EQ(workspace_->urlForApplication("link"), std::nullopt);
+    EXPECT_EQ(workspace_->urlForApplication("missing.app"), std::nullopt);
+    EXPECT_EQ(workspace_->urlForApplication(""), std::nullopt);
+}
+
+TEST_F(X11WorkspaceTest, OpensDesktopEntriesAndBundlesWithoutAShell) {
+    // The quoted title holds shell syntax that must reach the program as plain text.
+    writeEntry("launch.desktop", std::string("[Desktop Entry]\nType=Application\nName=Launch\nExec=") + QB_X11_TEST_CLIENT +
+                                     " --title \"Launched; $(echo no) \\\\\\\\o/\" %U\n");
+    fs::path bundle = folder_ / "Thing.app";
+    fs::create_directories(bundle / "Contents" / "MacOS");
+    fs::copy_file(QB_X11_TEST_CLIENT, bundle / "Contents" / "MacOS" / "Thing Host");
+    std::ofstream(bundle / "Contents" / "Info.plist")
+        << "<plist><dict><key>CFBundleExecutable</key><string>Thing Host</string></dict></plist>";
+
+    auto before = x11::X11Windows::clients(connection());
+    auto newWindows = [&] {
+        std::vector<xcb_window_t> out;
+        for (xcb_window_t w : x11::X11Windows::clients(connection())) {
+            if (std::find(before.begin(), before.end(), w) == before.end()) out.push_back(w);
+        }
+        return out;
+    };
+    workspace_->openApplication((folder_ / "launch.desktop").string(), true);
+    ASSERT_TRUE(waitUntil([&] { return newWindows().size() == 1; }));
+    auto launched = x11::X11Window::read(connection(), newWindows()[0]);
+    ASSERT_TRUE(launched);
+    EXPECT_EQ(launched->title, "Launched; $(echo no) \\o/");
+
+    workspace_->openApplication(bundle.string(), true);
+    ASSERT_TRUE(waitUntil([&] { return newWindows().size() == 2; }));
+
+    for (xcb_window_t w : newWindows()) {
+        x11::X11Windows::sendRootMessage(connection(), w, connection().atoms().closeWindow, XCB_CURRENT_TIME, 2);
+    }
+    EXPECT_TRUE(waitUntil([&] { return newWindows().empty(); }));
+    workspace_->openApplication((folder_ / "missing.desktop").string(), true);
+    EXPECT_TRUE(log_.contains("Workspace: cannot open application at "));
+}
+
+TEST(DesktopEntryExec, SplitsLikeTheDesktopEntrySpecification) {
+    struct Case {
+        std::string exec;
+        std::optional<std::vector<std::string>> argv;
+    };
+    const std::vector<Case> cases = {
+        {"prog --a \"b c\" %U", std::vector<std::string>{"prog", "--a", "b c"}},
+        {"\"/opt/My App/bin\" 100%%", std::vector<std::string>{"/opt/My App/bin", "100%"}},
+        {R"(prog "a \"q\" \$HOME \`x\` \\")", std::vector<std::string>{"prog", R"(a "q" $HOME `x` \)"}},
+        {"  prog   two  ", std::vector<std::string>{"prog", "two"}},
+        {"prog \"open", std::nullopt},
+        {"", std::nullopt},
+        {"%U %f", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DesktopEntryIndex::execArguments(c.exec), c.argv) << c.exec;
+    }
+}
+
+}  // namespace
+}  // namespace qb::x11test
