@@ -119,7 +119,17 @@ void AppModel::fillFocused() {
 void AppModel::applyLayoutNumber(int number) {
     const auto kind = layoutKind(number);
     if (!kind) return;
-    const auto screen = client_.screenAt(std::nullopt);
+    // The main screen, else the system's first screen (not the leftmost one).
+    const std::vector<port::ScreenInfo> screens = ports_.screens.screens();
+    std::optional<port::ScreenInfo> screen;
+    if (const auto main = ports_.screens.mainScreen()) {
+        for (const auto& candidate : screens) {
+            if (candidate.id != *main) continue;
+            screen = candidate;
+            break;
+        }
+    }
+    if (!screen && !screens.empty()) screen = screens.front();
     if (!screen) return;
     const Frame area = client_.usableArea(*screen);
 

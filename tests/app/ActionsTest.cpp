@@ -122,6 +122,36 @@ TEST_F(ActionsTest, NumberedLayoutOrdersColumnsThenRows) {
     EXPECT_EQ(desktop.frameOf(browserWindow), (port::Rect{1540, -80, 1200, 800}));  // other screen
 }
 
+// A screen port that knows no main screen (a backend without a primary display).
+class NoMainScreen : public port::ScreenPort {
+public:
+    explicit NoMainScreen(port::ScreenPort& inner) : inner_(inner) {}
+    std::vector<port::ScreenInfo> screens() override { return inner_.screens(); }
+    std::optional<port::ScreenId> mainScreen() override { return std::nullopt; }
+    double flipHeight() override { return inner_.flipHeight(); }
+
+private:
+    port::ScreenPort& inner_;
+};
+
+TEST_F(ActionsTest, NumberedLayoutWithoutAMainScreenUsesTheSystemsFirstScreen) {
+    // The system lists the side screen first; it is not the leftmost.
+    std::swap(desktop.model.screens[0], desktop.model.screens[1]);
+    NoMainScreen screens(ports.screens);
+    const port::Ports noMain{ports.clock,         ports.mainLoop,     ports.workers, ports.displayLinks,
+                             ports.accessibility, ports.windowServer, screens,       ports.workspace,
+                             ports.hotKeys,       ports.keyTap,       ports.log,     ports.overlays};
+    AppModel app(noMain, config, {home});
+    desktop.runUntilIdle();
+
+    app.applyLayoutNumber(1);
+    desktop.runUntilIdle();
+    const Frame side{1440, -150, 1920, 1050};
+    EXPECT_EQ(desktop.frameOf(browserWindow), rect(framesForLayout(LayoutKind::halves, 1, side, 0).at(0)));
+    EXPECT_EQ(desktop.frameOf(notesWindow), (port::Rect{0, 25, 720, 875}));
+    EXPECT_EQ(desktop.frameOf(shellWindow), (port::Rect{760, 300, 600, 400}));
+}
+
 TEST_F(ActionsTest, DisplayMovesKeepTheTileOrShowTheNotice) {
     start();
     run(TapAction::tile(TileAction::nextDisplay()));  // notes sits in the left half

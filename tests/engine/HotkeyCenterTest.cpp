@@ -217,6 +217,15 @@ TEST_F(HotkeyCenterTest, EventsForUnknownIdsFireNothing) {
     EXPECT_THAT(fired, IsEmpty());
     EXPECT_THAT(newLines(), ElementsAre("press id=99 token=? decision=hold", "release id=99 token=? decision=run",
                                         "fire id=99 has no token"));
+
+    // Its key-up lost as well: the watchdog finds nothing to re-register and nothing to fire.
+    desk.hotKeys.deliver({98, false});
+    desk.runUntilIdle();
+    desk.advance(HotkeyCenter::releaseWatchdog);
+    EXPECT_THAT(fired, IsEmpty());
+    EXPECT_THAT(newLines(), ElementsAre("press id=98 token=? decision=hold",
+                                        "key-up missing id=98 token=?; re-registering",
+                                        "rearm id=98 has no registration", "fire id=98 has no token"));
 }
 
 TEST_F(HotkeyCenterTest, HandlerAndTapAreRetriedByEveryApply) {
