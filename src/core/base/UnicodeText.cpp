@@ -100,11 +100,8 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
     return unicode(a).caseCompare(unicode(b), U_FOLD_CASE_DEFAULT) == 0;
 }
 
-bool isRegexSpace(char32_t c) {
-    if (c == U'\t' || c == U'\n' || c == U'\f' || c == U'\r') return true;
-    const std::int8_t type = u_charType(static_cast<UChar32>(c));
-    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
-}
+// ICU's \s is exactly \p{White_Space}, vertical tab and NEL included.
+bool isRegexSpace(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE); }
 
 bool isRegexDigit(char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER; }
 

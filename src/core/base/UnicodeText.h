@@ -28,7 +28,7 @@ std::string asciiLowercased(std::string_view text);
 // as U+FFFD.
 bool equalIgnoringCase(std::string_view a, std::string_view b);
 
-// The classes of ICU regular expressions: \s is [\t\n\f\r\p{Z}], \d is \p{Nd}, \w is
+// The classes of ICU regular expressions: \s is \p{White_Space}, \d is \p{Nd}, \w is
 // [\p{Alphabetic}\p{Mark}\p{Nd}\p{Pc}\u200c\u200d].
 bool isRegexSpace(char32_t c);
 bool isRegexDigit(char32_t c);

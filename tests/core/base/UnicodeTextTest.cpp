@@ -38,8 +38,9 @@ TEST(UnicodeTextTest, UpperCasingAndCaselessComparison) {
 TEST(UnicodeTextTest, RegexClasses) {
     EXPECT_TRUE(UnicodeText::isRegexSpace(U'\u00A0'));
     EXPECT_TRUE(UnicodeText::isRegexSpace(U'\u2029'));
-    EXPECT_FALSE(UnicodeText::isRegexSpace(U'\v'));
-    EXPECT_FALSE(UnicodeText::isRegexSpace(U'\u0085'));
+    EXPECT_TRUE(UnicodeText::isRegexSpace(U'\v'));  // ICU's \s takes vertical tab and NEL too
+    EXPECT_TRUE(UnicodeText::isRegexSpace(U'\u0085'));
+    EXPECT_FALSE(UnicodeText::isRegexSpace(U'\u200B'));
     EXPECT_TRUE(UnicodeText::isRegexDigit(U'\u0663'));
     EXPECT_FALSE(UnicodeText::isRegexDigit(U'\u00B2'));
     EXPECT_TRUE(UnicodeText::isRegexWord(U'_'));

@@ -34,6 +34,9 @@ TEST(TitleBadgeTest, BadgeCount) {
         {"(\xD9\xA3) Inbox (8)", 8},
         {"Inbox (9)\xE2\x80\xA8", 9},  // LINE SEPARATOR is \s
         {"Inbox (9)\xC2\xA0", 9},      // NO-BREAK SPACE is \p{Z}
+        // \s is \p{White_Space}: VT and NEL count too, not only before the very end.
+        {"Inbox (4)\v ", 4},
+        {"Inbox (6)\xC2\x85 ", 6},
     };
     for (const auto& [title, expected] : cases)
         EXPECT_EQ(NavigationPolicy::badgeCount(title), expected) << title;

@@ -58,6 +58,10 @@ TEST(SiteIconsTest, ScannerEdgeCases) {
         {"", {}},
         {"<link rel=icon href=/a.png", {}},  // no closing ">"
         {"<link\nrel=icon\thref=/a.png>", {{"https://mail.example.com/a.png", std::nullopt, "icon"}}},
+        // VT and NEL separate attributes as ICU's \s does.
+        {"<link rel=icon\vhref=/a.png>", {{"https://mail.example.com/a.png", std::nullopt, "icon"}}},
+        {"<link rel=icon\xC2\x85sizes=\xC2\x85" "24x24\xC2\x85href=/a.png>",
+         {{"https://mail.example.com/a.png", 24, "icon"}}},
         {"<link-x rel=icon href=/a.png>", {{"https://mail.example.com/a.png", std::nullopt, "icon"}}},
         {"<linkx rel=icon href=/a.png>", {}},
         // The first "href" wins, also as the tail of a longer hyphenated name.
