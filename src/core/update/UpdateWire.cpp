@@ -1,6 +1,9 @@
 // Feed address, check interval and feed decoding; see UpdateWire.h.
 #include "core/update/UpdateWire.h"
 
+#include <string>
+
+#include "core/base/QuillbayError.h"
 #include "core/json/JSONReader.h"
 #include "core/url/Url.h"
 
@@ -54,6 +57,13 @@ bool shouldCheck(const std::optional<std::chrono::system_clock::time_point>& las
 
 UpdateFeed decode(std::string_view bytes) {
     const JSONValue root = JSONReader::parse(bytes);
+    // A feed document is an object or an array; a bare number or string is not a JSON document
+    // here, so it fails as the reader fails rather than as a feed that cannot be read.
+    if (!root.objectValue() && !root.arrayValue()) {
+        const std::size_t start = bytes.find_first_not_of(" \t\n\r");
+        throw QuillbayError::failed("Invalid JSON at byte " + std::to_string(start + 1) +
+                                    ": the top level must be an object or an array.");
+    }
     if (!root.objectValue()) throw UpdateFeedError::unreadable();
     const std::string* version = textMember(root, "version");
     if (!version || version->empty()) throw UpdateFeedError::unreadable();

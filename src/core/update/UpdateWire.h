@@ -27,8 +27,9 @@ bool shouldCheck(const std::optional<std::chrono::system_clock::time_point>& las
 
 // Reads the feed's answer: "version" (non-empty text, required), "downloadURL" (text, else
 // "url" text), "notes" (text); values of another type count as missing.
-// Throws the JSON reader's QuillbayError when the bytes are not JSON, UpdateFeedError when the
-// JSON is not a feed.
+// Throws the JSON reader's QuillbayError when the bytes are not JSON, and an error of the same
+// form ("Invalid JSON at byte N: the top level must be an object or an array.") for a bare
+// value; UpdateFeedError when the JSON is not a feed.
 UpdateFeed decode(std::string_view bytes);
 UpdateFeed decode(std::span<const std::uint8_t> bytes);
 

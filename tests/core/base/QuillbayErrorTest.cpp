@@ -5,6 +5,9 @@
 #include <tuple>
 #include <vector>
 
+#include "core/base/ExitCode.h"
+#include "core/base/QuillbayVersion.h"
+
 namespace qb {
 namespace {
 
@@ -30,5 +33,15 @@ TEST(QuillbayError, EqualityComparesAllThreeFields) {
     EXPECT_EQ(QuillbayError::notFound("No such app."), QuillbayError("not_found", "No such app.", 5));
     EXPECT_FALSE(QuillbayError("x", "Same.", 1) == QuillbayError("x", "Same.", 2));
 }
+
+TEST(ExitCode, StatusTableAndVersionConstants) {
+    EXPECT_EQ((std::vector<int>{ExitCode::ok, ExitCode::usage, ExitCode::config, ExitCode::unavailable,
+                                ExitCode::permission, ExitCode::notFound, ExitCode::conflict, ExitCode::cancelled,
+                                ExitCode::failed}),
+              (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(QuillbayVersion::current, "1.0.2");
+    EXPECT_EQ(QuillbayVersion::configSchema, 1);
+}
+
 }  // namespace
 }  // namespace qb

@@ -179,6 +179,25 @@ TEST(HotkeyParser, InvalidUtf8IsQuotedAsReplacementCharacters) {
     }
 }
 
+// Every row of the alias table, and the 26 key names stored as themselves.
+TEST(HotkeyParser, KeyAliasesAndNamesAreStoredUnderTheirNames) {
+    const std::vector<std::pair<std::string, std::string>> aliases = {
+        {"esc", "escape"},       {"enter", "return"},    {"spacebar", "space"},  {"left", "left"},
+        {"right", "right"},      {"up", "up"},           {"down", "down"},       {"arrowleft", "left"},
+        {"arrowright", "right"}, {"arrowup", "up"},      {"arrowdown", "down"},  {"caps", "caps"},
+        {"capslock", "caps"},
+    };
+    for (const auto& [written, stored] : aliases) {
+        EXPECT_EQ(HotkeyParser::parse("ctrl+" + written).key, HotkeyKey::named(stored)) << written;
+    }
+    for (const char* name : {"space", "return", "escape", "tab", "left", "right", "up", "down", "delete",
+                             "forwarddelete", "home", "end", "pageup", "pagedown", "caps", "minus", "equal", "comma",
+                             "period", "slash", "semicolon", "quote", "backslash", "grave", "leftbracket",
+                             "rightbracket"}) {
+        EXPECT_EQ(HotkeyParser::parse(std::string("ctrl+") + name).key, HotkeyKey::named(name)) << name;
+    }
+}
+
 TEST(HotkeyParser, LeaderKeySetting) {
     EXPECT_EQ(HotkeyParser::parseLeader(" Caps "), HotkeyKey::named("caps"));
     EXPECT_EQ(HotkeyParser::parseLeader("capslock"), HotkeyKey::named("caps"));

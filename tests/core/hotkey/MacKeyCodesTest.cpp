@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,35 @@ TEST(MacKeyCodes, KeysGiveTheirCodes) {
     for (const auto& [key, expected] : cases) {
         EXPECT_EQ(MacKeyCodes::code(key), expected) << key.value;
     }
+}
+
+// The whole tables, row by row: a swapped pair of codes keeps every code distinct, so only
+// the exact rows catch it.
+TEST(MacKeyCodes, TablesHoldTheStandardCodesRowByRow) {
+    using Rows = std::vector<std::pair<std::string, std::uint32_t>>;
+    const auto rows = [](std::span<const MacKeyCodes::Entry> table) {
+        Rows out;
+        for (const auto& entry : table) out.emplace_back(std::string(entry.key), entry.code);
+        return out;
+    };
+    EXPECT_EQ(rows(MacKeyCodes::letters()),
+              (Rows{{"a", 0},  {"s", 1},  {"d", 2},  {"f", 3},  {"h", 4},  {"g", 5},  {"z", 6},
+                    {"x", 7},  {"c", 8},  {"v", 9},  {"b", 11}, {"q", 12}, {"w", 13}, {"e", 14},
+                    {"r", 15}, {"y", 16}, {"t", 17}, {"o", 31}, {"u", 32}, {"i", 34}, {"p", 35},
+                    {"l", 37}, {"j", 38}, {"k", 40}, {"n", 45}, {"m", 46}}));
+    EXPECT_EQ(rows(MacKeyCodes::digits()), (Rows{{"1", 18}, {"2", 19}, {"3", 20}, {"4", 21}, {"6", 22},
+                                                 {"5", 23}, {"9", 25}, {"7", 26}, {"8", 28}, {"0", 29}}));
+    EXPECT_EQ(rows(MacKeyCodes::namedKeys()),
+              (Rows{{"space", 49},       {"return", 36},         {"escape", 53},    {"tab", 48},
+                    {"left", 123},       {"right", 124},         {"down", 125},     {"up", 126},
+                    {"delete", 51},      {"forwarddelete", 117}, {"home", 115},     {"end", 119},
+                    {"pageup", 116},     {"pagedown", 121},      {"caps", 57},      {"minus", 27},
+                    {"equal", 24},       {"comma", 43},          {"period", 47},    {"slash", 44},
+                    {"semicolon", 41},   {"quote", 39},          {"backslash", 42}, {"grave", 50},
+                    {"leftbracket", 33}, {"rightbracket", 30}}));
+    const std::vector<std::uint32_t> function(MacKeyCodes::functionKeys().begin(), MacKeyCodes::functionKeys().end());
+    EXPECT_EQ(function, (std::vector<std::uint32_t>{122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111, 105, 107,
+                                                    113, 106, 64, 79, 80, 90}));
 }
 
 TEST(MacKeyCodes, TablesHaveDistinctCodesForEveryKey) {

@@ -71,8 +71,13 @@ TEST(SetupChoices, FixedTablesAndAddresses) {
     EXPECT_EQ(names, (std::vector<std::string>{"Terminal", "iTerm", "Ghostty", "Warp", "WezTerm", "Alacritty",
                                                "kitty"}));
     EXPECT_EQ(ids.size(), 7u);
-    EXPECT_EQ(SetupChoices::terminals()[0].bundleIdentifier, "com.apple.Terminal");
-    EXPECT_EQ(SetupChoices::terminals()[3].bundleIdentifier, "dev.warp.Warp-Stable");
+    const std::vector<SetupTerminal> terminals = {
+        {"Terminal", "com.apple.Terminal"},         {"iTerm", "com.googlecode.iterm2"},
+        {"Ghostty", "com.mitchellh.ghostty"},       {"Warp", "dev.warp.Warp-Stable"},
+        {"WezTerm", "com.github.wez.wezterm"},      {"Alacritty", "org.alacritty"},
+        {"kitty", "net.kovidgoyal.kitty"},
+    };
+    EXPECT_EQ(SetupChoices::terminals(), terminals);
 }
 
 TEST(SetupChoices, CommandDirectoriesSkipEmptyAndRepeatedFolders) {

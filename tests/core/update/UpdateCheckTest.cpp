@@ -106,8 +106,7 @@ TEST(UpdateWire, DecodeReadsTheFeed) {
 }
 
 TEST(UpdateWire, DecodeRefusesWhatIsNotAFeed) {
-    for (const std::string body : {R"({"version":""})", R"({"version":1.2})", R"(["1.0"])", R"({"notes":"x"})",
-                                   R"("1.0")"}) {
+    for (const std::string body : {R"({"version":""})", R"({"version":1.2})", R"(["1.0"])", R"({"notes":"x"})"}) {
         try {
             UpdateWire::decode(body);
             ADD_FAILURE() << body;
@@ -117,15 +116,23 @@ TEST(UpdateWire, DecodeRefusesWhatIsNotAFeed) {
             EXPECT_EQ(error.exitCode, 8);
         }
     }
-    // Not JSON at all: the JSON reader's own error, not the feed error.
-    try {
-        UpdateWire::decode(std::string("<html>"));
-        ADD_FAILURE();
-    } catch (const UpdateFeedError&) {
-        ADD_FAILURE() << "a parse error must pass through unchanged";
-    } catch (const QuillbayError& error) {
-        EXPECT_EQ(error.code, "failed");
-        EXPECT_EQ(error.message.rfind("Invalid JSON at byte 1", 0), 0u) << error.message;
+    // Not JSON at all, or a bare value where a document must be an object or an array: a parse
+    // error in the JSON reader's words, not the feed error.
+    const std::vector<std::pair<std::string, std::string>> notDocuments = {
+        {"<html>", "Invalid JSON at byte 1"},
+        {R"("1.0")", "Invalid JSON at byte 1: the top level must be an object or an array."},
+        {" 2", "Invalid JSON at byte 2: the top level must be an object or an array."},
+    };
+    for (const auto& [body, message] : notDocuments) {
+        try {
+            UpdateWire::decode(body);
+            ADD_FAILURE() << body;
+        } catch (const UpdateFeedError&) {
+            ADD_FAILURE() << "a parse error must pass through unchanged: " << body;
+        } catch (const QuillbayError& error) {
+            EXPECT_EQ(error.code, "failed");
+            EXPECT_EQ(error.message.rfind(message, 0), 0u) << error.message;
+        }
     }
 }
 
