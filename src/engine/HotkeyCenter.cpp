@@ -54,8 +54,11 @@ HotkeyCenter::HotkeyCenter(port::Ports ports)
           if (auto self = weak.lock()) (*self)->deliver(action);
       }) {}
 
+// The registrations belong to this centre: left in the port, they would make every chord of
+// a later centre on the same desktop a refused duplicate.
 HotkeyCenter::~HotkeyCenter() {
     for (auto& [id, item] : releaseWatch_) item->cancel();
+    for (auto& [id, chord] : chords_) ports_.hotKeys.unregisterHotKey(chord.ref);
 }
 
 void HotkeyCenter::installHandler() {

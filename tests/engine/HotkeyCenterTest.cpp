@@ -76,6 +76,20 @@ TEST_F(HotkeyCenterTest, RegistersAndFiresOnReleaseNotOnPress) {
     EXPECT_THAT(newLines(), IsEmpty());
 }
 
+// Regression: a centre that went away left its chords registered, so every chord of the
+// next centre on the same desktop was refused as a duplicate.
+TEST_F(HotkeyCenterTest, ADestroyedCentreGivesItsChordsBack) {
+    {
+        HotkeyCenter first{desk.ports()};
+        first.apply(two, false, std::nullopt);
+        ASSERT_EQ(desk.hotKeys.registrations().size(), 2u);
+    }
+    EXPECT_EQ(desk.hotKeys.registrations().size(), 0u);
+    newLines();
+    center.apply(two, false, std::nullopt);
+    EXPECT_EQ(newLines().back(), "apply registered 2 chords failed=false arrangeLayer=false tap=true");
+}
+
 TEST_F(HotkeyCenterTest, SkipsLeaderUnmappedAndDuplicateChords) {
     center.apply({bind("com.example.notes", "leader+n"), bind("tile:fill", "ctrl+opt+f"),
                   {"com.example.odd", HotkeyChord{{HotkeyModifier::ctrl}, HotkeyKey::named("nosuchkey")}},
