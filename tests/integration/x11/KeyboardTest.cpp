@@ -1,0 +1,163 @@
+// Keys typed with XTEST through the real server: global chords fire on release in every lock
+// state, the arrange layer swallows only its own keys, and the leader key arms its chords.
+// A key-recording client shows which keys still reached the focused window.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "core/hotkey/HotkeyParser.h"
+#include "core/hotkey/MacKeyCodes.h"
+#include "core/tile/TileGeometry.h"
+#include "platform/linux/HeadlessOverlays.h"
+
+namespace qb::x11it {
+namespace {
+
+struct LockCase {
+    const char* name;
+    std::uint16_t locks;
+};
+const std::vector<LockCase> lockCases = {{"no locks", 0},
+                                         {"CapsLock", XCB_MOD_MASK_LOCK},
+                                         {"NumLock", XCB_MOD_MASK_2},
+                                         {"CapsLock and NumLock", XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2}};
+
+class KeyboardTest : public EngineFixture {
+protected:
+    // The engine's key code of a bare key name ("f", "z", "escape", "f12").
+    static std::uint32_t code(std::string_view name) { return *MacKeyCodes::code(*HotkeyParser::parseLeader(name)); }
+
+    // Taps "z" as a marker and returns the keycodes the recorder received before it; nullopt
+    // when the marker never arrived.
+    std::optional<std::vector<unsigned>> keysBeforeMarker(RigClient& recorder) {
+        const unsigned marker = rig->keycode(code("z"));
+        rig->tap(code("z"));
+        std::vector<unsigned> keys;
+        while (auto line = rig->nextKeyLine(recorder)) {
+            const unsigned keycode = static_cast<unsigned>(std::stoul(line->substr(line->find(' ') + 1)));
+            if (keycode == marker) return keys;
+            keys.push_back(keycode);
+        }
+        ADD_FAILURE() << "the marker key never arrived; received " << text(keys) << "; focus " << rig->inputFocus()
+                      << ", recorder " << recorder.window << ", grab status " << rig->keyboardGrabStatus()
+                      << "; tap decisions " << joined(rig->keyTap().decisions);
+        return std::nullopt;
+    }
+    // Texts for failure messages.
+    static std::string joined(const std::vector<std::string>& lines) {
+        std::string out;
+        for (const auto& line : lines) out += (out.empty() ? "" : ", ") + line;
+        return "[" + out + "]";
+    }
+    static std::string text(const std::vector<unsigned>& keys) {
+        std::string out;
+        for (unsigned key : keys) out += (out.empty() ? "" : " ") + std::to_string(key);
+        return "[" + out + "]";
+    }
+    bool received(const std::vector<unsigned>& keys, std::string_view name) {
+        return std::find(keys.begin(), keys.end(), rig->keycode(code(name))) != keys.end();
+    }
+    bool panelVisible() {
+        const auto live = rig->desktop().overlays().live();
+        return std::any_of(live.begin(), live.end(), [](const linux_desktop::HeadlessSurfaceState& s) {
+            return s.kind == port::SurfaceKind::panel && s.visible;
+        });
+    }
+    bool at(const RigClient& client, const Frame& frame) {
+        return rig->waitUntil([&] { return near(rig->frameOf(client).value_or(Frame{}), frame); });
+    }
+};
+
+TEST_F(KeyboardTest, ChordFiresOnReleaseInEveryLockState) {
+    RigClient* plain = rig->openClient({"--title", "Plain", "--geometry", "400x300+100+100"});
+    ASSERT_TRUE(plain);
+    rig->start(config);
+    ASSERT_TRUE(rig->activate(*plain));
+    const Frame small = *rig->frameOf(*plain);
+    const Frame fill = frameForTile(TileSlot::fill, rig->usableArea(1), 0);
+
+    for (const LockCase& c : lockCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(rig->placeAt(*plain, small));
+        ASSERT_TRUE(rig->setLocks(c.locks));
+        rig->hotKeys().events.clear();
+
+        rig->pressChord("ctrl+opt+f");
+        ASSERT_TRUE(rig->waitUntil([&] { return !rig->hotKeys().events.empty(); })) << "the press never arrived";
+        rig->settle();
+        EXPECT_EQ(rig->frameOf(*plain), small) << "moved on the press";
+
+        rig->releaseChord("ctrl+opt+f");
+        EXPECT_TRUE(at(*plain, fill)) << describe(rig->frameOf(*plain).value_or(Frame{}));
+        ASSERT_EQ(rig->hotKeys().events.size(), 2u);
+        EXPECT_FALSE(rig->hotKeys().events[0].released);
+        EXPECT_TRUE(rig->hotKeys().events[1].released);
+        EXPECT_EQ(rig->hotKeys().events[0].id, rig->hotKeys().events[1].id);
+    }
+}
+
+TEST_F(KeyboardTest, ArrangeLayerSwallowsOnlyItsOwnKeys) {
+    RigClient* recorder = rig->openRecorder();
+    ASSERT_TRUE(recorder);
+    AppModel& model = rig->start(config);
+    ASSERT_TRUE(rig->activate(*recorder));
+    const Frame small = *rig->frameOf(*recorder);
+    const Frame fill = frameForTile(TileSlot::fill, rig->usableArea(1), 0);
+
+    for (const LockCase& c : {lockCases[0], lockCases[3]}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(rig->placeAt(*recorder, small));
+        ASSERT_TRUE(rig->setLocks(c.locks));
+        ASSERT_TRUE(keysBeforeMarker(*recorder));  // drops whatever came before
+
+        rig->chord("ctrl+opt+space");
+        ASSERT_TRUE(rig->waitUntil([&] { return model.arrangeLayer(); }));
+        EXPECT_TRUE(panelVisible());
+        rig->tap(code("f"));
+        EXPECT_TRUE(at(*recorder, fill)) << describe(rig->frameOf(*recorder).value_or(Frame{}));
+        // "z" is no layer key: it reaches the window; "f" and the chord's space did not.
+        auto keys = keysBeforeMarker(*recorder);
+        ASSERT_TRUE(keys) << "a key outside the layer was swallowed";
+        EXPECT_FALSE(received(*keys, "f"));
+        EXPECT_FALSE(received(*keys, "space"));
+
+        rig->tap(code("escape"));
+        ASSERT_TRUE(rig->waitUntil([&] { return !model.arrangeLayer(); }));
+        EXPECT_FALSE(panelVisible());
+        rig->tap(code("f"));
+        keys = keysBeforeMarker(*recorder);
+        ASSERT_TRUE(keys);
+        EXPECT_TRUE(received(*keys, "f")) << "the layer kept its keys after closing; received " << text(*keys)
+                                          << "; tap decisions " << joined(rig->keyTap().decisions);
+        EXPECT_FALSE(received(*keys, "escape"));
+    }
+}
+
+TEST_F(KeyboardTest, LeaderKeyArmsItsChordsAndSwallowsThem) {
+    RigClient* recorder = rig->openRecorder();
+    ASSERT_TRUE(recorder);
+    config.general.leaderKey = "f12";
+    config.general.tileHotkeys["fill"] = "leader+f";
+    rig->start(config);
+    ASSERT_TRUE(rig->activate(*recorder));
+    ASSERT_TRUE(keysBeforeMarker(*recorder));
+    const Frame fill = frameForTile(TileSlot::fill, rig->usableArea(1), 0);
+
+    rig->tap(code("f12"));
+    rig->tap(code("f"));
+    EXPECT_TRUE(at(*recorder, fill)) << describe(rig->frameOf(*recorder).value_or(Frame{}));
+    auto keys = keysBeforeMarker(*recorder);
+    ASSERT_TRUE(keys);
+    EXPECT_FALSE(received(*keys, "f12"));
+    EXPECT_FALSE(received(*keys, "f"));
+
+    // Without the leader, "f" is an ordinary key.
+    rig->tap(code("f"));
+    keys = keysBeforeMarker(*recorder);
+    ASSERT_TRUE(keys);
+    EXPECT_TRUE(received(*keys, "f"));
+}
+
+}  // namespace
+}  // namespace qb::x11it

@@ -1,0 +1,110 @@
+// Tile actions on real windows: frames land within a pixel of their slots (a client with
+// size increments within one increment below), and windows move between the two monitors.
+#include <xcb/xcb_icccm.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "EngineFixture.h"
+#include "core/tile/DisplayShift.h"
+#include "core/tile/LayoutKind.h"
+#include "core/tile/TileGeometry.h"
+#include "platform/x11/X11Window.h"
+
+namespace qb::x11it {
+namespace {
+
+class TileActionTest : public EngineFixture {
+protected:
+    // The client's resize increments from WM_NORMAL_HINTS; {1, 1} when it has none.
+    std::pair<double, double> increments(const RigClient& client) {
+        auto* c = rig->connection().xcb();
+        xcb_size_hints_t hints{};
+        if (!xcb_icccm_get_wm_normal_hints_reply(c, xcb_icccm_get_wm_normal_hints(c, client.window), &hints, nullptr) ||
+            !(hints.flags & XCB_ICCCM_SIZE_HINT_P_RESIZE_INC)) {
+            return {1, 1};
+        }
+        return {std::max(1, hints.width_inc), std::max(1, hints.height_inc)};
+    }
+
+    // At the target within a pixel, except that a client with increments may fall short by
+    // less than one increment in width and height.
+    bool landed(const RigClient& client, const Frame& target) {
+        auto frame = rig->frameOf(client);
+        if (!frame) return false;
+        const auto [wInc, hInc] = increments(client);
+        const auto within = [](double value, double low, double high) { return value >= low && value <= high; };
+        return within(frame->x, target.x - 1, target.x + 1) && within(frame->y, target.y - 1, target.y + 1) &&
+               within(frame->width, target.width - wInc, target.width + 1) &&
+               within(frame->height, target.height - hInc, target.height + 1);
+    }
+};
+
+TEST_F(TileActionTest, LayoutPlacesXtermAndAClientOnTheirSlots) {
+    RigClient* xterm = rig->openProgram({"xterm", "-geometry", "80x24+40+60"});
+    RigClient* plain = rig->openClient({"--title", "Plain", "--geometry", "500x400+700+200"});
+    ASSERT_TRUE(xterm && plain);
+    ASSERT_GT(increments(*xterm).first, 1) << "xterm should resize in character cells";
+    config.general.tileGap = 12;
+    AppModel& model = rig->start(config);
+
+    const auto kind = layoutKind(1);
+    ASSERT_TRUE(kind);
+    const auto frames = framesForLayout(*kind, 2, rig->usableArea(1), 12);
+    ASSERT_EQ(frames.size(), 2u);
+    model.perform(TapAction::tile(TileAction::layout(1)));
+    // Columns left to right: xterm first.
+    EXPECT_TRUE(rig->waitUntil([&] { return landed(*xterm, frames[0]) && landed(*plain, frames[1]); }))
+        << "xterm " << describe(rig->frameOf(*xterm).value_or(Frame{})) << " want " << describe(frames[0])
+        << "; client " << describe(rig->frameOf(*plain).value_or(Frame{})) << " want " << describe(frames[1]);
+    EXPECT_TRUE(rig->frameOf(*plain) && near(*rig->frameOf(*plain), frames[1]));
+
+    ASSERT_TRUE(rig->activate(*xterm));
+    model.perform(TapAction::tile(TileAction::fill()));
+    const Frame fill = frameForTile(TileSlot::fill, rig->usableArea(1), 12);
+    EXPECT_TRUE(rig->waitUntil([&] { return landed(*xterm, fill); }))
+        << describe(rig->frameOf(*xterm).value_or(Frame{})) << " want " << describe(fill);
+}
+
+TEST_F(TileActionTest, AMaximizedWindowIsTiledToo) {
+    RigClient* big = rig->openClient({"--title", "Big", "--state", "MAXIMIZED_VERT", "--state", "MAXIMIZED_HORZ"});
+    ASSERT_TRUE(big);
+    config.general.tileGap = 8;
+    AppModel& model = rig->start(config);
+    ASSERT_TRUE(rig->activate(*big));
+
+    // The manager ignores moves of a maximized window unless the state is cleared first.
+    const Frame target = framesForLayout(*layoutKind(1), 1, rig->usableArea(1), 8).at(0);
+    ASSERT_FALSE(landed(*big, target));
+    model.perform(TapAction::tile(TileAction::layout(1)));
+    EXPECT_TRUE(rig->waitUntil([&] { return landed(*big, target); }))
+        << describe(rig->frameOf(*big).value_or(Frame{})) << " want " << describe(target);
+}
+
+TEST_F(TileActionTest, NextAndPreviousDisplayCrossTheMonitors) {
+    RigClient* plain = rig->openClient({"--title", "Plain", "--geometry", "400x300+100+100"});
+    ASSERT_TRUE(plain);
+    AppModel& model = rig->start(config);
+    ASSERT_TRUE(rig->activate(*plain));
+    const std::vector<Frame> areas{rig->usableArea(1), rig->usableArea(2)};
+    EXPECT_EQ(areas[0], (Frame{0, 0, 1280, 1080}));
+    EXPECT_EQ(areas[1], (Frame{1280, 0, 1280, 720}));
+
+    const Frame start = *rig->frameOf(*plain);
+    const Frame onRight = displayMove(start, areas, 1, 0).frame;
+    model.perform(TapAction::tile(TileAction::nextDisplay()));
+    EXPECT_TRUE(rig->waitUntil([&] { return near(rig->frameOf(*plain).value_or(Frame{}), onRight); }))
+        << describe(rig->frameOf(*plain).value_or(Frame{})) << " want " << describe(onRight);
+    EXPECT_GE(onRight.x, 1280);
+
+    // Previous from the right monitor lands back on the left one. The window sits on whole
+    // pixels, so the way back starts from where it really is.
+    const Frame back = displayMove(*rig->frameOf(*plain), areas, -1, 0).frame;
+    model.perform(TapAction::tile(TileAction::previousDisplay()));
+    EXPECT_TRUE(rig->waitUntil([&] { return near(rig->frameOf(*plain).value_or(Frame{}), back); }))
+        << describe(rig->frameOf(*plain).value_or(Frame{})) << " want " << describe(back);
+    EXPECT_LT(back.maxX(), 1280);
+}
+
+}  // namespace
+}  // namespace qb::x11it
