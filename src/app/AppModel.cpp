@@ -21,8 +21,7 @@ AppModel::AppModel(const port::Ports& ports, QuillbayConfig config, Options opti
     });
     if (options_.setupProbe) return;
 
-    hotkeys_.installHandler();
-    hotkeys_.tap().start();
+    // The centre's apply installs the hot-key handler and starts the tap first.
     rebind();
     inputMonitoringOn_ = hotkeys_.tap().running();
     censusTimer_ = ports_.mainLoop.schedule(censusInterval, true, [self = std::weak_ptr<AppModel*>(self_)] {

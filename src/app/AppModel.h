@@ -161,6 +161,8 @@ public:
 private:
     void performToken(const std::string& token);
     void performTile(const TileAction& action);
+    // Clears the layer flag, hides the panel and rebinds, whether or not the layer was open.
+    void closeArrangeLayer();
     void placeNew(const LiveWindow& window);
     void snapNow(const std::string& bundleIdentifier, TileSlot slot, std::optional<int> display);
     void applyNow(const std::string& name);

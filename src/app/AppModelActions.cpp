@@ -20,6 +20,12 @@ namespace {
 
 bool near(double a, double b) { return std::abs(a - b) < AppModel::sameSpot; }
 
+// A window of the same app at the same spot: how a focused window (whose id is always
+// "focus") is found again among the listed ones.
+bool atSameSpot(const LiveWindow& a, const LiveWindow& b) {
+    return a.pid == b.pid && near(a.frame.x, b.frame.x) && near(a.frame.y, b.frame.y);
+}
+
 // The listed window that is `target` itself: the same element, else a window of the same
 // app at the same spot. Never merely another window of the app in the same column.
 const LiveWindow* findSelf(const std::vector<LiveWindow>& listed, const LiveWindow& target) {
@@ -27,9 +33,7 @@ const LiveWindow* findSelf(const std::vector<LiveWindow>& listed, const LiveWind
         if (window.element == target.element) return &window;
     }
     for (const auto& window : listed) {
-        if (window.pid == target.pid && near(window.frame.x, target.frame.x) && near(window.frame.y, target.frame.y)) {
-            return &window;
-        }
+        if (atSameSpot(window, target)) return &window;
     }
     return nullptr;
 }
@@ -60,11 +64,7 @@ void AppModel::focusNeighbor(Direction direction) {
     const auto screen = client_.screenContaining(source->frame);
     if (!screen) return;
 
-    std::vector<LiveWindow> candidates;
-    for (auto& window : client_.windows()) {
-        const auto on = client_.screenContaining(window.frame);
-        if (on && on->id == screen->id) candidates.push_back(std::move(window));
-    }
+    const std::vector<LiveWindow> candidates = client_.windowsOn(screen->id);
     const LiveWindow* self = findSelf(candidates, *source);
     if (!self) return;
 
@@ -119,25 +119,11 @@ void AppModel::fillFocused() {
 void AppModel::applyLayoutNumber(int number) {
     const auto kind = layoutKind(number);
     if (!kind) return;
-    // The main screen, else the system's first screen (not the leftmost one).
-    const std::vector<port::ScreenInfo> screens = ports_.screens.screens();
-    std::optional<port::ScreenInfo> screen;
-    if (const auto main = ports_.screens.mainScreen()) {
-        for (const auto& candidate : screens) {
-            if (candidate.id != *main) continue;
-            screen = candidate;
-            break;
-        }
-    }
-    if (!screen && !screens.empty()) screen = screens.front();
+    const auto screen = client_.mainScreen();
     if (!screen) return;
     const Frame area = client_.usableArea(*screen);
 
-    std::vector<LiveWindow> windows;
-    for (auto& window : client_.windows()) {
-        const auto on = client_.screenContaining(window.frame);
-        if (on && on->id == screen->id) windows.push_back(std::move(window));
-    }
+    std::vector<LiveWindow> windows = client_.windowsOn(screen->id);
     // Columns left to right, top to bottom within a column. Not transitive for chains of
     // near x values; any stable order is acceptable then.
     std::stable_sort(windows.begin(), windows.end(), [](const LiveWindow& a, const LiveWindow& b) {
@@ -200,11 +186,9 @@ void AppModel::focusBundle(const std::string& bundleIdentifier) {
     std::optional<int> focusedIndex;
     if (const auto focused = client_.focusedWindow()) {
         for (std::size_t i = 0; i < windows.size(); ++i) {
-            const auto& w = windows[i];
-            if (w.pid == focused->pid && near(w.frame.x, focused->frame.x) && near(w.frame.y, focused->frame.y)) {
-                focusedIndex = static_cast<int>(i);
-                break;
-            }
+            if (!atSameSpot(windows[i], *focused)) continue;
+            focusedIndex = static_cast<int>(i);
+            break;
         }
     }
 

@@ -16,10 +16,7 @@ void AppModel::perform(const TapAction& action) {
     const bool closesLayer = (token && *token == BuiltinTokens::arrangeLayer && arrangeLayer_) ||
                              (tile && tile->kind == TileAction::Kind::exit);
     if (closesLayer) {
-        arrangeLayer_ = false;
-        changed();
-        overlay_.hide();
-        rebind();
+        closeArrangeLayer();
         return;
     }
     if (token) {
@@ -53,22 +50,27 @@ void AppModel::performTile(const TileAction& action) {
     case TileAction::Kind::fill: fillFocused(); break;
     case TileAction::Kind::nextDisplay: moveFocusedDisplay(1); break;
     case TileAction::Kind::previousDisplay: moveFocusedDisplay(-1); break;
-    case TileAction::Kind::exit:
-        if (arrangeLayer_) toggleArrangeLayer();
-        break;
+    case TileAction::Kind::exit: break;  // perform() closes the layer before it gets here
     }
 }
 
 void AppModel::toggleArrangeLayer() {
     if (arrangeLayer_) {
-        arrangeLayer_ = false;
-        changed();
-        overlay_.hide();
-    } else {
-        arrangeLayer_ = true;
-        changed();
-        showTileOverlay();
+        closeArrangeLayer();
+        return;
     }
+    arrangeLayer_ = true;
+    changed();
+    // rebind() shows the panel once the chords are in place, so it is listed once, with the
+    // tap's state after the apply; in probe mode rebind() does nothing.
+    if (options_.setupProbe) showTileOverlay();
+    rebind();
+}
+
+void AppModel::closeArrangeLayer() {
+    arrangeLayer_ = false;
+    changed();
+    overlay_.hide();
     rebind();
 }
 

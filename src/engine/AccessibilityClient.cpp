@@ -78,9 +78,10 @@ std::optional<Frame> AccessibilityClient::frameOf(port::AxElement window) {
     return Frame{position->x, position->y, size->width, size->height};
 }
 
-std::vector<LiveWindow> AccessibilityClient::windows() {
+std::vector<LiveWindow> AccessibilityClient::windows() { return windowsFrom(rows()); }
+
+std::vector<LiveWindow> AccessibilityClient::windowsFrom(const std::vector<Row>& table) {
     auto& access = ports_.accessibility;
-    const std::vector<Row> table = rows();
     std::vector<bool> taken(table.size(), false);
     std::vector<LiveWindow> out;
 
@@ -173,9 +174,11 @@ std::optional<LiveWindow> AccessibilityClient::focusedWindow() {
 }
 
 std::optional<LiveWindow> AccessibilityClient::frontWindow() {
-    const std::vector<LiveWindow> listed = windows();
+    // One window list serves both the listing and the front-to-back order.
+    const std::vector<Row> table = rows();
+    const std::vector<LiveWindow> listed = windowsFrom(table);
     if (listed.empty()) return std::nullopt;
-    for (const auto& row : rows()) {
+    for (const auto& row : table) {
         // The row's own window first: another window of the application may sit at nearly the
         // same frame further back.
         const std::string id = windowId(row.number);
@@ -227,15 +230,44 @@ std::optional<port::ScreenInfo> AccessibilityClient::mainOrFirst(const std::vect
     return ordered.front();
 }
 
+std::optional<port::ScreenInfo> AccessibilityClient::mainScreen() {
+    const std::vector<port::ScreenInfo> screens = ports_.screens.screens();
+    if (screens.empty()) return std::nullopt;
+    if (auto id = ports_.screens.mainScreen()) {
+        for (const auto& screen : screens) {
+            if (screen.id == *id) return screen;
+        }
+    }
+    return screens.front();
+}
+
 std::optional<port::ScreenInfo> AccessibilityClient::screenContaining(const Frame& frame) {
+    return screenContaining(frame, orderedScreens(), primaryHeight());
+}
+
+std::optional<port::ScreenInfo> AccessibilityClient::screenContaining(const Frame& frame,
+                                                                      const std::vector<port::ScreenInfo>& ordered,
+                                                                      double flip) {
     const double cx = frame.midX();
     const double cy = frame.midY();
-    const std::vector<port::ScreenInfo> ordered = orderedScreens();
     for (const auto& screen : ordered) {
-        const Frame area = usableArea(screen);
+        const Frame area = topLeftFrame(toFrame(screen.visibleFrame), flip);
         if (cx >= area.x && cx < area.maxX() && cy >= area.y && cy < area.maxY()) return screen;
     }
     return mainOrFirst(ordered);
+}
+
+std::vector<LiveWindow> AccessibilityClient::windowsOn(const port::ScreenId& screen) {
+    // The screens are read once for the whole listing, not once per window: on a real desktop
+    // each read is a round of server requests.
+    const std::vector<port::ScreenInfo> ordered = orderedScreens();
+    const double flip = primaryHeight();
+    std::vector<LiveWindow> out;
+    for (auto& window : windows()) {
+        const auto on = screenContaining(window.frame, ordered, flip);
+        if (on && on->id == screen) out.push_back(std::move(window));
+    }
+    return out;
 }
 
 std::optional<port::ScreenInfo> AccessibilityClient::screenAt(std::optional<int> number) {

@@ -39,6 +39,10 @@ public:
     // The id is "cg:" and the row's number. Empty without permission or window list.
     std::vector<LiveWindow> windows();
 
+    // Main thread. The tileable windows whose centre lies on `screen`, as screenContaining()
+    // tells, in windows() order. Asks for the screens once, not once per window.
+    std::vector<LiveWindow> windowsOn(const port::ScreenId& screen);
+
     // Main thread. The window with the keyboard focus, unfiltered (a dialog or this program's
     // window can be returned), with id "focus"; nullopt when there is none or it has no frame.
     std::optional<LiveWindow> focusedWindow();
@@ -65,6 +69,10 @@ public:
     // of each other are sorted bottom first. Stable.
     std::vector<port::ScreenInfo> orderedScreens();
 
+    // Main thread. The main screen, else the system's first screen (in the port's order, not
+    // the leftmost); nullopt without screens.
+    std::optional<port::ScreenInfo> mainScreen();
+
     // Main thread. The first ordered screen whose usable area holds the frame's centre (minimum
     // edges included, maximum edges excluded); else the main screen; else the first screen;
     // nullopt without screens.
@@ -86,7 +94,10 @@ private:
     };
 
     std::vector<Row> rows();
+    std::vector<LiveWindow> windowsFrom(const std::vector<Row>& table);
     std::optional<port::ScreenInfo> mainOrFirst(const std::vector<port::ScreenInfo>& ordered);
+    std::optional<port::ScreenInfo> screenContaining(const Frame& frame, const std::vector<port::ScreenInfo>& ordered,
+                                                     double flip);
 
     port::Ports ports_;
 };

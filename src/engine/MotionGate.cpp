@@ -12,11 +12,6 @@ std::uint64_t MotionGate::beginBatch() {
     return generation_;
 }
 
-std::uint64_t MotionGate::generation() const {
-    std::lock_guard guard(lock_);
-    return generation_;
-}
-
 bool MotionGate::isCurrent(std::uint64_t token) const {
     std::lock_guard guard(lock_);
     return generation_ == token;
@@ -40,11 +35,6 @@ bool MotionGate::tryTakeBusy(std::uint64_t token, bool& superseded) {
 void MotionGate::releaseBusy() {
     std::lock_guard guard(lock_);
     busy_ = false;
-}
-
-bool MotionGate::isBusy() const {
-    std::lock_guard guard(lock_);
-    return busy_;
 }
 
 void MotionGate::setFinishAfter() {

@@ -23,7 +23,6 @@ public:
     // returns the new generation as the batch's token.
     std::uint64_t beginBatch();
 
-    std::uint64_t generation() const;
     bool isCurrent(std::uint64_t token) const;
 
     // Sets busy when it was clear; false when a step is already in flight.
@@ -32,7 +31,6 @@ public:
     // untouched otherwise. `superseded` tells the two refusals apart.
     bool tryTakeBusy(std::uint64_t token, bool& superseded);
     void releaseBusy();
-    bool isBusy() const;
 
     void setFinishAfter();
     // Returns the finish-after flag and clears it.

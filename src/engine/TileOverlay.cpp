@@ -71,7 +71,7 @@ void TileOverlay::showNotice(std::string text, std::optional<Frame> near) {
 
     std::optional<port::ScreenInfo> screen;
     if (near) screen = ax_.screenContaining(*near);
-    if (!screen) screen = mainScreen();
+    if (!screen) screen = ax_.mainScreen();
     if (screen) {
         const double flip = ax_.primaryHeight();
         const Frame area = ax_.usableArea(*screen);
@@ -91,7 +91,7 @@ void TileOverlay::showAgentToast(std::string_view terminalName, std::string_view
     setText(agentDetail_, std::string(command) + " \u00B7 ~/.config/quillbay");
 
     port::OverlaySurface& panel = ensure(toastPanel_, port::SurfaceKind::agentToast, agentToastSize);
-    if (auto screen = mainScreen()) {
+    if (auto screen = ax_.mainScreen()) {
         const port::Rect& v = screen->visibleFrame;
         panel.setContentSize({std::min(v.width - screenMargin, agentToastSize.width), agentToastSize.height});
         const port::Rect f = panel.frame();
@@ -146,7 +146,7 @@ void TileOverlay::refresh() {
 
 void TileOverlay::placePanel(double height) {
     if (!panel_) return;
-    auto screen = mainScreen();
+    auto screen = ax_.mainScreen();
     if (!screen) return;
     const port::Rect& v = screen->visibleFrame;
     panel_->setContentSize({std::min(v.width - screenMargin, maxPanelWidth), height});
@@ -208,17 +208,6 @@ void TileOverlay::clearRings() {
 port::OverlaySurface& TileOverlay::ensure(Surface& field, port::SurfaceKind kind, port::Size contentSize) {
     if (!field) field = ports_.overlays.createSurface(kind, contentSize);
     return *field;
-}
-
-std::optional<port::ScreenInfo> TileOverlay::mainScreen() {
-    const std::vector<port::ScreenInfo> screens = ports_.screens.screens();
-    if (screens.empty()) return std::nullopt;
-    if (auto id = ports_.screens.mainScreen()) {
-        for (const auto& screen : screens) {
-            if (screen.id == *id) return screen;
-        }
-    }
-    return screens.front();
 }
 
 std::shared_ptr<port::TimerHandle> TileOverlay::after(double seconds, bool repeats, void (TileOverlay::*action)()) {

@@ -97,7 +97,6 @@ private:
     void clearRings();
     std::string subtitleFor(const LiveWindow& focused);
     port::OverlaySurface& ensure(Surface& field, port::SurfaceKind kind, port::Size contentSize);
-    std::optional<port::ScreenInfo> mainScreen();
     std::shared_ptr<port::TimerHandle> after(double seconds, bool repeats, void (TileOverlay::*action)());
     void hideNotice();
     void hideAgentToast();

@@ -22,7 +22,7 @@ double area(const port::Rect& a, const port::Rect& b) {
 port::Rect intersection(const port::Rect& a, const port::Rect& b) {
     double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
     double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
-    if (x1 <= x0 || y1 <= y0) return a;  // a work area that misses the monitor tells nothing
+    if (x1 <= x0 || y1 <= y0) return a;
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -42,9 +42,7 @@ std::vector<X11Screens::Monitor> X11Screens::monitors() {
                     Monitor monitor{m.name, m.primary != 0,
                                     {static_cast<double>(m.x), static_cast<double>(m.y), static_cast<double>(m.width),
                                      static_cast<double>(m.height)}};
-                    if (xcb_randr_monitor_info_outputs_length(&m) > 0) {
-                        monitor.refreshHz = refreshOf(xcb_randr_monitor_info_outputs(&m)[0]).value_or(60);
-                    }
+                    if (xcb_randr_monitor_info_outputs_length(&m) > 0) monitor.output = xcb_randr_monitor_info_outputs(&m)[0];
                     out.push_back(monitor);
                 }
             }
@@ -87,10 +85,9 @@ double X11Screens::flipHeightOf(const std::vector<Monitor>& monitors, double roo
     return monitors.empty() ? 0 : rootHeight;
 }
 
-port::Rect X11Screens::visibleArea(const port::Rect& monitor, double rootWidth, double rootHeight) {
+std::vector<X11Screens::Strut> X11Screens::struts() {
     const X11Atoms& atoms = connection_.atoms();
-    double left = monitor.minX(), right = monitor.maxX(), top = monitor.minY(), bottom = monitor.maxY();
-    bool anyStrut = false;
+    std::vector<Strut> out;
     for (xcb_window_t client : X11Windows::clients(connection_)) {
         auto strut = X11Windows::cardinals(connection_, client, atoms.strutPartial, XCB_ATOM_CARDINAL);
         if (!strut || strut->size() < 12) {
@@ -100,9 +97,33 @@ port::Rect X11Screens::visibleArea(const port::Rect& monitor, double rootWidth, 
             strut = std::vector<std::uint32_t>{(*whole)[0], (*whole)[1], (*whole)[2], (*whole)[3],
                                                0, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0, 0xFFFFFFFF};
         }
-        const auto& s = *strut;
-        auto span = [](std::uint32_t a, std::uint32_t b) { return std::pair<double, double>(a, static_cast<double>(b) + 1); };
-        if (s[0] || s[1] || s[2] || s[3]) anyStrut = true;
+        const auto& v = *strut;
+        if (!(v[0] || v[1] || v[2] || v[3])) continue;  // reserves no edge
+        Strut s;
+        std::copy(v.begin(), v.begin() + 12, s.begin());
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::optional<port::Rect> X11Screens::workArea() {
+    const X11Atoms& atoms = connection_.atoms();
+    auto workarea = X11Windows::cardinals(connection_, connection_.root(), atoms.workarea, XCB_ATOM_CARDINAL);
+    if (!workarea || workarea->size() < 4) return std::nullopt;
+    std::size_t desktop = 0;
+    if (auto current = X11Windows::cardinals(connection_, connection_.root(), atoms.currentDesktop, XCB_ATOM_CARDINAL);
+        current && !current->empty() && (static_cast<std::size_t>((*current)[0]) + 1) * 4 <= workarea->size()) {
+        desktop = (*current)[0];
+    }
+    const auto* w = workarea->data() + desktop * 4;
+    return port::Rect{double(w[0]), double(w[1]), double(w[2]), double(w[3])};
+}
+
+port::Rect X11Screens::strutArea(const port::Rect& monitor, const std::vector<Strut>& struts, double rootWidth,
+                                 double rootHeight) {
+    double left = monitor.minX(), right = monitor.maxX(), top = monitor.minY(), bottom = monitor.maxY();
+    auto span = [](std::uint32_t a, std::uint32_t b) { return std::pair<double, double>(a, static_cast<double>(b) + 1); };
+    for (const Strut& s : struts) {
         if (s[0] > 0) {  // left edge, over rows s[4]..s[5]
             auto [y0, y1] = span(s[4], s[5]);
             if (overlap(y0, y1, monitor.minY(), monitor.maxY()) > 0 && s[0] > monitor.minX()) left = std::max(left, double(s[0]));
@@ -122,19 +143,8 @@ port::Rect X11Screens::visibleArea(const port::Rect& monitor, double rootWidth, 
             if (overlap(x0, x1, monitor.minX(), monitor.maxX()) > 0 && edge < monitor.maxY()) bottom = std::min(bottom, edge);
         }
     }
-    if (anyStrut) {
-        if (right <= left || bottom <= top) return monitor;
-        return {left, top, right - left, bottom - top};
-    }
-    auto workarea = X11Windows::cardinals(connection_, connection_.root(), atoms.workarea, XCB_ATOM_CARDINAL);
-    if (!workarea || workarea->size() < 4) return monitor;
-    std::size_t desktop = 0;
-    if (auto current = X11Windows::cardinals(connection_, connection_.root(), atoms.currentDesktop, XCB_ATOM_CARDINAL);
-        current && !current->empty() && (static_cast<std::size_t>((*current)[0]) + 1) * 4 <= workarea->size()) {
-        desktop = (*current)[0];
-    }
-    const auto* w = workarea->data() + desktop * 4;
-    return intersection(monitor, {double(w[0]), double(w[1]), double(w[2]), double(w[3])});
+    if (right <= left || bottom <= top) return monitor;
+    return {left, top, right - left, bottom - top};
 }
 
 std::vector<port::ScreenInfo> X11Screens::screens() {
@@ -150,13 +160,21 @@ std::vector<port::ScreenInfo> X11Screens::screens() {
     }
     const double flip = flipHeightOf(list, rootHeight);
     auto flipped = [flip](const port::Rect& r) { return port::Rect{r.x, flip - r.y - r.height, r.width, r.height}; };
+    // Read once for every monitor: each read is a request per client window.
+    const std::vector<Strut> docks = struts();
+    const std::optional<port::Rect> work = docks.empty() ? workArea() : std::nullopt;
+    auto visibleArea = [&](const port::Rect& monitor) {
+        if (!docks.empty()) return strutArea(monitor, docks, rootWidth, rootHeight);
+        // A work area that misses the monitor tells nothing.
+        return work ? intersection(monitor, *work) : monitor;
+    };
     std::vector<port::ScreenInfo> out;
     for (const Monitor& m : list) {
         port::ScreenInfo info;
         info.id = {m.name};
         info.frame = flipped(m.frame);
-        info.visibleFrame = flipped(visibleArea(m.frame, rootWidth, rootHeight));
-        info.refreshHz = m.refreshHz;
+        info.visibleFrame = flipped(visibleArea(m.frame));
+        if (m.output != XCB_NONE) info.refreshHz = refreshOf(m.output).value_or(60);
         out.push_back(info);
     }
     return out;

@@ -2,6 +2,8 @@
 // height is the height of the monitor at origin 0,0 (the root's height when none is there).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -32,11 +34,23 @@ private:
         xcb_atom_t name = XCB_NONE;
         bool primary = false;
         port::Rect frame;  // top-left
-        double refreshHz = 60;
+        // The first output, whose mode gives the refresh rate; read only by screens(), since
+        // the rate costs three more requests.
+        std::uint32_t output = XCB_NONE;
     };
+    // _NET_WM_STRUT_PARTIAL's twelve values: left, right, top, bottom, then the start and end
+    // of each edge's span.
+    using Strut = std::array<std::uint32_t, 12>;
+
     std::vector<Monitor> monitors();
-    // The monitor's usable area, top-left.
-    port::Rect visibleArea(const port::Rect& monitor, double rootWidth, double rootHeight);
+    // The struts of the clients that reserve an edge, the older whole-edge form widened.
+    std::vector<Strut> struts();
+    // _NET_WORKAREA of the current desktop, top-left; nullopt when unset.
+    std::optional<port::Rect> workArea();
+    // The monitor minus the struts that reach into it, top-left; the monitor itself when they
+    // would leave nothing.
+    static port::Rect strutArea(const port::Rect& monitor, const std::vector<Strut>& struts, double rootWidth,
+                                double rootHeight);
     // The refresh rate of the output's current mode; nullopt when unknown.
     std::optional<double> refreshOf(std::uint32_t output);
     static double flipHeightOf(const std::vector<Monitor>& monitors, double rootHeight);
