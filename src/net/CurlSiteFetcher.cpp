@@ -35,7 +35,7 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* us
 // Only http and https addresses with a host ever reach libcurl.
 std::optional<std::string> fetchableAddress(std::string_view text) {
     const std::optional<Url> url = Url::parse(text);
-    if (!url || !url->hasHost() || (url->scheme != "http" && url->scheme != "https")) return std::nullopt;
+    if (!url || !url->isWebAddress()) return std::nullopt;
     return url->text();
 }
 

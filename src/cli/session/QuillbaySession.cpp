@@ -24,7 +24,6 @@
 #include "core/identity/Uuid.h"
 #include "core/json/JSONReader.h"
 #include "core/json/JSONValue.h"
-#include "core/paths/AtomicFile.h"
 #include "core/paths/QuillbayPaths.h"
 #include "core/protocol/RPCRequest.h"
 #include "core/skill/BundledResources.h"
@@ -33,8 +32,6 @@
 namespace qb::QuillbaySession {
 
 namespace {
-
-constexpr std::uint16_t configMode = 0644;
 
 std::string withNewline(std::string text) {
     text += '\n';
@@ -122,30 +119,27 @@ SessionResult unanswered(IPCError error, bool json) {
 }
 
 SessionResult runDirectly(const Input& input, const Invocation& invocation, const std::string& path) {
-    std::optional<ConfigFile> loaded;
+    ConfigFile file;
     try {
-        loaded = ConfigFile::read(path);
+        file = ConfigFile::load(path);
     } catch (const QuillbayError& error) {
         return {error.exitCode, "", withNewline(error.message)};
     } catch (const std::exception&) {
         return {ExitCode::config, "", "Could not read " + path + ".\n"};
     }
-    ConfigFile file = loaded ? std::move(*loaded) : ConfigFile::makeDefault();
 
     const bool yes = invocation.yes;
     const CommandContext context(input.now, input.interactive, input.home, input.hostBinary,
                                  BundledResources::skillText(), BundledResources::skillFolders(), input.controller,
                                  [yes](const std::string&) { return yes; });
 
+    // The router puts the document back when a removing command fails half-way, so whatever
+    // changed is meant to stay.
     const std::string before = file.text();
     const CommandOutput output = CommandRouter::run(invocation, file, context);
-    const std::string after = file.text();
-
-    // A removing command that failed half-way must not leave its half in the file.
-    const bool keep = output.ok() || !invocation.command.isDestructive();
-    if (after != before && keep) {
+    if (file.text() != before) {
         try {
-            AtomicFile::write(after, path, configMode);
+            file.save(path);
         } catch (const std::exception&) {
             return {ExitCode::config, "", "Could not write " + path + ".\n"};
         }

@@ -114,6 +114,10 @@ bool isRegexWord(char32_t c) {
            type == U_DECIMAL_DIGIT_NUMBER || type == U_CONNECTOR_PUNCTUATION;
 }
 
+bool isRegexLineTerminator(char32_t c) {
+    return (c >= U'\n' && c <= U'\r') || c == U'\u0085' || c == U'\u2028' || c == U'\u2029';
+}
+
 char32_t next(std::string_view text, std::size_t& offset) {
     std::int32_t i = static_cast<std::int32_t>(offset);
     UChar32 c;

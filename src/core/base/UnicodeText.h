@@ -33,6 +33,9 @@ bool equalIgnoringCase(std::string_view a, std::string_view b);
 bool isRegexSpace(char32_t c);
 bool isRegexDigit(char32_t c);
 bool isRegexWord(char32_t c);
+// The line terminators of ICU regular expressions ("$", "."): U+000A to U+000D, U+0085,
+// U+2028 and U+2029.
+bool isRegexLineTerminator(char32_t c);
 
 // Decodes the code point starting at `offset` and advances `offset` past it; an invalid
 // sequence gives U+FFFD and advances by the bytes ICU skips.

@@ -1,9 +1,5 @@
 // app add, app list and app remove: web apps in the configuration and their bundles on disk.
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "core/base/QuillbayError.h"
 #include "core/base/UnicodeText.h"
@@ -14,6 +10,7 @@
 #include "core/hotkey/HotkeyParser.h"
 #include "core/identity/StableIdentity.h"
 #include "core/paths/QuillbayPaths.h"
+#include "core/paths/RegularFile.h"
 #include "core/query/ResolvedTarget.h"
 #include "core/siteicon/ICNSWriter.h"
 #include "core/skill/BundledResources.h"
@@ -29,16 +26,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The bytes of a regular file; none when there is none or it cannot be read. Only regular
-// files, so a path naming a pipe or a device cannot block the command.
+// The bytes of a regular file; none when there is none or it cannot be read. RegularFile never
+// blocks, so a path naming a pipe or a device cannot stall the command.
 std::optional<Bytes> readFile(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    auto text = RegularFile::read(path);
+    if (!text) return std::nullopt;
+    return Bytes(text->begin(), text->end());
 }
 
 bool startsWith(const Bytes& bytes, std::initializer_list<std::uint8_t> prefix) {

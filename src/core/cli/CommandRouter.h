@@ -52,7 +52,7 @@ CommandOutput removeRule(const std::string& target, ConfigFile& file);
 // The configuration as a whole (ConfigCommands.cpp, DoctorCommand.cpp).
 CommandOutput showConfig(const ConfigFile& file);
 // Writes the bundle of every recorded web app missing on disk; changes no configuration.
-void reconcile(const ConfigFile& file, const CommandContext& context);
+void reconcile(const QuillbayConfig& config, const CommandContext& context);
 CommandOutput apply(const ConfigFile& file, const CommandContext& context);
 CommandOutput doctor(const ConfigFile& file, const CommandContext& context);
 

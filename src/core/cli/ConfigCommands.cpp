@@ -16,8 +16,7 @@ CommandOutput showConfig(const ConfigFile& file) {
     return CommandOutput{0, file.text(), configJSON(file.decode())};
 }
 
-void reconcile(const ConfigFile& file, const CommandContext& context) {
-    QuillbayConfig config = file.decode();
+void reconcile(const QuillbayConfig& config, const CommandContext& context) {
     std::string appsRoot = QuillbayPaths::appsDirectory(context.home);
     std::vector<std::uint8_t> icon;
     bool iconLoaded = false;
@@ -37,8 +36,9 @@ void reconcile(const ConfigFile& file, const CommandContext& context) {
 }
 
 CommandOutput apply(const ConfigFile& file, const CommandContext& context) {
-    reconcile(file, context);
-    return CommandOutput{0, "Applied config.toml.", configJSON(file.decode())};
+    const QuillbayConfig config = file.decode();
+    reconcile(config, context);
+    return CommandOutput{0, "Applied config.toml.", configJSON(config)};
 }
 
 }  // namespace qb::CommandRouter

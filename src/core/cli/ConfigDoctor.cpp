@@ -11,15 +11,6 @@
 namespace qb {
 namespace {
 
-bool parsesAsChord(std::string_view text) {
-    try {
-        HotkeyParser::parse(text);
-        return true;
-    } catch (const QuillbayError&) {
-        return false;
-    }
-}
-
 bool isWebAddress(std::string_view text) {
     try {
         validatedWebURL(text);
@@ -31,10 +22,8 @@ bool isWebAddress(std::string_view text) {
 
 bool bindsLeaderChord(const QuillbayConfig& config) {
     for (const auto& hotkey : effectiveHotkeys(config)) {
-        try {
-            if (HotkeyParser::parse(hotkey.chord).isLeader()) return true;
-        } catch (const QuillbayError&) {
-        }
+        const std::optional<HotkeyChord> chord = HotkeyParser::tryParse(hotkey.chord);
+        if (chord && chord->isLeader()) return true;
     }
     return false;
 }
@@ -53,7 +42,7 @@ std::vector<DoctorCheck> configDoctor(const QuillbayConfig& config) {
     const auto& overrides = config.general.tileHotkeys;
     for (const auto& binding : TileKeys::bindings()) {
         auto entry = overrides.find(binding.id);
-        if (entry == overrides.end() || parsesAsChord(entry->second)) continue;
+        if (entry == overrides.end() || HotkeyParser::tryParse(entry->second)) continue;
         checks.push_back({"hotkey", Status::fail, "Tile hotkey " + binding.id + " could not be read."});
     }
 
@@ -65,7 +54,7 @@ std::vector<DoctorCheck> configDoctor(const QuillbayConfig& config) {
         if (spec.tile && !parseTileSlot(*spec.tile)) {
             checks.push_back({app.slug, Status::fail, "Unknown tile " + *spec.tile + "."});
         }
-        if (spec.hotkey && !parsesAsChord(*spec.hotkey)) {
+        if (spec.hotkey && !HotkeyParser::tryParse(*spec.hotkey)) {
             checks.push_back({app.slug, Status::fail, "Hotkey " + *spec.hotkey + " could not be read."});
         }
     }

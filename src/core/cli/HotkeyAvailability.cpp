@@ -19,10 +19,7 @@ void ensureHotkeyAvailable(std::string_view chord, const QuillbayConfig& config,
 
     std::optional<std::string> replacingBundle;
     if (replacing) {
-        if (auto target = resolveTarget(*replacing, config)) {
-            replacingBundle = target->webAppValue() ? target->webAppValue()->spec.bundleIdentifier
-                                                    : *target->bundleValue();
-        }
+        if (auto target = resolveTarget(*replacing, config)) replacingBundle = target->bundleIdentifier();
     }
     for (const auto& entry : effectiveHotkeys(config)) {
         if (entry.chord != canonical) continue;

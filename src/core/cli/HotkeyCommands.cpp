@@ -11,11 +11,8 @@ namespace {
 
 // The canonical text of a stored chord, or none when it does not parse.
 std::optional<std::string> canonicalOf(std::string_view chord) {
-    try {
-        return HotkeyParser::parse(chord).canonical();
-    } catch (const QuillbayError&) {
-        return std::nullopt;
-    }
+    const std::optional<HotkeyChord> parsed = HotkeyParser::tryParse(chord);
+    return parsed ? std::optional<std::string>(parsed->canonical()) : std::nullopt;
 }
 
 }  // namespace

@@ -65,12 +65,12 @@ CommandOutput removeRule(const std::string& target, ConfigFile& file) {
         bool found = std::any_of(config.rules.begin(), config.rules.end(),
                                  [&](const TileRule& rule) { return rule.id == target; });
         if (!found) throw notFound();
-        file.document.removeTable({"rules", target});
+        file.removeRule(target);
     } else if (const WebAppRecord* app = resolved->webAppValue()) {
         WebAppRecord changed = *app;
         changed.spec.tile.reset();
         file.upsertApp(changed);
-        file.document.removeTable({"rules", app->slug});
+        file.removeRule(app->slug);
     } else {
         const std::string& bundle = *resolved->bundleValue();
         std::string slug = slugify(bundle);
@@ -78,7 +78,7 @@ CommandOutput removeRule(const std::string& target, ConfigFile& file) {
             return candidate.bundleIdentifier == bundle || candidate.id == slug;
         });
         if (rule == config.rules.end()) throw notFound();
-        file.document.removeTable({"rules", rule->id});
+        file.removeRule(rule->id);
     }
     return CommandOutput{0, "Removed the rule for " + target + ".", JSONValue::Object{{"target", target}}};
 }

@@ -12,9 +12,7 @@ CommandOutput tile(const Command::Tile& arguments, const ConfigFile& file, const
     TileSlot slot = requireSlot(arguments.slot);
     auto target = resolveTarget(arguments.target, file.decode());
     if (!target) throw QuillbayError::notFound("No app named " + arguments.target + ".");
-    const std::string& bundle = target->webAppValue() ? target->webAppValue()->spec.bundleIdentifier
-                                                      : *target->bundleValue();
-    context.controller->snap(bundle, slot, arguments.display);
+    context.controller->snap(target->bundleIdentifier(), slot, arguments.display);
 
     std::string slotName(tileSlotName(slot));
     return CommandOutput{0, "Tiled " + arguments.target + " to " + slotName + ".",

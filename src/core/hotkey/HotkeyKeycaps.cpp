@@ -1,18 +1,14 @@
 // Keycap labels of chord text.
 #include "core/hotkey/HotkeyKeycaps.h"
 
-#include "core/base/QuillbayError.h"
 #include "core/hotkey/HotkeyParser.h"
 
 namespace qb {
 
 std::vector<std::string> hotkeyKeycaps(std::string_view text) {
-    HotkeyChord chord;
-    try {
-        chord = HotkeyParser::parse(text);
-    } catch (const QuillbayError&) {
-        return {};
-    }
+    const std::optional<HotkeyChord> parsed = HotkeyParser::tryParse(text);
+    if (!parsed) return {};
+    const HotkeyChord& chord = *parsed;
     std::vector<std::string> labels;
     for (HotkeyModifier modifier : chord.modifiers) {
         if (modifier != HotkeyModifier::leader) labels.emplace_back(displaySymbol(modifier));

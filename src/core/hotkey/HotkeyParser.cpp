@@ -164,6 +164,14 @@ HotkeyChord parse(std::string_view text) {
     return {std::move(modifiers), std::move(key)};
 }
 
+std::optional<HotkeyChord> tryParse(std::string_view text) {
+    try {
+        return parse(text);
+    } catch (const QuillbayError&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<HotkeyKey> parseLeader(std::string_view text) {
     const std::string input = Utf8::sanitized(text);
     const std::string name = UnicodeText::lowercased(UnicodeText::trimmed(input));

@@ -23,6 +23,10 @@ namespace qb::HotkeyParser {
 //   "“<text>” needs a modifier, or use leader+<key>."
 HotkeyChord parse(std::string_view text);
 
+// parse() for text that may simply not be a chord (stored settings): nullopt where parse()
+// throws. Never throws.
+std::optional<HotkeyChord> tryParse(std::string_view text);
+
 // Reads the leader-key setting: a bare key name ("caps", "f13", "k"), trimmed and lower-cased.
 // nullopt for empty text or a name that is not a bindable key. Never throws.
 std::optional<HotkeyKey> parseLeader(std::string_view text);

@@ -5,12 +5,6 @@
 
 namespace qb::NavigationPolicy {
 
-namespace {
-
-bool isLineBreak(char32_t c) { return (c >= U'\n' && c <= U'\r') || c == U'\u0085' || c == U'\u2028' || c == U'\u2029'; }
-
-}  // namespace
-
 std::string safeDownloadName(std::string_view suggested) {
     const std::string_view name = UnicodeText::trimmed(suggested);
     if (name.empty()) return "download";
@@ -26,7 +20,7 @@ std::string safeDownloadName(std::string_view suggested) {
             out.push_back('-');
             continue;
         }
-        if (isLineBreak(c)) {
+        if (UnicodeText::isRegexLineTerminator(c)) {
             if (c == U'\r' && offset < name.size() && name[offset] == '\n') ++offset;
             out.push_back('-');
             continue;

@@ -50,15 +50,11 @@ std::optional<std::string_view> countEndingAt(std::string_view title, std::size_
     return title.substr(start, digitsEnd - start);
 }
 
-bool isLineTerminator(char32_t c) {
-    return (c >= U'\n' && c <= U'\r') || c == U'\u0085' || c == U'\u2028' || c == U'\u2029';
-}
-
 // "$" also matches before one line terminator at the very end (CR LF counts as one).
 std::optional<std::string_view> trailingCount(std::string_view title) {
     if (auto digits = countEndingAt(title, title.size())) return digits;
     std::size_t before = title.size();
-    if (before == 0 || !isLineTerminator(UnicodeText::previous(title, before))) return std::nullopt;
+    if (before == 0 || !UnicodeText::isRegexLineTerminator(UnicodeText::previous(title, before))) return std::nullopt;
     if (title.ends_with("\r\n")) before = title.size() - 2;
     return countEndingAt(title, before);
 }

@@ -4,7 +4,6 @@
 #include <optional>
 #include <set>
 
-#include "core/base/QuillbayError.h"
 #include "core/hotkey/HotkeyParser.h"
 #include "core/hotkey/SystemHotkeys.h"
 #include "core/tile/TileKeys.h"
@@ -13,17 +12,9 @@ namespace qb {
 
 namespace {
 
-std::optional<HotkeyChord> parsed(std::string_view text) {
-    try {
-        return HotkeyParser::parse(text);
-    } catch (const QuillbayError&) {
-        return std::nullopt;  // a bad chord only drops out of the list
-    }
-}
-
 void append(std::vector<EffectiveHotkey>& list, std::string_view text, std::string target, std::string source) {
-    const std::optional<HotkeyChord> chord = parsed(text);
-    if (!chord) return;
+    const std::optional<HotkeyChord> chord = HotkeyParser::tryParse(text);
+    if (!chord) return;  // a bad chord only drops out of the list
     list.push_back({chord->canonical(), std::move(target), std::move(source)});
 }
 
@@ -58,7 +49,7 @@ std::vector<HotkeyConflict> hotkeyConflicts(const QuillbayConfig& config) {
         if (!seen.insert(entry.chord).second) {
             conflicts.push_back({entry.chord, entry.chord + " is already used."});
         }
-        const std::optional<HotkeyChord> chord = parsed(entry.chord);
+        const std::optional<HotkeyChord> chord = HotkeyParser::tryParse(entry.chord);
         if (!chord) continue;
         if (std::optional<std::string> reason = SystemHotkeys::reservation(*chord)) {
             conflicts.push_back({entry.chord, std::move(*reason)});

@@ -21,6 +21,12 @@ struct ResolvedTarget {
     const WebAppRecord* webAppValue() const { return std::get_if<WebAppRecord>(&value); }
     const std::string* bundleValue() const { return std::get_if<std::string>(&value); }
 
+    // The bundle identifier the target stands for: the web app's own, or the identifier itself.
+    const std::string& bundleIdentifier() const {
+        const WebAppRecord* app = webAppValue();
+        return app ? app->spec.bundleIdentifier : *bundleValue();
+    }
+
     friend bool operator==(const ResolvedTarget&, const ResolvedTarget&) = default;
 };
 

@@ -30,7 +30,7 @@ bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lowerWord) 
 std::optional<std::string> resolve(std::string_view address, std::string_view base) {
     if (address.starts_with("data:")) return std::nullopt;
     const std::optional<Url> url = Url::parse(address, base);
-    if (!url || !url->hasHost() || (url->scheme != "http" && url->scheme != "https")) return std::nullopt;
+    if (!url || !url->isWebAddress()) return std::nullopt;
     return url->text();
 }
 

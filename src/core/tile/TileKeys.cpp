@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/base/QuillbayError.h"
 #include "core/base/UnicodeText.h"
 #include "core/hotkey/HotkeyChord.h"
 #include "core/hotkey/HotkeyParser.h"
@@ -119,15 +118,6 @@ std::vector<TileKeyBinding> buildBindings() {
     return out;
 }
 
-// The canonical text of an override, or nullopt when it does not read as a chord.
-std::optional<std::string> canonicalOverride(const std::string& text) {
-    try {
-        return HotkeyParser::parse(text).canonical();
-    } catch (const QuillbayError&) {
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 const std::vector<TileKeyBinding>& bindings() {
@@ -141,7 +131,8 @@ std::vector<ResolvedTileChord> resolved(const Overrides& overrides) {
     for (const TileKeyBinding& binding : bindings()) {
         std::string chordText = binding.defaultChord;
         if (const auto found = overrides.find(binding.id); found != overrides.end()) {
-            if (auto canonical = canonicalOverride(found->second)) chordText = std::move(*canonical);
+            // An override that does not read as a chord keeps the default.
+            if (auto chord = HotkeyParser::tryParse(found->second)) chordText = chord->canonical();
         }
         std::optional<std::string> note;
         if (chordText == binding.defaultChord) note = binding.note;

@@ -54,6 +54,8 @@ struct Url {
     bool hasScheme() const { return !scheme.empty(); }
     // True when there is an authority with a non-empty host.
     bool hasHost() const { return host.has_value() && !host->empty(); }
+    // True for an http or https address with a host: the only kind the system fetches or wraps.
+    bool isWebAddress() const { return (scheme == "http" || scheme == "https") && hasHost(); }
 
     // The path with percent-encodings decoded.
     std::string decodedPath() const;

@@ -3,11 +3,11 @@
 #include "core/web/DesktopRegistration.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "core/paths/AtomicFile.h"
+#include "core/paths/RegularFile.h"
 #include "core/web/DesktopEntry.h"
 #include "core/web/HostRefresh.h"
 #include "core/web/IcnsImages.h"
@@ -22,19 +22,6 @@ namespace {
 constexpr std::uint16_t fileMode = 0644;
 // An icon file larger than this is not a real icon; registration goes on without one.
 constexpr size_t iconLimit = 64 * 1024 * 1024;
-
-std::optional<std::vector<std::uint8_t>> readSmallFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
-        if (bytes.size() > iconLimit) return std::nullopt;
-    }
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
 
 std::string displayName(const fs::path& bundle) {
     if (const auto plist = PlistReader::readFile((bundle / "Contents" / "Info.plist").string())) {
@@ -68,8 +55,9 @@ void registerBundle(std::string_view home, std::string_view bundlePath, std::str
     fields.startupWMClass = std::string(bundleIdentifier);
 
     const std::string icon = iconPath(home, bundleIdentifier);
-    const auto icns = readSmallFile(bundle / "Contents" / "Resources" / "AppIcon.icns");
-    const auto png = icns ? IcnsImages::largestPNG(*icns) : std::nullopt;
+    const auto icns = RegularFile::read((bundle / "Contents" / "Resources" / "AppIcon.icns").string(), iconLimit);
+    std::optional<std::vector<std::uint8_t>> png;
+    if (icns) png = IcnsImages::largestPNG({reinterpret_cast<const std::uint8_t*>(icns->data()), icns->size()});
     if (png) {
         AtomicFile::write(std::span<const std::uint8_t>(*png), icon, fileMode);
         fields.icon = icon;

@@ -278,8 +278,7 @@ private:
 std::optional<PlistValue> parse(std::string_view xml) { return Reader(xml).document(); }
 
 std::optional<PlistValue> readFile(const std::string& path) {
-    constexpr size_t limit = 16 * 1024 * 1024;
-    const std::optional<std::string> bytes = RegularFile::read(path, limit);
+    const std::optional<std::string> bytes = RegularFile::read(path);
     if (!bytes) return std::nullopt;
     return parse(*bytes);
 }

@@ -10,10 +10,7 @@ namespace qb {
 std::string validatedWebURL(std::string_view text) {
     const std::string_view address = UnicodeText::trimmed(text);
     const std::optional<Url> url = Url::parse(address);
-    // Url lower-cases the scheme while parsing.
-    if (url && (url->scheme == "http" || url->scheme == "https") && url->hasHost()) {
-        return std::string(address);
-    }
+    if (url && url->isWebAddress()) return std::string(address);
     throw QuillbayError::usage("\u201C" + std::string(text) + "\u201D needs to be an http or https address.");
 }
 
