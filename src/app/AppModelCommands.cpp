@@ -64,8 +64,7 @@ void AppModel::applyNow(const std::string& name) {
         if (!slot) continue;
         const auto target = resolveTarget(assignment.target, config_);
         if (!target) continue;
-        const std::string bundle =
-            target->webAppValue() ? target->webAppValue()->spec.bundleIdentifier : *target->bundleValue();
+        const std::string& bundle = target->bundleIdentifier();
 
         std::vector<const LiveWindow*> windows;
         for (const auto& window : listed) {

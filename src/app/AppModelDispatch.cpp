@@ -2,7 +2,6 @@
 // tokens, app hot keys, the tile actions, and keeping the registered chords in step.
 #include "app/AppModel.h"
 
-#include "core/base/QuillbayError.h"
 #include "core/hotkey/HotkeyParser.h"
 #include "core/query/EffectiveHotkey.h"
 #include "core/tile/TileKeys.h"
@@ -85,11 +84,8 @@ void AppModel::rebind() {
     if (options_.setupProbe) return;
     std::vector<HotkeyCenter::Binding> bindings;
     for (const EffectiveHotkey& entry : effectiveHotkeys(config_)) {
-        try {
-            bindings.push_back({entry.bundleIdentifier, HotkeyParser::parse(entry.chord)});
-        } catch (const QuillbayError&) {
-            // A chord that does not read is left out; the settings window reports it.
-        }
+        // A chord that does not read is left out; the settings window reports it.
+        if (auto chord = HotkeyParser::tryParse(entry.chord)) bindings.push_back({entry.bundleIdentifier, *chord});
     }
     hotkeys_.apply(bindings, arrangeLayer_, HotkeyParser::parseLeader(config_.general.leaderKey));
     if (arrangeLayer_) showTileOverlay();
