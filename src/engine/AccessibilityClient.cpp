@@ -2,11 +2,11 @@
 #include "engine/AccessibilityClient.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <tuple>
 
+#include "core/base/Decimal.h"
 #include "platform/ports/AxNames.h"
 
 namespace qb {
@@ -27,11 +27,7 @@ double distance(const Frame& a, const Frame& b) {
     return std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.width - b.width) + std::abs(a.height - b.height);
 }
 
-std::string windowId(std::int64_t number) {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    return "cg:" + std::string(digits, end);
-}
+std::string windowId(std::int64_t number) { return "cg:" + decimalText(number); }
 
 template <typename T>
 std::optional<T> read(port::AccessibilityPort& access, port::AxElement element, std::string_view name) {

@@ -3,10 +3,10 @@
 #include "engine/HotkeyCenter.h"
 
 #include <algorithm>
-#include <charconv>
 #include <set>
 #include <string_view>
 
+#include "core/base/Decimal.h"
 #include "core/hotkey/MacKeyCodes.h"
 #include "engine/HotkeyNotice.h"
 
@@ -14,12 +14,6 @@ namespace qb {
 
 namespace {
 
-template <typename Int>
-std::string decimal(Int value) {
-    char buffer[24];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 std::string_view flag(bool value) { return value ? "true" : "false"; }
 
@@ -39,7 +33,7 @@ std::string fingerprint(const std::vector<HotkeyCenter::Binding>& bindings, bool
     out += "|";
     out += flag(arrangeLayer);
     out += "|leader=";
-    if (leader) out += decimal(*leader);
+    if (leader) out += decimalText(*leader);
     out += "|tap=";
     out += flag(tapRunning);
     return out;
@@ -72,7 +66,7 @@ void HotkeyCenter::installHandler() {
         });
     });
     handlerInstalled_ = status == port::hotKeyOk;
-    hotkeyNotice(ports_.log, "handler status=" + decimal(status) + " retained=" + std::string(flag(handlerInstalled_)));
+    hotkeyNotice(ports_.log, "handler status=" + decimalText(status) + " retained=" + std::string(flag(handlerInstalled_)));
 }
 
 void HotkeyCenter::apply(const std::vector<Binding>& permanent, bool arrangeLayer,
@@ -89,7 +83,7 @@ void HotkeyCenter::apply(const std::vector<Binding>& permanent, bool arrangeLaye
 
     const std::string print = fingerprint(permanent, arrangeLayer, leaderKeyCode_, tap_.running());
     if (print == appliedFingerprint_) {
-        hotkeyNotice(ports_.log, "apply unchanged, " + decimal(chords_.size()) + " chords still registered");
+        hotkeyNotice(ports_.log, "apply unchanged, " + decimalText(chords_.size()) + " chords still registered");
         return;
     }
 
@@ -98,7 +92,7 @@ void HotkeyCenter::apply(const std::vector<Binding>& permanent, bool arrangeLaye
     latch_ = {};
     for (const auto& [id, chord] : chords_) {
         int status = ports_.hotKeys.unregisterHotKey(chord.ref);
-        hotkeyNotice(ports_.log, "unregister token=" + chord.token + " status=" + decimal(status));
+        hotkeyNotice(ports_.log, "unregister token=" + chord.token + " status=" + decimalText(status));
     }
     chords_.clear();
 
@@ -113,7 +107,7 @@ void HotkeyCenter::apply(const std::vector<Binding>& permanent, bool arrangeLaye
             continue;
         }
         const std::uint32_t mask = MacKeyCodes::carbonModifiers(binding.chord.modifiers);
-        std::string keyText = decimal(*code) + "-" + decimal(mask);
+        std::string keyText = decimalText(*code) + "-" + decimalText(mask);
         if (seen.contains(keyText)) {
             hotkeyNotice(ports_.log, "skip duplicate token=" + binding.token + " chord=" + binding.chord.canonical());
             continue;
@@ -128,7 +122,7 @@ void HotkeyCenter::apply(const std::vector<Binding>& permanent, bool arrangeLaye
 
     // After a failure the old fingerprint stays, so the next apply tries everything again.
     if (!failed) appliedFingerprint_ = print;
-    hotkeyNotice(ports_.log, "apply registered " + decimal(chords_.size()) + " chords failed=" +
+    hotkeyNotice(ports_.log, "apply registered " + decimalText(chords_.size()) + " chords failed=" +
                                  std::string(flag(failed)) + " arrangeLayer=" + std::string(flag(arrangeLayer)) +
                                  " tap=" + std::string(flag(tap_.running())));
     tap_.update(arrangeLayer && tap_.running(), leaderKeyCode_, leaders);
@@ -138,8 +132,8 @@ bool HotkeyCenter::registerChord(const std::string& token, std::uint32_t keyCode
     const std::uint32_t id = takeID();
     port::HotKeyRef ref;
     int status = ports_.hotKeys.registerHotKey(keyCode, modifiers, id, ref);
-    hotkeyNotice(ports_.log, "register token=" + token + " key=" + decimal(keyCode) + " modifiers=" +
-                                 decimal(modifiers) + " status=" + decimal(status));
+    hotkeyNotice(ports_.log, "register token=" + token + " key=" + decimalText(keyCode) + " modifiers=" +
+                                 decimalText(modifiers) + " status=" + decimalText(status));
     if (status != port::hotKeyOk || ref.value == 0) return false;
     chords_[id] = {token, keyCode, modifiers, ref};
     return true;
@@ -160,7 +154,7 @@ std::optional<std::string> HotkeyCenter::tokenOf(std::uint32_t id) const {
 
 void HotkeyCenter::note(std::uint32_t id, bool released) {
     const ChordDecision decision = latch_.receive(id, released ? ChordSignal::release : ChordSignal::press);
-    hotkeyNotice(ports_.log, std::string(released ? "release" : "press") + " id=" + decimal(id) +
+    hotkeyNotice(ports_.log, std::string(released ? "release" : "press") + " id=" + decimalText(id) +
                                  " token=" + tokenOf(id).value_or("?") + " decision=" + std::string(rawValue(decision)));
     switch (decision) {
         case ChordDecision::hold:
@@ -198,7 +192,7 @@ void HotkeyCenter::releaseMissed(std::uint32_t id) {
     releaseWatch_.erase(id);
     if (!latch_.releaseMissed(id)) return;
     hotkeyNotice(ports_.log,
-                 "key-up missing id=" + decimal(id) + " token=" + tokenOf(id).value_or("?") + "; re-registering");
+                 "key-up missing id=" + decimalText(id) + " token=" + tokenOf(id).value_or("?") + "; re-registering");
     rearmAndFire(id);
 }
 
@@ -212,15 +206,15 @@ void HotkeyCenter::rearmAndFire(std::uint32_t id) {
 void HotkeyCenter::rearm(std::uint32_t id) {
     auto found = chords_.find(id);
     if (found == chords_.end()) {
-        hotkeyNotice(ports_.log, "rearm id=" + decimal(id) + " has no registration");
+        hotkeyNotice(ports_.log, "rearm id=" + decimalText(id) + " has no registration");
         return;
     }
     Chord& chord = found->second;
     int unregistered = ports_.hotKeys.unregisterHotKey(chord.ref);
     port::HotKeyRef ref;
     int registered = ports_.hotKeys.registerHotKey(chord.keyCode, chord.modifiers, id, ref);
-    hotkeyNotice(ports_.log, "rearm id=" + decimal(id) + " token=" + chord.token + " unregister=" +
-                                 decimal(unregistered) + " register=" + decimal(registered));
+    hotkeyNotice(ports_.log, "rearm id=" + decimalText(id) + " token=" + chord.token + " unregister=" +
+                                 decimalText(unregistered) + " register=" + decimalText(registered));
     if (registered == port::hotKeyOk && ref.value != 0) {
         chord.ref = ref;
         return;
@@ -235,7 +229,7 @@ void HotkeyCenter::rearm(std::uint32_t id) {
 
 void HotkeyCenter::fire(std::uint32_t id, const std::optional<std::string>& token) {
     if (!token) {
-        hotkeyNotice(ports_.log, "fire id=" + decimal(id) + " has no token");
+        hotkeyNotice(ports_.log, "fire id=" + decimalText(id) + " has no token");
         return;
     }
     hotkeyNotice(ports_.log, "fire token=" + *token);

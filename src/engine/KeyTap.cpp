@@ -3,8 +3,8 @@
 #include "engine/KeyTap.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "core/base/Decimal.h"
 #include "core/hotkey/MacKeyCodes.h"
 #include "core/tile/TileKeys.h"
 #include "engine/HotkeyNotice.h"
@@ -16,11 +16,6 @@ namespace {
 // ctrl, opt or cmd held: the key is a chord of some other program, never ours to take.
 constexpr std::uint64_t foreignChordMask = port::tapFlagControl | port::tapFlagOption | port::tapFlagCommand;
 
-std::string decimal(std::uint64_t value) {
-    char buffer[24];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 // Every key code an arrange-layer binding answers to, whatever its Shift state.
 const std::vector<std::uint32_t>& bareKeyCodes() {
@@ -87,7 +82,7 @@ void KeyTap::update(bool arrangeLayer, std::optional<std::uint32_t> leaderKeyCod
 
 bool KeyTap::consume(port::TapEventType type, const port::TapEvent& event) {
     if (isDisabledNotice(type)) {
-        hotkeyNotice(ports_.log, "event tap disabled type=" + decimal(static_cast<std::uint32_t>(type)) +
+        hotkeyNotice(ports_.log, "event tap disabled type=" + decimalText(static_cast<std::uint32_t>(type)) +
                                      "; re-enabling");
         if (tap_) tap_->enable(true);
         return false;

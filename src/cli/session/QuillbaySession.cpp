@@ -6,13 +6,13 @@
 #include <sys/stat.h>
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <exception>
 #include <random>
 #include <utility>
 
 #include "cli/session/PathArguments.h"
+#include "core/base/Decimal.h"
 #include "core/base/QuillbayError.h"
 #include "core/base/QuillbayVersion.h"
 #include "core/cli/CommandContext.h"
@@ -38,11 +38,6 @@ std::string withNewline(std::string text) {
     return text;
 }
 
-std::string decimal(std::int64_t value) {
-    std::array<char, 24> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    return std::string(buffer.data(), end);
-}
 
 // A random (version 4) UUID in its upper-case text form.
 std::string freshRequestId() {
@@ -103,7 +98,7 @@ SessionResult printedReply(const RPCResponse& reply, bool json) {
     }
     std::string object = "{\"ok\":";
     object += reply.exitCode == 0 ? "true" : "false";
-    object += ",\"exitCode\":" + decimal(reply.exitCode);
+    object += ",\"exitCode\":" + decimalText(reply.exitCode);
     object += ",\"message\":" + quoteJSON(reply.message);
     object += ",\"result\":" + payloadJSON(reply.payload);
     object += "}\n";

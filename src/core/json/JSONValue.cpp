@@ -11,6 +11,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include "core/base/Decimal.h"
 #include "core/base/Utf8.h"
 
 namespace qb {
@@ -23,11 +24,6 @@ bool isWholeInt64(double value) {
     return std::isfinite(value) && value >= -twoTo63 && value < twoTo63 && std::round(value) == value;
 }
 
-void appendInt(std::string& out, std::int64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-}
 
 // Shortest round-trip digits, laid out plain for decimal exponents -4..15 and in
 // exponent form otherwise (sign and at least two exponent digits), like 1e-05.
@@ -38,7 +34,7 @@ void appendDouble(std::string& out, double value) {
         return;
     }
     if (isWholeInt64(value)) {
-        appendInt(out, static_cast<std::int64_t>(value));
+        appendDecimal(out, static_cast<std::int64_t>(value));
         return;
     }
     char buffer[40];
@@ -85,7 +81,7 @@ void appendDouble(std::string& out, double value) {
     out.push_back(exponent < 0 ? '-' : '+');
     const int magnitude = exponent < 0 ? -exponent : exponent;
     if (magnitude < 10) out.push_back('0');
-    appendInt(out, magnitude);
+    appendDecimal(out, magnitude);
 }
 
 bool isAscii(std::string_view text) {
@@ -191,7 +187,7 @@ void JSONValue::write(std::string& out) const {
     switch (kind()) {
         case Kind::null: out += "null"; return;
         case Kind::boolean: out += std::get<bool>(storage_) ? "true" : "false"; return;
-        case Kind::integer: appendInt(out, std::get<std::int64_t>(storage_)); return;
+        case Kind::integer: appendDecimal(out, std::get<std::int64_t>(storage_)); return;
         case Kind::number: appendDouble(out, std::get<double>(storage_)); return;
         case Kind::string: appendQuotedJSON(out, std::get<std::string>(storage_)); return;
         case Kind::array: {

@@ -2,9 +2,9 @@
 // them), and reads them with the strict reader because the text comes from another process.
 #include "core/protocol/RPCCodec.h"
 
-#include <charconv>
 #include <cstdint>
 
+#include "core/base/Decimal.h"
 #include "core/base/QuillbayError.h"
 #include "core/json/JSONReader.h"
 #include "core/json/JSONValue.h"
@@ -18,11 +18,6 @@ void appendKey(std::string& out, std::string_view key) {
     out.push_back(':');
 }
 
-void appendInteger(std::string& out, std::int64_t value) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
-}
 
 QuillbayError fieldError(std::string_view key, std::string_view expected) {
     std::string message = "Invalid message: \"";
@@ -68,7 +63,7 @@ std::string encodeLine(const RPCResponse& response) {
     appendQuotedJSON(out, response.id);
     out.push_back(',');
     appendKey(out, "exitCode");
-    appendInteger(out, response.exitCode);
+    appendDecimal(out, response.exitCode);
     out.push_back(',');
     appendKey(out, "message");
     appendQuotedJSON(out, response.message);

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "core/base/Decimal.h"
+
 namespace qb {
 
 namespace {
@@ -33,11 +35,7 @@ std::string TileAction::token() const {
     switch (kind) {
     case Kind::focus: return std::string(focusPrefix) + std::string(directionName(direction));
     case Kind::move: return std::string(movePrefix) + std::string(directionName(direction));
-    case Kind::layout: {
-        std::array<char, 16> digits{};
-        const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), layoutNumber);
-        return std::string(layoutPrefix) + std::string(digits.data(), result.ptr);
-    }
+    case Kind::layout: return std::string(layoutPrefix) + decimalText(layoutNumber);
     case Kind::fill: return "tile:fill";
     case Kind::nextDisplay: return "tile:next-display";
     case Kind::previousDisplay: return "tile:previous-display";

@@ -5,6 +5,7 @@
 
 #include <charconv>
 
+#include "core/base/Decimal.h"
 #include "core/base/UnicodeText.h"
 #include "core/base/Utf8.h"
 
@@ -275,10 +276,8 @@ std::string Url::text() const {
         }
         out += *host;
         if (port) {
-            char digits[8];
-            const auto end = std::to_chars(digits, digits + sizeof digits, *port).ptr;
             out += ':';
-            out.append(digits, end);
+            appendDecimal(out, *port);
         }
     }
     out += path;
