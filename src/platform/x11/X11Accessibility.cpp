@@ -200,17 +200,20 @@ AxError X11Accessibility::writeWindow(const X11Window& window, std::string_view 
             if (!restored) return AxError::invalidElement;
             current = &*restored;
         }
+        // A client-side decorated window's shadow lies outside what the user sees, so the
+        // window reaches that far beyond the frame asked for.
+        const FrameExtents& shadow = current->gtkExtents;
         if (position) {
             const auto& point = std::get<port::Point>(value);
             // With NorthWest gravity the manager places the frame's outer corner at x, y.
             X11Windows::sendRootMessage(connection_, window.id, atoms.moveResizeWindow,
-                                        northWest | hasX | hasY | sourcePager, coordinate(point.x),
-                                        coordinate(point.y), 0, 0);
+                                        northWest | hasX | hasY | sourcePager, coordinate(point.x - shadow.left),
+                                        coordinate(point.y - shadow.top), 0, 0);
         } else {
             const auto& target = std::get<port::Size>(value);
             const FrameExtents& e = current->extents;
-            double width = std::max(1.0, target.width - e.left - e.right);
-            double height = std::max(1.0, target.height - e.top - e.bottom);
+            const double width = std::max(1.0, target.width - e.left - e.right + shadow.left + shadow.right);
+            const double height = std::max(1.0, target.height - e.top - e.bottom + shadow.top + shadow.bottom);
             X11Windows::sendRootMessage(connection_, window.id, atoms.moveResizeWindow,
                                         northWest | hasWidth | hasHeight | sourcePager, 0, 0,
                                         coordinate(width), coordinate(height));

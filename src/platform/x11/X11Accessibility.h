@@ -1,5 +1,6 @@
 // Window access over EWMH: managed clients read and written by attribute name. Frames are
-// outer frames (decorations included) in root coordinates, top-left, on read and write.
+// the visible frames (the manager's decorations included, a client-side shadow left out) in
+// root coordinates, top-left, on read and write.
 // Thread-safe: every call is a self-contained exchange with the server.
 #pragma once
 

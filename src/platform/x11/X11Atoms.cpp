@@ -11,7 +11,7 @@ namespace qb::x11 {
 
 X11Atoms X11Atoms::intern(xcb_connection_t* connection) {
     X11Atoms atoms;
-    const std::array<std::pair<const char*, xcb_atom_t X11Atoms::*>, 39> names = {{
+    const std::array<std::pair<const char*, xcb_atom_t X11Atoms::*>, 40> names = {{
         {"UTF8_STRING", &X11Atoms::utf8String},
         {"WM_PROTOCOLS", &X11Atoms::wmProtocols},
         {"WM_DELETE_WINDOW", &X11Atoms::wmDeleteWindow},
@@ -27,6 +27,7 @@ X11Atoms X11Atoms::intern(xcb_connection_t* connection) {
         {"_NET_WM_PID", &X11Atoms::wmPid},
         {"_NET_WM_DESKTOP", &X11Atoms::wmDesktop},
         {"_NET_FRAME_EXTENTS", &X11Atoms::frameExtents},
+        {"_GTK_FRAME_EXTENTS", &X11Atoms::gtkFrameExtents},
         {"_NET_MOVERESIZE_WINDOW", &X11Atoms::moveResizeWindow},
         {"_NET_CLOSE_WINDOW", &X11Atoms::closeWindow},
         {"_NET_WM_STRUT", &X11Atoms::strut},

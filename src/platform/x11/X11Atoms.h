@@ -26,6 +26,7 @@ struct X11Atoms {
     xcb_atom_t wmPid = XCB_NONE;
     xcb_atom_t wmDesktop = XCB_NONE;
     xcb_atom_t frameExtents = XCB_NONE;
+    xcb_atom_t gtkFrameExtents = XCB_NONE;
     xcb_atom_t moveResizeWindow = XCB_NONE;
     xcb_atom_t closeWindow = XCB_NONE;
     xcb_atom_t strut = XCB_NONE;

@@ -51,8 +51,16 @@ std::optional<std::string> text(const xcb_get_property_reply_t* reply) {
 }  // namespace
 
 port::Rect X11Window::outerFrame() const {
-    return {clientFrame.x - extents.left, clientFrame.y - extents.top,
-            clientFrame.width + extents.left + extents.right, clientFrame.height + extents.top + extents.bottom};
+    const double left = static_cast<double>(extents.left) - gtkExtents.left;
+    const double right = static_cast<double>(extents.right) - gtkExtents.right;
+    const double top = static_cast<double>(extents.top) - gtkExtents.top;
+    const double bottom = static_cast<double>(extents.bottom) - gtkExtents.bottom;
+    return {clientFrame.x - left, clientFrame.y - top, clientFrame.width + left + right,
+            clientFrame.height + top + bottom};
+}
+
+bool X11Window::onDesktop(std::uint32_t current) const {
+    return !desktop || *desktop == allDesktops || *desktop == current;
 }
 
 bool X11Window::hasState(xcb_atom_t state) const {
@@ -86,6 +94,8 @@ std::optional<X11Window> X11Window::read(const X11Connection& c, xcb_window_t id
     auto geometry = xcb_get_geometry(x, id);
     auto translate = xcb_translate_coordinates(x, id, c.root(), 0, 0);
     auto extents = ask(c, id, a.frameExtents, XCB_ATOM_CARDINAL);
+    auto gtkExtents = ask(c, id, a.gtkFrameExtents, XCB_ATOM_CARDINAL);
+    auto desktop = ask(c, id, a.wmDesktop, XCB_ATOM_CARDINAL);
     auto types = ask(c, id, a.windowType, XCB_ATOM_ATOM);
     auto states = ask(c, id, a.netWmState, XCB_ATOM_ATOM);
     auto transient = ask(c, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
@@ -98,6 +108,8 @@ std::optional<X11Window> X11Window::read(const X11Connection& c, xcb_window_t id
     auto geometryReply = trap.reply(xcb_get_geometry_reply, geometry);
     auto translateReply = trap.reply(xcb_translate_coordinates_reply, translate);
     auto extentsReply = trap.reply(xcb_get_property_reply, extents);
+    auto gtkExtentsReply = trap.reply(xcb_get_property_reply, gtkExtents);
+    auto desktopReply = trap.reply(xcb_get_property_reply, desktop);
     auto typesReply = trap.reply(xcb_get_property_reply, types);
     auto statesReply = trap.reply(xcb_get_property_reply, states);
     auto transientReply = trap.reply(xcb_get_property_reply, transient);
@@ -113,6 +125,8 @@ std::optional<X11Window> X11Window::read(const X11Connection& c, xcb_window_t id
     w.clientFrame = {static_cast<double>(translateReply->dst_x), static_cast<double>(translateReply->dst_y),
                      static_cast<double>(geometryReply->width), static_cast<double>(geometryReply->height)};
     if (auto e = numbers(extentsReply.get()); e.size() >= 4) w.extents = {e[0], e[1], e[2], e[3]};
+    if (auto e = numbers(gtkExtentsReply.get()); e.size() >= 4) w.gtkExtents = {e[0], e[1], e[2], e[3]};
+    if (auto d = numbers(desktopReply.get()); !d.empty()) w.desktop = d[0];
     for (std::uint32_t t : numbers(typesReply.get())) w.types.push_back(t);
     for (std::uint32_t s : numbers(statesReply.get())) w.states.push_back(s);
     if (auto t = numbers(transientReply.get()); !t.empty() && t[0] != XCB_NONE) w.transient = true;
@@ -148,6 +162,12 @@ bool windowManagerPresent(const X11Connection& c) {
     // does not point back at itself.
     auto self = cardinals(c, (*check)[0], c.atoms().supportingWmCheck, XCB_ATOM_WINDOW);
     return self && !self->empty() && (*self)[0] == (*check)[0];
+}
+
+std::optional<std::uint32_t> currentDesktop(const X11Connection& c) {
+    auto current = cardinals(c, c.root(), c.atoms().currentDesktop, XCB_ATOM_CARDINAL);
+    if (!current || current->empty()) return std::nullopt;
+    return (*current)[0];
 }
 
 std::vector<xcb_window_t> clients(const X11Connection& c) {

@@ -22,7 +22,10 @@ struct FrameExtents {
 struct X11Window {
     xcb_window_t id = XCB_NONE;
     port::Rect clientFrame;  // the client's own area, root coordinates
-    FrameExtents extents;
+    FrameExtents extents;     // _NET_FRAME_EXTENTS: the manager's decorations around it
+    FrameExtents gtkExtents;  // _GTK_FRAME_EXTENTS: the shadow a client draws inside it
+    // _NET_WM_DESKTOP: the virtual desktop it is on, allDesktops when sticky; nullopt unset.
+    std::optional<std::uint32_t> desktop;
     std::vector<xcb_atom_t> types;   // _NET_WM_WINDOW_TYPE, in order of preference
     std::vector<xcb_atom_t> states;  // _NET_WM_STATE
     bool transient = false;          // WM_TRANSIENT_FOR names a window
@@ -33,8 +36,13 @@ struct X11Window {
     std::optional<std::string> bundleIdentifier;  // our own programs' property
     std::optional<std::string> gtkApplicationId;
 
-    // The client frame grown by the decorations: what the user sees as the window.
+    static constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
+
+    // What the user sees as the window: the client frame grown by the manager's decorations
+    // and shrunk by the client's own invisible shadow.
     port::Rect outerFrame() const;
+    // Whether it shows on this desktop (unset counts as every desktop).
+    bool onDesktop(std::uint32_t current) const;
     bool hasState(xcb_atom_t state) const;
     // "AXStandardWindow", "AXDialog", "AXFloatingWindow" or "AXUnknown".
     std::string_view subrole(const X11Atoms& atoms) const;
@@ -50,6 +58,9 @@ namespace X11Windows {
 // An EWMH window manager announces itself through _NET_SUPPORTING_WM_CHECK on the root, and
 // the child window it names carries the same property pointing at itself.
 bool windowManagerPresent(const X11Connection& connection);
+
+// _NET_CURRENT_DESKTOP; nullopt when the manager has no desktops.
+std::optional<std::uint32_t> currentDesktop(const X11Connection& connection);
 
 // _NET_CLIENT_LIST (mapping order); empty without a window manager.
 std::vector<xcb_window_t> clients(const X11Connection& connection);

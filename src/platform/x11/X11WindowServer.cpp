@@ -1,5 +1,6 @@
 // Rows are built from one read of each window; a window that closes while the list is built
-// is left out rather than reported half-read.
+// is left out rather than reported half-read. On screen means shown and on the current
+// virtual desktop (or on all of them).
 #include "platform/x11/X11WindowServer.h"
 
 #include "platform/x11/X11ProcessInfo.h"
@@ -12,11 +13,12 @@ std::optional<std::vector<port::WindowRow>> X11WindowServer::windowList(bool onS
                                           XCB_ATOM_WINDOW);
     if (!stacking) return std::nullopt;
     const X11Atoms& atoms = connection_.atoms();
+    const std::optional<std::uint32_t> desktop = X11Windows::currentDesktop(connection_);
     std::vector<port::WindowRow> rows;
     for (auto it = stacking->rbegin(); it != stacking->rend(); ++it) {
         auto window = X11Window::read(connection_, *it);
         if (!window) continue;
-        const bool hidden = window->hasState(atoms.stateHidden);
+        const bool hidden = window->hasState(atoms.stateHidden) || (desktop && !window->onDesktop(*desktop));
         if (onScreenOnly && hidden) continue;
         if (excludeDesktop && window->isDesktop(atoms)) continue;
         port::WindowRow row;

@@ -134,6 +134,10 @@ TEST_F(X11AccessibilityTest, MinimizedWindowIsRestoredByRaise) {
     EXPECT_TRUE(waitUntil([&] { return flag(client.element(), ax::minimized); }));
 }
 
+struct FrameExtentsArgs {
+    double left, right, top, bottom;
+};
+
 bool within(const port::Rect& a, const port::Rect& b, double tolerance) {
     return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance &&
            std::abs(a.width - b.width) <= tolerance && std::abs(a.height - b.height) <= tolerance;
@@ -154,6 +158,41 @@ TEST_F(X11AccessibilityTest, FrameWritesLandOnTheOuterFrame) {
         })) << "frame " << frameOf(client)->x << "," << frameOf(client)->y << " " << frameOf(client)->width << "x"
             << frameOf(client)->height;
     }
+}
+
+// A client-side decorated window draws a shadow inside its own area and announces it in
+// _GTK_FRAME_EXTENTS; the frame read and written is the visible part.
+TEST_F(X11AccessibilityTest, ClientSideShadowIsLeftOutOfTheFrame) {
+    const FrameExtentsArgs shadow{26, 26, 23, 29};
+    Client& client = openClient({"--undecorated", "--gtk-frame-extents", "26,26,23,29", "--geometry", "452x352+74+77"});
+    auto clientArea = [&] {
+        auto* c = connection().xcb();
+        auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, client.window), nullptr);
+        auto* origin = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, client.window, connection().root(), 0, 0), nullptr);
+        port::Rect out{};
+        if (geometry && origin) out = {double(origin->dst_x), double(origin->dst_y), double(geometry->width), double(geometry->height)};
+        std::free(geometry);
+        std::free(origin);
+        return out;
+    };
+    // What the manager adds around the client (nothing when it honours the hint).
+    auto managerExtents = x11::X11Windows::cardinals(connection(), client.window, connection().atoms().frameExtents,
+                                                      XCB_ATOM_CARDINAL).value_or(std::vector<std::uint32_t>{0, 0, 0, 0});
+    ASSERT_EQ(managerExtents.size(), 4u);
+    auto visible = [&](const port::Rect& area) {
+        const double left = double(managerExtents[0]) - shadow.left, right = double(managerExtents[1]) - shadow.right;
+        const double top = double(managerExtents[2]) - shadow.top, bottom = double(managerExtents[3]) - shadow.bottom;
+        return port::Rect{area.x - left, area.y - top, area.width + left + right, area.height + top + bottom};
+    };
+    EXPECT_EQ(frameOf(client), visible(clientArea()));
+
+    auto& access = desktop().accessibility();
+    const port::Rect target{200, 150, 640, 480};
+    ASSERT_EQ(access.setAttribute(client.element(), ax::size, target.size()), AxError::success);
+    ASSERT_EQ(access.setAttribute(client.element(), ax::position, target.origin()), AxError::success);
+    EXPECT_TRUE(waitUntil([&] { return within(visible(clientArea()), target, 0); }))
+        << "client " << clientArea().x << "," << clientArea().y << " " << clientArea().width << "x" << clientArea().height;
+    EXPECT_EQ(frameOf(client), target);
 }
 
 TEST_F(X11AccessibilityTest, MaximizedWindowIsUnmaximizedBeforeAMove) {

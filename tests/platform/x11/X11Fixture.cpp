@@ -33,7 +33,10 @@ void X11Fixture::SetUp() {
 
 void X11Fixture::TearDown() {
     std::vector<xcb_window_t> windows;
-    for (const auto& client : clients_) windows.push_back(client->window);
+    for (const auto& client : clients_) {
+        windows.push_back(client->window);
+        if (client->second != XCB_NONE) windows.push_back(client->second);
+    }
     clients_.clear();
     if (!desktop_) return;
     // Wait for the manager to drop the windows, so the next test starts with a clean list.
@@ -85,6 +88,12 @@ X11Fixture::Client& X11Fixture::openClient(std::vector<std::string> arguments) {
     auto line = client->process->readLine(15000);
     EXPECT_TRUE(line.has_value()) << "test client printed no window id";
     if (line) client->window = static_cast<xcb_window_t>(std::strtoul(line->c_str(), nullptr, 10));
+    if (std::find(arguments.begin(), arguments.end(), "--also") != arguments.end()) {
+        auto more = client->process->readLine(15000);
+        EXPECT_TRUE(more.has_value()) << "test client printed no second window id";
+        if (more) client->second = static_cast<xcb_window_t>(std::strtoul(more->c_str(), nullptr, 10));
+        EXPECT_TRUE(waitUntil([&] { return managed(client->second); })) << "window not managed: " << describe(client->second);
+    }
     EXPECT_TRUE(waitUntil([&] { return managed(client->window); })) << "window not managed: " << describe(client->window);
     clients_.push_back(std::move(client));
     return *clients_.back();

@@ -44,6 +44,7 @@ protected:
     struct Client {
         std::unique_ptr<ChildProcess> process;
         xcb_window_t window = XCB_NONE;
+        xcb_window_t second = XCB_NONE;  // the window asked for with --also
         port::AxElement element() const { return x11::X11Elements::window(window); }
         std::int32_t pid() const { return process->pid(); }
     };
@@ -56,7 +57,8 @@ protected:
     X11TestServer& server() { return *server_; }
 
     // Opens the test client with these arguments and waits until the window manager manages
-    // its window (listed and decorated). Fails the test when it does not within the wait.
+    // its window (listed and decorated), and its second window with --also. Fails the test
+    // when it does not within the wait.
     Client& openClient(std::vector<std::string> arguments);
     // Starts another program (xterm, xlogo) and waits for its first managed window.
     Client& openProgram(std::vector<std::string> argv);

@@ -2,6 +2,9 @@
 // fields each row carries.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "WmRequests.h"
 #include "X11Fixture.h"
 
 namespace qb::x11test {
@@ -58,6 +61,49 @@ TEST_F(X11WindowServerTest, OnScreenOnlyDropsMinimizedWindowsAndDesktopsAreExclu
     ASSERT_TRUE(withDesktop);
     EXPECT_TRUE(std::any_of(withDesktop->begin(), withDesktop->end(),
                             [&](const port::WindowRow& r) { return r.number == std::int64_t{desktopWindow.window}; }));
+}
+
+// Two virtual desktops: only the current desktop's windows and sticky ones are on screen.
+TEST_F(X11WindowServerTest, OnScreenOnlyKeepsTheCurrentDesktopAndStickyWindows) {
+    requestDesktopCount(connection(), 2);
+    ASSERT_TRUE(waitUntil([&] { return desktopCount(connection()) == 2u; }));
+    // Back to one desktop whatever happens, for the tests that follow on this server.
+    std::shared_ptr<void> restore(nullptr, [this](void*) {
+        requestCurrentDesktop(connection(), 0);
+        requestDesktopCount(connection(), 1);
+        waitUntil([&] { return desktopCount(connection()) == 1u; });
+    });
+
+    Client& here = openClient({"--title", "Here"});
+    Client& there = openClient({"--title", "There"});
+    Client& everywhere = openClient({"--title", "Everywhere"});
+    requestWindowDesktop(connection(), there.window, 1);
+    requestWindowDesktop(connection(), everywhere.window, 0xFFFFFFFF);
+    ASSERT_TRUE(waitUntil([&] {
+        return windowDesktop(connection(), there.window) == 1u &&
+               windowDesktop(connection(), everywhere.window) == 0xFFFFFFFFu;
+    }));
+
+    const std::vector<const Client*> all{&here, &there, &everywhere};
+    auto numbers = [&](bool onScreenOnly) {
+        std::vector<std::int64_t> out;
+        for (const auto& row : rowsOf(all, onScreenOnly)) out.push_back(*row.number);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto sorted = [](std::vector<std::int64_t> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(numbers(true), sorted({here.window, everywhere.window}));
+    EXPECT_EQ(numbers(false), sorted({here.window, there.window, everywhere.window}));
+    auto rows = rowsOf({&there}, false);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].onScreen, false);
+
+    requestCurrentDesktop(connection(), 1);
+    ASSERT_TRUE(waitUntil([&] { return numbers(true) == sorted({there.window, everywhere.window}); }))
+        << "the switch to the second desktop did not change the list";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A window with exactly the properties a test asks for, kept open until the window manager
 // closes it (WM_DELETE_WINDOW) or the test ends the process. Prints the window id, then
-// "\n", on standard output once the window is mapped.
+// "\n", on standard output once the window is mapped; with --also, a second window of the
+// same process, its id on the next line.
 //
 //   --title T          _NET_WM_NAME and WM_NAME        --wm-name T   WM_NAME only (Latin-1)
 //   --type NAME        _NET_WM_WINDOW_TYPE_<NAME>      --transient-for ID
@@ -10,6 +11,9 @@
 //   --bundle-id ID     _QUILLBAY_BUNDLE_ID             --gtk-app-id ID
 //   --geometry WxH+X+Y                                 --strut-top N  (_NET_WM_STRUT_PARTIAL
 //                                                        over the window's own columns)
+//   --also WxH+X+Y     a second window there, with the same properties and " 2" after the title
+//   --undecorated      _MOTIF_WM_HINTS without decorations, as client-side decorated windows ask
+//   --gtk-frame-extents L,R,T,B   _GTK_FRAME_EXTENTS: an invisible shadow of that width
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
@@ -41,36 +45,43 @@ void setText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, 8, static_cast<uint32_t>(text.size()), text.data());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c)) return 2;
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-
+struct Geometry {
     int x = 100, y = 100, width = 400, height = 300;
-    std::vector<std::string_view> args(argv + 1, argv + argc);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--geometry" && i + 1 < args.size()) {
-            std::string_view g = args[i + 1];
-            auto xPos = g.find('x'), plus1 = g.find('+'), plus2 = g.find('+', plus1 + 1);
-            width = static_cast<int>(number(g.substr(0, xPos)));
-            height = static_cast<int>(number(g.substr(xPos + 1, plus1 - xPos - 1)));
-            x = static_cast<int>(number(g.substr(plus1 + 1, plus2 - plus1 - 1)));
-            y = static_cast<int>(number(g.substr(plus2 + 1)));
-        }
-    }
+};
 
+Geometry parseGeometry(std::string_view g) {
+    Geometry out;
+    auto xPos = g.find('x'), plus1 = g.find('+'), plus2 = g.find('+', plus1 + 1);
+    out.width = static_cast<int>(number(g.substr(0, xPos)));
+    out.height = static_cast<int>(number(g.substr(xPos + 1, plus1 - xPos - 1)));
+    out.x = static_cast<int>(number(g.substr(plus1 + 1, plus2 - plus1 - 1)));
+    out.y = static_cast<int>(number(g.substr(plus2 + 1)));
+    return out;
+}
+
+// Four numbers separated by commas ("26,26,23,29").
+std::vector<uint32_t> numbers(std::string_view text) {
+    std::vector<uint32_t> out;
+    while (!text.empty()) {
+        auto comma = text.find(',');
+        out.push_back(static_cast<uint32_t>(number(text.substr(0, comma))));
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return out;
+}
+
+// One window with the properties the arguments ask for; `titleSuffix` tells a second window
+// of the process apart.
+xcb_window_t makeWindow(xcb_connection_t* c, xcb_screen_t* screen, const Geometry& g,
+                        const std::vector<std::string_view>& args, std::string_view titleSuffix) {
+    const int x = g.x, y = g.y, width = g.width, height = g.height;
     xcb_window_t w = xcb_generate_id(c);
     const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, static_cast<int16_t>(x), static_cast<int16_t>(y),
                       static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-
     const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
-    const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
-    const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
 
     // Size hints with a user position, so the manager keeps the requested place.
     xcb_size_hints_t hints{};
@@ -83,8 +94,9 @@ int main(int argc, char** argv) {
         const std::string_view flag = args[i];
         const std::string_view value = i + 1 < args.size() ? args[i + 1] : std::string_view{};
         if (flag == "--title") {
-            setText(c, w, atom(c, "_NET_WM_NAME"), utf8, value);
-            setText(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, value);
+            const std::string title = std::string(value) + std::string(titleSuffix);
+            setText(c, w, atom(c, "_NET_WM_NAME"), utf8, title);
+            setText(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title);
         } else if (flag == "--wm-name") {
             setText(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, value);
         } else if (flag == "--type") {
@@ -100,6 +112,18 @@ int main(int argc, char** argv) {
             xcb_icccm_wm_hints_set_iconic(&wm);
             xcb_icccm_set_wm_hints(c, w, &wm);
             continue;
+        } else if (flag == "--undecorated") {
+            // flags: decorations given; decorations: none.
+            const uint32_t motif[5] = {2, 0, 0, 0, 0};
+            const xcb_atom_t hintsAtom = atom(c, "_MOTIF_WM_HINTS");
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, hintsAtom, hintsAtom, 32, 5, motif);
+            continue;
+        } else if (flag == "--gtk-frame-extents") {
+            const auto extents = numbers(value);
+            if (extents.size() == 4) {
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32,
+                                    4, extents.data());
+            }
         } else if (flag == "--pid") {
             auto pid = static_cast<uint32_t>(number(value));
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
@@ -119,7 +143,7 @@ int main(int argc, char** argv) {
             strut[8] = static_cast<uint32_t>(x);
             strut[9] = static_cast<uint32_t>(x + width - 1);
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
-        } else {
+        } else if (flag != "--geometry" && flag != "--also") {
             continue;
         }
         ++i;
@@ -128,9 +152,34 @@ int main(int argc, char** argv) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
                             static_cast<uint32_t>(states.size()), states.data());
     }
-    xcb_map_window(c, w);
+    return w;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) return 2;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+
+    std::vector<Geometry> geometries{Geometry{}};
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "--geometry") geometries[0] = parseGeometry(args[i + 1]);
+        if (args[i] == "--also") geometries.push_back(parseGeometry(args[i + 1]));
+    }
+
+    const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
+    const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
+    std::vector<xcb_window_t> windows;
+    for (std::size_t n = 0; n < geometries.size(); ++n) {
+        xcb_window_t w = makeWindow(c, screen, geometries[n], args, n == 0 ? "" : " 2");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
+        windows.push_back(w);
+    }
+    for (xcb_window_t w : windows) xcb_map_window(c, w);
     xcb_flush(c);
-    std::printf("%u\n", w);
+    for (xcb_window_t w : windows) std::printf("%u\n", w);
     std::fflush(stdout);
 
     while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
