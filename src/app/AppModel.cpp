@@ -2,6 +2,8 @@
 #include "app/AppModel.h"
 
 #include <algorithm>
+
+#include "ipc/SocketServer.h"
 #include <utility>
 
 namespace qb {
@@ -16,11 +18,39 @@ AppModel::AppModel(const port::Ports& ports, QuillbayConfig config, Options opti
       hotkeys_(ports),
       overlay_(ports, [this] { return hotkeys_.tap().running(); }),
       self_(std::make_shared<AppModel*>(this)) {
+    file_ = ConfigFile::makeDefault();
+    hookActions();
+    if (options_.setupProbe) return;
+    startEngine();
+}
+
+AppModel::AppModel(const port::Ports& ports, Options options)
+    : ports_(ports),
+      options_(std::move(options)),
+      rules_(std::make_unique<RuleMatcher>(config_)),
+      client_(ports),
+      animator_(ports),
+      hotkeys_(ports),
+      overlay_(ports, [this] { return hotkeys_.tap().running(); }),
+      self_(std::make_shared<AppModel*>(this)) {
+    loadDocument();
+    config_ = file_.decode();
+    rules_ = std::make_unique<RuleMatcher>(config_);
+    hookActions();
+    refreshSkills();
+    if (options_.setupProbe) return;
+    startEngine();
+    if (options_.controlSocket) startSocket();
+    watchConfig();
+}
+
+void AppModel::hookActions() {
     hotkeys_.setOnAction([self = std::weak_ptr<AppModel*>(self_)](const TapAction& action) {
         if (auto alive = self.lock()) (*alive)->perform(action);
     });
-    if (options_.setupProbe) return;
+}
 
+void AppModel::startEngine() {
     // The centre's apply installs the hot-key handler and starts the tap first.
     rebind();
     inputMonitoringOn_ = hotkeys_.tap().running();
@@ -30,7 +60,11 @@ AppModel::AppModel(const port::Ports& ports, QuillbayConfig config, Options opti
 }
 
 AppModel::~AppModel() {
+    // A socket request waiting for the main thread gives up before the server is joined.
+    closing_->store(true);
     self_.reset();
+    server_.reset();
+    watch_.reset();
     if (censusTimer_) censusTimer_->invalidate();
 }
 
@@ -64,6 +98,26 @@ void AppModel::setConfig(QuillbayConfig config) {
 void AppModel::setBanner(std::string text) {
     banner_ = std::move(text);
     if (!holdBannerTone_) bannerIsSuccess_ = false;
+    changed();
+}
+
+void AppModel::showSuccess(std::string text) {
+    holdBannerTone_ = true;
+    banner_ = std::move(text);
+    bannerIsSuccess_ = true;
+    holdBannerTone_ = false;
+    changed();
+}
+
+void AppModel::setSettingsTab(SettingsTab tab) {
+    if (settingsTab_ == tab) return;
+    settingsTab_ = tab;
+    changed();
+}
+
+void AppModel::setRegrantingAccessibility(bool on) {
+    if (regrantingAccessibility_ == on) return;
+    regrantingAccessibility_ = on;
     changed();
 }
 

@@ -3,6 +3,7 @@
 // window moves through the engine. Main thread only, unless a method says otherwise.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,8 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/SettingsTab.h"
+#include "app/SkillRow.h"
 #include "core/base/QuillbayVersion.h"
+#include "core/cli/QuillbayControlling.h"
+#include "core/config/ConfigFile.h"
 #include "core/config/QuillbayConfig.h"
+#include "core/protocol/RPCResponse.h"
+#include "core/query/SavedShortcut.h"
 #include "core/query/RuleMatcher.h"
 #include "core/tile/Direction.h"
 #include "core/tile/TileSlot.h"
@@ -30,7 +37,9 @@
 
 namespace qb {
 
-class AppModel {
+class SocketServer;
+
+class AppModel final : public QuillbayControlling {
 public:
     // Seconds between two window censuses.
     static constexpr double censusInterval = 1.2;
@@ -43,6 +52,13 @@ public:
         bool setupProbe = false;
         // The running build, written to the accessibility grant file.
         std::string launchedBuild = std::string(QuillbayVersion::current);
+        // Serve the control socket (normal mode only). Tests that call handleRPC directly
+        // leave it off.
+        bool controlSocket = true;
+        // The socket's path; empty: the standard one of `home`.
+        std::string socketPath = "";
+        // The web-host program copied into new web-app bundles; none: bundles without it.
+        std::optional<std::string> hostBinary = std::nullopt;
     };
 
     // Where the next new window of a launching app goes: a slot on a display (1-based; none
@@ -56,11 +72,16 @@ public:
     using Listener = std::function<void()>;
     using ListenerId = std::uint64_t;
 
-    // Creates the animator, the overlay and the hot-key centre on `ports`, points the centre's
-    // actions at perform(); unless in probe mode, installs the hot-key handler, starts the key
-    // tap, rebinds and schedules the census timer. The ports must outlive the controller.
+    // The app's start-up: loads config.toml of `options.home` (creating it from the default
+    // text when missing; when it cannot be read or parsed it stays untouched, the default runs
+    // in memory and the banner says so), refreshes the skills; unless in probe mode, installs
+    // the hot-key handler, starts the key tap, rebinds, starts the control socket (when asked),
+    // watches config.toml and schedules the census timer. The ports must outlive the controller.
+    AppModel(const port::Ports& ports, Options options);
+    // The same with `config` in force and no file read: the engine's tests. The document is
+    // the default one, and no socket or watch is started.
     AppModel(const port::Ports& ports, QuillbayConfig config, Options options);
-    ~AppModel();
+    ~AppModel() override;
     AppModel(const AppModel&) = delete;
     AppModel& operator=(const AppModel&) = delete;
 
@@ -77,6 +98,11 @@ public:
     bool bannerIsSuccess() const { return bannerIsSuccess_; }
     bool accessibilityOn() const { return accessibilityOn_; }
     bool inputMonitoringOn() const { return inputMonitoringOn_; }
+    SettingsTab settingsTab() const { return settingsTab_; }
+    const std::vector<SkillRow>& skills() const { return skills_; }
+    bool regrantingAccessibility() const { return regrantingAccessibility_; }
+    void setSettingsTab(SettingsTab tab);
+    void setRegrantingAccessibility(bool on);
 
     // --- Plain state.
     const std::string& home() const { return options_.home; }
@@ -98,6 +124,64 @@ public:
     void setBanner(std::string text);
     // Only a success writer sets this around its banner write.
     void setHoldBannerTone(bool hold) { holdBannerTone_ = hold; }
+    // The banner in the success tone.
+    void showSuccess(std::string text);
+
+    // --- Launch.
+    // The launch continuation, one main-loop turn after start-up; runs once. In probe mode it
+    // only opens the setup window.
+    void finishLaunch();
+    bool didFinishLaunch() const { return didFinishLaunch_; }
+    bool quitting() const { return quitting_; }
+    void setQuitting() { quitting_ = true; }
+    // The control socket's path while it serves; empty otherwise.
+    std::string socketPath() const;
+
+    // --- Configuration sync and the command bridge.
+    const ConfigFile& file() const { return file_; }
+    std::string configPath() const;
+    // Runs one command vector against the live document (never throws). When the command
+    // changed the text, it is written to config.toml and the chords and skills follow. The
+    // reply's id is empty. Before writing, the file is compared with the text last read: an
+    // outside edit is adopted and the command runs again on it; while config.toml does not
+    // parse, nothing is written and the command fails with the read error (exit 2); a failed
+    // write answers "Could not write <path>." (exit 2) and memory stays what is on disk.
+    // `icon` (when given) stands in for the site-icon fetch of "app add".
+    RPCResponse handleRPC(const std::vector<std::string>& arguments,
+                          std::optional<std::optional<std::vector<std::uint8_t>>> icon = std::nullopt);
+    // handleRPC for callers on the main thread that must not block on the network: the site
+    // icon of "app add" is fetched on a worker first; `done` runs on the main thread.
+    void handleRPCAsync(std::vector<std::string> arguments, std::function<void(RPCResponse)> done);
+    // Adopts an outside change of config.toml (the watch calls it).
+    void reloadFromDisk();
+    // The first problem of a proposed [general] table, or nothing.
+    std::optional<std::string> validate(const GeneralConfig& general) const;
+    // Validates and stores the general settings; clears the banner on success.
+    void setGeneral(const GeneralConfig& general);
+    // Edits the document with `edit` and saves it (the road of edits that have no command).
+    // False, with the banner set, when nothing could be written.
+    bool saveEdit(const std::function<void(ConfigFile&)>& edit);
+
+    // --- Settings actions (each reports through the banner).
+    void setAppHotkey(const std::string& slug, const std::string& chord);
+    void publishCommand(const std::string& message);
+    void removeApp(const std::string& slug);
+    void setShortcutHotkey(const SavedShortcut& shortcut, const std::string& chord);
+    void unsetHotkey(const std::string& chord);
+    void replaceNativeHotkey(const std::string& oldChord, const std::string& newChord, const std::string& bundle);
+    void saveWebApp(const std::string& slug, const std::string& name, const std::string& url, const std::string& tile,
+                    const std::string& hotkey);
+    void refreshWebBundle(const std::string& oldName, const WebAppRecord& app);
+    void setNativeHotkey(const std::string& chord, const std::string& bundle);
+    void installSkill(const std::string& folder);
+    void uninstallSkill(const std::string& folder);
+    void installPresentSkills();
+    void addCustomSkillFolder(const std::string& folder);
+    void refreshSkills();
+    void applyAgentSetup(const std::vector<std::string>& argv, const std::string& terminalBundleIdentifier);
+    void completeOnboarding();
+    void finishOnboarding();
+    void finishAccessibilityRegrant();
 
     // --- Dispatch.
     // Entry point of every hot key and tap key: the arrange-layer token while the layer is
@@ -129,10 +213,15 @@ public:
     // Places the app's first listed window at once; else, when the app can be found, launches
     // it and places its next new window. Throws QuillbayError not_found
     // "No app with bundle id <id>." when it can be neither.
-    void snap(const std::string& bundleIdentifier, TileSlot slot, std::optional<int> display);
+    void snap(const std::string& bundleIdentifier, TileSlot slot, std::optional<std::int64_t> display) override;
+    // The first tiled window of each app as a layout. Throws QuillbayError failed
+    // "No tiled windows to save." when no window sits in a slot.
+    Layout captureLayout(const std::string& name) override;
     // Moves the windows of each assignment of the named layout to its slot. Throws
     // QuillbayError not_found "No layout named <name>." when there is none.
-    void applyLayout(const std::string& name);
+    void applyLayout(const std::string& name) override;
+    // Window access and the key tap, for the doctor.
+    std::vector<DoctorCheck> permissionChecks() override;
 
     // --- Census and placement.
     // The timer's body: polls the permissions, then places windows that appeared since the
@@ -153,6 +242,15 @@ public:
     // another build; write errors are ignored.
     void rememberAccessibilityGrant();
 
+    // Brings the login item in line with the launch-at-login setting.
+    void syncLoginItem();
+    // Re-creates missing web-app bundles ("apply").
+    void reconcileMissingApps();
+    // Gives installed web apps the current web-host program.
+    void refreshStaleWebHosts();
+    // Starts the update checks the settings ask for.
+    void startUpdater();
+
     // --- Services of the rest of the controller that the dispatch calls.
     void launchAgent();
     void show(const std::string& windowId);
@@ -165,7 +263,28 @@ private:
     void closeArrangeLayer();
     void placeNew(const LiveWindow& window);
     void snapNow(const std::string& bundleIdentifier, TileSlot slot, std::optional<int> display);
+    Layout captureNow(const std::string& name);
     void applyNow(const std::string& name);
+
+    void hookActions();
+    // Chords, the key tap and the census timer (normal mode).
+    void startEngine();
+    // Start-up and sync (AppModelConfigSync.cpp).
+    void loadDocument();
+    void startSocket();
+    void watchConfig();
+    // Brings memory in step with the disk before a write: current (nothing changed outside),
+    // adopted (an outside edit is now in force) or failed (with `error`: the file on disk
+    // cannot be read or parsed, and must not be written over).
+    enum class DiskSync { current, adopted, failed };
+    DiskSync syncBeforeWrite(std::string& error);
+    // Writes `edited` and adopts it; false (with `error`) when the write failed.
+    bool writeDocument(const ConfigFile& edited, std::string& error);
+    // Adopts `document` as the one in force: config, rules, chords and skills follow.
+    void adopt(ConfigFile document);
+    // The result rule: the banner shows a failed reply's message, else clears.
+    void showResult(const RPCResponse& reply);
+    std::optional<WebAppRecord> webApp(const std::string& slug) const;
     // Runs `body` on the main thread and waits, passing a QuillbayError back to the caller.
     void onMain(const std::function<void()>& body);
 
@@ -186,6 +305,21 @@ private:
     bool holdBannerTone_ = false;
     bool accessibilityOn_ = false;
     bool inputMonitoringOn_ = false;
+
+    ConfigFile file_;
+    // config.toml's text as last read or written by us; none while there is no file.
+    std::optional<std::string> diskText_;
+    // config.toml exists but does not read or parse: nothing is written over it.
+    bool diskUnreadable_ = false;
+    SettingsTab settingsTab_ = SettingsTab::apps;
+    std::vector<SkillRow> skills_;
+    bool regrantingAccessibility_ = false;
+    bool didFinishLaunch_ = false;
+    bool quitting_ = false;
+    std::unique_ptr<SocketServer> server_;
+    // Set first thing in the destructor: a socket request waiting for the main thread gives up.
+    std::shared_ptr<std::atomic<bool>> closing_ = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<port::FolderWatch> watch_;
 
     std::set<std::string> seenWindows_;
     bool seededCensus_ = false;

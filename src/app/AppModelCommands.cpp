@@ -2,11 +2,13 @@
 // when needed) and applying a saved layout. Callers may be off the main thread.
 #include "app/AppModel.h"
 
+#include <climits>
 #include <exception>
 
 #include "core/base/QuillbayError.h"
 #include "core/query/ResolvedTarget.h"
 #include "core/tile/TileGeometry.h"
+#include "core/tile/TileSlot.h"
 
 namespace qb {
 
@@ -26,12 +28,67 @@ void AppModel::onMain(const std::function<void()>& body) {
     if (failure) std::rethrow_exception(failure);
 }
 
-void AppModel::snap(const std::string& bundleIdentifier, TileSlot slot, std::optional<int> display) {
-    onMain([&] { snapNow(bundleIdentifier, slot, display); });
+void AppModel::snap(const std::string& bundleIdentifier, TileSlot slot, std::optional<std::int64_t> display) {
+    // A display beyond int's range is no screen at all, which means the main screen.
+    std::optional<int> number;
+    if (display) number = (*display < INT_MIN || *display > INT_MAX) ? 0 : static_cast<int>(*display);
+    onMain([&] { snapNow(bundleIdentifier, slot, number); });
+}
+
+Layout AppModel::captureLayout(const std::string& name) {
+    Layout layout;
+    onMain([&] { layout = captureNow(name); });
+    return layout;
 }
 
 void AppModel::applyLayout(const std::string& name) {
     onMain([&] { applyNow(name); });
+}
+
+std::vector<DoctorCheck> AppModel::permissionChecks() {
+    std::vector<DoctorCheck> checks;
+    onMain([&] {
+        if (ports_.accessibility.isProcessTrusted()) {
+            checks.push_back({"accessibility", DoctorCheck::Status::pass, "Accessibility is on."});
+        } else {
+            checks.push_back({"accessibility", DoctorCheck::Status::warn,
+                              "Accessibility is off. Tiling waits until it is allowed. Web apps and hotkeys still work."});
+        }
+        if (hotkeys_.tap().running()) {
+            checks.push_back({"input-monitoring", DoctorCheck::Status::pass, "Input Monitoring is on."});
+        } else if (config_.general.leaderKey.empty()) {
+            checks.push_back({"input-monitoring", DoctorCheck::Status::warn,
+                              "Arrange layer uses ⌃⌥ chords until Input Monitoring is allowed."});
+        } else {
+            checks.push_back({"input-monitoring", DoctorCheck::Status::warn, "Leader keys need Input Monitoring."});
+        }
+    });
+    return checks;
+}
+
+Layout AppModel::captureNow(const std::string& name) {
+    std::set<std::string> seen;
+    Layout layout;
+    layout.name = name;
+    for (const auto& window : client_.windows()) {
+        std::string target = window.bundleIdentifier;
+        for (const auto& app : config_.apps) {
+            if (app.spec.bundleIdentifier == window.bundleIdentifier) {
+                target = app.slug;
+                break;
+            }
+        }
+        if (seen.contains(target)) continue;
+        const auto screen = client_.screenContaining(window.frame);
+        if (!screen) continue;
+        const auto slot = inferSlot(window.frame, client_.usableArea(*screen), config_.general.tileGap, 8);
+        // An untiled window leaves its app unseen, so a later window of it may still count.
+        if (!slot) continue;
+        seen.insert(target);
+        layout.assignments.push_back({target, std::string(tileSlotName(*slot))});
+    }
+    if (layout.assignments.empty()) throw QuillbayError::failed("No tiled windows to save.");
+    return layout;
 }
 
 void AppModel::snapNow(const std::string& bundleIdentifier, TileSlot slot, std::optional<int> display) {

@@ -12,3 +12,15 @@ void AppModel::show(const std::string&) {}
 void AppModel::openInputMonitoringSettings() {}
 
 }  // namespace qb
+
+namespace qb {
+
+void AppModel::syncLoginItem() {}
+
+void AppModel::reconcileMissingApps() {}
+
+void AppModel::refreshStaleWebHosts() {}
+
+void AppModel::startUpdater() {}
+
+}  // namespace qb

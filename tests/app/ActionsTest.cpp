@@ -140,7 +140,7 @@ TEST_F(ActionsTest, NumberedLayoutWithoutAMainScreenUsesTheSystemsFirstScreen) {
     NoMainScreen screens(ports.screens);
     const port::Ports noMain{ports.clock,         ports.mainLoop,     ports.workers, ports.displayLinks,
                              ports.accessibility, ports.windowServer, screens,       ports.workspace,
-                             ports.hotKeys,       ports.keyTap,       ports.log,     ports.overlays};
+                             ports.hotKeys,       ports.keyTap,       ports.log,     ports.overlays, ports.fileWatch};
     AppModel app(noMain, config, {home});
     desktop.runUntilIdle();
 

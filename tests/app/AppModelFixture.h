@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +42,34 @@ protected:
         desktop.runUntilIdle();
         desktop.journal.clear();
         return *model;
+    }
+
+    // The app's own start-up: config.toml of `home` is read (or created), without the
+    // control socket; settled, journal empty.
+    AppModel& launch(bool probe = false) {
+        AppModel::Options options{home, probe};
+        options.controlSocket = false;
+        model = std::make_unique<AppModel>(ports, options);
+        model->subscribe([this] { ++changes; });
+        desktop.runUntilIdle();
+        desktop.journal.clear();
+        return *model;
+    }
+
+    std::string configPath() const { return home + "/.config/quillbay/config.toml"; }
+    std::string configText() const {
+        std::ifstream in(configPath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void writeConfig(std::string_view text) const {
+        std::filesystem::create_directories(home + "/.config/quillbay");
+        std::ofstream(configPath(), std::ios::binary | std::ios::trunc) << text;
+    }
+    // An editor's save: the new text, then the watch's notice delivered.
+    void editConfig(std::string_view text) {
+        writeConfig(text);
+        desktop.fileWatch.touch(home + "/.config/quillbay", "config.toml");
+        desktop.runUntilIdle();
     }
 
     // Presses and releases the chord's registered hot key; the action runs on key-up.

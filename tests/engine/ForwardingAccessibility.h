@@ -39,7 +39,8 @@ public:
     port::Ports over(const port::Ports& ports) {
         return {ports.clock,         ports.mainLoop,     ports.workers,   ports.displayLinks,
                 *this,               ports.windowServer, ports.screens,   ports.workspace,
-                ports.hotKeys,       ports.keyTap,       ports.log,       ports.overlays};
+                ports.hotKeys,       ports.keyTap,       ports.log,       ports.overlays,
+                ports.fileWatch};
     }
 
 private:

@@ -19,6 +19,7 @@ LinuxDesktop::LinuxDesktop(const char* displayName, port::LogPort* log) : log_(l
     qtWorkers_ = std::make_unique<qt::QtWorkerPool>(*mainLoop_);
     workers_ = std::make_unique<PumpedWorkerPool>(*qtWorkers_, [this] { requestPump(); });
     displayLinks_ = std::make_unique<qt::QtDisplayLinks>(x11_->screens(), clock_, *mainLoop_);
+    fileWatch_ = std::make_unique<qt::QtFileWatch>(*mainLoop_);
 
     mainWatch_ = std::make_unique<qt::QtFdWatch>(x11_->connection().fileDescriptor(), [this] { pump(); });
     x11_->setSourcesChanged([this] { watchTaps(); });
@@ -36,6 +37,7 @@ LinuxDesktop::~LinuxDesktop() {
     tapWatches_.clear();
     retiredWatches_.clear();
     mainWatch_.reset();
+    fileWatch_.reset();
     displayLinks_.reset();
     workers_.reset();
     qtWorkers_.reset();
@@ -47,7 +49,7 @@ LinuxDesktop::~LinuxDesktop() {
 port::Ports LinuxDesktop::ports() {
     return port::Ports{clock_,           *mainLoop_,         *workers_,     *displayLinks_,
                        x11_->accessibility(), x11_->windowServer(), x11_->screens(), x11_->workspace(),
-                       x11_->hotKeys(),  x11_->keyTap(),     *log_,         overlays_};
+                       x11_->hotKeys(),  x11_->keyTap(),     *log_,         overlays_, *fileWatch_};
 }
 
 int LinuxDesktop::pump() {

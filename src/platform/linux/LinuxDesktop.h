@@ -19,6 +19,7 @@
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDisplayLinks.h"
 #include "platform/qt/QtFdWatch.h"
+#include "platform/qt/QtFileWatch.h"
 #include "platform/qt/QtMainLoop.h"
 #include "platform/qt/QtWorkerPool.h"
 #include "platform/qt/StderrLog.h"
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<PumpedWorkerPool> workers_;
     std::unique_ptr<qt::QtDisplayLinks> displayLinks_;
     HeadlessOverlays overlays_;
+    std::unique_ptr<qt::QtFileWatch> fileWatch_;
 
     bool pumping_ = false;
     std::atomic<bool> pumpRequested_{false};

@@ -6,6 +6,7 @@
 #include "platform/ports/AccessibilityPort.h"
 #include "platform/ports/Clock.h"
 #include "platform/ports/DisplayLink.h"
+#include "platform/ports/FileWatchPort.h"
 #include "platform/ports/HotKeyPort.h"
 #include "platform/ports/KeyTapPort.h"
 #include "platform/ports/LogPort.h"
@@ -31,6 +32,7 @@ struct Ports {
     KeyTapPort& keyTap;
     LogPort& log;
     OverlaySurfaceFactory& overlays;
+    FileWatchPort& fileWatch;
 };
 
 }  // namespace qb::port

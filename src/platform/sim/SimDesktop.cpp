@@ -19,11 +19,12 @@ SimDesktop::SimDesktop()
       screens(model),
       workspace(model, clock, threads, journal),
       keyTap(model),
-      displayLinks(model, clock, mainLoop) {}
+      displayLinks(model, clock, mainLoop),
+      fileWatch(mainLoop) {}
 
 port::Ports SimDesktop::ports() {
     return {clock,         mainLoop,  workers, displayLinks, accessibility, windowServer,
-            screens,       workspace, hotKeys, keyTap,       log,           overlays};
+            screens,       workspace, hotKeys, keyTap,       log,           overlays, fileWatch};
 }
 
 void SimDesktop::addApp(std::int32_t pid, std::string bundleIdentifier, std::string name,

@@ -13,6 +13,7 @@
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimDisplayLinks.h"
 #include "platform/sim/SimElements.h"
+#include "platform/sim/SimFileWatch.h"
 #include "platform/sim/SimHotKeys.h"
 #include "platform/sim/SimJournal.h"
 #include "platform/sim/SimKeyTap.h"
@@ -82,6 +83,7 @@ public:
     SimLog log;
     SimOverlays overlays;
     SimDisplayLinks displayLinks;
+    SimFileWatch fileWatch;
 
 private:
     std::int64_t nextWindowNumber_ = 1;

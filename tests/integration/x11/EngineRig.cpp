@@ -70,7 +70,7 @@ EngineRig::EngineRig(x11test::X11TestServer& server) : server_(server) {
     ports_ = std::make_unique<port::Ports>(port::Ports{real.clock, real.mainLoop, real.workers, real.displayLinks,
                                                        real.accessibility, real.windowServer, real.screens,
                                                        real.workspace, *hotKeys_, *keyTap_, real.log,
-                                                       real.overlays});
+                                                       real.overlays, real.fileWatch});
 }
 
 EngineRig::~EngineRig() {

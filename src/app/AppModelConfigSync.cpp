@@ -1,0 +1,344 @@
+// Keeping the document, the decoded configuration and the registered chords in step with
+// config.toml: start-up loading, the command bridge, saves, the outside-edit watch, the general
+// settings and the control socket.
+#include "app/AppModel.h"
+
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <future>
+#include <system_error>
+
+#include "core/base/QuillbayError.h"
+#include "core/base/Utf8.h"
+#include "core/cli/CommandContext.h"
+#include "core/cli/CommandParser.h"
+#include "core/cli/CommandRouter.h"
+#include "core/hotkey/HotkeyParser.h"
+#include "core/paths/QuillbayPaths.h"
+#include "core/paths/RegularFile.h"
+#include "core/query/EffectiveHotkey.h"
+#include "core/siteicon/SiteIconSearch.h"
+#include "core/skill/BundledResources.h"
+#include "core/tile/TileKeys.h"
+#include "ipc/SocketServer.h"
+#include "net/CurlSiteFetcher.h"
+
+namespace qb {
+
+namespace {
+
+constexpr std::string_view unreadableBanner = "config.toml could not be read. The last good copy is still in use.";
+
+RPCResponse reply(std::int64_t exitCode, std::string message) {
+    return RPCResponse{"", exitCode, std::move(message), "{}"};
+}
+
+// What the disk holds at the path: its text, nothing when there is no file, or the error.
+struct DiskRead {
+    std::optional<std::string> text;
+    bool missing = false;
+};
+
+DiskRead readDisk(const std::string& path) {
+    std::error_code error;
+    auto text = RegularFile::read(path, error);
+    if (text) return {std::move(text), false};
+    return {std::nullopt, error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory};
+}
+
+// The document of a text, or the reason it is none (not UTF-8, or the syntax error).
+std::optional<ConfigFile> parse(const std::string& text, const std::string& path, std::string& error) {
+    if (!Utf8::isValid(text)) {
+        error = "Could not read " + path + ".";
+        return std::nullopt;
+    }
+    try {
+        return ConfigFile(text);
+    } catch (const QuillbayError& failure) {
+        error = failure.message;
+    } catch (const std::exception&) {
+        error = "Could not read " + path + ".";
+    }
+    return std::nullopt;
+}
+
+// The site icon of "app add", fetched before the command reaches the main thread; nothing to
+// hand over for other commands (and for a given icon file).
+std::optional<std::optional<std::vector<std::uint8_t>>> prefetchIcon(const std::vector<std::string>& arguments) {
+    try {
+        const Invocation invocation = CommandParser::parse(arguments);
+        const auto* add = invocation.command.get<Command::AppAdd>();
+        if (!add || add->icon) return std::nullopt;
+        CurlSiteFetcher fetcher;
+        return SiteIconSearch::iconData(add->url, fetcher);
+    } catch (const std::exception&) {
+        return std::nullopt;  // the command reports its own fault on the main thread
+    }
+}
+
+}  // namespace
+
+std::string AppModel::configPath() const { return QuillbayPaths::configFile(home()); }
+
+std::string AppModel::socketPath() const { return server_ ? server_->path() : std::string(); }
+
+void AppModel::loadDocument() {
+    const std::string path = configPath();
+    const DiskRead disk = readDisk(path);
+    if (disk.missing) {
+        file_ = ConfigFile::makeDefault();
+        try {
+            file_.save(path);
+            diskText_ = file_.text();
+        } catch (const std::exception&) {
+            // The app runs on the default in memory; the next save creates the file.
+        }
+        return;
+    }
+    std::string error;
+    std::optional<ConfigFile> document;
+    if (disk.text) document = parse(*disk.text, path, error);
+    diskText_ = disk.text;
+    if (document) {
+        file_ = std::move(*document);
+        return;
+    }
+    // Left untouched: the user's text is theirs to repair, and the watch adopts the repair.
+    file_ = ConfigFile::makeDefault();
+    diskUnreadable_ = true;
+    setBanner(std::string(unreadableBanner));
+}
+
+void AppModel::adopt(ConfigFile document) {
+    file_ = std::move(document);
+    config_ = file_.decode();
+    rules_ = std::make_unique<RuleMatcher>(config_);
+    changed();
+    rebind();
+    refreshSkills();
+}
+
+AppModel::DiskSync AppModel::syncBeforeWrite(std::string& error) {
+    if (options_.setupProbe) return DiskSync::current;
+    const std::string path = configPath();
+    const DiskRead disk = readDisk(path);
+    if (disk.missing) {
+        // Deleted by hand: the write creates it again from memory.
+        diskText_.reset();
+        diskUnreadable_ = false;
+        return DiskSync::current;
+    }
+    if (!disk.text) {
+        error = "Could not read " + path + ".";
+        return DiskSync::failed;
+    }
+    if (diskText_ && *disk.text == *diskText_ && !diskUnreadable_) return DiskSync::current;
+
+    std::optional<ConfigFile> document = parse(*disk.text, path, error);
+    diskText_ = disk.text;
+    if (!document) {
+        diskUnreadable_ = true;
+        setBanner(std::string(unreadableBanner));
+        return DiskSync::failed;
+    }
+    diskUnreadable_ = false;
+    if (document->text() == file_.text()) return DiskSync::current;
+    adopt(std::move(*document));
+    return DiskSync::adopted;
+}
+
+bool AppModel::writeDocument(const ConfigFile& edited, std::string& error) {
+    const std::string path = configPath();
+    // The setup screens' probe mode is a rehearsal: the user's file stays as it is.
+    if (options_.setupProbe) {
+        adopt(edited);
+        return true;
+    }
+    try {
+        edited.save(path);
+    } catch (const std::exception&) {
+        error = "Could not write " + path + ".";
+        return false;
+    }
+    diskText_ = edited.text();
+    adopt(edited);
+    return true;
+}
+
+RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
+                                std::optional<std::optional<std::vector<std::uint8_t>>> icon) {
+    Invocation invocation;
+    try {
+        invocation = CommandParser::parse(arguments);
+    } catch (const QuillbayError& error) {
+        return reply(error.exitCode, error.message);
+    } catch (const std::exception& error) {
+        return reply(ExitCode::usage, error.what());
+    }
+
+    // The icon of "app add" comes from the caller (fetched off the main thread); without one
+    // the packaged icon is used, so the main thread never waits on the network.
+    CommandContext::IconForURL iconForURL = [icon](const std::string&) -> std::optional<std::vector<std::uint8_t>> {
+        if (icon) return *icon;
+        return std::nullopt;
+    };
+    const CommandContext context(std::chrono::system_clock::now(), false, home(), options_.hostBinary,
+                                 BundledResources::skillText(), BundledResources::skillFolders(), this,
+                                 [](const std::string&) { return false; }, std::move(iconForURL));
+
+    // An outside edit the watch has not delivered yet is adopted first, so the command sees it.
+    std::string error;
+    if (!diskUnreadable_) (void)syncBeforeWrite(error);
+
+    ConfigFile working = file_;
+    CommandOutput output = CommandRouter::run(invocation, working, context);
+    // Twice at most: a file that keeps changing under us fails the command instead of looping.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (working.text() == file_.text()) return RPCResponse::fromOutput("", output);
+        const DiskSync sync = syncBeforeWrite(error);
+        if (sync == DiskSync::failed) return reply(ExitCode::config, error);
+        if (sync == DiskSync::adopted) {
+            // Someone edited config.toml while the command ran: run it again on their text.
+            working = file_;
+            output = CommandRouter::run(invocation, working, context);
+            continue;
+        }
+        if (!writeDocument(working, error)) return reply(ExitCode::config, error);
+        return RPCResponse::fromOutput("", output);
+    }
+    return reply(ExitCode::config, "config.toml kept changing while Quillbay was saving it. Try again.");
+}
+
+void AppModel::handleRPCAsync(std::vector<std::string> arguments, std::function<void(RPCResponse)> done) {
+    auto weak = std::weak_ptr<AppModel*>(self_);
+    auto& mainLoop = ports_.mainLoop;
+    ports_.workers.post([weak, &mainLoop, arguments = std::move(arguments), done = std::move(done)]() mutable {
+        auto icon = prefetchIcon(arguments);
+        mainLoop.post([weak, arguments = std::move(arguments), done = std::move(done), icon = std::move(icon)] {
+            auto alive = weak.lock();
+            if (!alive) return;
+            RPCResponse response = (*alive)->handleRPC(arguments, icon);
+            if (done) done(std::move(response));
+        });
+    });
+}
+
+bool AppModel::saveEdit(const std::function<void(ConfigFile&)>& edit) {
+    std::string error;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (syncBeforeWrite(error) == DiskSync::failed) {
+            if (!diskUnreadable_) setBanner(error);
+            return false;
+        }
+        ConfigFile working = file_;
+        edit(working);
+        if (working.text() == file_.text()) return true;
+        if (!writeDocument(working, error)) {
+            setBanner(error);
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+void AppModel::watchConfig() {
+    if (watch_) return;
+    watch_ = ports_.fileWatch.watchEntry(QuillbayPaths::configDirectory(home()), "config.toml",
+                                         [self = std::weak_ptr<AppModel*>(self_)] {
+                                             if (auto alive = self.lock()) (*alive)->reloadFromDisk();
+                                         });
+}
+
+void AppModel::reloadFromDisk() {
+    const std::string path = configPath();
+    const DiskRead disk = readDisk(path);
+    if (!disk.text) return;
+    if ((diskText_ && *disk.text == *diskText_) || *disk.text == file_.text()) {
+        diskText_ = disk.text;
+        return;
+    }
+    std::string error;
+    std::optional<ConfigFile> document = parse(*disk.text, path, error);
+    diskText_ = disk.text;
+    if (!document) {
+        diskUnreadable_ = true;
+        setBanner(std::string(unreadableBanner));
+        return;
+    }
+    diskUnreadable_ = false;
+    adopt(std::move(*document));
+    syncLoginItem();
+}
+
+std::optional<std::string> AppModel::validate(const GeneralConfig& general) const {
+    const auto unreadable = [](const std::string& chord) -> std::optional<std::string> {
+        if (HotkeyParser::tryParse(chord)) return std::nullopt;
+        return "Could not read hotkey " + chord + ".";
+    };
+    for (const std::string* chord : {&general.arrangeLayerHotkey, &general.agentHotkey, &general.newAppHotkey,
+                                     &general.layoutHotkey}) {
+        if (auto problem = unreadable(*chord)) return problem;
+    }
+    for (const auto& binding : TileKeys::bindings()) {
+        const auto entry = general.tileHotkeys.find(std::string(binding.id));
+        if (entry == general.tileHotkeys.end()) continue;
+        if (auto problem = unreadable(entry->second)) return problem;
+    }
+    if (!general.leaderKey.empty() && !HotkeyParser::parseLeader(general.leaderKey)) {
+        return "Use a key name such as caps for the leader key, or leave it empty.";
+    }
+    QuillbayConfig proposed = config_;
+    proposed.general = general;
+    const auto conflicts = hotkeyConflicts(proposed);
+    if (!conflicts.empty()) return conflicts.front().detail;
+    return std::nullopt;
+}
+
+void AppModel::setGeneral(const GeneralConfig& general) {
+    if (auto problem = validate(general)) {
+        setBanner(std::move(*problem));
+        return;
+    }
+    if (!saveEdit([&general](ConfigFile& document) { document.setGeneral(general); })) return;
+    syncLoginItem();
+    setBanner("");
+}
+
+void AppModel::startSocket() {
+    const std::string path = options_.socketPath.empty()
+                                 ? QuillbayPaths::resolvedSocketFile(home(), QuillbayPaths::socketPathLimit)
+                                 : options_.socketPath;
+    auto weak = std::weak_ptr<AppModel*>(self_);
+    auto closing = closing_;
+    auto& mainLoop = ports_.mainLoop;
+    auto handler = [weak, closing, &mainLoop](const std::vector<std::string>& arguments) -> RPCResponse {
+        const RPCResponse gone = reply(ExitCode::unavailable, "Quillbay is not running.");
+        if (closing->load() || weak.expired()) return gone;
+        // The network part of "app add" runs here, on the socket's thread, never on the GUI's.
+        auto icon = prefetchIcon(arguments);
+        auto promise = std::make_shared<std::promise<RPCResponse>>();
+        std::future<RPCResponse> answer = promise->get_future();
+        mainLoop.post([weak, promise, arguments, icon = std::move(icon)] {
+            auto alive = weak.lock();
+            promise->set_value(alive ? (*alive)->handleRPC(arguments, icon)
+                                     : reply(ExitCode::unavailable, "Quillbay is not running."));
+        });
+        // Requests stay one at a time: this thread waits for the main thread's answer, but
+        // gives up when the controller is being torn down.
+        while (answer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            if (closing->load()) return gone;
+        }
+        return answer.get();
+    };
+    server_ = std::make_unique<SocketServer>(path, std::move(handler));
+    try {
+        server_->start();
+    } catch (const std::exception&) {
+        // The app runs without a control socket; the tool then works on the file itself.
+        server_.reset();
+    }
+}
+
+}  // namespace qb

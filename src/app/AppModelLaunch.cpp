@@ -1,0 +1,36 @@
+// The once-only launch continuation: login item, web-app upkeep, the permission check and the
+// first-run setup window, one main-loop turn after start-up.
+#include "app/AppModel.h"
+
+#include "core/paths/QuillbayPaths.h"
+#include "core/setup/AccessibilityGrant.h"
+#include "core/setup/AccessibilityGrantDisk.h"
+
+namespace qb {
+
+void AppModel::finishLaunch() {
+    if (didFinishLaunch_) return;
+    didFinishLaunch_ = true;
+    if (options_.setupProbe) {
+        accessibilityOn_ = false;
+        changed();
+        show("onboarding");
+        return;
+    }
+    syncLoginItem();
+    reconcileMissingApps();
+    refreshStaleWebHosts();
+    accessibilityOn_ = ports_.accessibility.isProcessTrusted();
+    changed();
+    const auto lastTrusted = AccessibilityGrantDisk::load(QuillbayPaths::accessibilityGrantFile(home()));
+    if (!config_.general.onboardingComplete) {
+        show("onboarding");
+    } else if (AccessibilityGrant::shouldAskAgain(true, accessibilityOn_, launchedBuild(), lastTrusted)) {
+        setRegrantingAccessibility(true);
+        show("onboarding");
+    }
+    rememberAccessibilityGrant();
+    startUpdater();
+}
+
+}  // namespace qb

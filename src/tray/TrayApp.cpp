@@ -1,0 +1,51 @@
+// Start-up order: the claim first (a second start must not touch the first one's socket or
+// grabs), then the desktop, the controller, the tray; finishLaunch one loop turn later.
+#include "tray/TrayApp.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdlib>
+
+#include "app/AppModel.h"
+#include "core/paths/QuillbayPaths.h"
+#include "platform/linux/LinuxDesktop.h"
+#include "tray/QuitSignals.h"
+#include "tray/SingleInstance.h"
+#include "tray/TrayIcon.h"
+
+namespace qb::tray {
+
+TrayApp::TrayApp(Options options) {
+    const char* display = std::getenv("DISPLAY");
+    instance_ = std::make_unique<SingleInstance>(QuillbayPaths::applicationSupport(options.home),
+                                                 display ? display : "");
+    claimed_ = instance_->claim([this] {
+        if (model_) model_->show("settings");
+    });
+    if (!claimed_) return;
+
+    desktop_ = std::make_unique<linux_desktop::LinuxDesktop>();
+    AppModel::Options modelOptions{options.home, options.setupStep.has_value()};
+    modelOptions.hostBinary = options.hostBinary;
+    model_ = std::make_unique<AppModel>(desktop_->ports(), modelOptions);
+    icon_ = std::make_unique<TrayIcon>(*model_, [this] { quit(); });
+    signals_ = std::make_unique<QuitSignals>([this] { quit(); });
+    QTimer::singleShot(0, qApp, [this] {
+        if (model_) model_->finishLaunch();
+    });
+}
+
+TrayApp::~TrayApp() {
+    signals_.reset();
+    icon_.reset();
+    model_.reset();
+    desktop_.reset();
+    instance_.reset();
+}
+
+void TrayApp::quit() {
+    if (model_) model_->setQuitting();
+    QApplication::quit();
+}
+
+}  // namespace qb::tray

@@ -1,0 +1,50 @@
+// The running tray app, assembled: the real desktop, the controller, the tray icon, the
+// single-instance claim and the quit signals. main() only makes one and runs the loop.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace qb {
+class AppModel;
+namespace linux_desktop {
+class LinuxDesktop;
+}
+}  // namespace qb
+
+namespace qb::tray {
+
+class QuitSignals;
+class SingleInstance;
+class TrayIcon;
+
+class TrayApp {
+public:
+    struct Options {
+        std::string home;
+        std::optional<std::int64_t> setupStep;  // probe mode when set
+        std::optional<std::string> hostBinary;
+    };
+
+    // Needs a QApplication. Throws QuillbayError when no X server answers.
+    explicit TrayApp(Options options);
+    ~TrayApp();
+
+    // False when another app runs for this user and display (it was asked to show Settings).
+    bool claimed() const { return claimed_; }
+    AppModel& model() { return *model_; }
+
+    // Marks the controller as quitting and ends the event loop.
+    void quit();
+
+private:
+    bool claimed_ = false;
+    std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<linux_desktop::LinuxDesktop> desktop_;
+    std::unique_ptr<AppModel> model_;
+    std::unique_ptr<TrayIcon> icon_;
+    std::unique_ptr<QuitSignals> signals_;
+};
+
+}  // namespace qb::tray

@@ -1,0 +1,47 @@
+// QuillbayMenu: the tray app. Lives until Quit, SIGTERM or the end of the session; closing
+// its last window leaves it running.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "app/UIProbe.h"
+#include "cli/session/HostBinary.h"
+#include "core/base/Utf8.h"
+#include "tray/TrayApp.h"
+
+namespace {
+
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return qb::Utf8::sanitized(home);
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+        return qb::Utf8::sanitized(entry->pw_dir);
+    }
+    return "/";
+}
+
+std::optional<std::string> hostBinary() {
+    const std::string path = qb::HostBinary::locateHostBinary();
+    if (::access(path.c_str(), X_OK) == 0) return path;
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Quillbay");
+    QApplication::setDesktopFileName("app.quillbay.mac");
+    QApplication::setQuitOnLastWindowClosed(false);
+    try {
+        qb::tray::TrayApp app({homeFolder(), qb::UIProbe::setupStep(), hostBinary()});
+        if (!app.claimed()) return 0;
+        return QApplication::exec();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "Quillbay could not start: %s\n", error.what());
+        return 1;
+    }
+}

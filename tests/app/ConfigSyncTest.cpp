@@ -1,0 +1,279 @@
+// The controller and config.toml: start-up with a missing, broken or valid file, the command
+// bridge, outside edits (watched and unwatched), failed writes and the general settings.
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include "AppModelFixture.h"
+#include "app/UIProbe.h"
+#include "core/base/QuillbayError.h"
+#include "core/config/ConfigFile.h"
+
+namespace qb::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr std::string_view unreadable = "config.toml could not be read. The last good copy is still in use.";
+
+class ConfigSyncTest : public AppModelFixture {
+protected:
+    // Whether a chord is registered with the hot-key port.
+    bool registered(std::string_view chordText) {
+        const HotkeyChord parsed = HotkeyParser::parse(chordText);
+        return desktop.hotKeys
+            .idFor(*MacKeyCodes::code(parsed.key), MacKeyCodes::carbonModifiers(parsed.modifiers))
+            .has_value();
+    }
+    std::string withHotkey(std::string_view chord, std::string_view bundle) {
+        return std::string(ConfigFile::defaultText()) + "\n[hotkeys]\n\"" + std::string(chord) + "\" = \"" +
+               std::string(bundle) + "\"\n";
+    }
+};
+
+TEST_F(ConfigSyncTest, MissingFileIsCreatedFromTheDefaultText) {
+    AppModel& app = launch();
+    EXPECT_EQ(configText(), ConfigFile::defaultText());
+    struct stat info {};
+    ASSERT_EQ(::stat(configPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    EXPECT_EQ(app.banner(), "");
+    EXPECT_TRUE(registered("ctrl+opt+space"));
+}
+
+TEST_F(ConfigSyncTest, BrokenFileIsNeverWrittenOverUntilRepaired) {
+    const std::string cases[] = {"version = 1\n[general\n", std::string("version = 1\n# \xff\xfe\n")};
+    for (const std::string& broken : cases) {
+        SCOPED_TRACE(broken);
+        model.reset();
+        writeConfig(broken);
+        AppModel& app = launch();
+        EXPECT_EQ(app.banner(), unreadable);
+        EXPECT_EQ(app.config(), ConfigFile::makeDefault().decode());
+
+        // Reading commands still answer from memory; writing ones fail and leave the file be.
+        EXPECT_EQ(app.handleRPC({"hotkey", "list"}).exitCode, 0);
+        const RPCResponse write = app.handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.terminal"});
+        EXPECT_EQ(write.exitCode, 2);
+        EXPECT_THAT(write.message, Not(HasSubstr("→")));
+        app.setGeneral([&] {
+            GeneralConfig general = app.config().general;
+            general.tileGap = 8;
+            return general;
+        }());
+        EXPECT_EQ(app.banner(), unreadable);
+        EXPECT_EQ(configText(), broken);
+    }
+
+    // The editor's repair is adopted, and later writes go through.
+    editConfig(withHotkey("ctrl+opt+e", "com.example.editor"));
+    EXPECT_TRUE(registered("ctrl+opt+e"));
+    EXPECT_EQ(model->handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.terminal"}).exitCode, 0);
+    EXPECT_THAT(configText(), HasSubstr("\"ctrl+opt+e\" = \"com.example.editor\""));
+    EXPECT_THAT(configText(), HasSubstr("\"ctrl+opt+t\" = { bundle = \"com.example.terminal\" }"));
+}
+
+TEST_F(ConfigSyncTest, CommandBridgeAnswersAndWritesOnlyChangedText) {
+    AppModel& app = launch();
+    const std::string before = configText();
+
+    struct Case {
+        std::vector<std::string> vector;
+        std::int64_t exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"ping"}, 0, "ok"},
+        {{"hotkey", "unset", "ctrl+opt+t"}, 7, "Pass --yes to confirm."},
+        {{"hotkey", "list", "--frobnicate"}, 1, ""},
+        {{"layout", "apply", "Nope"}, 5, "No layout named Nope."},
+    };
+    for (const auto& c : cases) {
+        const RPCResponse response = app.handleRPC(c.vector);
+        EXPECT_EQ(response.exitCode, c.exitCode) << c.vector.front();
+        if (!c.message.empty()) {
+            EXPECT_EQ(response.message, c.message);
+        }
+        EXPECT_EQ(response.id, "");
+    }
+    EXPECT_EQ(app.handleRPC({"hotkey", "list", "--frobnicate"}).payload, "{}");
+    EXPECT_EQ(configText(), before);
+
+    const RPCResponse set = app.handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.terminal"});
+    EXPECT_EQ(set.exitCode, 0);
+    EXPECT_EQ(set.message, "⌃⌥T → com.example.terminal");
+    EXPECT_EQ(configText(), before + "\n[hotkeys]\n\"ctrl+opt+t\" = { bundle = \"com.example.terminal\" }\n");
+    EXPECT_TRUE(registered("ctrl+opt+t"));
+}
+
+TEST_F(ConfigSyncTest, OutsideEditNotYetSeenIsKeptWhenTheAppWrites) {
+    AppModel& app = launch();
+    // An editor saved, but its notice has not arrived yet.
+    writeConfig("# mine\n" + withHotkey("ctrl+opt+e", "com.example.editor"));
+    EXPECT_EQ(app.handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.terminal"}).exitCode, 0);
+    const std::string text = configText();
+    EXPECT_EQ(text.rfind("# mine\n", 0), 0u);
+    EXPECT_THAT(text, HasSubstr("\"ctrl+opt+e\" = \"com.example.editor\""));
+    EXPECT_THAT(text, HasSubstr("\"ctrl+opt+t\" = { bundle = \"com.example.terminal\" }"));
+    EXPECT_TRUE(registered("ctrl+opt+e"));
+}
+
+TEST_F(ConfigSyncTest, FailedWriteIsReportedAndMemoryStaysWhatIsOnDisk) {
+    AppModel& app = launch();
+    const QuillbayConfig before = app.config();
+    // The folder becomes a plain file: nothing can be written below it, even as root.
+    std::filesystem::remove_all(home + "/.config/quillbay");
+    std::ofstream(home + "/.config/quillbay") << "x";
+    const RPCResponse response = app.handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.terminal"});
+    EXPECT_EQ(response.exitCode, 2);
+    EXPECT_EQ(response.message, "Could not write " + configPath() + ".");
+    EXPECT_EQ(app.config(), before);
+    EXPECT_FALSE(registered("ctrl+opt+t"));
+}
+
+TEST_F(ConfigSyncTest, WatchAdoptsEditsAfterReplacesAndIgnoresOwnSaves) {
+    AppModel& app = launch();
+    ASSERT_EQ(desktop.fileWatch.watched(), std::vector<std::string>{home + "/.config/quillbay|config.toml"});
+
+    // Our own save comes back as a notice: same text, nothing happens.
+    app.handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.terminal"});
+    const int changesBefore = changes;
+    desktop.fileWatch.touch(home + "/.config/quillbay", "config.toml");
+    desktop.runUntilIdle();
+    EXPECT_EQ(changes, changesBefore);
+
+    // A delete and a re-create with other text: adopted.
+    std::filesystem::remove(configPath());
+    editConfig(withHotkey("ctrl+opt+e", "com.example.editor"));
+    EXPECT_TRUE(registered("ctrl+opt+e"));
+    EXPECT_FALSE(registered("ctrl+opt+t"));
+
+    // A broken save shows the banner and keeps the last good state.
+    editConfig("[general\n");
+    EXPECT_EQ(app.banner(), unreadable);
+    EXPECT_TRUE(registered("ctrl+opt+e"));
+}
+
+TEST_F(ConfigSyncTest, GeneralSettingsAreValidatedBeforeAnythingIsStored) {
+    AppModel& app = launch();
+    const std::string before = configText();
+    struct Case {
+        std::function<void(GeneralConfig&)> change;
+        std::string banner;
+    };
+    const Case refused[] = {
+        {[](GeneralConfig& g) { g.leaderKey = "notakey"; },
+         "Use a key name such as caps for the leader key, or leave it empty."},
+        {[](GeneralConfig& g) {
+             g.agentHotkeyEnabled = false;
+             g.agentHotkey = "ctrl+opt+";
+         },
+         "Could not read hotkey ctrl+opt+."},
+        {[](GeneralConfig& g) { g.tileHotkeys["fill"] = "ctrl+banana+f"; }, "Could not read hotkey ctrl+banana+f."},
+        {[](GeneralConfig& g) { g.newAppHotkey = "ctrl+opt+space"; }, "ctrl+opt+space is already used."},
+    };
+    for (const auto& c : refused) {
+        GeneralConfig general = app.config().general;
+        c.change(general);
+        app.setGeneral(general);
+        EXPECT_EQ(app.banner(), c.banner);
+        EXPECT_EQ(configText(), before);
+    }
+
+    GeneralConfig general = app.config().general;
+    general.leaderKey = "caps";
+    general.tileGap = 8;
+    app.setGeneral(general);
+    EXPECT_EQ(app.banner(), "");
+    EXPECT_THAT(configText(), HasSubstr("leader_key = \"caps\""));
+    EXPECT_THAT(configText(), HasSubstr("tile_gap = 8"));
+    EXPECT_EQ(app.config().general.tileGap, 8);
+}
+
+TEST_F(ConfigSyncTest, ProbeModeNeverGrabsKeysWatchesOrWritesTheFile) {
+    writeConfig(ConfigFile::defaultText());
+    AppModel& app = launch(true);
+    EXPECT_TRUE(desktop.hotKeys.registrations().empty());
+    EXPECT_TRUE(desktop.fileWatch.watched().empty());
+    app.completeOnboarding();
+    app.applyAgentSetup({"claude"}, "org.gnome.Terminal");
+    EXPECT_TRUE(app.config().general.onboardingComplete);
+    EXPECT_EQ(app.config().general.terminalBundleIdentifier, "org.gnome.Terminal");
+    EXPECT_EQ(configText(), ConfigFile::defaultText());
+    EXPECT_TRUE(desktop.hotKeys.registrations().empty());
+}
+
+TEST_F(ConfigSyncTest, LaunchAsksForSetupOrRegrantAsTheGrantFileSays) {
+    struct Case {
+        bool onboarded;
+        bool trusted;
+        std::optional<std::string> grant;
+        bool regranting;
+    };
+    const Case cases[] = {
+        {false, true, std::nullopt, false},
+        {true, true, std::nullopt, false},
+        {true, false, "other-build\n", true},
+        {true, false, std::nullopt, true},
+        {true, false, std::string(QuillbayVersion::current) + "\n", false},
+    };
+    for (const auto& c : cases) {
+        model.reset();
+        std::filesystem::remove_all(home);
+        std::string text(ConfigFile::defaultText());
+        if (c.onboarded) text.replace(text.find("onboarding_complete = false"), 27, "onboarding_complete = true");
+        writeConfig(text);
+        if (c.grant) {
+            std::filesystem::create_directories(home + "/Library/Application Support/Quillbay");
+            std::ofstream(home + "/Library/Application Support/Quillbay/accessibility-grant.txt") << *c.grant;
+        }
+        desktop.model.accessibilityTrusted = c.trusted;
+        AppModel& app = launch();
+        app.finishLaunch();
+        app.finishLaunch();
+        EXPECT_TRUE(app.didFinishLaunch());
+        EXPECT_EQ(app.accessibilityOn(), c.trusted);
+        EXPECT_EQ(app.regrantingAccessibility(), c.regranting) << c.onboarded << c.trusted;
+    }
+}
+
+TEST_F(ConfigSyncTest, CaptureLayoutKeepsTheFirstTiledWindowOfEachApp) {
+    AppModel& app = launch();
+    // notes.txt is the main screen's left half; todo.txt and the others are untiled.
+    const Layout layout = app.captureLayout("Desk");
+    EXPECT_EQ(layout.name, "Desk");
+    ASSERT_EQ(layout.assignments.size(), 1u);
+    EXPECT_EQ(layout.assignments[0].target, "com.example.editor");
+    EXPECT_EQ(layout.assignments[0].tile, "left-half");
+
+    desktop.window(sim::fixture::notesWindow).frame = port::Rect{300, 300, 200, 200};
+    try {
+        app.captureLayout("Desk");
+        FAIL() << "expected a failure";
+    } catch (const QuillbayError& error) {
+        EXPECT_EQ(error.message, "No tiled windows to save.");
+        EXPECT_EQ(error.exitCode, 8);
+    }
+}
+
+TEST_F(ConfigSyncTest, PermissionChecksForTheDoctor) {
+    desktop.model.accessibilityTrusted = false;
+    AppModel& app = launch();
+    const auto checks = app.permissionChecks();
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[0].detail, "Accessibility is off. Tiling waits until it is allowed. Web apps and hotkeys still work.");
+    EXPECT_EQ(checks[0].status, DoctorCheck::Status::warn);
+    EXPECT_EQ(checks[1].name, "input-monitoring");
+}
+
+TEST(UIProbeTest, StepIsAStrictSignedDecimal) {
+    const std::pair<std::string_view, std::optional<std::int64_t>> cases[] = {
+        {"3", 3},   {"+3", 3},          {"-1", -1},   {"42", 42},  {"", std::nullopt},
+        {"+", std::nullopt}, {"3a", std::nullopt}, {" 3", std::nullopt}, {"99999999999999999999", std::nullopt},
+        {"-9223372036854775808", INT64_MIN},
+    };
+    for (const auto& [text, step] : cases) EXPECT_EQ(UIProbe::parseStep(text), step) << text;
+}
+
+}  // namespace
+}  // namespace qb::test
