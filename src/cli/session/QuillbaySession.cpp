@@ -21,6 +21,7 @@
 #include "core/cli/CommandRouter.h"
 #include "core/cli/HelpText.h"
 #include "core/config/ConfigFile.h"
+#include "core/config/ConfigWriteLock.h"
 #include "core/identity/Uuid.h"
 #include "core/json/JSONReader.h"
 #include "core/json/JSONValue.h"
@@ -114,8 +115,12 @@ SessionResult unanswered(IPCError error, bool json) {
 }
 
 SessionResult runDirectly(const Input& input, const Invocation& invocation, const std::string& path) {
+    // A command that can change the file holds its write lock from reading the text to
+    // replacing the file, so a writer running beside it cannot lose its edit or ours.
+    std::optional<ConfigWriteLock> lock;
     ConfigFile file;
     try {
+        if (invocation.command.changesConfig()) lock.emplace(path);
         file = ConfigFile::load(path);
     } catch (const QuillbayError& error) {
         return {error.exitCode, "", withNewline(error.message)};
@@ -134,7 +139,10 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
     const CommandOutput output = CommandRouter::run(invocation, file, context);
     if (file.text() != before) {
         try {
+            if (!lock) lock.emplace(path);
             file.save(path);
+        } catch (const QuillbayError& error) {
+            return {error.exitCode, "", withNewline(error.message)};
         } catch (const std::exception&) {
             return {ExitCode::config, "", "Could not write " + path + ".\n"};
         }

@@ -40,7 +40,9 @@ struct Input {
 //    command, so it is never run a second time on the file.
 //  - Direct mode reads the file (or starts from the default text), runs the router, writes the
 //    file back atomically (mode 0644) when its text changed, unless a removing command failed;
-//    "Could not read <path>." / "Could not write <path>." with status 2.
+//    "Could not read <path>." / "Could not write <path>." with status 2. A command that can
+//    change the file holds the file's write lock (ConfigWriteLock) from the read to the write,
+//    and fails with its message (status 2) when another writer keeps it too long.
 // Blocks during the socket exchange and the command.
 SessionResult run(const Input& input);
 

@@ -10,6 +10,14 @@ bool Command::isDestructive() const {
            std::holds_alternative<RuleRemove>(value) || std::holds_alternative<SkillUninstall>(value);
 }
 
+bool Command::changesConfig() const {
+    return std::holds_alternative<AppAdd>(value) || std::holds_alternative<AppRemove>(value) ||
+           std::holds_alternative<HotkeySet>(value) || std::holds_alternative<HotkeyUnset>(value) ||
+           std::holds_alternative<RuleAdd>(value) || std::holds_alternative<RuleRemove>(value) ||
+           std::holds_alternative<LayoutSave>(value) || std::holds_alternative<SkillInstall>(value) ||
+           std::holds_alternative<SkillUninstall>(value);
+}
+
 std::string Command::words() const {
     return std::visit(
         [](const auto& c) -> std::string {

@@ -117,6 +117,11 @@ struct Command {
     // skill uninstall. They need "--yes" or a confirming answer.
     bool isDestructive() const;
 
+    // True for the commands that can change config.toml: app add and remove, hotkey set and
+    // unset, rule add and remove, layout save, skill install and uninstall. Whoever runs one
+    // on the file takes the file's write lock first (ConfigWriteLock).
+    bool changesConfig() const;
+
     // The command words as typed on the command line ("app add", "config show"), for
     // diagnostics and test output.
     std::string words() const;

@@ -3,6 +3,8 @@
 
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "core/base/QuillbayError.h"
 #include "core/base/Utf8.h"
 #include "core/config/TOMLParser.h"
@@ -29,6 +31,11 @@ std::string withLineFeeds(std::string_view text) {
     return out;
 }
 
+bool isLink(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 QuillbayError unreadable(const std::string& path) { return QuillbayError::config("Could not read " + path + "."); }
 
 }  // namespace
@@ -50,7 +57,10 @@ std::optional<ConfigFile> ConfigFile::read(const std::string& path) {
     std::error_code error;
     const auto bytes = RegularFile::read(path, error);
     if (!bytes) {
-        if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) return std::nullopt;
+        const bool missing = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+        // A link whose file is missing is no missing file: writing the default through it
+        // would make a file where the link points, or replace the link.
+        if (missing && !isLink(path)) return std::nullopt;
         throw unreadable(path);
     }
     if (!Utf8::isValid(*bytes)) throw unreadable(path);

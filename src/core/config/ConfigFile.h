@@ -53,9 +53,10 @@ struct ConfigFile {
     void setAgents(const AgentConfig& agents);
 
     // Reads the file at `path`: nothing when no file exists there. Throws
-    // QuillbayError::config "Could not read <path>." when it cannot be read, is not a regular
-    // file, is larger than RegularFile::defaultMaxBytes or is not UTF-8, and the syntax error
-    // of the text when it does not parse.
+    // QuillbayError::config "Could not read <path>." when it cannot be read, is a symbolic link
+    // to nothing or a loop of links, is not a regular file, is larger than
+    // RegularFile::defaultMaxBytes or is not UTF-8, and the syntax error of the text when it
+    // does not parse.
     static std::optional<ConfigFile> read(const std::string& path);
 
     // The file at `path`, or the default document in memory when there is none (nothing is

@@ -3,9 +3,13 @@
 #include "core/paths/AtomicFile.h"
 
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -121,19 +125,85 @@ void syncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
+// As many links as the system itself follows in one path.
+constexpr int longestLinkChain = 40;
+
+// The file a write replaces: `path` itself, or the file a chain of symbolic links at `path`
+// ends at (which need not exist yet), so that the links stay links.
+std::string replacedFile(const std::string& path) {
+    std::string current = path;
+    for (int links = 0; links <= longestLinkChain; ++links) {
+        struct stat info {};
+        // Whatever cannot be examined is left to the write itself to report.
+        if (::lstat(current.c_str(), &info) != 0) return current;
+        if (!S_ISLNK(info.st_mode)) {
+            // Renaming over a device, a pipe or a folder that a link leads to would replace
+            // something that is not ours.
+            if (links > 0 && !S_ISREG(info.st_mode)) {
+                throwErrno("the link does not lead to a file", path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+            }
+            return current;
+        }
+        std::error_code error;
+        const fs::path text = fs::read_symlink(current, error);
+        if (error) throw fs::filesystem_error("cannot read the link", current, error);
+        // A relative link counts from the folder that holds it.
+        current = text.is_absolute() ? text.string() : (fs::path(current).parent_path() / text).string();
+    }
+    throwErrno("too many levels of links", path, ELOOP);
+}
+
+// ".quillbay-" + an upper-case UUID + ".tmp": the name Temporary gives, and nothing else.
+bool isTemporaryName(std::string_view name) {
+    constexpr std::string_view prefix = ".quillbay-";
+    constexpr std::string_view suffix = ".tmp";
+    if (name.size() != prefix.size() + 36 + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) {
+        return false;
+    }
+    const std::string_view uuid = name.substr(prefix.size(), 36);
+    for (std::size_t i = 0; i < uuid.size(); ++i) {
+        const char c = uuid[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
+
+// A write that was killed before its rename leaves its temporary file behind. Such files of
+// this user that have not changed for a minute belong to no running writer any more; a
+// failure to remove one is of no consequence to the write that just succeeded.
+void removeStaleTemporaries(const fs::path& folder) {
+    constexpr std::time_t staleAfterSeconds = 60;
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return;
+    const int fd = ::dirfd(listing);
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!isTemporaryName(entry->d_name)) continue;
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+        if (now - info.st_mtim.tv_sec <= staleAfterSeconds) continue;
+        ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
 }  // namespace
 
 void write(std::span<const std::uint8_t> bytes, const std::string& path, std::uint16_t mode) {
-    fs::path folder = fs::path(path).parent_path();
+    const std::string target = replacedFile(path);
+    fs::path folder = fs::path(target).parent_path();
     if (folder.empty()) folder = ".";
     fs::create_directories(folder);
 
     Temporary temporary(folder);
     temporary.writeAll(bytes);
-    temporary.setMode(finalMode(path, mode));
+    temporary.setMode(finalMode(target, mode));
     temporary.flushAndClose();
-    temporary.renameTo(path);
+    temporary.renameTo(target);
     syncFolder(folder);
+    removeStaleTemporaries(folder);
 }
 
 void write(std::string_view text, const std::string& path, std::uint16_t mode) {

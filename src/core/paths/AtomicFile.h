@@ -10,12 +10,17 @@
 namespace qb::AtomicFile {
 
 // Replaces the file at `path` with `bytes`:
+//  - a symbolic link at `path` (or a chain of them) stays: the file it leads to is replaced,
+//    in that file's own folder (a dangling link gets its file made); a link to a folder,
+//    a device or a pipe, or a loop of links, throws;
 //  - creates the parent folder and every missing folder above it;
 //  - writes a hidden temporary file ".quillbay-<UUID>.tmp" in that folder (created
 //    exclusively, flushed to disk) and renames it over `path`;
 //  - a new file gets `mode`; a replaced file keeps its own permission bits, except that
 //    execute bits asked for in `mode` (scripts) are always added;
-//  - on any failure the temporary file is removed and the target is left untouched.
+//  - on any failure the temporary file is removed and the target is left untouched;
+//  - after a successful write, temporary files named as above in the same folder that are
+//    older than a minute (left by writers that were killed) are removed; no other file is.
 // Throws std::filesystem::filesystem_error (the system's error code and the path).
 void write(std::span<const std::uint8_t> bytes, const std::string& path, std::uint16_t mode);
 

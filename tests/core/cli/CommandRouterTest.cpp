@@ -131,3 +131,35 @@ TEST(DoctorCheckTest, StatusTexts) {
 
 }  // namespace
 }  // namespace qb
+
+namespace qb {
+namespace {
+
+// The tool locks config.toml only for the commands that say they change it; a command that
+// changes the text without saying so would write without the lock.
+TEST_F(RouterTest, CommandsThatLeaveConfigAloneNeverChangeItsText) {
+    const std::string start = std::string(appsText) + "\n[layouts.Work]\n\"com.example.editor\" = \"left-half\"\n";
+    setConfig(start);
+    withController = true;
+    const std::vector<std::vector<std::string>> readers = {
+        {"help"}, {"version"}, {"app", "list"}, {"hotkey", "list"}, {"layout", "list"}, {"config", "show"},
+        {"apply"}, {"doctor"}, {"ping"}, {"skill", "paths"}, {"tile", "com.example.editor", "left"},
+        {"layout", "apply", "Work"},
+    };
+    for (const auto& arguments : readers) {
+        EXPECT_FALSE(CommandParser::parse(arguments).command.changesConfig()) << testing::PrintToString(arguments);
+        run(arguments);
+        EXPECT_EQ(text(), start) << testing::PrintToString(arguments);
+    }
+    const std::vector<std::vector<std::string>> writers = {
+        {"app", "add", "x"}, {"app", "remove", "x"}, {"hotkey", "set", "x", "y"}, {"hotkey", "unset", "x"},
+        {"rule", "add", "x", "--tile", "left"}, {"rule", "remove", "x"}, {"layout", "save", "x"},
+        {"skill", "install", "x"}, {"skill", "uninstall", "x"},
+    };
+    for (const auto& arguments : writers) {
+        EXPECT_TRUE(CommandParser::parse(arguments).command.changesConfig()) << testing::PrintToString(arguments);
+    }
+}
+
+}  // namespace
+}  // namespace qb

@@ -135,5 +135,99 @@ TEST_F(AtomicFileTest, FailureThrowsAndLeavesNoTemporaryFile) {
     EXPECT_EQ(entries(root_), (std::vector<std::string>{"plain", "target"}));
 }
 
+TEST_F(AtomicFileTest, WritesThroughSymbolicLinksAndKeepsThem) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link, its text; the first is written
+        std::string file;                                        // the file that gets the bytes
+    };
+    const std::vector<Case> cases = {
+        {"relative", {{"home/config.toml", "../dotfiles/q.toml"}}, "dotfiles/q.toml"},
+        {"absolute", {{"home/config.toml", path("dotfiles/q.toml")}}, "dotfiles/q.toml"},
+        {"chain", {{"home/config.toml", "../middle/link.toml"}, {"middle/link.toml", "../dotfiles/q.toml"}},
+         "dotfiles/q.toml"},
+        {"link in a linked folder", {{"home/config.toml", "../linked/q.toml"}, {"linked", "dotfiles"}}, "dotfiles/q.toml"},
+        {"dangling: the file is made", {{"home/config.toml", "../dotfiles/new.toml"}}, "dotfiles/new.toml"},
+    };
+    for (const auto& example : cases) {
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "home");
+        fs::create_directories(root_ / "middle");
+        fs::create_directories(root_ / "dotfiles");
+        std::ofstream(path("dotfiles/q.toml")) << "old";
+        ::chmod(path("dotfiles/q.toml").c_str(), 0600);
+        for (const auto& [link, text] : example.links) fs::create_symlink(text, root_ / link);
+
+        AtomicFile::write("new", path(example.links.front().first), 0644);
+        for (const auto& [link, text] : example.links) {
+            EXPECT_TRUE(fs::is_symlink(root_ / link)) << example.name << " " << link;
+            EXPECT_EQ(fs::read_symlink(root_ / link), text) << example.name;
+        }
+        EXPECT_EQ(read(path(example.file)), "new") << example.name;
+        EXPECT_EQ(modeOf(path(example.file)), example.file == "dotfiles/q.toml" ? 0600u : 0644u) << example.name;
+        EXPECT_EQ(entries(root_ / "home"), std::vector<std::string>{"config.toml"}) << example.name;
+    }
+}
+
+TEST_F(AtomicFileTest, ALinkLoopOrALinkToSomethingElseThanAFileIsNotWritten) {
+    fs::create_symlink("b", root_ / "a");
+    fs::create_symlink("a", root_ / "b");
+    EXPECT_THROW(AtomicFile::write("data", path("a"), 0644), fs::filesystem_error);
+
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    fs::create_symlink("fifo", root_ / "to-fifo");
+    fs::create_directories(root_ / "folder");
+    fs::create_symlink("folder", root_ / "to-folder");
+    EXPECT_THROW(AtomicFile::write("data", path("to-fifo"), 0644), fs::filesystem_error);
+    EXPECT_THROW(AtomicFile::write("data", path("to-folder"), 0644), fs::filesystem_error);
+    EXPECT_TRUE(fs::is_fifo(root_ / "fifo"));
+    EXPECT_EQ(entries(root_), (std::vector<std::string>{"a", "b", "fifo", "folder", "to-fifo", "to-folder"}));
+    EXPECT_TRUE(entries(root_ / "folder").empty());
+}
+
+TEST_F(AtomicFileTest, ASuccessfulWriteRemovesItsOwnOldTemporaryFilesInThatFolderOnly) {
+    const std::string uuid = "0F8A3C1E-2B4D-4E6F-8A9B-0C1D2E3F4A5B";
+    const std::string other = "1E2D3C4B-5A69-4788-9A0B-C1D2E3F4A5B6";
+    enum class Kind { file, folder, link };
+    const struct {
+        std::string name;
+        int age;  // seconds since the last change
+        Kind kind;
+        bool goes;
+    } cases[] = {
+        {".quillbay-" + uuid + ".tmp", 120, Kind::file, true},
+        {".quillbay-" + other + ".tmp", 61, Kind::file, true},
+        {".quillbay-2" + other.substr(1) + ".tmp", 5, Kind::file, false},  // a writer still at work
+        {".quillbay-0f8a3c1e-2b4d-4e6f-8a9b-0c1d2e3f4a5b.tmp", 120, Kind::file, false},  // not our form
+        {".quillbay-" + uuid + ".tmp.keep", 120, Kind::file, false},
+        {"quillbay-" + uuid + ".tmp", 120, Kind::file, false},
+        {".quillbay-" + uuid.substr(1) + "0.tmp", 120, Kind::file, false},
+        {".quillbay-" + uuid.substr(0, 35) + ".tmp", 120, Kind::file, false},
+        {".quillbay-3" + other.substr(1) + ".tmp", 120, Kind::folder, false},
+        {".quillbay-4" + other.substr(1) + ".tmp", 120, Kind::link, false},
+    };
+    std::vector<std::string> kept{"config.toml", "sub"};
+    for (const auto& example : cases) {
+        const fs::path file = root_ / example.name;
+        if (example.kind == Kind::file) std::ofstream(file) << "partial";
+        if (example.kind == Kind::folder) fs::create_directory(file);
+        if (example.kind == Kind::link) fs::create_symlink("elsewhere", file);
+        const timespec then{::time(nullptr) - example.age, 0};
+        const timespec times[2] = {then, then};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << example.name;
+        if (!example.goes) kept.push_back(example.name);
+    }
+    // Another folder is never looked at.
+    fs::create_directory(root_ / "sub");
+    std::ofstream(root_ / "sub" / (".quillbay-" + uuid + ".tmp")) << "partial";
+    const timespec then{::time(nullptr) - 120, 0};
+    const timespec times[2] = {then, then};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root_ / "sub" / (".quillbay-" + uuid + ".tmp")).c_str(), times, 0), 0);
+
+    AtomicFile::write("data", path("config.toml"), 0644);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(entries(root_), kept);
+    EXPECT_EQ(entries(root_ / "sub"), std::vector<std::string>{".quillbay-" + uuid + ".tmp"});
+}
 }  // namespace
 }  // namespace qb

@@ -1,0 +1,42 @@
+// The write lock of config.toml: every program that changes the file (the tool in direct mode,
+// the app when it saves) holds it from reading the text to replacing the file, so two writers
+// never both start from the same old text and one of their edits is never silently lost.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace qb {
+
+class ConfigWriteLock {
+public:
+    // How long a writer waits for another one to finish before it gives up.
+    static constexpr std::chrono::milliseconds defaultWait{5000};
+
+    // Takes the lock of the configuration file at `configPath`, waiting up to `wait`:
+    //  - an advisory lock (flock) on the file ".<name>.lock" in the same folder as the path as
+    //    given (beside a symbolic link, not beside the file it points to);
+    //  - the folder is created when missing; the lock file is created with mode 0600 and is
+    //    never deleted (deleting it would let two writers lock two different files);
+    //  - the lock is released when the object goes (or its process ends, even by a kill).
+    // Throws QuillbayError::config (exit status 2):
+    //  - "Could not write <path> because another program kept it locked." when the wait ends;
+    //  - "Could not write <path>." when the folder or the lock file cannot be made or opened.
+    // Blocks the calling thread while it waits. Locks are per object: a second lock of the same
+    // file in the same process waits for the first like any other writer.
+    explicit ConfigWriteLock(const std::string& configPath, std::chrono::milliseconds wait = defaultWait);
+    ~ConfigWriteLock();
+
+    ConfigWriteLock(ConfigWriteLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    ConfigWriteLock& operator=(ConfigWriteLock&& other) noexcept;
+    ConfigWriteLock(const ConfigWriteLock&) = delete;
+    ConfigWriteLock& operator=(const ConfigWriteLock&) = delete;
+
+    // The lock file of the configuration file at `configPath`.
+    static std::string lockPath(const std::string& configPath);
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace qb

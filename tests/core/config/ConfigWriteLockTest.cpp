@@ -1,0 +1,86 @@
+// The write lock of config.toml: where its file lives, that a second writer waits for the first,
+// and how a writer that waits too long or cannot lock at all fails.
+#include "core/config/ConfigWriteLock.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "core/base/QuillbayError.h"
+
+namespace qb {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+class ConfigWriteLockTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qb-lock-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    std::string path(const std::string& name) const { return (root_ / name).string(); }
+
+    // The error a lock of `config` ends with after `wait`, or nothing when it was taken.
+    static std::optional<QuillbayError> failureOf(const std::string& config, milliseconds wait) {
+        try {
+            ConfigWriteLock lock(config, wait);
+            return std::nullopt;
+        } catch (const QuillbayError& error) {
+            return error;
+        }
+    }
+
+    fs::path root_;
+};
+
+TEST_F(ConfigWriteLockTest, TheLockFileSitsBesideTheConfigAndStays) {
+    EXPECT_EQ(ConfigWriteLock::lockPath("/home/ann/.config/quillbay/config.toml"),
+              "/home/ann/.config/quillbay/.config.toml.lock");
+    EXPECT_EQ(ConfigWriteLock::lockPath("mine.toml"), ".mine.toml.lock");
+
+    const std::string config = path("new/folder/config.toml");
+    { const ConfigWriteLock lock(config); }
+    struct stat info {};
+    ASSERT_EQ(::stat(path("new/folder/.config.toml.lock").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_FALSE(fs::exists(config));
+}
+
+TEST_F(ConfigWriteLockTest, ASecondWriterWaitsUntilTheFirstIsDone) {
+    const std::string config = path("config.toml");
+    const std::string busy = "Could not write " + config + " because another program kept it locked.";
+    std::optional<ConfigWriteLock> first(std::in_place, config);
+    EXPECT_EQ(failureOf(config, milliseconds(30)), QuillbayError("config", busy, 2));
+    EXPECT_EQ(failureOf(config, milliseconds(0)), QuillbayError("config", busy, 2));
+    // Another file of the same folder has its own lock.
+    EXPECT_EQ(failureOf(path("other.toml"), milliseconds(0)), std::nullopt);
+
+    ConfigWriteLock moved = std::move(*first);
+    first.reset();
+    EXPECT_EQ(failureOf(config, milliseconds(0)), QuillbayError("config", busy, 2));
+    { const ConfigWriteLock gone = std::move(moved); }
+    EXPECT_EQ(failureOf(config, milliseconds(0)), std::nullopt);
+}
+
+TEST_F(ConfigWriteLockTest, ALockThatCannotBeMadeIsAWriteFailure) {
+    // A link planted at the lock's name, and a folder that is a file.
+    fs::create_symlink(path("elsewhere"), path(".config.toml.lock"));
+    std::ofstream(path("plain")) << "x";
+    for (const std::string& config : {path("config.toml"), path("plain/config.toml")}) {
+        EXPECT_EQ(failureOf(config, milliseconds(0)), QuillbayError("config", "Could not write " + config + ".", 2));
+    }
+    EXPECT_FALSE(fs::exists(path("elsewhere")));
+}
+
+}  // namespace
+}  // namespace qb
