@@ -111,5 +111,12 @@ TEST_F(ConfigSafetyTest, ADanglingLinkOrALinkLoopCannotBeRead) {
     }
 }
 
+TEST_F(ConfigSafetyTest, AHostilelyNestedFileIsALineError) {
+    writeFile(configPath(), "a = " + std::string(29'000, '['));
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"doctor"}, {"hotkey", "list"}}) {
+        EXPECT_EQ(run(arguments), failed(2, "Config line 1: Arrays and inline tables nest more than 128 levels deep.\n"));
+    }
+}
+
 }  // namespace
 }  // namespace qb::test

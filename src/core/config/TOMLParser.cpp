@@ -42,6 +42,18 @@ double outOfRangeDouble(std::string_view literal) {
     return negative ? -magnitude : magnitude;
 }
 
+// Leaves one level of nesting when the array or inline table has been read.
+class NestingLevel {
+public:
+    explicit NestingLevel(int& nesting) noexcept : nesting_(nesting) {}
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+    ~NestingLevel() { --nesting_; }
+
+private:
+    int& nesting_;
+};
+
 }  // namespace
 
 void TOMLParser::fail(std::string_view problem) const {
@@ -278,7 +290,17 @@ TOMLValue TOMLParser::readNumber() {
     fail("\u201C" + std::string(literal) + "\u201D is not a number.");
 }
 
+// Called at an opening bracket or brace; a NestingLevel made right after it leaves the level.
+void TOMLParser::enterNesting() {
+    if (nesting_ >= maxNesting) {
+        fail("Arrays and inline tables nest more than " + std::to_string(maxNesting) + " levels deep.");
+    }
+    ++nesting_;
+}
+
 TOMLValue TOMLParser::readArray() {
+    enterNesting();
+    const NestingLevel level(nesting_);
     ++pos_;
     skipTrivia();
     TOMLValue::Array elements;
@@ -303,6 +325,8 @@ TOMLValue TOMLParser::readArray() {
 }
 
 TOMLValue TOMLParser::readInlineTable() {
+    enterNesting();
+    const NestingLevel level(nesting_);
     TOMLValue::Table pairs;
     while (true) {
         ++pos_;  // past "{" or ","

@@ -13,12 +13,17 @@ namespace qb {
 
 class TOMLParser {
 public:
+    // Arrays and inline tables nested deeper than this are refused, so a hostile file cannot
+    // exhaust the stack of the reader or of anything that walks the values.
+    static constexpr int maxNesting = 128;
+
     // The text must use single line feeds as line ends; a carriage return is an ordinary
     // character here. The parser keeps a view: the text must outlive it.
     explicit TOMLParser(std::string_view text) : text_(text) {}
 
     // The nodes in file order. Throws QuillbayError::config with the message
-    // "Config line <n>: <problem>" at the first syntax error; nothing is returned then.
+    // "Config line <n>: <problem>" at the first syntax error (nesting beyond maxNesting
+    // included); nothing is returned then.
     std::vector<TOMLNode> parse();
 
 private:
@@ -40,10 +45,12 @@ private:
     TOMLValue readNumber();
     TOMLValue readArray();
     TOMLValue readInlineTable();
+    void enterNesting();
 
     std::string_view text_;
     std::size_t pos_ = 0;
     long line_ = 1;
+    int nesting_ = 0;
     TOMLPath table_;
 };
 

@@ -57,6 +57,17 @@ TEST(TOMLDocumentRead, SyntaxErrorsNameTheLineAndTheProblem) {
         {"a = \"x\\\ny\"\nb = ?\n", "Config line 2: Unsupported value."},
         // Line feeds inside arrays, inline tables and multi-line strings are counted.
         {"a = [\n1,\n# c\n2,\n]\nb = {\nx = 1\n}\nc = \"\"\"\n\nz\"\"\"\nd = ?", "Config line 12: Unsupported value."},
+        // Nesting is bounded, so a hostile file cannot exhaust the stack.
+        {"a = " + std::string(29'000, '['), "Config line 1: Arrays and inline tables nest more than 128 levels deep."},
+        {"a = " + std::string(129, '['), "Config line 1: Arrays and inline tables nest more than 128 levels deep."},
+        {"x = 1\na = [\n" + std::string(64, '[') + "\n" + std::string(64, '[') + "]",
+         "Config line 4: Arrays and inline tables nest more than 128 levels deep."},
+        {[] {
+             std::string text = "a = ";
+             for (int i = 0; i < 65; ++i) text += "[{b=";
+             return text;
+         }(),
+         "Config line 1: Arrays and inline tables nest more than 128 levels deep."},
     };
     for (const auto& c : cases) {
         try {
@@ -68,6 +79,17 @@ TEST(TOMLDocumentRead, SyntaxErrorsNameTheLineAndTheProblem) {
             EXPECT_EQ(error.exitCode, 2);
         }
     }
+}
+
+TEST(TOMLDocumentRead, NestingUpToTheLimitReadsAndWritesBack) {
+    std::string deepest = "a = ";
+    for (int i = 0; i < 64; ++i) deepest += "[{ b = ";
+    deepest += "1";
+    for (int i = 0; i < 64; ++i) deepest += " }]";
+    deepest += "\n";
+    EXPECT_EQ(roundTrip(deepest), deepest);
+    const std::string arrays = "a = " + std::string(128, '[') + std::string(128, ']') + "\n";
+    EXPECT_EQ(roundTrip(arrays), arrays);
 }
 
 TEST(TOMLDocumentRead, NodesMirrorTheFile) {
