@@ -9,10 +9,12 @@
 namespace qb::IPCClient {
 
 // Connects to the server at `path`, checks that it runs as this user, sends `request` and
-// waits up to `timeout` seconds for the reply line (at most SocketLine::lineLimit bytes).
-// Connecting and sending block without a time-out. Never throws (beyond allocation): every
-// failure is an IPCReply that says whether the request was delivered. A server of another
-// user counts as unavailable and is sent nothing.
+// waits for the reply line (at most SocketLine::lineLimit bytes), all within `timeout`
+// seconds: a server whose connection queue is full, or that stops reading, holds the caller
+// no longer than one that does not answer. Never throws (beyond allocation): every failure is
+// an IPCReply that says whether the request was delivered; a connect or send that ran out of
+// time is notDelivered with IPCError::timedOut. A server of another user counts as
+// unavailable and is sent nothing.
 IPCReply request(const std::string& path, const RPCRequest& request, double timeout);
 
 }  // namespace qb::IPCClient

@@ -14,6 +14,8 @@ struct IPCReply {
     enum class Delivery {
         // No server took the request: no socket file, connect refused or impossible, path
         // too long, a server of another user, or a send that failed before the whole line left.
+        // With IPCError::timedOut a server is there but did not take the line in time (its
+        // connection queue was full, or it stopped reading).
         notDelivered,
         // The whole request line was written but no valid reply came back (time-out, the
         // server closed, a reply too long or undecodable). The app may have run the command.

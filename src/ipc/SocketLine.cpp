@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -39,6 +40,26 @@ void writeAll(int fd, std::string_view data) {
         const ssize_t sent = ::send(fd, data.data() + offset, data.size() - offset, MSG_NOSIGNAL);
         if (sent < 0) throw IPCFailure(IPCError::unavailable);
         offset += static_cast<std::size_t>(sent);
+    }
+}
+
+void writeAll(int fd, std::string_view data, double timeout) {
+    const Clock::time_point deadline = deadlineAfter(timeout);
+    std::size_t offset = 0;
+    while (offset < data.size()) {
+        const ssize_t sent = ::send(fd, data.data() + offset, data.size() - offset, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0) {
+            offset += static_cast<std::size_t>(sent);
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) throw IPCFailure(IPCError::unavailable);
+        const Clock::duration left = deadline - Clock::now();
+        if (left <= Clock::duration::zero()) throw IPCFailure(IPCError::timedOut);
+        const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        pollfd waiting{fd, POLLOUT, 0};
+        if (::poll(&waiting, 1, static_cast<int>(std::min<long long>(leftMs, longestSliceMs))) < 0) {
+            throw IPCFailure(IPCError::unavailable);
+        }
     }
 }
 

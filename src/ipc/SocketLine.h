@@ -15,6 +15,11 @@ inline constexpr std::size_t lineLimit = 1'048'576;
 // Throws IPCFailure(unavailable) when a send fails (an interrupted send included).
 void writeAll(int fd, std::string_view data);
 
+// The same within `timeout` seconds (fixed at entry, as for readLine): a peer that stops
+// reading cannot hold the sender longer. Throws IPCFailure(timedOut) when the deadline passes
+// before the last byte left, and IPCFailure(unavailable) when a wait or send fails.
+void writeAll(int fd, std::string_view data, double timeout);
+
 // Receives one line from `fd` within `timeout` seconds (fixed at entry; a negative or NaN
 // time-out counts as zero) and returns its bytes without the newline. Nothing after the
 // newline is consumed. Waits in slices of at most one second.

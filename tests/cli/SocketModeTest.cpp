@@ -17,6 +17,7 @@
 #include "core/protocol/RPCCodec.h"
 #include "ipc/SocketLine.h"
 #include "ipc/SocketServer.h"
+#include "ipc/StalledServer.h"
 #include "ipc/UnixSocket.h"
 
 namespace qb::test {
@@ -290,6 +291,17 @@ TEST_F(SocketModeTest, ARequestQueuedBehindABusyAppTimesOutAndIsStillRunByTheApp
     EXPECT_EQ(run({"ping"}), ok("ok\n"));  // served after the abandoned request
     EXPECT_EQ(app_.requests(), 3);
     EXPECT_NE(app_.configText().find("com.example.mail"), std::string::npos);
+    EXPECT_FALSE(exists(configPath()));
+}
+
+TEST_F(SocketModeTest, AFullConnectionQueueTimesOutInsteadOfWaiting) {
+    // An app that takes no connection at all: the tool cannot even connect in time. It gives
+    // up without running the command itself, since the app is evidently there.
+    const UnixSocket::Descriptor listener = listenAt(socketPath());
+    const auto queued = fillConnectionQueue(socketPath());
+    const Watchdog watchdog(listener.get(), std::chrono::seconds(20));
+    EXPECT_EQ(run({"--timeout", "0.3", "hotkey", "set", "ctrl+opt+m", "com.example.mail"}),
+              failed(3, "Quillbay did not answer in time.\n"));
     EXPECT_FALSE(exists(configPath()));
 }
 

@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "IPCTestSupport.h"
+#include "StalledServer.h"
 #include "core/protocol/RPCCodec.h"
 #include "ipc/SocketLine.h"
 
@@ -61,6 +63,35 @@ TEST(IPCClient, JudgesTheReplyLine) {
         EXPECT_EQ(IPCClient::request(path, ping, 30.0), expected) << reply;
         server.join();
         EXPECT_EQ(received + "\n", RPCCodec::encodeLine(ping));
+    }
+}
+
+TEST(IPCClient, TheTimeOutCoversConnectingAndSending) {
+    // A server whose connection queue is full: connecting would wait until it has room.
+    {
+        test::TempFolder temp;
+        const std::string path = temp / "busy.sock";
+        const UnixSocket::Descriptor listener = test::listenAt(path);
+        const auto queued = test::fillConnectionQueue(path);
+        const test::Watchdog watchdog(listener.get(), std::chrono::seconds(20));
+        EXPECT_EQ(IPCClient::request(path, ping, 0.2), IPCReply::notDelivered(IPCError::timedOut));
+    }
+    // A server that accepts and never reads: a long request cannot leave whole.
+    {
+        test::TempFolder temp;
+        const std::string path = temp / "deaf.sock";
+        const UnixSocket::Descriptor listener = test::listenAt(path);
+        std::promise<void> finished;
+        std::thread server([&listener, done = finished.get_future()] {
+            const UnixSocket::Descriptor accepted(::accept(listener.get(), nullptr, nullptr));
+            // Closing lets a client stuck in its send fail instead of hanging the test.
+            done.wait_for(std::chrono::seconds(20));
+        });
+        const RPCRequest large{"5A0B", {"app", "add", std::string(900'000, 'x')}};
+        const IPCReply reply = IPCClient::request(path, large, 0.2);
+        finished.set_value();
+        server.join();
+        EXPECT_EQ(reply, IPCReply::notDelivered(IPCError::timedOut));
     }
 }
 

@@ -177,7 +177,9 @@ SessionResult runSession(const Input& input) {
     const IPCReply reply =
         IPCClient::request(socketPath, RPCRequest{freshRequestId(), arguments}, invocation.timeout);
     if (reply.response) return printedReply(*reply.response, invocation.json);
-    if (!reply.delivered()) return runDirectly(input, invocation, defaultPath);
+    // An app that did not even take the request in time is still there: running the command
+    // behind its back would answer for it ("not running") or race its own writes.
+    if (!reply.delivered() && reply.error != IPCError::timedOut) return runDirectly(input, invocation, defaultPath);
     return unanswered(reply.error.value_or(IPCError::badResponse), invocation.json);
 }
 

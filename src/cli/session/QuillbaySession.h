@@ -34,10 +34,12 @@ struct Input {
 //    Otherwise, when a file exists at the socket path, socket mode: one request, the reply
 //    printed (with --json as {"ok","exitCode","message","result"} in that order).
 //  - The command runs directly only when the request was never delivered (no listener, path
-//    too long, a server of another user). Once the request line was written, a time-out ends
-//    with status 3 "Quillbay did not answer in time." and any other missing or unreadable reply
-//    with status 3 "Quillbay did not send a valid reply.": the app may still be running the
-//    command, so it is never run a second time on the file.
+//    too long, a server of another user). A time-out ends with status 3 "Quillbay did not
+//    answer in time." also when the app did not take the request in time (connection queue
+//    full, request not read): the deadline of --timeout covers the whole exchange. Once the
+//    request line was written, a time-out ends the same way and any other missing or
+//    unreadable reply with status 3 "Quillbay did not send a valid reply.": the app may still
+//    be running the command, so it is never run a second time on the file.
 //  - Direct mode reads the file (or starts from the default text), runs the router, writes the
 //    file back atomically (mode 0644) when its text changed, unless a removing command failed;
 //    "Could not read <path>." / "Could not write <path>." with status 2. A command that can
