@@ -1,5 +1,6 @@
 // The tool on config.toml when several writers run at once, when the file is a link, and when
 // earlier writes were interrupted: every edit is kept or the tool says why it was not.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -109,6 +110,24 @@ TEST_F(ConfigSafetyTest, ADanglingLinkOrALinkLoopCannotBeRead) {
         EXPECT_EQ(fs::read_symlink(configPath()), example.links.front().second) << example.name;
         EXPECT_FALSE(exists(path("dotfiles"))) << example.name;
     }
+}
+
+TEST_F(ConfigSafetyTest, TheNextWriteClearsTemporaryFilesOfKilledWriters) {
+    writeFile(configPath(), mailConfig);
+    const std::string folder = QuillbayPaths::configDirectory(home());
+    const std::string stale = folder + "/.quillbay-0F8A3C1E-2B4D-4E6F-8A9B-0C1D2E3F4A5B.tmp";
+    const std::string fresh = folder + "/.quillbay-1E2D3C4B-5A69-4788-9A0B-C1D2E3F4A5B6.tmp";
+    writeFile(stale, "version = 1\n[hot");
+    writeFile(fresh, "version = 1\n[hot");
+    const timespec then{::time(nullptr) - 3600, 0};
+    const timespec times[2] = {then, then};
+    ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
+
+    EXPECT_EQ(run({"hotkey", "list"}).exitCode, 0);  // reading removes nothing
+    EXPECT_TRUE(exists(stale));
+    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+m", "com.example.mail"}).exitCode, 0);
+    EXPECT_EQ(entries(folder), (std::vector<std::string>{".config.toml.lock", fs::path(fresh).filename().string(),
+                                                         "config.toml"}));
 }
 
 TEST_F(ConfigSafetyTest, AHostilelyNestedFileIsALineError) {
