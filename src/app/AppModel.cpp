@@ -57,6 +57,9 @@ void AppModel::startEngine() {
     censusTimer_ = ports_.mainLoop.schedule(censusInterval, true, [self = std::weak_ptr<AppModel*>(self_)] {
         if (auto alive = self.lock()) (*alive)->census();
     });
+    // The first census takes stock of the windows already open, so a window that opens after
+    // start-up (even before the first tick) counts as new and its rule places it.
+    census();
 }
 
 AppModel::~AppModel() {
