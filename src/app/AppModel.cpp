@@ -68,6 +68,7 @@ AppModel::~AppModel() {
     self_.reset();
     server_.reset();
     watch_.reset();
+    linkWatch_.reset();
     if (censusTimer_) censusTimer_->invalidate();
 }
 

@@ -320,6 +320,7 @@ private:
     // Set first thing in the destructor: a socket request waiting for the main thread gives up.
     std::shared_ptr<std::atomic<bool>> closing_ = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<port::FolderWatch> watch_;
+    std::unique_ptr<port::FolderWatch> linkWatch_;  // the file a linked config.toml points at
 
     std::set<std::string> seenWindows_;
     bool seededCensus_ = false;

@@ -245,10 +245,17 @@ bool AppModel::saveEdit(const std::function<void(ConfigFile&)>& edit) {
 
 void AppModel::watchConfig() {
     if (watch_) return;
-    watch_ = ports_.fileWatch.watchEntry(QuillbayPaths::configDirectory(home()), "config.toml",
-                                         [self = std::weak_ptr<AppModel*>(self_)] {
-                                             if (auto alive = self.lock()) (*alive)->reloadFromDisk();
-                                         });
+    const auto reload = [self = std::weak_ptr<AppModel*>(self_)] {
+        if (auto alive = self.lock()) (*alive)->reloadFromDisk();
+    };
+    const std::filesystem::path path = configPath();
+    watch_ = ports_.fileWatch.watchEntry(path.parent_path().string(), path.filename().string(), reload);
+    // A config.toml linked from elsewhere (a dotfiles folder) changes where the link points.
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    if (!error && target != path) {
+        linkWatch_ = ports_.fileWatch.watchEntry(target.parent_path().string(), target.filename().string(), reload);
+    }
 }
 
 void AppModel::reloadFromDisk() {

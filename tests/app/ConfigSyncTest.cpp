@@ -154,6 +154,22 @@ TEST_F(ConfigSyncTest, WatchAdoptsEditsAfterReplacesAndIgnoresOwnSaves) {
     EXPECT_TRUE(registered("ctrl+opt+e"));
 }
 
+TEST_F(ConfigSyncTest, LinkedConfigIsWatchedWhereItPoints) {
+    const std::string dots = std::filesystem::canonical(home).string() + "/dots";
+    std::filesystem::create_directories(dots);
+    std::filesystem::create_directories(home + "/.config/quillbay");
+    std::ofstream(dots + "/quillbay.toml") << ConfigFile::defaultText();
+    std::filesystem::create_symlink(dots + "/quillbay.toml", configPath());
+    AppModel& app = launch();
+    EXPECT_EQ(desktop.fileWatch.watched(),
+              (std::vector<std::string>{home + "/.config/quillbay|config.toml", dots + "|quillbay.toml"}));
+    std::ofstream(dots + "/quillbay.toml", std::ios::app) << "\n[hotkeys]\n\"ctrl+opt+e\" = \"com.example.editor\"\n";
+    desktop.fileWatch.touch(dots, "quillbay.toml");
+    desktop.runUntilIdle();
+    EXPECT_TRUE(registered("ctrl+opt+e"));
+    EXPECT_EQ(app.banner(), "");
+}
+
 TEST_F(ConfigSyncTest, GeneralSettingsAreValidatedBeforeAnythingIsStored) {
     AppModel& app = launch();
     const std::string before = configText();
