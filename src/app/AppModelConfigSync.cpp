@@ -14,6 +14,7 @@
 #include "core/cli/CommandContext.h"
 #include "core/cli/CommandParser.h"
 #include "core/cli/CommandRouter.h"
+#include "core/config/ConfigWriteLock.h"
 #include "core/hotkey/HotkeyParser.h"
 #include "core/paths/QuillbayPaths.h"
 #include "core/paths/RegularFile.h"
@@ -193,6 +194,16 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
 
     ConfigFile working = file_;
     CommandOutput output = CommandRouter::run(invocation, working, context);
+    if (working.text() == file_.text()) return RPCResponse::fromOutput("", output);
+    // Other writers (the tool on the file) wait while we compare and replace.
+    std::optional<ConfigWriteLock> lock;
+    if (!options_.setupProbe) {
+        try {
+            lock.emplace(configPath());
+        } catch (const QuillbayError& failure) {
+            return reply(failure.exitCode, failure.message);
+        }
+    }
     // Twice at most: a file that keeps changing under us fails the command instead of looping.
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (working.text() == file_.text()) return RPCResponse::fromOutput("", output);
@@ -226,6 +237,15 @@ void AppModel::handleRPCAsync(std::vector<std::string> arguments, std::function<
 
 bool AppModel::saveEdit(const std::function<void(ConfigFile&)>& edit) {
     std::string error;
+    std::optional<ConfigWriteLock> lock;
+    if (!options_.setupProbe) {
+        try {
+            lock.emplace(configPath());
+        } catch (const QuillbayError& failure) {
+            setBanner(failure.message);
+            return false;
+        }
+    }
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (syncBeforeWrite(error) == DiskSync::failed) {
             if (!diskUnreadable_) setBanner(error);

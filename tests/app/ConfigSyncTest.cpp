@@ -7,6 +7,7 @@
 #include "app/UIProbe.h"
 #include "core/base/QuillbayError.h"
 #include "core/config/ConfigFile.h"
+#include "core/config/ConfigWriteLock.h"
 
 namespace qb::test {
 namespace {
@@ -129,6 +130,17 @@ TEST_F(ConfigSyncTest, FailedWriteIsReportedAndMemoryStaysWhatIsOnDisk) {
     EXPECT_EQ(response.message, "Could not write " + configPath() + ".");
     EXPECT_EQ(app.config(), before);
     EXPECT_FALSE(registered("ctrl+opt+t"));
+}
+
+TEST_F(ConfigSyncTest, WritesWaitForTheToolsLockAndFailWhenItIsKept) {
+    AppModel& app = launch();
+    const std::string before = configText();
+    const ConfigWriteLock held(configPath());  // the tool, mid-write
+    const RPCResponse response = app.handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.terminal"});
+    EXPECT_EQ(response.exitCode, 2);
+    EXPECT_EQ(response.message, "Could not write " + configPath() + " because another program kept it locked.");
+    EXPECT_EQ(configText(), before);
+    EXPECT_EQ(app.handleRPC({"ping"}).exitCode, 0);  // reading needs no lock
 }
 
 TEST_F(ConfigSyncTest, WatchAdoptsEditsAfterReplacesAndIgnoresOwnSaves) {
