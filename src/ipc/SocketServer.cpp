@@ -1,16 +1,19 @@
-// The accept loop waits in 200 ms slices so a stop is noticed without a wake-up channel.
-// Only the loop closes the listening descriptor: stop() shuts it down instead, so the number
-// cannot be reused by another open while the loop still polls or accepts on it.
+// The accept loop sleeps in poll() until a client connects or a stop is signalled on an
+// eventfd, so an idle app is never woken by it. Only the loop closes the listening descriptor
+// (and the wake descriptor): stop() shuts it down and signals instead, so neither number can
+// be reused by another open while the loop still polls or accepts on it.
 #include "ipc/SocketServer.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -25,7 +28,6 @@ namespace qb {
 
 namespace {
 
-constexpr int acceptSliceMs = 200;
 constexpr int backlog = 8;
 
 std::error_code lastError() { return {errno, std::system_category()}; }
@@ -89,12 +91,19 @@ void SocketServer::start() {
         throw IPCFailure(IPCError::unavailable);
     }
 
+    UnixSocket::Descriptor wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!wake.valid()) {
+        ::unlink(path_.c_str());
+        throw IPCFailure(IPCError::unavailable);
+    }
+
     // A loop from an earlier start has seen `stopped_` and is ending; it must be gone
     // before the fields are reused.
     if (thread_.joinable()) thread_.join();
     {
         const std::lock_guard guard(lock_);
         listenFD_ = socket.release();
+        wakeFD_ = wake.release();
         stopped_ = false;
         bound_ = true;
     }
@@ -103,7 +112,9 @@ void SocketServer::start() {
     } catch (...) {
         const std::lock_guard guard(lock_);
         ::close(listenFD_);
+        ::close(wakeFD_);
         listenFD_ = -1;
+        wakeFD_ = -1;
         throw;
     }
 }
@@ -150,21 +161,30 @@ void SocketServer::stop() {
 void SocketServer::halt() {
     const std::lock_guard guard(lock_);
     stopped_ = true;
-    // Refuses new connections at once and wakes the loop's poll; the loop closes it.
+    // Refuses new connections at once; the loop closes it.
     if (listenFD_ >= 0) ::shutdown(listenFD_, SHUT_RDWR);
+    // Wakes the loop's poll. The counter stays set, so a loop that has not reached its poll
+    // yet returns from it at once.
+    if (wakeFD_ >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(wakeFD_, &one, sizeof one);
+    }
 }
 
 void SocketServer::run() {
     ::pthread_setname_np(::pthread_self(), "quillbay.socket");
     for (;;) {
         int listenFD = -1;
+        int wakeFD = -1;
         {
             const std::lock_guard guard(lock_);
             if (stopped_ || listenFD_ < 0) break;
             listenFD = listenFD_;
+            wakeFD = wakeFD_;
         }
-        pollfd waiting{listenFD, POLLIN, 0};
-        if (::poll(&waiting, 1, acceptSliceMs) <= 0) continue;
+        pollfd waiting[2] = {{listenFD, POLLIN, 0}, {wakeFD, POLLIN, 0}};
+        if (::poll(waiting, 2, -1) <= 0) continue;  // EINTR
+        if (waiting[1].revents != 0) continue;       // a stop: seen at the top of the loop
         const UnixSocket::Descriptor connection(::accept4(listenFD, nullptr, nullptr, SOCK_CLOEXEC));
         if (!connection.valid()) continue;
         {
@@ -175,7 +195,9 @@ void SocketServer::run() {
     }
     const std::lock_guard guard(lock_);
     if (listenFD_ >= 0) ::close(listenFD_);
+    if (wakeFD_ >= 0) ::close(wakeFD_);
     listenFD_ = -1;
+    wakeFD_ = -1;
 }
 
 void SocketServer::serve(int connection) {

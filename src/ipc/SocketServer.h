@@ -59,7 +59,7 @@ public:
     void start();
 
     // Stops listening at once (new connections are refused) and removes the socket file if
-    // this server created it; the loop ends within about 200 ms. A connection being served
+    // this server created it; the loop wakes and ends at once. A connection being served
     // is finished first. Safe from any thread, the handler's included.
     void stop();
 
@@ -75,8 +75,9 @@ private:
     const Handler handler_;
     const Limits limits_;
 
-    std::mutex lock_;      // guards listenFD_, stopped_ and bound_
+    std::mutex lock_;      // guards listenFD_, wakeFD_, stopped_ and bound_
     int listenFD_ = -1;    // closed only by the loop, so its number is never reused under it
+    int wakeFD_ = -1;      // eventfd that stop() signals to end the loop's poll; closed by the loop
     bool stopped_ = false;
     bool bound_ = false;   // the file at path_ is ours to remove
     std::thread thread_;
