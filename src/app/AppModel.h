@@ -239,7 +239,8 @@ public:
     // Starts the key tap when it is not running; rebinds when it first runs.
     void noteInputMonitoring();
     // Writes the running build to the grant file while access is on and the file names
-    // another build; write errors are ignored.
+    // another build; write errors are ignored. Once the file names this build (read or
+    // written), later calls touch the disk no more.
     void rememberAccessibilityGrant();
 
     // Brings the login item in line with the launch-at-login setting.
@@ -305,6 +306,7 @@ private:
     bool holdBannerTone_ = false;
     bool accessibilityOn_ = false;
     bool inputMonitoringOn_ = false;
+    bool grantRecorded_ = false;  // the grant file names this build
 
     ConfigFile file_;
     // config.toml's text as last read or written by us; none while there is no file.

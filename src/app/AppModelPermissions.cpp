@@ -27,12 +27,17 @@ void AppModel::noteInputMonitoring() {
 }
 
 void AppModel::rememberAccessibilityGrant() {
-    if (!accessibilityOn_) return;
+    // Once the file names this build it is left alone: the census neither reads nor writes
+    // it again.
+    if (!accessibilityOn_ || grantRecorded_) return;
     const std::string file = QuillbayPaths::accessibilityGrantFile(home());
-    // Compared first, so the census does not write every tick.
-    if (AccessibilityGrantDisk::load(file) == launchedBuild()) return;
+    if (AccessibilityGrantDisk::load(file) == launchedBuild()) {
+        grantRecorded_ = true;
+        return;
+    }
     try {
         AccessibilityGrantDisk::save(launchedBuild(), file);
+        grantRecorded_ = true;
     } catch (...) {
         // The next census tries again.
     }

@@ -170,6 +170,14 @@ TEST_F(CensusTest, PermissionPollWritesTheGrantOnceAndWaitsForAccess) {
     std::filesystem::last_write_time(grant, std::filesystem::file_time_type{});
     tick();
     EXPECT_EQ(std::filesystem::last_write_time(grant), std::filesystem::file_time_type{});
+
+    // Nor read again once it named this build: the census costs no disk access at rest.
+    std::ofstream(grant, std::ios::trunc) << "0.9\n";
+    tick();
+    std::ifstream again(grant);
+    std::stringstream later;
+    later << again.rdbuf();
+    EXPECT_EQ(later.str(), "0.9\n");
 }
 
 }  // namespace
