@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "core/base/Decimal.h"
 #include "platform/ports/AxNames.h"
@@ -81,6 +82,11 @@ std::vector<LiveWindow> AccessibilityClient::windowsFrom(const std::vector<Row>&
     std::vector<bool> taken(table.size(), false);
     std::vector<LiveWindow> out;
 
+    // Each application only ever looks at its own rows, in table order.
+    std::unordered_map<std::int32_t, std::vector<std::size_t>> rowsByPid;
+    for (std::size_t r = 0; r < table.size(); ++r) rowsByPid[table[r].pid].push_back(r);
+    const std::vector<std::size_t> noRows;
+
     for (const auto& app : ports_.workspace.runningApplications()) {
         if (app.policy != port::ActivationPolicy::regular) continue;
         if (app.bundleIdentifier == ownBundleIdentifier) continue;
@@ -102,14 +108,22 @@ std::vector<LiveWindow> AccessibilityClient::windowsFrom(const std::vector<Row>&
             if (auto full = readNumber(access, element, ax::fullScreen); full && *full != 0) continue;
             candidates.push_back({element, *frame, access.windowNumber(element), std::nullopt});
         }
+        if (candidates.empty()) continue;
+
+        const auto found = rowsByPid.find(app.pid);
+        const std::vector<std::size_t>& own = found == rowsByPid.end() ? noRows : found->second;
 
         // A window whose number the port knows takes its own row. Matching by frame alone
         // would give two windows of one application at nearly the same frame the same row,
         // and so the same id.
+        std::unordered_map<std::int64_t, std::vector<std::size_t>> rowsByNumber;
+        for (std::size_t r : own) rowsByNumber[table[r].number].push_back(r);
         for (auto& c : candidates) {
             if (!c.ownNumber) continue;
-            for (std::size_t r = 0; r < table.size(); ++r) {
-                if (taken[r] || table[r].pid != app.pid || table[r].number != *c.ownNumber) continue;
+            const auto numbered = rowsByNumber.find(*c.ownNumber);
+            if (numbered == rowsByNumber.end()) continue;
+            for (std::size_t r : numbered->second) {
+                if (taken[r]) continue;
                 taken[r] = true;
                 if (near(c.frame, table[r].frame)) c.matched = table[r].number;
                 break;
@@ -121,8 +135,8 @@ std::vector<LiveWindow> AccessibilityClient::windowsFrom(const std::vector<Row>&
         for (std::size_t w = 0; w < candidates.size(); ++w) {
             const auto& c = candidates[w];
             if (c.ownNumber) continue;
-            for (std::size_t r = 0; r < table.size(); ++r) {
-                if (taken[r] || table[r].pid != app.pid || !near(c.frame, table[r].frame)) continue;
+            for (std::size_t r : own) {
+                if (taken[r] || !near(c.frame, table[r].frame)) continue;
                 pairs.emplace_back(distance(c.frame, table[r].frame), r, w);
             }
         }
@@ -174,15 +188,20 @@ std::optional<LiveWindow> AccessibilityClient::frontWindow() {
     const std::vector<Row> table = rows();
     const std::vector<LiveWindow> listed = windowsFrom(table);
     if (listed.empty()) return std::nullopt;
+    // The listed windows of each application, in listing order.
+    std::unordered_map<std::int32_t, std::vector<const LiveWindow*>> byPid;
+    for (const auto& window : listed) byPid[window.pid].push_back(&window);
     for (const auto& row : table) {
+        const auto found = byPid.find(row.pid);
+        if (found == byPid.end()) continue;
         // The row's own window first: another window of the application may sit at nearly the
         // same frame further back.
         const std::string id = windowId(row.number);
-        for (const auto& window : listed) {
-            if (window.pid == row.pid && window.id == id) return window;
+        for (const LiveWindow* window : found->second) {
+            if (window->id == id) return *window;
         }
-        for (const auto& window : listed) {
-            if (window.pid == row.pid && near(window.frame, row.frame)) return window;
+        for (const LiveWindow* window : found->second) {
+            if (near(window->frame, row.frame)) return *window;
         }
     }
     return listed.front();

@@ -192,7 +192,7 @@ AxError SimAccessibility::writeWindow(SimApp& app, SimWindow& window, std::strin
     if (geometry) {
         // Writes take effect in order; a later write never overtakes a pending one.
         double due = clock_.now() + window.writeLatency;
-        window.pending.push_back({due, std::string(name), value});
+        model_.queueWrite(window, {due, std::string(name), value});
         model_.settle(clock_.now());
         return AxError::success;
     }

@@ -12,36 +12,48 @@ bool isWindow(const StackItem& item, std::int64_t number) {
 }
 }  // namespace
 
-SimApp* SimModel::findApp(std::int32_t pid) {
-    for (auto& app : apps) {
-        if (app.pid == pid) return &app;
+const SimApp* SimModel::findApp(std::int32_t pid) const {
+    if (auto it = appSpots_.find(pid); it != appSpots_.end()) {
+        if (it->second < apps.size() && apps[it->second].pid == pid) return &apps[it->second];
+    }
+    for (std::size_t i = 0; i < apps.size(); ++i) {
+        if (apps[i].pid != pid) continue;
+        appSpots_[pid] = i;
+        return &apps[i];
     }
     return nullptr;
 }
 
-const SimApp* SimModel::findApp(std::int32_t pid) const {
-    for (const auto& app : apps) {
-        if (app.pid == pid) return &app;
+SimApp* SimModel::findApp(std::int32_t pid) {
+    return const_cast<SimApp*>(static_cast<const SimModel&>(*this).findApp(pid));
+}
+
+std::optional<SimModel::WindowSpot> SimModel::spotOf(std::int64_t number) const {
+    if (auto it = windowSpots_.find(number); it != windowSpots_.end()) {
+        const WindowSpot spot = it->second;
+        if (spot.app < apps.size() && spot.window < apps[spot.app].windows.size() &&
+            apps[spot.app].windows[spot.window].number == number) {
+            return spot;
+        }
     }
-    return nullptr;
+    // A miss or a stale spot: the spots are taken afresh, the first window of each number
+    // winning as a search in order would.
+    windowSpots_.clear();
+    for (std::size_t a = 0; a < apps.size(); ++a) {
+        for (std::size_t w = 0; w < apps[a].windows.size(); ++w) windowSpots_.try_emplace(apps[a].windows[w].number, WindowSpot{a, w});
+    }
+    if (auto it = windowSpots_.find(number); it != windowSpots_.end()) return it->second;
+    return std::nullopt;
 }
 
 SimWindow* SimModel::findWindow(std::int64_t number) {
-    for (auto& app : apps) {
-        for (auto& window : app.windows) {
-            if (window.number == number) return &window;
-        }
-    }
-    return nullptr;
+    const auto spot = spotOf(number);
+    return spot ? &apps[spot->app].windows[spot->window] : nullptr;
 }
 
 SimApp* SimModel::ownerOf(std::int64_t number) {
-    for (auto& app : apps) {
-        for (auto& window : app.windows) {
-            if (window.number == number) return &app;
-        }
-    }
-    return nullptr;
+    const auto spot = spotOf(number);
+    return spot ? &apps[spot->app] : nullptr;
 }
 
 std::optional<std::int64_t> SimModel::frontWindowOf(std::int32_t pid) const {
@@ -74,7 +86,14 @@ void SimModel::closeWindow(std::int64_t number) {
     if (frontmostPid) focusedWindow = frontWindowOf(*frontmostPid);
 }
 
+void SimModel::queueWrite(SimWindow& window, PendingWrite write) {
+    window.pending.push_back(std::move(write));
+    writesQueued_ = true;
+}
+
 void SimModel::settle(double now) {
+    if (!writesQueued_) return;
+    bool left = false;
     for (auto& app : apps) {
         for (auto& window : app.windows) {
             auto due = std::stable_partition(window.pending.begin(), window.pending.end(),
@@ -91,8 +110,10 @@ void SimModel::settle(double now) {
                 window.frame = frame;
             }
             window.pending.erase(window.pending.begin(), due);
+            left = left || !window.pending.empty();
         }
     }
+    writesQueued_ = left;
 }
 
 }  // namespace qb::sim

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -96,8 +97,23 @@ struct SimModel {
     void bringToFront(std::int64_t number);
     // Closes the window: gone from its application, the stacking order and focus.
     void closeWindow(std::int64_t number);
-    // Carries out pending writes due by `now`, in the order they were made.
+    // Carries out pending writes due by `now`, in the order they were made. Costs nothing
+    // while no write is pending.
     void settle(double now);
+    // Adds a position or size write to the window's queue; settle() carries it out.
+    void queueWrite(SimWindow& window, PendingWrite write);
+
+private:
+    // Where a window number or pid was last found: apps[app].windows[window] and apps[app].
+    // Tests edit the vectors directly, so every hit is checked and a miss searches afresh;
+    // lookups stay constant-time while the model is unchanged.
+    struct WindowSpot {
+        std::size_t app = 0, window = 0;
+    };
+    std::optional<WindowSpot> spotOf(std::int64_t number) const;
+    mutable std::unordered_map<std::int64_t, WindowSpot> windowSpots_;
+    mutable std::unordered_map<std::int32_t, std::size_t> appSpots_;
+    bool writesQueued_ = false;  // a write may be pending somewhere
 };
 
 }  // namespace qb::sim
