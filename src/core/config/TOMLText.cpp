@@ -1,20 +1,31 @@
 // Unicode classes for bare keys and numbers, through ICU's character properties.
 #include "core/config/TOMLText.h"
 
-#include <unicode/uchar.h>
-
+#include "core/base/Icu.h"
 #include "core/base/Utf8.h"
 
 namespace qb::TOMLText {
 
-bool isLetterOrNumber(char32_t scalar) {
-    const auto mask = U_GET_GC_MASK(static_cast<UChar32>(scalar));
-    return (mask & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+namespace {
+
+// The general-category mask of a scalar; ASCII is answered without ICU (letters are L,
+// digits N, and ASCII has no marks).
+std::uint32_t categoryMask(char32_t scalar) {
+    if (scalar < 0x80) {
+        if ((scalar >= U'a' && scalar <= U'z') || (scalar >= U'A' && scalar <= U'Z')) return U_GC_L_MASK;
+        if (scalar >= U'0' && scalar <= U'9') return U_GC_ND_MASK;
+        return 0;
+    }
+    return U_MASK(Icu::functions().u_charType(static_cast<UChar32>(scalar)));
 }
 
-bool isNumber(char32_t scalar) { return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & U_GC_N_MASK) != 0; }
+}  // namespace
 
-bool isMark(char32_t scalar) { return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & U_GC_M_MASK) != 0; }
+bool isLetterOrNumber(char32_t scalar) { return (categoryMask(scalar) & (U_GC_L_MASK | U_GC_N_MASK)) != 0; }
+
+bool isNumber(char32_t scalar) { return (categoryMask(scalar) & U_GC_N_MASK) != 0; }
+
+bool isMark(char32_t scalar) { return (categoryMask(scalar) & U_GC_M_MASK) != 0; }
 
 std::size_t bareKeyLength(std::string_view text, std::size_t offset) {
     std::size_t at = offset;
@@ -47,7 +58,7 @@ bool isSpaceAt(std::string_view text, std::size_t at, std::size_t& length) {
     }
     if (static_cast<unsigned char>(c) < 0x80) return false;
     const auto decoded = Utf8::decode(text, at);
-    if (!decoded.valid || u_charType(static_cast<UChar32>(decoded.scalar)) != U_SPACE_SEPARATOR) return false;
+    if (!decoded.valid || Icu::functions().u_charType(static_cast<UChar32>(decoded.scalar)) != U_SPACE_SEPARATOR) return false;
     length = decoded.length;
     return true;
 }

@@ -8,10 +8,8 @@
 #include <system_error>
 #include <utility>
 
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
-
 #include "core/base/Decimal.h"
+#include "core/base/Icu.h"
 #include "core/base/Utf8.h"
 
 namespace qb {
@@ -92,15 +90,20 @@ bool isAscii(std::string_view text) {
 // order of its Unicode scalars.
 std::string sortKey(std::string_view key) {
     const std::string repaired = Utf8::sanitized(key);
+    const Icu::Functions& icu = Icu::functions();
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    const UNormalizer2* nfc = icu.unorm2_getNFCInstance(&status);
     if (U_FAILURE(status)) return repaired;
-    const icu::UnicodeString normalized =
-        nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(repaired.data(), static_cast<int32_t>(repaired.size()))),
-                       status);
+    const std::u16string source = Icu::utf16(repaired);
+    const std::u16string normalized = Icu::filled(
+        static_cast<std::int32_t>(source.size()) + 16, status, [&](char16_t* out, std::int32_t capacity, UErrorCode& error) {
+            return icu.unorm2_normalize(nfc, reinterpret_cast<const UChar*>(source.data()),
+                                        static_cast<std::int32_t>(source.size()), reinterpret_cast<UChar*>(out), capacity,
+                                        &error);
+        });
     if (U_FAILURE(status)) return repaired;
     std::string result;
-    normalized.toUTF8String(result);
+    Icu::appendUtf8(result, normalized.data(), static_cast<std::int32_t>(normalized.size()));
     return result;
 }
 

@@ -12,22 +12,26 @@ namespace qb {
 
 namespace {
 
-void append(std::vector<EffectiveHotkey>& list, std::string_view text, std::string target, std::string source) {
+// Appends the entry when the chord parses; gives its canonical text.
+std::optional<std::string> append(std::vector<EffectiveHotkey>& list, std::string_view text, std::string target,
+                                  std::string source) {
     const std::optional<HotkeyChord> chord = HotkeyParser::tryParse(text);
-    if (!chord) return;  // a bad chord only drops out of the list
+    if (!chord) return std::nullopt;  // a bad chord only drops out of the list
     list.push_back({chord->canonical(), std::move(target), std::move(source)});
+    return list.back().chord;
 }
 
-}  // namespace
-
-std::vector<EffectiveHotkey> effectiveHotkeys(const QuillbayConfig& config) {
+std::vector<EffectiveHotkey> collect(const QuillbayConfig& config, std::vector<std::optional<std::string>>* nativeChords) {
     std::vector<EffectiveHotkey> list;
+    list.reserve(config.apps.size() + config.hotkeys.size() + 32);
     for (const WebAppRecord& app : config.apps) {
         if (!app.spec.hotkey || app.spec.hotkey->empty()) continue;
         append(list, *app.spec.hotkey, app.spec.bundleIdentifier, "app:" + app.slug);
     }
+    if (nativeChords) nativeChords->clear();
     for (const NativeHotkey& hotkey : config.hotkeys) {
-        append(list, hotkey.chord, hotkey.bundleIdentifier, "hotkeys");
+        std::optional<std::string> canonical = append(list, hotkey.chord, hotkey.bundleIdentifier, "hotkeys");
+        if (nativeChords) nativeChords->push_back(std::move(canonical));
     }
     const GeneralConfig& general = config.general;
     append(list, general.arrangeLayerHotkey, std::string(BuiltinTokens::arrangeLayer), "builtin");
@@ -40,6 +44,15 @@ std::vector<EffectiveHotkey> effectiveHotkeys(const QuillbayConfig& config) {
         append(list, binding.chord, binding.token, "builtin");
     }
     return list;
+}
+
+}  // namespace
+
+std::vector<EffectiveHotkey> effectiveHotkeys(const QuillbayConfig& config) { return collect(config, nullptr); }
+
+std::vector<EffectiveHotkey> effectiveHotkeys(const QuillbayConfig& config,
+                                              std::vector<std::optional<std::string>>& nativeChords) {
+    return collect(config, &nativeChords);
 }
 
 std::vector<HotkeyConflict> hotkeyConflicts(const QuillbayConfig& config) {

@@ -2,6 +2,7 @@
 // them. The controller registers the list; the command router lists it and reports conflicts.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,11 @@ struct HotkeyConflict {
 // 27 arrange-layer bindings with the user's overrides. Chords are stored canonical; a chord
 // that does not parse is left out silently. Not deduplicated. Never throws.
 std::vector<EffectiveHotkey> effectiveHotkeys(const QuillbayConfig& config);
+
+// The same list, and in `nativeChords` the canonical text of each [hotkeys] entry in
+// config.hotkeys order (nullopt for one that does not parse), from the same single parse.
+std::vector<EffectiveHotkey> effectiveHotkeys(const QuillbayConfig& config,
+                                              std::vector<std::optional<std::string>>& nativeChords);
 
 // In entry order: every repeated occurrence of a chord after its first gives
 // (chord, "<chord> is already used."); every occurrence of a chord the desktop reserves gives

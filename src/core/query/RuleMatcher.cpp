@@ -1,24 +1,20 @@
 // Placement-rule matching with precompiled, time-limited ICU patterns; see RuleMatcher.h.
 #include "core/query/RuleMatcher.h"
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-
+#include "core/base/Icu.h"
 #include "core/base/UnicodeText.h"
 
 namespace qb {
 
 namespace {
 
-icu::UnicodeString unicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-// The first `limit` code points of the title; ill-formed UTF-8 reads as U+FFFD.
-icu::UnicodeString boundedTitle(std::string_view title, std::size_t limit) {
-    icu::UnicodeString text = unicode(title);
-    const int32_t end = text.moveIndex32(0, static_cast<int32_t>(limit));
-    if (end < text.length()) text.truncate(end);
+// The first `limit` code points of the title in UTF-16; ill-formed UTF-8 reads as U+FFFD.
+std::u16string boundedTitle(std::string_view title, std::size_t limit) {
+    std::u16string text = Icu::utf16(title);
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t end = 0;
+    U16_FWD_N(text.data(), end, length, static_cast<std::int32_t>(limit));
+    if (end < length) text.resize(static_cast<std::size_t>(end));
     return text;
 }
 
@@ -39,10 +35,14 @@ RuleMatcher::RuleMatcher(const QuillbayConfig& config, std::int32_t timeLimit)
         CompiledRule compiled{rule, std::nullopt, nullptr, true};
         if (rule.bundleIdentifier.empty() && rule.app) compiled.webAppBundle = webAppBundle(apps_, *rule.app);
         if (rule.titlePattern && !rule.titlePattern->empty()) {
+            const Icu::Functions& icu = Icu::functions();
+            const std::u16string source = Icu::utf16(*rule.titlePattern);
             UErrorCode status = U_ZERO_ERROR;
             UParseError where{};
-            std::unique_ptr<icu::RegexPattern> pattern(
-                icu::RegexPattern::compile(unicode(*rule.titlePattern), 0, where, status));
+            std::shared_ptr<URegularExpression> pattern(
+                icu.uregex_open(reinterpret_cast<const UChar*>(source.data()), static_cast<std::int32_t>(source.size()), 0,
+                                &where, &status),
+                icu.uregex_close);
             if (U_FAILURE(status) || !pattern) {
                 compiled.usable = false;
             } else {
@@ -56,14 +56,18 @@ RuleMatcher::RuleMatcher(const QuillbayConfig& config, std::int32_t timeLimit)
 bool RuleMatcher::titleMatches(const CompiledRule& rule, std::string_view title) const {
     if (!rule.usable) return false;
     if (!rule.pattern) return true;
-    const icu::UnicodeString text = boundedTitle(title, maxTitleLength);
+    const std::u16string text = boundedTitle(title, maxTitleLength);
+    const Icu::Functions& icu = Icu::functions();
     UErrorCode status = U_ZERO_ERROR;
-    // A matcher per call: the compiled pattern is shared and stays immutable.
-    std::unique_ptr<icu::RegexMatcher> matcher(rule.pattern->matcher(text, status));
+    // A matcher per call: the clone shares the compiled pattern, which stays immutable.
+    const std::unique_ptr<URegularExpression, decltype(icu.uregex_close)> matcher(
+        icu.uregex_clone(rule.pattern.get(), &status), icu.uregex_close);
     if (U_FAILURE(status) || !matcher) return false;
-    matcher->setTimeLimit(timeLimit_, status);
+    icu.uregex_setText(matcher.get(), reinterpret_cast<const UChar*>(text.data()), static_cast<std::int32_t>(text.size()),
+                       &status);
+    icu.uregex_setTimeLimit(matcher.get(), timeLimit_, &status);
     if (U_FAILURE(status)) return false;
-    const bool found = matcher->find(status);
+    const bool found = icu.uregex_findNext(matcher.get(), &status);
     // U_REGEX_TIME_OUT or a stack overflow counts as no match, never as a hang.
     return U_SUCCESS(status) && found;
 }

@@ -12,13 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include <unicode/uversion.h>
-
 #include "core/config/QuillbayConfig.h"
 
-U_NAMESPACE_BEGIN
-class RegexPattern;
-U_NAMESPACE_END
+struct URegularExpression;
 
 namespace qb {
 
@@ -48,7 +44,9 @@ private:
     struct CompiledRule {
         TileRule rule;
         std::optional<std::string> webAppBundle;          // the bundle of the web app `app` names
-        std::shared_ptr<const icu::RegexPattern> pattern;  // null: any title
+        // The compiled pattern, never matched itself: each match runs on a clone, so the
+        // matcher can be used from several threads. Null: any title.
+        std::shared_ptr<URegularExpression> pattern;
         bool usable = true;                                // false: the pattern did not compile
     };
 

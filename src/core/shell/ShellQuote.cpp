@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "core/base/UnicodeText.h"
 #include "core/base/Utf8.h"
 
 namespace qb::ShellQuote {
@@ -78,7 +78,7 @@ std::vector<std::string> split(std::string_view text) {
             openQuote = c;
             continue;
         }
-        if (u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) {
+        if (UnicodeText::isRegexSpace(static_cast<char32_t>(c))) {
             if (!current.empty()) {
                 words.push_back(std::move(current));
                 current.clear();

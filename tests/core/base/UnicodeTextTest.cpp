@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
+
+#include "core/base/Icu.h"
 
 namespace qb {
 namespace {
@@ -47,6 +50,56 @@ TEST(UnicodeTextTest, RegexClasses) {
     EXPECT_TRUE(UnicodeText::isRegexWord(U'\u00E9'));
     EXPECT_FALSE(UnicodeText::isRegexWord(U'-'));
     EXPECT_FALSE(UnicodeText::isRegexWord(U'>'));
+}
+
+// ASCII is answered without ICU; every answer must be ICU's own.
+TEST(UnicodeTextTest, AsciiAnswersAreIcusAnswers) {
+    const Icu::Functions& icu = Icu::functions();
+    for (char32_t c = 0; c < 0x80; ++c) {
+        const auto code = static_cast<UChar32>(c);
+        const auto shown = static_cast<unsigned>(c);
+        const bool space = icu.u_hasBinaryProperty(code, UCHAR_WHITE_SPACE);
+        const std::int8_t type = icu.u_charType(code);
+        const bool word = icu.u_hasBinaryProperty(code, UCHAR_ALPHABETIC) || type == U_NON_SPACING_MARK ||
+                          type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK ||
+                          type == U_DECIMAL_DIGIT_NUMBER || type == U_CONNECTOR_PUNCTUATION;
+        EXPECT_EQ(UnicodeText::isRegexSpace(c), space) << shown;
+        EXPECT_EQ(UnicodeText::isRegexDigit(c), type == U_DECIMAL_DIGIT_NUMBER) << shown;
+        EXPECT_EQ(UnicodeText::isRegexWord(c), word) << shown;
+        const std::string text{' ', static_cast<char>(c), ' '};
+        EXPECT_EQ(UnicodeText::trimmed(text), space ? "" : text.substr(1, 1)) << shown;
+        EXPECT_EQ(UnicodeText::containsWhitespace(text.substr(1, 1)), space) << shown;
+    }
+    // Caseless comparison of two ASCII texts is by letters only; a text outside ASCII may
+    // still fold to ASCII.
+    const struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"Mail", "mAIL", true},
+        {"a-b_1", "A-B_1", true},
+        {"@[`{", "`{@[", false},
+        {"mail", "mail ", false},
+        {"\xE2\x84\xAA", "k", true},  // KELVIN SIGN folds to k
+        {"\xC5\xBF", "S", true},      // LATIN SMALL LETTER LONG S folds to s
+        {"Stra\xC3\x9F" "e", "strasse", true},
+    };
+    for (const auto& example : cases) {
+        EXPECT_EQ(UnicodeText::equalIgnoringCase(example.a, example.b), example.equal) << example.a << " " << example.b;
+    }
+}
+
+TEST(UnicodeTextTest, StepsOverCodePointsBothWays) {
+    // a, e acute, euro sign, U+1F600, an invalid byte, a truncated three-byte sequence, z.
+    const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xFF\xE2\x82z";
+    const std::u32string forward = {U'a', U'\u00E9', U'\u20AC', U'\U0001F600', U'\uFFFD', U'\uFFFD', U'z'};
+    std::u32string seen;
+    for (std::size_t offset = 0; offset < text.size();) seen += UnicodeText::next(text, offset);
+    EXPECT_EQ(seen, forward);
+    seen.clear();
+    for (std::size_t offset = text.size(); offset > 0;) seen.insert(seen.begin(), UnicodeText::previous(text, offset));
+    EXPECT_EQ(seen, forward);
 }
 
 }  // namespace
