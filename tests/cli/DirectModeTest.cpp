@@ -162,6 +162,38 @@ TEST_F(DirectModeTest, TheFileIsReplacedOnlyWhenItsTextChanges) {
     EXPECT_EQ(inodeOf(configPath()), afterSet);
 }
 
+TEST_F(DirectModeTest, IcuIsLoadedOnlyWhenTextOutsideAsciiNeedsIt) {
+    writeFile(configPath(), mailConfig +
+                                "\n[apps.cafe]\n"
+                                "name = \"Caf\xC3\xA9\"\n"
+                                "url = \"https://cafe.example.com\"\n"
+                                "bundle_id = \"app.quillbay.web.cafe\"\n");
+    // The dynamic loader names every library it loads on standard error.
+    ToolOptions traced = options();
+    traced.environment.push_back("LD_DEBUG=files");
+    const auto loadsIcu = [](const ToolResult& result) { return result.stderr.find("libicuuc") != std::string::npos; };
+
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"config", "show"}, {"app", "list"}, {"hotkey", "list"}, {"--json", "config", "show"},
+             {"hotkey", "set", "ctrl+opt+m", "mail"}}) {
+        const ToolResult result = run(arguments, traced);
+        EXPECT_EQ(result.exitCode, 0) << testing::PrintToString(arguments);
+        EXPECT_FALSE(loadsIcu(result)) << testing::PrintToString(arguments);
+    }
+
+    // "CAF\u00C9" names Caf\u00E9 only under Unicode case folding.
+    const std::vector<std::string> set{"hotkey", "set", "ctrl+opt+c", "CAF\xC3\x89"};
+    const std::string before = readFile(configPath());
+    const auto [output, text] = routed(set, before, home());
+    ASSERT_EQ(output.exitCode, 0) << output.message;
+    const ToolResult result = run(set, traced);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.stdout, output.message + "\n");
+    EXPECT_TRUE(loadsIcu(result));
+    EXPECT_EQ(readFile(configPath()), text);
+    EXPECT_NE(text.find("hotkey = \"ctrl+opt+c\""), std::string::npos);
+}
+
 TEST_F(DirectModeTest, ARemovingCommandThatFailsHalfWayWritesNothing) {
     writeFile(configPath(), mailConfig);
     // A file where the bundle folder should be: the app leaves the document, then the bundle

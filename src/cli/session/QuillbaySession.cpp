@@ -129,17 +129,20 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
     }
 
     const bool yes = invocation.yes;
-    const CommandContext context(input.now, input.interactive, input.home, input.hostBinary,
-                                 BundledResources::skillText(), BundledResources::skillFolders(), input.controller,
-                                 [yes](const std::string&) { return yes; });
+    CommandContext context(input.now, input.interactive, input.home, input.hostBinary, BundledResources::skillText(),
+                           BundledResources::skillFolders(), input.controller,
+                           [yes](const std::string&) { return yes; });
+    // Without --json only the message is printed.
+    context.payloadWanted = invocation.json;
 
     // The router puts the document back when a removing command fails half-way, so whatever
-    // changed is meant to stay.
-    const std::string before = file.text();
+    // changed is meant to stay. A command that only reads the document is not checked, so
+    // it renders the text once at most.
+    const bool mayChange = invocation.command.changesConfig();
+    const std::string before = mayChange ? file.text() : std::string();
     const CommandOutput output = CommandRouter::run(invocation, file, context);
-    if (file.text() != before) {
+    if (mayChange && file.text() != before) {
         try {
-            if (!lock) lock.emplace(path);
             file.save(path);
         } catch (const QuillbayError& error) {
             return {error.exitCode, "", withNewline(error.message)};

@@ -129,19 +129,23 @@ CommandOutput addApp(const Command::AppAdd& arguments, ConfigFile& file, const C
     return CommandOutput{0, "Added " + name + "\n  " + plan.bundlePath, appJSON(record)};
 }
 
-CommandOutput listApps(const ConfigFile& file) {
-    QuillbayConfig config = file.decode();
+CommandOutput listApps(const ConfigFile& file, bool payloadWanted) {
+    const QuillbayConfig config = file.decode();
     JSONValue::Array apps;
     std::string message;
     for (const auto& app : config.apps) {
-        if (!apps.empty()) message += "\n";
-        message += app.spec.name + "\t" + app.spec.url;
-        if (app.spec.hotkey && !app.spec.hotkey->empty()) message += "\t" + *app.spec.hotkey;
-        if (app.spec.tile && !app.spec.tile->empty()) message += "\t" + *app.spec.tile;
-        apps.push_back(appJSON(app));
+        if (&app != &config.apps.front()) message += '\n';
+        message += app.spec.name;
+        message += '\t';
+        message += app.spec.url;
+        if (app.spec.hotkey && !app.spec.hotkey->empty()) (message += '\t') += *app.spec.hotkey;
+        if (app.spec.tile && !app.spec.tile->empty()) (message += '\t') += *app.spec.tile;
+        if (payloadWanted) apps.push_back(appJSON(app));
     }
-    if (apps.empty()) message = "No web apps yet.";
-    return CommandOutput{0, std::move(message), JSONValue::Object{{"apps", std::move(apps)}}};
+    if (config.apps.empty()) message = "No web apps yet.";
+    CommandOutput output{0, std::move(message)};
+    if (payloadWanted) output.payload = objectWith("apps", std::move(apps));
+    return output;
 }
 
 CommandOutput removeApp(const std::string& name, ConfigFile& file, const CommandContext& context) {

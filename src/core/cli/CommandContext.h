@@ -32,6 +32,9 @@ struct CommandContext {
     QuillbayControlling* controller;            // the running app, not owned; null in the tool
     Confirm confirm;                            // asked only when `interactive`
     IconForURL iconForURL;                      // never empty after construction
+    // False when only the message will be printed (no "--json"): listing and showing commands
+    // then leave their JSON payload an empty object instead of building it.
+    bool payloadWanted = true;
 };
 
 }  // namespace qb

@@ -11,31 +11,50 @@ JSONValue optionalText(const std::optional<std::string>& text) {
 
 }  // namespace
 
+JSONValue objectWith(std::string key, JSONValue value) {
+    JSONValue::Object object;
+    object.emplace(std::move(key), std::move(value));
+    return object;
+}
+
 JSONValue appJSON(const WebAppRecord& app) {
-    return JSONValue::Object{
-        {"slug", app.slug},
-        {"name", app.spec.name},
-        {"url", app.spec.url},
-        {"bundleIdentifier", app.spec.bundleIdentifier},
-        {"hotkey", optionalText(app.spec.hotkey)},
-        {"tile", optionalText(app.spec.tile)},
-    };
+    JSONValue::Object object;
+    object.emplace("slug", app.slug);
+    object.emplace("name", app.spec.name);
+    object.emplace("url", app.spec.url);
+    object.emplace("bundleIdentifier", app.spec.bundleIdentifier);
+    object.emplace("hotkey", optionalText(app.spec.hotkey));
+    object.emplace("tile", optionalText(app.spec.tile));
+    return object;
 }
 
 JSONValue layoutJSON(const Layout& layout) {
     JSONValue::Array assignments;
+    assignments.reserve(layout.assignments.size());
     for (const auto& assignment : layout.assignments) {
-        assignments.push_back(JSONValue::Object{{"target", assignment.target}, {"tile", assignment.tile}});
+        JSONValue::Object entry;
+        entry.emplace("target", assignment.target);
+        entry.emplace("tile", assignment.tile);
+        assignments.emplace_back(std::move(entry));
     }
-    return JSONValue::Object{{"name", layout.name}, {"assignments", std::move(assignments)}};
+    JSONValue::Object object;
+    object.emplace("name", layout.name);
+    object.emplace("assignments", std::move(assignments));
+    return object;
 }
 
 JSONValue configJSON(const QuillbayConfig& config) {
     JSONValue::Array apps;
+    apps.reserve(config.apps.size());
     for (const auto& app : config.apps) apps.push_back(appJSON(app));
     JSONValue::Array layouts;
+    layouts.reserve(config.layouts.size());
     for (const auto& layout : config.layouts) layouts.push_back(layoutJSON(layout));
-    return JSONValue::Object{{"version", config.version}, {"apps", std::move(apps)}, {"layouts", std::move(layouts)}};
+    JSONValue::Object object;
+    object.emplace("version", config.version);
+    object.emplace("apps", std::move(apps));
+    object.emplace("layouts", std::move(layouts));
+    return object;
 }
 
 }  // namespace qb

@@ -8,6 +8,10 @@
 
 namespace qb {
 
+// A one-member object. Building objects member by member moves the values in; an initializer
+// list would copy them, arrays and all.
+JSONValue objectWith(std::string key, JSONValue value);
+
 // {"slug","name","url","bundleIdentifier","hotkey","tile"}; hotkey and tile are null when absent.
 JSONValue appJSON(const WebAppRecord& app);
 

@@ -32,25 +32,27 @@ CommandOutput perform(const Command& command, ConfigFile& file, const CommandCon
 // Web apps (AppCommands.cpp).
 CommandOutput addApp(const Command::AppAdd& arguments, ConfigFile& file, const CommandContext& context);
 CommandOutput removeApp(const std::string& name, ConfigFile& file, const CommandContext& context);
-CommandOutput listApps(const ConfigFile& file);
+// The listing and showing handlers build their payload only when `payloadWanted`; otherwise it
+// is an empty object.
+CommandOutput listApps(const ConfigFile& file, bool payloadWanted = true);
 
 // App hotkeys (HotkeyCommands.cpp).
 CommandOutput setHotkey(const std::string& chord, const std::string& target, ConfigFile& file);
 CommandOutput unsetHotkey(const std::string& chord, ConfigFile& file);
-CommandOutput listHotkeys(const ConfigFile& file);
+CommandOutput listHotkeys(const ConfigFile& file, bool payloadWanted = true);
 
 // Live windows through the controller (TileCommand.cpp, LayoutCommands.cpp).
 CommandOutput tile(const Command::Tile& arguments, const ConfigFile& file, const CommandContext& context);
 CommandOutput saveLayout(const std::string& name, ConfigFile& file, const CommandContext& context);
 CommandOutput applyLayout(const std::string& name, const ConfigFile& file, const CommandContext& context);
-CommandOutput listLayouts(const ConfigFile& file);
+CommandOutput listLayouts(const ConfigFile& file, bool payloadWanted = true);
 
 // Placement rules (RuleCommands.cpp).
 CommandOutput addRule(const Command::RuleAdd& arguments, ConfigFile& file);
 CommandOutput removeRule(const std::string& target, ConfigFile& file);
 
 // The configuration as a whole (ConfigCommands.cpp, DoctorCommand.cpp).
-CommandOutput showConfig(const ConfigFile& file);
+CommandOutput showConfig(const ConfigFile& file, bool payloadWanted = true);
 // Writes the bundle of every recorded web app missing on disk; changes no configuration.
 void reconcile(const QuillbayConfig& config, const CommandContext& context);
 CommandOutput apply(const ConfigFile& file, const CommandContext& context);

@@ -12,7 +12,8 @@
 
 namespace qb::CommandRouter {
 
-CommandOutput showConfig(const ConfigFile& file) {
+CommandOutput showConfig(const ConfigFile& file, bool payloadWanted) {
+    if (!payloadWanted) return CommandOutput{0, file.text()};
     return CommandOutput{0, file.text(), configJSON(file.decode())};
 }
 

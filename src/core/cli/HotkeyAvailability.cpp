@@ -11,17 +11,24 @@ namespace qb {
 
 void ensureHotkeyAvailable(std::string_view chord, const QuillbayConfig& config,
                            const std::optional<std::string>& replacing) {
-    HotkeyChord parsed = HotkeyParser::parse(chord);
+    const HotkeyChord parsed = HotkeyParser::parse(chord);
     if (auto reason = SystemHotkeys::reservation(parsed)) {
         throw QuillbayError::conflict(*reason + " Pick another chord.");
     }
-    std::string canonical = parsed.canonical();
-
     std::optional<std::string> replacingBundle;
     if (replacing) {
         if (auto target = resolveTarget(*replacing, config)) replacingBundle = target->bundleIdentifier();
     }
-    for (const auto& entry : effectiveHotkeys(config)) {
+    ensureHotkeyAvailable(parsed, effectiveHotkeys(config), replacingBundle);
+}
+
+void ensureHotkeyAvailable(const HotkeyChord& parsed, const std::vector<EffectiveHotkey>& effective,
+                           const std::optional<std::string>& replacingBundle) {
+    if (auto reason = SystemHotkeys::reservation(parsed)) {
+        throw QuillbayError::conflict(*reason + " Pick another chord.");
+    }
+    const std::string canonical = parsed.canonical();
+    for (const auto& entry : effective) {
         if (entry.chord != canonical) continue;
         if (replacingBundle && *replacingBundle == entry.bundleIdentifier) continue;
         if (entry.source == "builtin") throw QuillbayError::conflict(canonical + " is used by Quillbay itself.");

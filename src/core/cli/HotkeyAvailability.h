@@ -4,8 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/config/QuillbayConfig.h"
+#include "core/hotkey/HotkeyChord.h"
+#include "core/query/EffectiveHotkey.h"
 
 namespace qb {
 
@@ -16,5 +19,10 @@ namespace qb {
 // chord and "<chord> is already used." for one bound to another app.
 void ensureHotkeyAvailable(std::string_view chord, const QuillbayConfig& config,
                            const std::optional<std::string>& replacing);
+
+// The same check on a chord already parsed, against the configuration's effective hotkeys;
+// `replacingBundle` is the bundle identifier the target resolved to, if any.
+void ensureHotkeyAvailable(const HotkeyChord& chord, const std::vector<EffectiveHotkey>& effective,
+                           const std::optional<std::string>& replacingBundle);
 
 }  // namespace qb

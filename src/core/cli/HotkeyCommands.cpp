@@ -1,5 +1,6 @@
 // hotkey set, hotkey unset and hotkey list: chords that bring an app forward.
 #include "core/base/QuillbayError.h"
+#include "core/cli/CommandPayloads.h"
 #include "core/cli/CommandRouter.h"
 #include "core/cli/HotkeyAvailability.h"
 #include "core/hotkey/HotkeyParser.h"
@@ -18,12 +19,16 @@ std::optional<std::string> canonicalOf(std::string_view chord) {
 }  // namespace
 
 CommandOutput setHotkey(const std::string& chord, const std::string& target, ConfigFile& file) {
-    QuillbayConfig config = file.decode();
-    HotkeyChord parsed = HotkeyParser::parse(chord);
-    std::string canonical = parsed.canonical();
-    ensureHotkeyAvailable(canonical, config, target);
-
-    auto resolved = resolveTarget(target, config);
+    // One decode, and one parse of each stored chord: the effective list and the canonical
+    // texts of the [hotkeys] entries come from the same pass.
+    const QuillbayConfig config = file.decode();
+    const HotkeyChord parsed = HotkeyParser::parse(chord);
+    const std::string canonical = parsed.canonical();
+    std::vector<std::optional<std::string>> nativeChords;
+    const std::vector<EffectiveHotkey> effective = effectiveHotkeys(config, nativeChords);
+    const auto resolved = resolveTarget(target, config);
+    ensureHotkeyAvailable(parsed, effective,
+                          resolved ? std::optional<std::string>(resolved->bundleIdentifier()) : std::nullopt);
     if (!resolved) {
         throw QuillbayError::notFound("No app named " + target +
                                       ". Use a web app name or a bundle id such as com.example.editor.");
@@ -33,8 +38,9 @@ CommandOutput setHotkey(const std::string& chord, const std::string& target, Con
     // written ("Ctrl+Opt+M" for ctrl+opt+m), or it would fire as well. The check above let only
     // entries of this same target through. A bundle's entry written exactly as the canonical
     // chord stays and is replaced in place below.
-    for (const auto& hotkey : config.hotkeys) {
-        if (canonicalOf(hotkey.chord) != canonical) continue;
+    for (std::size_t i = 0; i < config.hotkeys.size(); ++i) {
+        const NativeHotkey& hotkey = config.hotkeys[i];
+        if (nativeChords[i] != canonical) continue;
         if (!app && hotkey.chord == canonical) continue;
         file.removeNativeHotkey(hotkey.chord);
     }
@@ -72,18 +78,28 @@ CommandOutput unsetHotkey(const std::string& chord, ConfigFile& file) {
     return CommandOutput{0, "Removed " + canonical + ".", JSONValue::Object{{"chord", canonical}}};
 }
 
-CommandOutput listHotkeys(const ConfigFile& file) {
+CommandOutput listHotkeys(const ConfigFile& file, bool payloadWanted) {
     std::string message;
+    bool any = false;
     JSONValue::Array listed;
-    for (const auto& hotkey : effectiveHotkeys(file.decode())) {
+    for (auto& hotkey : effectiveHotkeys(file.decode())) {
         if (hotkey.source == "builtin") continue;
-        if (!listed.empty()) message += "\n";
-        message += hotkey.chord + "\t" + hotkey.bundleIdentifier;
-        listed.push_back(JSONValue::Object{
-            {"chord", hotkey.chord}, {"bundleIdentifier", hotkey.bundleIdentifier}, {"source", hotkey.source}});
+        if (any) message += '\n';
+        any = true;
+        message += hotkey.chord;
+        message += '\t';
+        message += hotkey.bundleIdentifier;
+        if (!payloadWanted) continue;
+        JSONValue::Object entry;
+        entry.emplace("chord", std::move(hotkey.chord));
+        entry.emplace("bundleIdentifier", std::move(hotkey.bundleIdentifier));
+        entry.emplace("source", std::move(hotkey.source));
+        listed.emplace_back(std::move(entry));
     }
-    if (listed.empty()) message = "No hotkeys yet.";
-    return CommandOutput{0, std::move(message), JSONValue::Object{{"hotkeys", std::move(listed)}}};
+    if (!any) message = "No hotkeys yet.";
+    CommandOutput output{0, std::move(message)};
+    if (payloadWanted) output.payload = objectWith("hotkeys", std::move(listed));
+    return output;
 }
 
 }  // namespace qb::CommandRouter

@@ -24,19 +24,19 @@ CommandOutput applyLayout(const std::string& name, const ConfigFile& file, const
     return CommandOutput{0, "Applied " + name + ".", JSONValue::Object{{"name", name}}};
 }
 
-CommandOutput listLayouts(const ConfigFile& file) {
-    QuillbayConfig config = file.decode();
-    if (config.layouts.empty()) {
-        return CommandOutput{0, "No layouts yet.", JSONValue::Object{{"layouts", JSONValue::Array{}}}};
-    }
+CommandOutput listLayouts(const ConfigFile& file, bool payloadWanted) {
+    const QuillbayConfig config = file.decode();
     std::string message;
     JSONValue::Array layouts;
     for (const auto& layout : config.layouts) {
-        if (!layouts.empty()) message += "\n";
+        if (&layout != &config.layouts.front()) message += '\n';
         message += layout.name;
-        layouts.push_back(layoutJSON(layout));
+        if (payloadWanted) layouts.push_back(layoutJSON(layout));
     }
-    return CommandOutput{0, std::move(message), JSONValue::Object{{"layouts", std::move(layouts)}}};
+    if (config.layouts.empty()) message = "No layouts yet.";
+    CommandOutput output{0, std::move(message)};
+    if (payloadWanted) output.payload = objectWith("layouts", std::move(layouts));
+    return output;
 }
 
 }  // namespace qb::CommandRouter
