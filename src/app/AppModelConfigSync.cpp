@@ -184,9 +184,10 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
         if (icon) return *icon;
         return std::nullopt;
     };
-    const CommandContext context(std::chrono::system_clock::now(), false, home(), options_.hostBinary,
-                                 BundledResources::skillText(), BundledResources::skillFolders(), this,
-                                 [](const std::string&) { return false; }, std::move(iconForURL));
+    CommandContext context(std::chrono::system_clock::now(), false, home(), options_.hostBinary,
+                           BundledResources::skillText(), BundledResources::skillFolders(), this,
+                           [](const std::string&) { return false; }, std::move(iconForURL));
+    context.payloadWanted = invocation.json;  // the tool prints the payload only for --json
 
     // An outside edit the watch has not delivered yet is adopted first, so the command sees it.
     std::string error;
