@@ -1,87 +1,97 @@
 #!/usr/bin/env bash
-# Times whole runs of the command-line tool: `quillbay ping` over the control socket (against
-# the stand-in app of tests/cli/server) and `quillbay config show` run directly on the file.
-# Uses hyperfine when installed, else a loop timed with `date +%s%N`, and prints the medians.
+# Times whole runs of the command-line tool against a do-nothing C++ program, all run in turn
+# by bench/tools/SpawnTimer.cpp (medians of wall and CPU time, and their ratio to the
+# do-nothing program):
+#   - `quillbay config show` on the default file, on 1,000 web apps with 1,000 hotkeys, and on
+#     10,000 web apps with 10,000 hotkeys (the cost should grow linearly);
+#   - `quillbay ping` over the control socket (against the stand-in app of tests/cli/server).
+# With BASELINE set to another quillbay-cli (an older build), its config show runs in the same
+# rounds, side by side.
 #
-#   bench/cli-bench.sh [BUILD_DIR] [RUNS]
+#   bench/cli-bench.sh [BUILD_DIR] [ROUNDS]        BASELINE=/path/to/old/quillbay-cli (optional)
 #
-# BUILD_DIR defaults to build/bench (configured here when missing: Release, tests on, no
-# sanitizers); RUNS to 200.
+# BUILD_DIR defaults to build/bench (configured here when missing: Release, tests and
+# benchmarks on, no sanitizers); ROUNDS to 200.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/bench}"
-runs="${2:-200}"
+rounds="${2:-200}"
+baseline="${BASELINE:-}"
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQB_TESTS=ON >/dev/null
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQB_TESTS=ON -DQB_BENCH=ON >/dev/null
 fi
 cli="$build/src/cli/main/quillbay-cli"
 server="$build/tests/cli/server/quillbay-test-server"
-if ! cmake --build "$build" -j"$(nproc)" --target quillbay-cli quillbay-test-server >/dev/null 2>&1; then
-  [[ -x "$cli" && -x "$server" ]] || { echo "the build failed" >&2; exit 1; }
-  echo "the build failed; timing the programs built before" >&2
-fi
+timer="$build/bench/qb_spawn_timer"
+nothing="$build/bench/qb_bench_do_nothing"
+cmake --build "$build" -j"${JOBS:-2}" --target quillbay-cli quillbay-test-server qb_spawn_timer qb_bench_do_nothing >/dev/null
 
-home="$(mktemp -d /tmp/qbbench-XXXXXX)"
+work="$(mktemp -d /tmp/qbbench-XXXXXX)"
 server_pid=""
 cleanup() {
   if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  rm -rf "$home"
+  rm -rf "$work"
 }
 trap cleanup EXIT
 
-config_home="$home/direct"
-socket_home="$home/socket"
-mkdir -p "$config_home" "$socket_home"
-HOME="$config_home" "$cli" hotkey set ctrl+opt+m com.example.mail >/dev/null
+support="Library/Application Support/Quillbay"
+# A home whose config.toml is the default file plus N web apps, each with a hotkey, and N
+# [hotkeys] entries.
+make_home() {
+  local home="$1" count="$2"
+  mkdir -p "$home/$support"
+  local file="$home/$support/config.toml"
+  printf '%s\n' "$(HOME="$work/empty" "$cli" config show)" >"$file"
+  [[ "$count" -gt 0 ]] || return 0
+  local keys=(a b c d e f g h i j k l m n o p q r s t u v w x y z 0 1 2 3 4 5 6 7 8 9 f1 f2 f3 f4 f5 f6 f7 f8 f9 f10 f11 f12)
+  local mods=(ctrl opt cmd shift ctrl+opt ctrl+cmd ctrl+shift opt+cmd opt+shift cmd+shift ctrl+opt+cmd ctrl+opt+shift ctrl+cmd+shift opt+cmd+shift ctrl+opt+cmd+shift)
+  {
+    for ((i = 0; i < count; i++)); do
+      local chord="${mods[$((i / ${#keys[@]} % ${#mods[@]}))]}+${keys[$((i % ${#keys[@]}))]}"
+      printf '\n[apps.site%d]\nurl = "https://site%d.example.com/"\nname = "Site %d"\nbundle_id = "app.quillbay.web.site%d"\nhotkey = "%s"\n' \
+        "$i" "$i" "$i" "$i" "$chord"
+    done
+    printf '\n[hotkeys]\n'
+    for ((i = 0; i < count; i++)); do
+      printf '"%s+%d" = "com.example.native%d"\n' "${mods[$((i % ${#mods[@]}))]}" "$i" "$i"
+    done
+  } >>"$file"
+}
 
-socket="$socket_home/Library/Application Support/Quillbay/quillbay.sock"
-"$server" "$socket" "$socket_home" >"$home/server.out" &
+mkdir -p "$work/empty"
+make_home "$work/default" 0
+make_home "$work/apps1000" 1000
+make_home "$work/apps10000" 10000
+for home in default apps1000 apps10000; do
+  HOME="$work/$home" "$cli" config show >/dev/null || { echo "config show failed on $home" >&2; exit 1; }
+done
+
+socket_home="$work/socket"
+mkdir -p "$socket_home"
+"$server" "$socket_home/$support/quillbay.sock" "$socket_home" >"$work/server.out" &
 server_pid=$!
 for _ in $(seq 1 200); do
-  grep -q ready "$home/server.out" 2>/dev/null && break
+  grep -q ready "$work/server.out" 2>/dev/null && break
   sleep 0.02
 done
-grep -q ready "$home/server.out" || { echo "the test server did not start" >&2; exit 1; }
-
+grep -q ready "$work/server.out" || { echo "the test server did not start" >&2; exit 1; }
 [[ "$(HOME="$socket_home" "$cli" ping)" == "ok" ]] || { echo "ping over the socket failed" >&2; exit 1; }
-HOME="$config_home" "$cli" config show >/dev/null
 
-# Median in milliseconds of RUNS runs of the command, with HOME set.
-median_loop() {
-  local home_dir="$1"; shift
-  local times=()
-  for _ in $(seq 1 "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    HOME="$home_dir" "$@" >/dev/null
-    end=$(date +%s%N)
-    times+=($(( end - start )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {m = (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2; printf "%.3f\n", m / 1e6}'
-}
-
-median_hyperfine() {
-  local home_dir="$1"; shift
-  local json="$home/hyperfine.json"
-  HOME="$home_dir" hyperfine --warmup 10 --runs "$runs" -N --export-json "$json" "$*" >/dev/null
-  python3 -c 'import json,sys; print("%.3f" % (json.load(open(sys.argv[1]))["results"][0]["median"] * 1000))' "$json"
-}
-
-if command -v hyperfine >/dev/null; then
-  tool="hyperfine"
-  ping_ms=$(median_hyperfine "$socket_home" "$cli" ping)
-  show_ms=$(median_hyperfine "$config_home" "$cli" config show)
-  true_ms=$(median_hyperfine "$config_home" /bin/true)
-else
-  tool="date loop"
-  ping_ms=$(median_loop "$socket_home" "$cli" ping)
-  show_ms=$(median_loop "$config_home" "$cli" config show)
-  true_ms=$(median_loop "$config_home" /bin/true)
+export QB_HOME_show_default="$work/default" QB_HOME_show_1000_apps="$work/apps1000" \
+  QB_HOME_show_10000_apps="$work/apps10000" QB_HOME_ping_socket="$socket_home" \
+  QB_HOME_old_show_default="$work/default" QB_HOME_old_show_1000_apps="$work/apps1000" \
+  QB_HOME_old_show_10000_apps="$work/apps10000"
+commands=(-- do_nothing "$nothing"
+          -- show_default "$cli" config show
+          -- show_1000_apps "$cli" config show
+          -- show_10000_apps "$cli" config show
+          -- ping_socket "$cli" ping)
+if [[ -n "$baseline" ]]; then
+  commands+=(-- old_show_default "$baseline" config show
+             -- old_show_1000_apps "$baseline" config show
+             -- old_show_10000_apps "$baseline" config show)
 fi
-
-echo "quillbay-cli medians over $runs runs ($tool):"
-echo "  ping over the socket:      $ping_ms ms"
-echo "  config show, direct mode:  $show_ms ms"
-echo "  /bin/true (process start): $true_ms ms"
+echo "quillbay-cli: $rounds rounds; 1000/10000 apps: as many web apps with hotkeys and [hotkeys] entries"
+"$timer" "$rounds" "${commands[@]}"
