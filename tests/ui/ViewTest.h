@@ -97,3 +97,24 @@ private:
 inline const char* suffix(look::Appearance a) { return a == look::Appearance::light ? "light" : "dark"; }
 
 }  // namespace qb::ui::test
+
+#include <QHBoxLayout>
+#include <QPalette>
+
+namespace qb::ui::test {
+
+// A top-level backdrop in the theme's window colour for the widgets under test.
+inline QWidget* backdrop(look::Appearance a, QWidget* child, int margin = 10) {
+    auto* host = new QWidget;
+    host->setAutoFillBackground(true);
+    QPalette pal;
+    pal.setColor(QPalette::Window, qcolor(look::themeColor(look::ThemeColor::win, a)));
+    host->setPalette(pal);
+    auto* layout = new QHBoxLayout(host);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(child);
+    host->adjustSize();
+    return host;
+}
+
+}  // namespace qb::ui::test

@@ -1,0 +1,47 @@
+// A row of keycaps (one cap is a row of one): each label in the monospaced semibold font on a
+// rounded cap with a gradient face, a hairline or tinted border and a solid bottom edge in the
+// tint. Labels are drawn verbatim on one line.
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "core/look/ThemeGeometry.h"
+
+namespace qb::ui {
+
+using look::KeycapSize;
+using look::KeycapTint;
+
+class KeycapRow : public QWidget {
+public:
+    KeycapRow(std::vector<std::string> labels, KeycapTint tint, KeycapSize size, QWidget* parent = nullptr);
+
+    const std::vector<std::string>& labels() const { return labels_; }
+    void setLabels(std::vector<std::string> labels);
+    KeycapTint tint() const { return tint_; }
+    void setTint(KeycapTint tint);
+
+    // The caps' rectangles, top-left, without the bottom edge.
+    std::vector<QRectF> capRects() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<std::string> labels_;
+    KeycapTint tint_;
+    KeycapSize size_;
+};
+
+// One cap.
+inline KeycapRow* makeKeycap(std::string text, KeycapTint tint, KeycapSize size, QWidget* parent = nullptr) {
+    return new KeycapRow({std::move(text)}, tint, size, parent);
+}
+
+}  // namespace qb::ui
