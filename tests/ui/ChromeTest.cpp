@@ -186,20 +186,23 @@ TEST(SlimWindowHostTest, OutlineFollowsActivationAndLetsClicksThrough) {
     w.host->embed(page);
     EXPECT_EQ(w.host->content()->layout()->count(), 1);
     w.window.show();
-    ASSERT_TRUE(waitFor([&] { return w.window.isVisible(); }));
-    QImage img = grabView(&w.window, "slimwindow-inactive-light");
-    EXPECT_FALSE(w.host->outline()->focused());
-    EXPECT_TRUE(colorNear(img, 0, 100, chrome(ChromeColor::line, Appearance::light)));
+    QApplication::setActiveWindow(&w.window);
+    ASSERT_TRUE(waitFor([&] { return w.host->outline()->focused(); }));
     EXPECT_EQ(w.host->childAt(200, 100), page);
     EXPECT_EQ(w.host->childAt(0, 100), page);  // the outline never takes a click
-
-    QApplication::setActiveWindow(&w.window);
-    ASSERT_TRUE(waitFor([&] { return w.window.isActiveWindow(); })) << "active";
-    ASSERT_TRUE(waitFor([&] { return w.host->outline()->focused(); }));
-    img = grabView(&w.window, "slimwindow-active-light");
+    QImage img = grabView(&w.window, "slimwindow-active-light");
     EXPECT_TRUE(colorNear(img, 0, 100, chrome(ChromeColor::green, Appearance::light)));
     EXPECT_TRUE(colorNear(img, 1, 100, chrome(ChromeColor::green, Appearance::light)));
     EXPECT_TRUE(w.bar()->focused());
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(waitFor([&] { return !w.host->outline()->focused(); }));
+    img = grabView(&w.window, "slimwindow-inactive-light");
+    EXPECT_TRUE(colorNear(img, 0, 100, chrome(ChromeColor::line, Appearance::light)));
+    EXPECT_FALSE(w.bar()->focused());
+    other.hide();
     w.window.hide();
 }
 

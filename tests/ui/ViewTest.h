@@ -22,6 +22,7 @@ namespace qb::ui::test {
 // The widget's grab at scale 1; saved as <QB_SCREENS_DIR>/<name>.png when the variable is set.
 inline QImage grabView(QWidget* widget, const std::string& name) {
     widget->ensurePolished();
+    QApplication::processEvents();  // pending layout requests
     QImage image = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     if (const char* dir = std::getenv("QB_SCREENS_DIR"); dir && *dir) {
         QDir().mkpath(QString::fromUtf8(dir));

@@ -1,0 +1,201 @@
+#include "ui/overlay/QtOverlays.h"
+
+#include <QGridLayout>
+#include <QResizeEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/TileOverlay.h"
+#include "ui/chrome/ChromeLook.h"
+
+namespace qb::ui {
+namespace {
+
+// The top-level window of a surface: keeps the view where it belongs and the window shaped to it.
+class OverlayWindow : public QWidget {
+public:
+    OverlayWindow(port::SurfaceKind kind, OverlayView* view) : kind_(kind), view_(view) {
+        Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                Qt::WindowDoesNotAcceptFocus | Qt::BypassWindowManagerHint | Qt::NoDropShadowWindowHint;
+        if (kind == port::SurfaceKind::ring) flags |= Qt::WindowTransparentForInput;
+        setWindowFlags(flags);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_X11DoNotAcceptFocus);
+        setFocusPolicy(Qt::NoFocus);
+        forceAppearance(this, look::Appearance::dark);
+        view_->setParent(this);
+        if (kind == port::SurfaceKind::panel) {
+            // The card keeps its own size, centred; the rest of the window is not drawn.
+            auto* grid = new QGridLayout(this);
+            grid->setContentsMargins(0, 0, 0, 0);
+            grid->addWidget(view_, 0, 0, Qt::AlignCenter);
+        }
+        view_->installEventFilter(this);
+    }
+
+    OverlayView* view() const { return view_; }
+
+    void reshape() {
+        const QRegion shape = view_->shape().translated(view_->pos());
+        if (shape != lastShape_) {
+            lastShape_ = shape;
+            setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (kind_ != port::SurfaceKind::panel) view_->setGeometry(rect());
+        reshape();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::LayoutRequest)) {
+            reshape();
+        }
+        return false;
+    }
+
+private:
+    port::SurfaceKind kind_;
+    OverlayView* view_;
+    QRegion lastShape_;
+};
+
+OverlayView* makeView(port::SurfaceKind kind, const OverlayModel& model) {
+    switch (kind) {
+        case port::SurfaceKind::panel: return new TileHud(model);
+        case port::SurfaceKind::agentToast: return new AgentToast(model);
+        case port::SurfaceKind::noticeToast: return new NoticeToast(model);
+        case port::SurfaceKind::ring: return new RingView;
+    }
+    return new RingView;
+}
+
+int px(double v) { return static_cast<int>(std::lround(v)); }
+
+}  // namespace
+
+class QtOverlaySurface : public port::OverlaySurface {
+public:
+    QtOverlaySurface(QtOverlays& owner, port::SurfaceId id, port::SurfaceKind kind, port::Size size)
+        : owner_(owner), id_(id), kind_(kind), frame_{0, 0, size.width, size.height} {
+        window_ = new OverlayWindow(kind, makeView(kind, owner.model_));
+        place();
+    }
+    ~QtOverlaySurface() override {
+        auto& list = owner_.surfaces_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        delete window_.data();
+    }
+
+    port::SurfaceId id() const override { return id_; }
+    port::SurfaceKind kind() const override { return kind_; }
+    void setContentSize(port::Size size) override {
+        frame_.width = size.width;
+        frame_.height = size.height;
+        place();
+    }
+    port::Rect frame() const override { return frame_; }
+    void setFrame(port::Rect frame, bool) override {
+        frame_ = frame;
+        place();
+    }
+    void setFrameOrigin(port::Point origin) override {
+        frame_.x = origin.x;
+        frame_.y = origin.y;
+        place();
+    }
+    void orderFront() override {
+        if (!window_) return;
+        window_->view()->refresh();
+        window_->show();
+        window_->raise();
+        if (kind_ == port::SurfaceKind::ring) owner_.raiseFloating();
+    }
+    void orderOut() override {
+        if (window_) window_->hide();
+    }
+    bool isVisible() const override { return window_ && window_->isVisible(); }
+    void setIgnoresMouseEvents(bool ignores) override {
+        if (!window_ || window_->windowFlags().testFlag(Qt::WindowTransparentForInput) == ignores) return;
+        const bool visible = window_->isVisible();
+        window_->setWindowFlag(Qt::WindowTransparentForInput, ignores);
+        window_->view()->setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
+        if (visible) window_->show();
+    }
+    void setRingFocused(bool focused) override {
+        if (auto* ring = dynamic_cast<RingView*>(window_ ? window_->view() : nullptr)) {
+            ring->setFocused(focused);
+            window_->reshape();
+        }
+    }
+
+    OverlayWindow* window() const { return window_; }
+
+private:
+    // Bottom-left frame to the window's top-left geometry.
+    void place() {
+        if (!window_) return;
+        const double flip = owner_.screens_.flipHeight();
+        const QRect g(px(frame_.x), px(flip - frame_.y - frame_.height), std::max(1, px(frame_.width)), std::max(1, px(frame_.height)));
+        if (window_->geometry() != g) window_->setGeometry(g);
+    }
+
+    QtOverlays& owner_;
+    port::SurfaceId id_;
+    port::SurfaceKind kind_;
+    port::Rect frame_;
+    QPointer<OverlayWindow> window_;
+};
+
+QtOverlays::QtOverlays(port::ScreenPort& screens) : screens_(screens) {}
+
+QtOverlays::~QtOverlays() { unbind(); }
+
+void QtOverlays::bind(TileOverlay& overlay) {
+    unbind();
+    bound_ = &overlay;
+    model_.overlay = &overlay;
+    token_ = overlay.subscribe([this] { refreshViews(); });
+    refreshViews();
+}
+
+void QtOverlays::unbind() {
+    if (bound_) bound_->unsubscribe(token_);
+    bound_ = nullptr;
+    model_.overlay = nullptr;
+}
+
+void QtOverlays::setAgentChord(std::function<std::string()> chord) { model_.agentChord = std::move(chord); }
+
+std::unique_ptr<port::OverlaySurface> QtOverlays::createSurface(port::SurfaceKind kind, port::Size contentSize) {
+    auto surface = std::make_unique<QtOverlaySurface>(*this, port::SurfaceId{nextId_++}, kind, contentSize);
+    surfaces_.push_back(surface.get());
+    return surface;
+}
+
+std::vector<QtOverlays::Live> QtOverlays::live() const {
+    std::vector<Live> out;
+    for (auto* s : surfaces_) {
+        if (s->window()) out.push_back({s->id(), s->kind(), s->window(), s->window()->view()});
+    }
+    return out;
+}
+
+void QtOverlays::refreshViews() {
+    for (auto* s : surfaces_) {
+        if (auto* w = s->window(); w && s->kind() != port::SurfaceKind::ring) w->view()->refresh();
+    }
+}
+
+// The panel and the toasts stay above the rings and above windows raised since they showed.
+void QtOverlays::raiseFloating() {
+    for (auto* s : surfaces_) {
+        if (auto* w = s->window(); w && s->kind() != port::SurfaceKind::ring && w->isVisible()) w->raise();
+    }
+}
+
+}  // namespace qb::ui

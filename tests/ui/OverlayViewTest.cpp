@@ -1,0 +1,211 @@
+// The arrange layer's real surfaces offscreen, driven by the overlay controller on the
+// simulated desktop: the panel card, its fallback box and button, rings, both toasts.
+#include <QLabel>
+#include <QLayout>
+
+#include <gtest/gtest.h>
+
+#include "core/tile/TileKeys.h"
+#include "engine/TileOverlay.h"
+#include "platform/sim/SimFixture.h"
+#include "ui/overlay/QtOverlays.h"
+#include "ui/theme/Keycaps.h"
+#include "ui/theme/ThemeWidgets.h"
+#include "ViewTest.h"
+
+namespace qb::ui {
+namespace {
+
+using look::Appearance;
+using look::ThemeColor;
+using port::SurfaceKind;
+using namespace test;
+
+QColor dark(ThemeColor c) { return qcolor(look::themeColor(c, Appearance::dark)); }
+
+class OverlayViewTest : public sim::SimFixture {
+protected:
+    OverlayViewTest() {
+        qt.bind(overlay);
+        qt.setAgentChord([this] { return agentChord; });
+    }
+    ~OverlayViewTest() override { qt.unbind(); }
+
+    QtOverlays::Live only(SurfaceKind kind) {
+        std::vector<QtOverlays::Live> found;
+        for (const auto& l : qt.live()) {
+            if (l.kind == kind) found.push_back(l);
+        }
+        EXPECT_EQ(found.size(), 1u);
+        return found.empty() ? QtOverlays::Live{} : found.front();
+    }
+    std::vector<QtOverlays::Live> rings() {
+        std::vector<QtOverlays::Live> out;
+        for (const auto& l : qt.live()) {
+            if (l.kind == SurfaceKind::ring) out.push_back(l);
+        }
+        return out;
+    }
+    void showLayer(bool fallback, TileKeys::Overrides overrides = {}) {
+        overlay.show(fallback, 0, TileKeys::resolved(overrides), [this] { ++monitoringOpened; });
+    }
+
+    QtOverlays qt{desktop.screens};
+    port::Ports withQt{ports.clock,   ports.mainLoop,    ports.workers,   ports.displayLinks,
+                       ports.accessibility, ports.windowServer, ports.screens, ports.workspace,
+                       ports.hotKeys, ports.keyTap,      ports.log,       qt};
+    bool tapRunning = true;
+    int monitoringOpened = 0;
+    std::string agentChord = "ctrl+opt+a";
+    TileOverlay overlay{withQt, [this] { return tapRunning; }};
+};
+
+// KeycapRows directly inside a widget's layout tree, in order.
+// (KeycapRow has no meta-object of its own, so the cast is dynamic.)
+std::vector<KeycapRow*> capRows(QWidget* w) {
+    std::vector<KeycapRow*> out;
+    for (QWidget* child : w->findChildren<QWidget*>()) {
+        if (auto* row = dynamic_cast<KeycapRow*>(child)) out.push_back(row);
+    }
+    return out;
+}
+
+TEST_F(OverlayViewTest, PanelCardShowsTheLayerOnTheMainScreen) {
+    showLayer(false);
+    const auto panel = only(SurfaceKind::panel);
+    ASSERT_NE(panel.window, nullptr);
+    EXPECT_TRUE(panel.window->isVisible());
+    // Bottom-left (180, 28, 1080, 420) with flip height 900.
+    EXPECT_EQ(panel.window->geometry(), QRect(180, 452, 1080, 420));
+    EXPECT_TRUE(panel.window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(panel.window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(panel.window->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    auto* hud = static_cast<TileHud*>(panel.view);
+    EXPECT_EQ(hud->subtitleLabel()->text(), QStringLiteral("notes.txt \u00B7 left-half"));
+    EXPECT_EQ(hud->subtitleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(hud->fallbackBox()->isHidden());
+
+    // The card sits centred at its own size; the window is shaped to it.
+    const QRect card = hud->geometry();
+    EXPECT_LE(card.width(), 1080);
+    EXPECT_LE(card.height(), 420);
+    EXPECT_EQ(card.center().x(), QRect(0, 0, 1080, 420).center().x());
+    EXPECT_TRUE(panel.window->mask().contains(card.center()));
+    EXPECT_FALSE(panel.window->mask().contains(card.topLeft()));  // the rounded corner
+
+    QImage img = grabView(hud, "hud-dark");
+    EXPECT_TRUE(colorNear(img, card.width() - 6, card.height() - 30, overlayFill(0.72)));
+    EXPECT_TRUE(colorNear(img, 24, 1, dark(ThemeColor::green), 16));
+    EXPECT_TRUE(colorNear(img, card.width() - 24, 1, dark(ThemeColor::violet), 16));
+
+    // Each "Always" block: the group's chords two to a row, then the notes.
+    const auto all = TileKeys::resolved({});
+    for (int g = 0; g < 4; ++g) {
+        std::vector<const ResolvedTileChord*> chords;
+        for (const auto& c : all) {
+            if (static_cast<int>(c.group) == g) chords.push_back(&c);
+        }
+        const auto caps = capRows(hud->alwaysBlocks()[static_cast<std::size_t>(g)]);
+        ASSERT_EQ(caps.size(), chords.size()) << g;
+        for (std::size_t i = 0; i < chords.size(); ++i) EXPECT_EQ(caps[i]->labels(), look::keycapLabels(chords[i]->chord));
+        const int rows = static_cast<int>((chords.size() + 1) / 2);
+        int notes = 0;
+        for (const auto* c : chords) notes += c->note ? 1 : 0;
+        EXPECT_EQ(hud->alwaysBlocks()[static_cast<std::size_t>(g)]->layout()->count(), 1 + rows + notes) << g;
+    }
+
+    // A rebind with an override shows the new chord and drops the note.
+    showLayer(false, {{"focus_l", "ctrl+shift+y"}});
+    const auto focusCaps = capRows(hud->alwaysBlocks()[0]);
+    EXPECT_EQ(focusCaps[7]->labels(), look::keycapLabels("ctrl+shift+y"));
+    EXPECT_EQ(hud->alwaysBlocks()[0]->layout()->count(), 1 + 4);
+}
+
+TEST_F(OverlayViewTest, FallbackBoxGrowsThePanelAndItsButtonRunsTheAction) {
+    tapRunning = false;
+    showLayer(true);
+    const auto panel = only(SurfaceKind::panel);
+    auto* hud = static_cast<TileHud*>(panel.view);
+    EXPECT_EQ(panel.window->geometry(), QRect(180, 372, 1080, 500));
+    EXPECT_FALSE(hud->fallbackBox()->isHidden());
+    QImage img = grabView(hud, "hud-fallback-dark");
+    hud->inputMonitoringButton()->click();
+    EXPECT_EQ(monitoringOpened, 1);
+    hud->inputMonitoringButton()->click();
+    EXPECT_EQ(monitoringOpened, 2);
+    // The tap starts running: the next refresh takes the box away and shrinks the panel.
+    tapRunning = true;
+    desktop.advance(0.6);
+    EXPECT_TRUE(hud->fallbackBox()->isHidden());
+    EXPECT_EQ(panel.window->geometry(), QRect(180, 452, 1080, 420));
+}
+
+TEST_F(OverlayViewTest, RingsAreClickThroughAndShapedToTheirLine) {
+    showLayer(false);
+    const auto all = rings();
+    ASSERT_EQ(all.size(), 4u);
+    // The focused notes window (0, 25, 720, 875) top-left, grown by 5.
+    EXPECT_EQ(all[0].window->geometry(), QRect(-5, 20, 730, 885));
+    for (const auto& r : all) {
+        EXPECT_TRUE(r.window->windowFlags().testFlag(Qt::WindowTransparentForInput));
+        EXPECT_TRUE(r.window->isVisible());
+        EXPECT_FALSE(r.window->mask().contains(QPoint(r.window->width() / 2, r.window->height() / 2)));
+    }
+    EXPECT_TRUE(all[0].window->mask().contains(QPoint(3, 400)));
+    QImage img = grabView(all[0].view, "ring-focused-dark");
+    EXPECT_TRUE(colorNear(img, 3, 400, dark(ThemeColor::green), 10));
+    // The dashed ring keeps only its dashes: 5 on, 4 off along the top edge.
+    const QRegion dashed = all[1].window->mask();
+    int on = 0;
+    for (int x = 20; x < 200; ++x) on += dashed.contains(QPoint(x, 3)) ? 1 : 0;
+    EXPECT_GT(on, 80);
+    EXPECT_LT(on, 130);
+    overlay.hide();
+    EXPECT_TRUE(rings().empty());
+    EXPECT_FALSE(only(SurfaceKind::panel).window->isVisible());
+}
+
+TEST_F(OverlayViewTest, NoticeToastIsOneClickThroughLine) {
+    overlay.showNotice("Only one display connected", Frame{200, 100, 800, 600});
+    const auto notice = only(SurfaceKind::noticeToast);
+    EXPECT_TRUE(notice.window->isVisible());
+    EXPECT_EQ(notice.window->size(), QSize(260, 36));
+    EXPECT_TRUE(notice.window->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_EQ(static_cast<NoticeToast*>(notice.view)->shownText(), QStringLiteral("Only one display connected"));
+    QImage img = grabView(notice.view, "notice-dark");
+    EXPECT_TRUE(colorNear(img, 8, 24, overlayFill(0.78)));
+    EXPECT_TRUE(colorNear(img, 130, 1, dark(ThemeColor::green), 10));
+
+    overlay.showNotice("A notice\nwith a line break that is far too long for the toast to hold", std::nullopt);
+    EXPECT_EQ(static_cast<NoticeToast*>(notice.view)->shownText(),
+              QStringLiteral("A notice with a line break that is far too long for the toast to hold"));
+    grabView(notice.view, "notice-long-dark");
+    desktop.advance(1.0);
+    EXPECT_FALSE(notice.window->isVisible());
+}
+
+TEST_F(OverlayViewTest, AgentToastShowsTheConfiguredChordOrNone) {
+    overlay.showAgentToast("xterm", "claude --continue");
+    const auto toast = only(SurfaceKind::agentToast);
+    auto* view = static_cast<AgentToast*>(toast.view);
+    EXPECT_TRUE(toast.window->isVisible());
+    EXPECT_EQ(toast.window->size(), QSize(420, 72));
+    EXPECT_EQ(view->titleLabel()->text(), QStringLiteral("Opening agent in xterm"));
+    EXPECT_EQ(view->detailLabel()->text(), QStringLiteral("claude --continue \u00B7 ~/.config/quillbay"));
+    EXPECT_EQ(static_cast<KeycapRow*>(view->chordCaps())->labels(), (std::vector<std::string>{"⌃", "⌥", "A"}));
+    EXPECT_FALSE(view->chordCaps()->isHidden());
+    QImage img = grabView(view, "agent-toast-dark");
+    EXPECT_TRUE(colorNear(img, 20, 1, dark(ThemeColor::green), 16));
+    EXPECT_TRUE(colorNear(img, 410, 66, overlayFill(0.72)));
+
+    agentChord = "ctrl+shift+9";
+    overlay.showAgentToast("xterm", "claude");
+    EXPECT_EQ(static_cast<KeycapRow*>(view->chordCaps())->labels(), look::keycapLabels("ctrl+shift+9"));
+    agentChord.clear();
+    overlay.showAgentToast("xterm", "claude");
+    EXPECT_TRUE(view->chordCaps()->isHidden());
+    grabView(view, "agent-toast-nochord-dark");
+}
+
+}  // namespace
+}  // namespace qb::ui
