@@ -53,7 +53,8 @@ protected:
     QtOverlays qt{desktop.screens};
     port::Ports withQt{ports.clock,   ports.mainLoop,    ports.workers,   ports.displayLinks,
                        ports.accessibility, ports.windowServer, ports.screens, ports.workspace,
-                       ports.hotKeys, ports.keyTap,      ports.log,       qt};
+                       ports.hotKeys, ports.keyTap,      ports.log,       qt,
+                       ports.fileWatch};
     bool tapRunning = true;
     int monitoringOpened = 0;
     std::string agentChord = "ctrl+opt+a";

@@ -48,6 +48,9 @@ public:
     x11::X11Desktop& x11() { return *x11_; }
     port::MainLoop& mainLoop() { return *mainLoop_; }
     HeadlessOverlays& overlays() { return overlays_; }
+    // The overlay surfaces that ports() hands out from now on: the owner's (the real windows of
+    // the views), else the headless ones. The factory must outlive everything given the ports.
+    void useOverlays(port::OverlaySurfaceFactory* factory) { ownOverlays_ = factory; }
 
     // Main thread: flushes the requests and hands out every event already received on all X
     // connections; returns how many. Inside a running pump it only flushes (the running one
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<PumpedWorkerPool> workers_;
     std::unique_ptr<qt::QtDisplayLinks> displayLinks_;
     HeadlessOverlays overlays_;
+    port::OverlaySurfaceFactory* ownOverlays_ = nullptr;
     std::unique_ptr<qt::QtFileWatch> fileWatch_;
 
     bool pumping_ = false;

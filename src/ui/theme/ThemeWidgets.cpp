@@ -182,6 +182,11 @@ void LogoView::setMonochrome(bool monochrome) {
     update();
 }
 
+void LogoView::setMonoColor(QColor color) {
+    monoColor_ = color;
+    update();
+}
+
 QSize LogoView::sizeHint() const {
     const int s = static_cast<int>(std::ceil(size_));
     return {s, s};
@@ -192,7 +197,7 @@ void LogoView::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const double off = (width() - size_) / 2;
     p.translate(off, (height() - size_) / 2);
-    paintThemeLogoTiles(p, look::logoViewTiles(size_), size_, this, monochrome_ ? themeColor(ThemeColor::fg, this) : QColor());
+    paintThemeLogoTiles(p, look::logoViewTiles(size_), size_, this, monochrome_ ? (monoColor_.isValid() ? monoColor_ : themeColor(ThemeColor::fg, this)) : QColor());
 }
 
 LogoBadge::LogoBadge(double side, QWidget* parent) : QWidget(parent), side_(side) { setFixedSize(sizeHint()); }

@@ -78,6 +78,8 @@ public:
     LogoView(double size, bool monochrome, QWidget* parent = nullptr);
     void setMonochrome(bool monochrome);
     bool monochrome() const { return monochrome_; }
+    // The one colour of the monochrome logo; invalid: the text colour.
+    void setMonoColor(QColor color);
     QSize sizeHint() const override;
 
 protected:
@@ -86,6 +88,7 @@ protected:
 private:
     double size_;
     bool monochrome_;
+    QColor monoColor_;
 };
 
 class LogoBadge : public QWidget {

@@ -1,0 +1,155 @@
+// The tray menu on a running controller on the simulated desktop: its rows from the
+// configuration and the banner, and what each row does.
+#include <gtest/gtest.h>
+
+#include "app/AppModelFixture.h"
+#include "ui/menu/TrayMenu.h"
+#include "ui/theme/SavedAppMark.h"
+#include "ui/theme/ThemeWidgets.h"
+#include "ViewTest.h"
+
+namespace qb::ui {
+namespace {
+
+using look::Appearance;
+using look::KeycapTint;
+using look::ThemeColor;
+using namespace ui::test;
+
+WebAppRecord webApp(std::string slug, std::string name, std::optional<std::string> hotkey) {
+    WebAppRecord r;
+    r.slug = slug;
+    r.spec.url = "https://" + slug + ".example.com/";
+    r.spec.name = std::move(name);
+    r.spec.bundleIdentifier = "app.quillbay.web." + slug;
+    r.spec.hotkey = std::move(hotkey);
+    return r;
+}
+
+class TrayMenuTest : public qb::test::AppModelFixture {
+protected:
+    void open() {
+        menu = std::make_unique<TrayMenu>(*model, MenuActions{[this] { ++quits; }, [this] { ++updateChecks; }});
+        menu->popupAt(QPoint(1200, 10));
+        ASSERT_TRUE(menu->isVisible());
+    }
+    std::vector<std::string> titles() {
+        std::vector<std::string> out;
+        for (auto* r : menu->rows()) out.push_back(r->title());
+        return out;
+    }
+    ~TrayMenuTest() override { menu.reset(); }
+
+    std::unique_ptr<TrayMenu> menu;
+    int quits = 0;
+    int updateChecks = 0;
+};
+
+TEST_F(TrayMenuTest, RowsFollowTheConfiguration) {
+    config.apps = {webApp("mail", "Mail", "ctrl+opt+m"), webApp("notes", "notes", std::nullopt), webApp("chat", "Chat", "")};
+    start();
+    open();
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Enter arrange layer", "New web app…", "Mail", "notes", "Chat", "Settings…",
+                                                  "Check for Updates…", "Quit Quillbay"}));
+    const auto rows = menu->rows();
+    EXPECT_TRUE(rows[0]->prominent());
+    EXPECT_EQ(rows[0]->keycaps(), look::keycapLabels("ctrl+opt+space"));
+    EXPECT_EQ(rows[0]->capTint(), KeycapTint::green);
+    EXPECT_EQ(rows[1]->keycaps(), look::keycapLabels("ctrl+opt+n"));
+    EXPECT_EQ(rows[1]->capTint(), KeycapTint::blue);
+    EXPECT_FALSE(rows[1]->prominent());
+    EXPECT_EQ(rows[2]->keycaps(), (std::vector<std::string>{"⌃", "⌥", "M"}));
+    EXPECT_TRUE(rows[3]->keycaps().empty());
+    EXPECT_TRUE(rows[4]->keycaps().empty());
+    // Letter tiles by position: blue, green, violet.
+    EXPECT_EQ(dynamic_cast<SavedAppMark*>(rows[3]->iconView())->letter(), QStringLiteral("N"));
+    EXPECT_EQ(SavedAppMark::tileColor(3), ThemeColor::blue);
+    EXPECT_EQ(menu->dividerCount(), 3);
+    EXPECT_EQ(menu->bannerLine(), nullptr);
+    EXPECT_EQ(menu->width(), 300);
+
+    // An unparsable chord shows as one cap with its text; an edit of the file reaches the menu.
+    config.general.newAppHotkey = "ctrl+opt+nokey";
+    model->setConfig(config);
+    EXPECT_EQ(menu->rows()[1]->keycaps(), (std::vector<std::string>{"ctrl+opt+nokey"}));
+}
+
+TEST_F(TrayMenuTest, WithoutWebAppsTheDividerFollowsTheNewAppRow) {
+    start();
+    open();
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Enter arrange layer", "New web app…", "Settings…", "Check for Updates…", "Quit Quillbay"}));
+    EXPECT_EQ(menu->dividerCount(), 3);
+}
+
+TEST_F(TrayMenuTest, BannerShowsAsWarnOrOkLine) {
+    start();
+    open();
+    model->setBanner("Quillbay could not find app.quillbay.web.gone.");
+    ASSERT_NE(menu->bannerLine(), nullptr);
+    EXPECT_EQ(menu->bannerLine()->kind(), StatusLine::Kind::warn);
+    EXPECT_EQ(menu->bannerLine()->textLabel()->text(), QStringLiteral("Quillbay could not find app.quillbay.web.gone."));
+    EXPECT_TRUE(menu->bannerLine()->detailLabel()->isHidden());
+    EXPECT_EQ(menu->dividerCount(), 4);
+    model->showSuccess("Saved.");
+    EXPECT_EQ(menu->bannerLine()->kind(), StatusLine::Kind::ok);
+    model->setBanner("");
+    EXPECT_EQ(menu->bannerLine(), nullptr);
+}
+
+TEST_F(TrayMenuTest, EachRowsAction) {
+    config.apps = {webApp("gone", "Gone", std::nullopt)};
+    start();
+    open();
+    menu->row("Enter arrange layer")->trigger();
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(model->arrangeLayer());
+    auto* exit = menu->row("Exit arrange layer");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_FALSE(exit->prominent());
+    EXPECT_EQ(exit->keycaps(), look::keycapLabels("ctrl+opt+space"));
+    exit->trigger();
+    EXPECT_FALSE(model->arrangeLayer());
+
+    // A web app whose bundle cannot be found: the menu closes, the banner tells it.
+    menu->popupAt(QPoint(1200, 10));
+    menu->row("Gone")->trigger();
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(model->banner(), "Quillbay could not find app.quillbay.web.gone.");
+    EXPECT_EQ(menu->bannerLine()->kind(), StatusLine::Kind::warn);
+
+    menu->popupAt(QPoint(1200, 10));
+    menu->row("Check for Updates…")->trigger();
+    EXPECT_EQ(updateChecks, 1);
+    EXPECT_FALSE(menu->isVisible());
+
+    menu->popupAt(QPoint(1200, 10));
+    menu->row("Settings…")->trigger();
+    EXPECT_FALSE(menu->isVisible());
+    menu->popupAt(QPoint(1200, 10));
+    menu->row("New web app…")->trigger();
+    EXPECT_FALSE(menu->isVisible());
+
+    // Quit ends the app without closing the menu first.
+    menu->popupAt(QPoint(1200, 10));
+    menu->row("Quit Quillbay")->trigger();
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(menu->isVisible());
+}
+
+TEST_F(TrayMenuTest, GalleryInBothAppearances) {
+    config.apps = {webApp("mail", "Mail", "ctrl+opt+m"), webApp("notes", "Notes", std::nullopt), webApp("chat", "Chat", "ctrl+opt+shift+c")};
+    start();
+    for (Appearance a : {Appearance::light, Appearance::dark}) {
+        AppearanceScope scope(a);
+        model->setBanner("Quillbay could not find app.quillbay.web.gone.");
+        open();
+        QImage img = grabView(menu.get(), std::string("menu-") + suffix(a));
+        MenuRow* layer = menu->rows()[0];
+        const QPoint inRow = layer->mapTo(menu.get(), QPoint(layer->width() - 4, layer->height() / 2));
+        EXPECT_TRUE(colorNear(img, inRow.x(), inRow.y(), qcolor(look::themeColor(ThemeColor::green, a))));
+        EXPECT_TRUE(colorNear(img, 3, img.height() - 3, qcolor(look::themeColor(ThemeColor::panel, a))));
+    }
+}
+
+}  // namespace
+}  // namespace qb::ui
