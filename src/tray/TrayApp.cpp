@@ -12,6 +12,7 @@
 #include "tray/QuitSignals.h"
 #include "tray/SingleInstance.h"
 #include "tray/TrayIcon.h"
+#include "ui/overlay/QtOverlays.h"
 
 namespace qb::tray {
 
@@ -25,9 +26,16 @@ TrayApp::TrayApp(Options options) {
     if (!claimed_) return;
 
     desktop_ = std::make_unique<linux_desktop::LinuxDesktop>();
+    overlays_ = std::make_unique<ui::QtOverlays>(desktop_->x11().screens());
+    desktop_->useOverlays(overlays_.get());
     AppModel::Options modelOptions{options.home, options.setupStep.has_value()};
     modelOptions.hostBinary = options.hostBinary;
     model_ = std::make_unique<AppModel>(desktop_->ports(), modelOptions);
+    overlays_->bind(model_->overlay());
+    overlays_->setAgentChord([this]() -> std::string {
+        const auto& general = model_->config().general;
+        return general.agentHotkeyEnabled ? general.agentHotkey : std::string();
+    });
     icon_ = std::make_unique<TrayIcon>(*model_, [this] { quit(); });
     signals_ = std::make_unique<QuitSignals>([this] { quit(); });
     QTimer::singleShot(0, qApp, [this] {
@@ -38,7 +46,9 @@ TrayApp::TrayApp(Options options) {
 TrayApp::~TrayApp() {
     signals_.reset();
     icon_.reset();
+    if (overlays_) overlays_->unbind();
     model_.reset();
+    overlays_.reset();
     desktop_.reset();
     instance_.reset();
 }

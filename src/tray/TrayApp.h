@@ -13,6 +13,10 @@ class LinuxDesktop;
 }
 }  // namespace qb
 
+namespace qb::ui {
+class QtOverlays;
+}
+
 namespace qb::tray {
 
 class QuitSignals;
@@ -42,6 +46,7 @@ private:
     bool claimed_ = false;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<linux_desktop::LinuxDesktop> desktop_;
+    std::unique_ptr<ui::QtOverlays> overlays_;  // the arrange layer's windows
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<TrayIcon> icon_;
     std::unique_ptr<QuitSignals> signals_;

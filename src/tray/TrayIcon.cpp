@@ -1,49 +1,42 @@
-// The plain tray menu and its icon, kept in step with the controller's published state.
+// The tray icon and its menu, kept in step with the controller's published state.
 #include "tray/TrayIcon.h"
 
-#include <QAction>
+#include <QCursor>
 #include <QIcon>
-#include <QMenu>
-#include <QPainter>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+
+#include "ui/chrome/ChromeLook.h"
+#include "ui/chrome/LogoImage.h"
+#include "ui/menu/TrayMenu.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::tray {
 
 namespace {
 
-// A small tiled mark: two panes, the right one lit while the arrange layer is on.
+// The mark in the text colour of the app's appearance; the coloured logo while the layer is on.
 QIcon mark(bool layerOn) {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(layerOn ? "#3b82f6" : "#6b7280"));
-    painter.drawRoundedRect(QRectF(3, 5, 12, 22), 3, 3);
-    painter.setBrush(QColor(layerOn ? "#60a5fa" : "#9ca3af"));
-    painter.drawRoundedRect(QRectF(17, 5, 12, 22), 3, 3);
-    return QIcon(pixmap);
+    QIcon icon;
+    for (double scale : {1.0, 2.0}) {
+        const QImage image = layerOn ? ui::LogoImage::image(18, ui::appAppearance(), scale)
+                                     : ui::templateMark(ui::themeColor(look::ThemeColor::fg, ui::appAppearance()), scale);
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
 }
 
 }  // namespace
 
-TrayIcon::TrayIcon(AppModel& model, std::function<void()> quit) : model_(model), menu_(std::make_unique<QMenu>()) {
-    layerAction_ = menu_->addAction("Arrange layer");
-    layerAction_->setObjectName("arrangeLayer");
-    layerAction_->setCheckable(true);
-    QObject::connect(layerAction_, &QAction::triggered, menu_.get(), [this] { model_.toggleArrangeLayer(); });
-    QAction* settings = menu_->addAction("Settings…");
-    settings->setObjectName("settings");
-    QObject::connect(settings, &QAction::triggered, menu_.get(), [this] { model_.show("settings"); });
-    menu_->addSeparator();
-    QAction* quitAction = menu_->addAction("Quit Quillbay");
-    quitAction->setObjectName("quit");
-    QObject::connect(quitAction, &QAction::triggered, menu_.get(), [quit = std::move(quit)] { quit(); });
-
+TrayIcon::TrayIcon(AppModel& model, std::function<void()> quit) : model_(model) {
+    // A check for updates the user asks for is not offered by the controller yet: the row only
+    // closes the menu.
+    menu_ = std::make_unique<ui::TrayMenu>(model_, ui::MenuActions{std::move(quit), nullptr});
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         icon_ = std::make_unique<QSystemTrayIcon>();
-        icon_->setContextMenu(menu_.get());
+        QObject::connect(icon_.get(), &QSystemTrayIcon::activated, menu_.get(), [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) openMenu();
+        });
         icon_->show();
     }
     listener_ = model_.subscribe([this] { refresh(); });
@@ -53,15 +46,24 @@ TrayIcon::TrayIcon(AppModel& model, std::function<void()> quit) : model_(model),
 TrayIcon::~TrayIcon() {
     model_.unsubscribe(listener_);
     icon_.reset();
+    menu_.reset();
 }
 
 bool TrayIcon::visible() const { return icon_ && icon_->isVisible(); }
 
+void TrayIcon::openMenu() {
+    if (menu_->isVisible()) {
+        menu_->closeMenu();
+        return;
+    }
+    const QRect at = icon_ ? icon_->geometry() : QRect();
+    menu_->popupAt(at.isValid() ? QPoint(at.center().x(), at.bottom()) : QCursor::pos());
+}
+
 void TrayIcon::refresh() {
     const bool on = model_.arrangeLayer();
-    layerAction_->setChecked(on);
-    layerAction_->setText(on ? "Arrange layer: on" : "Arrange layer: off");
-    if (!icon_) return;
+    if (!icon_ || shownLayer_ == static_cast<int>(on)) return;
+    shownLayer_ = on;
     icon_->setIcon(mark(on));
     icon_->setToolTip(on ? "Quillbay, arrange layer on" : "Quillbay");
 }

@@ -1,6 +1,6 @@
-// The app's presence in the system tray: an icon that shows whether the arrange layer is on,
-// and a menu (arrange layer on/off, Settings…, Quit). Without a system tray (a bare X server)
-// nothing is shown and the app runs all the same.
+// The app's presence in the system tray: the three-tile mark (in colour while the arrange layer
+// is on) and the styled menu, which opens on a click on the icon. Without a system tray (a bare
+// X server) nothing is shown and the app runs all the same.
 #pragma once
 
 #include <functional>
@@ -8,9 +8,11 @@
 
 #include "app/AppModel.h"
 
-class QMenu;
 class QSystemTrayIcon;
-class QAction;
+
+namespace qb::ui {
+class TrayMenu;
+}
 
 namespace qb::tray {
 
@@ -22,18 +24,18 @@ public:
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
 
-    // The menu, for tests; its actions carry object names.
-    QMenu& menu() { return *menu_; }
+    ui::TrayMenu& menu() { return *menu_; }
     bool visible() const;
 
 private:
     void refresh();
+    void openMenu();
 
     AppModel& model_;
-    std::unique_ptr<QMenu> menu_;
+    std::unique_ptr<ui::TrayMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;
-    QAction* layerAction_ = nullptr;
     AppModel::ListenerId listener_ = 0;
+    int shownLayer_ = -1;  // the layer state the icon shows; -1 before the first
 };
 
 }  // namespace qb::tray

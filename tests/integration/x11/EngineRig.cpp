@@ -57,13 +57,14 @@ x11test::X11TestServer* EngineRig::server(std::string& whyNot) {
     return server;
 }
 
-EngineRig::EngineRig(x11test::X11TestServer& server) : server_(server) {
+EngineRig::EngineRig(x11test::X11TestServer& server, const OverlayMaker& overlays) : server_(server) {
     // Programs the backend launches find the test server as they would find a desktop's.
     ::setenv("DISPLAY", server_.display().c_str(), 1);
     char pattern[] = "/tmp/qb-x11it-XXXXXX";
     if (!::mkdtemp(pattern)) throw std::runtime_error("no temporary home folder");
     home_ = pattern;
     desktop_ = std::make_unique<linux_desktop::LinuxDesktop>(server_.display().c_str(), &log);
+    if (overlays) desktop_->useOverlays(overlays(*desktop_));
     port::Ports real = desktop_->ports();
     hotKeys_ = std::make_unique<RecordingHotKeys>(real.hotKeys);
     keyTap_ = std::make_unique<RecordingKeyTap>(real.keyTap);

@@ -80,8 +80,11 @@ public:
     // The shared test server; nullptr with the reason when Xvfb or openbox is missing.
     static x11test::X11TestServer* server(std::string& whyNot);
 
+    // Makes the overlay surfaces for the desktop (the caller keeps them alive); none: headless.
+    using OverlayMaker = std::function<port::OverlaySurfaceFactory*(linux_desktop::LinuxDesktop&)>;
+
     // Connects a Linux desktop and a typist to the server. Throws when it cannot connect.
-    explicit EngineRig(x11test::X11TestServer& server);
+    explicit EngineRig(x11test::X11TestServer& server, const OverlayMaker& overlays = {});
     // Stops the controller, closes the clients and waits until the manager dropped their
     // windows, and leaves CapsLock and NumLock off.
     ~EngineRig();
