@@ -1,9 +1,7 @@
 // The tray menu's Quit, in process: the real TrayApp on the test X server with a temporary
-// home; triggering the menu's "quit" action ends the event loop with status 0 and marks the
-// controller as quitting.
-#include <QAction>
+// home; triggering the menu's "Quit Quillbay" row ends the event loop with status 0 and marks
+// the controller as quitting.
 #include <QApplication>
-#include <QMenu>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include "X11Fixture.h"
 #include "app/AppModel.h"
 #include "tray/TrayApp.h"
+#include "ui/menu/TrayMenu.h"
 
 namespace qb::tray::test {
 namespace {
@@ -19,13 +18,9 @@ namespace fs = std::filesystem;
 
 class TrayQuitTest : public x11test::X11Fixture {};
 
-QAction* menuAction(const QString& name) {
+ui::MenuRow* menuRow(const std::string& title) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* menu = qobject_cast<QMenu*>(widget)) {
-            for (QAction* action : menu->actions()) {
-                if (action->objectName() == name) return action;
-            }
-        }
+        if (auto* menu = dynamic_cast<ui::TrayMenu*>(widget)) return menu->row(title);
     }
     return nullptr;
 }
@@ -44,9 +39,8 @@ TEST_F(TrayQuitTest, TheMenusQuitEndsTheLoopWithZero) {
         QApplication::setQuitOnLastWindowClosed(false);
         TrayApp app({home.string(), std::nullopt, std::nullopt});
         ASSERT_TRUE(app.claimed());
-        QAction* quit = menuAction("quit");
+        ui::MenuRow* quit = menuRow("Quit Quillbay");
         ASSERT_NE(quit, nullptr);
-        EXPECT_EQ(quit->text(), "Quit Quillbay");
         bool triggered = false;
         QTimer::singleShot(0, [&] {
             triggered = true;
