@@ -1,8 +1,12 @@
 // Link, popup, sign-in and off-site decisions of a web app's navigations.
 #include "core/navigation/NavigationPolicy.h"
 
+#include <unicode/uidna.h>
+
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "core/base/UnicodeText.h"
 #include "core/url/Url.h"
@@ -31,6 +35,23 @@ std::string_view withoutWww(std::string_view host) {
     return host;
 }
 
+// The host in its ASCII form (UTS #46, nontransitional), as browser engines report it, so
+// "bücher.example" and "xn--bcher-kva.example" are one site. Hosts the conversion refuses
+// stay as they are.
+std::string asciiHost(std::string_view host) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UIDNA, decltype(&uidna_close)> idna(
+        uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE, &status), &uidna_close);
+    if (U_FAILURE(status) || !idna) return std::string(host);
+    std::string out(host.size() * 4 + 64, '\0');
+    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+    const int32_t length = uidna_nameToASCII_UTF8(idna.get(), host.data(), static_cast<int32_t>(host.size()), out.data(),
+                                                  static_cast<int32_t>(out.size()), &info, &status);
+    if (U_FAILURE(status) || info.errors != 0) return std::string(host);
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
 bool isWebScheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
 
 bool isPathOrBelow(std::string_view path, std::string_view prefix) {
@@ -54,7 +75,7 @@ bool isOffSite(std::string_view appURL, std::string_view targetURL) {
     const std::optional<Url> app = Url::parse(appURL);
     const std::optional<Url> target = Url::parse(targetURL);
     if (!app || !target || !app->hasHost() || !target->hasHost()) return false;
-    return withoutWww(*app->host) != withoutWww(*target->host);
+    return withoutWww(asciiHost(*app->host)) != withoutWww(asciiHost(*target->host));
 }
 
 bool isAuthNavigation(std::string_view text) {

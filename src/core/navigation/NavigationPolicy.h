@@ -50,7 +50,8 @@ bool isBlankNavigation(std::string_view text);
 bool isAuthNavigation(std::string_view text);
 
 // True when both addresses have a host and the hosts differ once lower-cased and stripped of
-// one leading "www.". Other subdomains count as other sites.
+// one leading "www.", in their ASCII form (UTS #46: "bücher.example" is "xn--bcher-kva.example").
+// Other subdomains count as other sites.
 bool isOffSite(std::string_view appURL, std::string_view targetURL);
 
 // Whether to hand `url` (fully percent-encoded text) to the system: false when it does not

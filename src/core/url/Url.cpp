@@ -326,4 +326,36 @@ std::vector<UrlQueryItem> Url::queryItems() const {
     return items;
 }
 
+std::string Url::escapedForParsing(std::string_view text) {
+    constexpr char hex[] = "0123456789ABCDEF";
+    auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+    // The authority is what follows "scheme://" up to the next "/", "?" or "#"; brackets of an
+    // IP literal belong there.
+    std::size_t authorityStart = std::string_view::npos, authorityEnd = std::string_view::npos;
+    const std::size_t schemeEnd = text.find("://");
+    if (schemeEnd != std::string_view::npos && schemeEnd > 0 &&
+        text.substr(0, schemeEnd).find_first_of("/?#") == std::string_view::npos) {
+        authorityStart = schemeEnd + 3;
+        authorityEnd = text.find_first_of("/?#", authorityStart);
+        if (authorityEnd == std::string_view::npos) authorityEnd = text.size();
+    }
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool inAuthority = authorityStart != std::string_view::npos && i >= authorityStart && i < authorityEnd;
+        bool escape = c <= 0x20 || c == 0x7F || std::string_view("\"<>\\^`{|}").find(static_cast<char>(c)) != std::string_view::npos;
+        if ((c == '[' || c == ']') && !inAuthority) escape = true;
+        if (c == '%' && !(i + 2 < text.size() && isHex(text[i + 1]) && isHex(text[i + 2]))) escape = true;
+        if (!escape) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        out += '%';
+        out += hex[c >> 4];
+        out += hex[c & 0x0F];
+    }
+    return out;
+}
+
 }  // namespace qb

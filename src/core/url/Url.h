@@ -66,6 +66,12 @@ struct Url {
     // Decodes every "%XY" with two hexadecimal digits; other "%" stay as they are.
     static std::string percentDecode(std::string_view text);
 
+    // An address as a browser engine reports it, made acceptable to parse(): every ASCII
+    // control, space, character outside the RFC 3986 set (`"<>\^{|}` and the backtick), "["
+    // and "]" outside the authority, and "%" not followed by two hexadecimal digits become
+    // "%XY" (upper-case). Non-ASCII bytes and everything else stay as they are.
+    static std::string escapedForParsing(std::string_view text);
+
     friend bool operator==(const Url&, const Url&) = default;
 };
 

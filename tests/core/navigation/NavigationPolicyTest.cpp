@@ -85,6 +85,19 @@ TEST(NavigationPolicyTest, TheHomeAddressWithWwwMatchesTheBareHost) {
               LinkDecision::loadInPlace);
 }
 
+TEST(NavigationPolicyTest, HostsCompareInTheirAsciiForm) {
+    // The engine reports the ASCII form of a host the user stored in Unicode.
+    EXPECT_EQ(decideLink("https://bücher.example/", "https://xn--bcher-kva.example/kasse", false, true,
+                         LinkActivation::userLink),
+              LinkDecision::loadInPlace);
+    EXPECT_EQ(decideLink("https://xn--bcher-kva.example/", "https://www.BÜCHER.example/", false, true,
+                         LinkActivation::userLink),
+              LinkDecision::loadInPlace);
+    EXPECT_EQ(decideLink("https://bücher.example/", "https://xn--bcher-kva.other/", false, true,
+                         LinkActivation::userLink),
+              LinkDecision::openExternally);
+}
+
 TEST(NavigationPolicyTest, DecidePopupNavigation) {
     const std::pair<const char*, PopupFollowUp> cases[] = {
         {"about:blank", PopupFollowUp::waiting},

@@ -1,5 +1,5 @@
 // Runs the autofill preparation script under Node.js against a small stand-in DOM (skipped
-// when Node.js is not installed), asserting the "autocomplete" values it leaves behind.
+// when Node.js is not installed, failed under CI=true), asserting the "autocomplete" values it leaves behind.
 #include "core/navigation/PasswordAutofillScript.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 extern char** environ;
 
@@ -101,7 +102,12 @@ TEST(PasswordAutofillScriptTest, TunesSignInFieldsNowAndLater) {
             break;
         }
     }
-    if (node.empty()) GTEST_SKIP() << "Node.js is not installed";
+    if (node.empty()) {
+        // CI installs the runtime from scripts/packages.txt: there a missing one is a failure.
+        const char* ci = std::getenv("CI");
+        if (ci != nullptr && std::string_view(ci) == "true") FAIL() << "Node.js is not installed (nodejs)";
+        GTEST_SKIP() << "Node.js is not installed";
+    }
 
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("qb-autofill-" + std::to_string(::getpid()));

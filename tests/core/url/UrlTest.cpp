@@ -150,5 +150,26 @@ TEST(UrlTest, QueryItems) {
     EXPECT_EQ(Url::percentDecode("%zz%4%41%e2%82%ac%"), "%zz%4A\xE2\x82\xAC%");
 }
 
+TEST(UrlTest, EscapedForParsingMakesEngineAddressesParse) {
+    struct Case {
+        std::string_view in, out;
+    };
+    const Case cases[] = {
+        {"https://git.example/issues?label_name[]=bug", "https://git.example/issues?label_name%5B%5D=bug"},
+        {"https://x.example/a[1]/b#f[2]", "https://x.example/a%5B1%5D/b#f%5B2%5D"},
+        {"http://[::1]:8080/p[]", "http://[::1]:8080/p%5B%5D"},
+        {"https://x.example/a b|c{d}^`\\\"<>", "https://x.example/a%20b%7Cc%7Bd%7D%5E%60%5C%22%3C%3E"},
+        {"https://x.example/100%/%41%4", "https://x.example/100%25/%41%254"},
+        {"https://x.example/caf\xC3\xA9?q=\x01", "https://x.example/caf\xC3\xA9?q=%01"},
+        {"mailto:a@b.example?subject=[x]", "mailto:a@b.example?subject=%5Bx%5D"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string escaped = Url::escapedForParsing(c.in);
+        EXPECT_EQ(escaped, c.out) << c.in;
+        EXPECT_EQ(Url::parse(escaped).has_value(), !c.out.empty()) << c.in;
+    }
+}
+
 }  // namespace
 }  // namespace qb

@@ -1,0 +1,87 @@
+// The web-app host's page script and per-web-app settings; see PageScript.h.
+#include "core/webpage/PageScript.h"
+
+#include "core/base/QuillbayVersion.h"
+#include "core/config/ConfigFile.h"
+#include "core/json/JSONValue.h"
+#include "core/navigation/PasswordAutofillScript.h"
+#include "core/paths/QuillbayPaths.h"
+#include "core/query/ConfiguredHotkey.h"
+
+namespace qb::PageScript {
+
+QuillbayConfig loadConfig(std::string_view home) {
+    try {
+        if (std::optional<ConfigFile> file = ConfigFile::read(QuillbayPaths::configFile(home))) return file->decode();
+    } catch (...) {
+        // An unreadable or broken file reads as the defaults; the host never reports it.
+    }
+    return QuillbayConfig{};
+}
+
+const WebAppRecord* findRecord(const QuillbayConfig& config, std::string_view slug, std::string_view bundleIdentifier) {
+    for (const WebAppRecord& app : config.apps) {
+        if ((!slug.empty() && app.slug == slug) ||
+            (!bundleIdentifier.empty() && app.spec.bundleIdentifier == bundleIdentifier)) {
+            return &app;
+        }
+    }
+    return nullptr;
+}
+
+PageSettings userCode(const QuillbayConfig& config, std::string_view slug, std::string_view bundleIdentifier) {
+    const WebAppRecord* record = findRecord(config, slug, bundleIdentifier);
+    if (record == nullptr) return {};
+    return {record->spec.userCSS, record->spec.userJS, record->spec.standardUserAgent};
+}
+
+std::string savedHotkey(const QuillbayConfig& config, std::string_view slug, std::string_view bundleIdentifier) {
+    const WebAppRecord* record = findRecord(config, slug, bundleIdentifier);
+    return configuredHotkey(config, record != nullptr ? std::string_view(record->spec.bundleIdentifier) : bundleIdentifier);
+}
+
+std::string productUserAgent() { return "Quillbay/" + std::string(QuillbayVersion::current); }
+
+std::string injection(std::string_view css, std::string_view js) {
+    std::string out;
+    out += "(function () {\n";
+    out += "  var marker = ";
+    out += quoteJSON(bridgeMarker);
+    out += ";\n";
+    // Captured before any page code runs, so a page cannot redirect the bridge.
+    out += R"JS(  var ask = window.prompt, stringify = JSON.stringify;
+  function text(value) { return value === undefined || value === null ? "" : String(value); }
+  function post(title, body) {
+    try { ask.call(window, marker, stringify({ title: text(title), body: text(body) })); } catch (e) {}
+  }
+  function QuillbayNotification(title, options) { post(title, options ? options.body : ""); }
+  try {
+    Object.defineProperty(QuillbayNotification, "permission", { value: "granted", enumerable: true });
+    QuillbayNotification.requestPermission = function (callback) {
+      if (typeof callback === "function") { try { callback("granted"); } catch (e) {} }
+      return Promise.resolve("granted");
+    };
+    window.Notification = QuillbayNotification;
+  } catch (e) {}
+)JS";
+    out += "  var css = ";
+    out += quoteJSON(css);
+    out += ", js = ";
+    out += quoteJSON(js);
+    out += ";\n";
+    out += R"JS(  function dress() {
+    if (css !== "") {
+      var style = document.createElement("style");
+      style.textContent = css;
+      (document.head || document.documentElement).appendChild(style);
+    }
+    if (js !== "") { try { (0, eval)(js); } catch (e) {} }
+  }
+  if (document.readyState === "loading") { document.addEventListener("DOMContentLoaded", dress); } else { dress(); }
+)JS";
+    out += NavigationPolicy::passwordAutofillPreparationScript();
+    out += "})();\n";
+    return out;
+}
+
+}  // namespace qb::PageScript

@@ -1,0 +1,60 @@
+// What the web-app host puts into every page of a web app: the web app's own style sheet and
+// script from config.toml, the notification bridge to the host and the sign-in field
+// preparation, as one script; and the settings the host reads for its window (user agent,
+// hotkey label, chrome style).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/config/QuillbayConfig.h"
+
+namespace qb::PageScript {
+
+// The prompt text that marks a notification message of the bridge. The page script calls the
+// page's own prompt() (captured before any page code runs) with it and a JSON object
+// {"title": text, "body": text} as default value; the host answers without showing anything.
+inline constexpr std::string_view bridgeMarker = "\x1fquillbayNotify\x1f";
+
+// The page settings of one web app; the defaults when it has no record.
+struct PageSettings {
+    std::string css;
+    std::string js;
+    bool standardUserAgent = true;
+
+    friend bool operator==(const PageSettings&, const PageSettings&) = default;
+};
+
+// config.toml under `home` decoded; the default configuration (slim chrome, no web apps) when it
+// is missing, unreadable, not UTF-8 or does not parse. Read afresh on every call.
+QuillbayConfig loadConfig(std::string_view home);
+
+// The first web-app record, in file order, whose slug is `slug` or whose bundle identifier is
+// `bundleIdentifier` (an empty text matches neither); nullptr when there is none.
+const WebAppRecord* findRecord(const QuillbayConfig& config, std::string_view slug, std::string_view bundleIdentifier);
+
+// The CSS, JavaScript and user-agent flag of findRecord(); the defaults without one.
+PageSettings userCode(const QuillbayConfig& config, std::string_view slug, std::string_view bundleIdentifier);
+
+// The hotkey label of the web app: configuredHotkey() for the bundle identifier of
+// findRecord(), or for `bundleIdentifier` when there is no record; "" when none.
+std::string savedHotkey(const QuillbayConfig& config, std::string_view slug, std::string_view bundleIdentifier);
+
+// "Quillbay/" and the version: the whole user agent when a web app asks for its own.
+std::string productUserAgent();
+
+// The page script, one immediately invoked function meant to run at document creation in the
+// page's own world, in every frame:
+//  1. the notification bridge: Notification becomes a constructor that posts its title and
+//     its options' body (texts; absent, null and empty give "") to the host, with
+//     permission "granted" and requestPermission() resolving to "granted"; failures of the
+//     post are swallowed;
+//  2. once the document is parsed (at once when it already is): the CSS (a JSON string
+//     literal) appended as a style element to the head, or to the root element without
+//     one; then the JavaScript (a JSON string literal) evaluated as global code, any
+//     exception swallowed;
+//  3. the sign-in field preparation (passwordAutofillPreparationScript()).
+// Empty CSS or JavaScript adds nothing.
+std::string injection(std::string_view css, std::string_view js);
+
+}  // namespace qb::PageScript
