@@ -1,0 +1,32 @@
+// Who this web-host process is: what the bundle it runs from says in its Info.plist.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/identity/Uuid.h"
+
+namespace qb::webhost {
+
+struct HostIdentity {
+    std::string homeURL;                   // "QBURL" when it is text, else ""
+    std::string slug;                      // "QBSlug" when it is text, else ""
+    std::optional<Uuid> dataStoreID;       // "QBDataStoreUUID" when it is a UUID
+    std::string name = "Quillbay";         // "CFBundleName" when it is text
+    std::string bundleIdentifier;          // "CFBundleIdentifier" when it is text, else ""
+
+    // The bundle folder of a program at <bundle>/Contents/MacOS/<program>; none otherwise.
+    static std::optional<std::string> bundleOfExecutable(std::string_view executable);
+    // The identity from <bundle>/Contents/Info.plist; the defaults when it cannot be read.
+    static HostIdentity fromBundle(const std::string& bundlePath);
+    // The identity of this process's own bundle (from /proc/self/exe).
+    static HostIdentity ofThisProcess();
+};
+
+// Where the web app keeps its cookies and storage: <data home>/quillbay/web-data/<UUID>, or
+// ".../default" without a data-store identifier. The data home is $XDG_DATA_HOME when it is an
+// absolute path, else home + "/.local/share".
+std::string dataStoreFolder(const std::optional<Uuid>& dataStoreID, std::string_view home);
+
+}  // namespace qb::webhost

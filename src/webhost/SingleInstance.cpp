@@ -1,0 +1,89 @@
+// Lock file plus local socket; see SingleInstance.h.
+#include "webhost/SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace qb::webhost {
+
+namespace {
+constexpr char raiseRequest[] = "raise\n";
+constexpr int socketPathLimit = 107;
+}  // namespace
+
+SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {
+    QDir().mkpath(folder_);
+    QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+SingleInstance::~SingleInstance() {
+    server_.close();
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+QString SingleInstance::socketPath() const {
+    const QString inFolder = folder_ + "/host.sock";
+    if (QFile::encodeName(inFolder).size() <= socketPathLimit) return inFolder;
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty()) runtime = QDir::tempPath();
+    const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(folder_), QCryptographicHash::Sha1).toHex();
+    return runtime + "/quillbay-webhost-" + QString::fromLatin1(digest.left(20)) + ".sock";
+}
+
+bool SingleInstance::acquire(std::function<void()> raise) {
+    const QByteArray lockPath = QFile::encodeName(folder_ + "/host.lock");
+    lockFd_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd_ < 0) return true;  // no lock possible: run anyway rather than not at all
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+        return false;
+    }
+    const QString path = socketPath();
+    QLocalServer::removeServer(path);  // a socket left by a crashed host
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_.listen(path)) return true;
+    connect(&server_, &QLocalServer::newConnection, this, [this, raise = std::move(raise)] {
+        while (QLocalSocket* peer = server_.nextPendingConnection()) {
+            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            connect(peer, &QLocalSocket::readyRead, this, [peer, raise] {
+                if (!peer->canReadLine()) return;
+                const QByteArray line = peer->readLine(64);
+                peer->disconnectFromServer();
+                if (line == raiseRequest && raise) raise();
+            });
+        }
+    });
+    return true;
+}
+
+bool SingleInstance::askRunningToRaise(int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    const QString path = socketPath();
+    while (!deadline.hasExpired()) {
+        QLocalSocket socket;
+        socket.connectToServer(path);
+        if (socket.waitForConnected(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
+            socket.write(raiseRequest);
+            const bool written = socket.waitForBytesWritten(1000);
+            socket.waitForDisconnected(1000);
+            return written;
+        }
+        // The running host is still starting: wait for its socket to appear.
+        QDeadlineTimer pause(50);
+        while (!pause.hasExpired() && !QFile::exists(path)) {
+            ::usleep(10000);
+        }
+    }
+    return false;
+}
+
+}  // namespace qb::webhost

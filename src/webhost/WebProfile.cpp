@@ -1,0 +1,37 @@
+// The per-web-app profile; see WebProfile.h.
+#include "webhost/WebProfile.h"
+
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+namespace qb::webhost {
+
+QWebEngineProfile* makeProfile(const HostIdentity& identity, const std::string& home,
+                               const PageScript::PageSettings& settings, QObject* parent) {
+    const QString folder = QString::fromStdString(dataStoreFolder(identity.dataStoreID, home));
+    const QString name = identity.dataStoreID ? QString::fromStdString(identity.dataStoreID->text()) : "default";
+    auto* profile = new QWebEngineProfile("quillbay-" + name, parent);
+    profile->setPersistentStoragePath(folder + "/storage");
+    profile->setCachePath(folder + "/cache");
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    profile->setDownloadPath(QString::fromStdString(home + "/Downloads"));
+    if (!settings.standardUserAgent) profile->setHttpUserAgent(QString::fromStdString(PageScript::productUserAgent()));
+
+    QWebEngineSettings* web = profile->settings();
+    web->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    // Addresses of other programs' schemes reach the host only from a user's action.
+    web->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
+
+    QWebEngineScript script;
+    script.setName("quillbay-page");
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(QString::fromStdString(PageScript::injection(settings.css, settings.js)));
+    profile->scripts()->insert(script);
+    return profile;
+}
+
+}  // namespace qb::webhost

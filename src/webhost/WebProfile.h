@@ -1,0 +1,22 @@
+// The engine profile of a web app: persistent and of its own (cookies, storage, cache in the
+// web app's data folder), with the page script in every frame of every page and the user
+// agent the web app asks for.
+#pragma once
+
+#include <string>
+
+#include "core/webpage/PageScript.h"
+#include "webhost/HostIdentity.h"
+
+class QObject;
+class QWebEngineProfile;
+
+namespace qb::webhost {
+
+// Storage under dataStoreFolder(identity.dataStoreID, home); the script is
+// PageScript::injection() of the settings, injected at document creation in the page's own
+// world, in all frames.
+QWebEngineProfile* makeProfile(const HostIdentity& identity, const std::string& home,
+                               const PageScript::PageSettings& settings, QObject* parent = nullptr);
+
+}  // namespace qb::webhost

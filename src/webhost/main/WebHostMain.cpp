@@ -1,0 +1,80 @@
+// QuillbayWebHost: the program inside every web-app bundle. Reads the bundle's Info.plist,
+// keeps to one running process per web app, and opens the site in its own window, with the
+// bundle identifier as window class and desktop-file name so the desktop shows it as an app
+// of its own.
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QMessageBox>
+#include <QWebEngineProfile>
+
+#include <cstdlib>
+#include <memory>
+
+#include "core/url/Url.h"
+#include "core/web/DesktopEntry.h"
+#include "core/web/DesktopRegistration.h"
+#include "core/webpage/PageScript.h"
+#include "webhost/DesktopPorts.h"
+#include "webhost/HostIdentity.h"
+#include "webhost/SingleInstance.h"
+#include "webhost/WebProfile.h"
+#include "webhost/WebWindowController.h"
+
+int main(int argc, char** argv) {
+    using namespace qb;
+    using namespace qb::webhost;
+
+    const HostIdentity identity = HostIdentity::ofThisProcess();
+    const std::string windowClass = identity.bundleIdentifier.empty() ? "QuillbayWebHost" : identity.bundleIdentifier;
+    // The instance part of WM_CLASS; the class part is the application name below.
+    ::setenv("RESOURCE_NAME", windowClass.c_str(), 1);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromStdString(windowClass));
+    QApplication::setDesktopFileName(QString::fromStdString(DesktopEntry::fileId(windowClass)));
+
+    const std::string home = QDir::homePath().toStdString();
+    const std::optional<Url> address = Url::parse(identity.homeURL);
+    if (!address || !address->hasHost()) {
+        QMessageBox alert(QMessageBox::Warning, QString::fromStdString(identity.name), "This web app has no address",
+                          QMessageBox::Ok);
+        alert.setTextFormat(Qt::PlainText);
+        alert.setInformativeText("Quillbay could not read the site stored in the app.");
+        alert.exec();
+        return 1;
+    }
+
+    std::unique_ptr<WebWindowController> controller;
+    SingleInstance instance(QString::fromStdString(dataStoreFolder(identity.dataStoreID, home)));
+    if (!instance.acquire([&controller] {
+            if (controller) controller->raiseWindow();
+        })) {
+        return instance.askRunningToRaise() ? 0 : 1;
+    }
+
+    const std::string icon = DesktopRegistration::iconPath(home, identity.bundleIdentifier);
+    if (!identity.bundleIdentifier.empty() && QFile::exists(QString::fromStdString(icon))) {
+        QApplication::setWindowIcon(QIcon(QString::fromStdString(icon)));
+    }
+
+    XdgUrlOpener opener;
+    FreedesktopNotifier notifier(identity.name, icon);
+    LauncherBadge badge(DesktopEntry::fileId(windowClass) + ".desktop");
+    const PageScript::PageSettings settings =
+        PageScript::userCode(PageScript::loadConfig(home), identity.slug, identity.bundleIdentifier);
+    QWebEngineProfile* profile = makeProfile(identity, home, settings);
+    controller = std::make_unique<WebWindowController>(HostSetup{identity, home, {&opener, &notifier, &badge}}, profile);
+    controller->onClose = [] { QApplication::quit(); };
+    controller->start();
+    const int status = app.exec();
+    controller.reset();
+    delete profile;
+    return status;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The engine's own allocator frees some objects through a base type of another size; that is
+// not this program's fault, and everything else is still checked.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+#endif
