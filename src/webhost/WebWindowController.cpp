@@ -66,15 +66,17 @@ QString letterOf(const std::string& title) {
     return text.isEmpty() ? QString() : text.left(1).toUpper();
 }
 
-// The engine reports the address (with or without its scheme) as the title of a page without
-// one: that is no title.
+// The engine reports the address (with or without its scheme and final "/") as the title of
+// a page without one: that is no title.
 bool isAddressTitle(const QString& title, const QUrl& url) {
-    if (title.isEmpty() || url.isEmpty()) return title.isEmpty();
-    const QString full = url.toString();
-    QString bare = url.toString(QUrl::RemoveScheme);
-    if (bare.startsWith("//")) bare.remove(0, 2);
-    return title == full || title == url.toDisplayString() || title == bare ||
-           title == url.toString(QUrl::FullyEncoded);
+    if (url.isEmpty()) return false;
+    for (QString form : {url.toString(), url.toString(QUrl::FullyEncoded), url.toDisplayString()}) {
+        if (title == form) return true;
+        if (const qsizetype scheme = form.indexOf("://"); scheme >= 0) form.remove(0, scheme + 3);
+        if (form.endsWith('/')) form.chop(1);
+        if (title == form) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -122,6 +124,7 @@ WebWindowController::WebWindowController(HostSetup setup, QWebEngineProfile* pro
 WebWindowController::~WebWindowController() {
     qApp->removeEventFilter(this);
     teardown();
+    if (slimHost_ != nullptr && window_->centralWidget() != slimHost_) delete slimHost_;  // kept for a switch back
     delete window_;
 }
 
@@ -370,7 +373,8 @@ void WebWindowController::configChanged() {
 }
 
 void WebWindowController::titleChanged(const QString& rawTitle) {
-    const QString title = isAddressTitle(rawTitle, page_->url()) ? QString() : rawTitle;
+    const bool address = isAddressTitle(rawTitle, page_->url()) || isAddressTitle(rawTitle, page_->requestedUrl());
+    const QString title = address ? QString() : rawTitle;
     const std::optional<std::int64_t> count = NavigationPolicy::badgeCount(title.toStdString());
     if (setup_.ports.badge != nullptr) setup_.ports.badge->setCount(count && *count >= 1 ? count : std::nullopt);
     if (title.isEmpty()) return;
@@ -454,8 +458,8 @@ void WebWindowController::newWindowRequested(QWebEngineNewWindowRequest& request
     auto popup = std::make_unique<Popup>();
     popup->deferred = decision == LinkDecision::deferPopup;
     popup->userInitiated = request.isUserInitiated();
-    popup->page = new WebPage(profile_, this, this);
     popup->view = new QWebEngineView;
+    popup->page = new WebPage(profile_, this, popup->view);  // goes with its view
     popup->view->setPage(popup->page);
     auto* window = new QWidget;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -513,12 +517,10 @@ void WebWindowController::discardPopup(Popup* popup) {
     QWidget* window = gone->window;
     if (window == nullptr) return;
     window->removeEventFilter(this);
-    WebPage* page = gone->page;
     // Closed one turn later: the engine may still be inside a call of this page.
-    QTimer::singleShot(0, window, [window, page] {
+    QTimer::singleShot(0, window, [window] {
         window->close();
         window->deleteLater();
-        page->deleteLater();
     });
 }
 
@@ -529,11 +531,7 @@ void WebWindowController::forgetPopup(QObject* window) {
     popups_.erase(it);
     auto* widget = static_cast<QWidget*>(window);
     widget->removeEventFilter(this);
-    WebPage* page = gone->page;
-    QTimer::singleShot(0, widget, [widget, page] {
-        widget->deleteLater();
-        page->deleteLater();
-    });
+    widget->deleteLater();
 }
 
 void WebWindowController::teardown() {
@@ -545,9 +543,7 @@ void WebWindowController::teardown() {
         if (popup->window == nullptr) continue;
         popup->window->removeEventFilter(this);
         popup->window->close();
-        delete popup->view;  // before its page
-        delete popup->page;
-        delete popup->window.data();
+        delete popup->window.data();  // with its view and page
     }
     delete configWatch_;
     configWatch_ = nullptr;
@@ -575,7 +571,7 @@ void WebWindowController::commitAddress() {
 void WebWindowController::downloadRequested(QWebEngineDownloadRequest* download) {
     if (tornDown_ || download->state() != QWebEngineDownloadRequest::DownloadRequested) return;
     const std::string folder = setup_.home + "/Downloads";
-    const std::optional<std::string> path = DownloadFile::reserve(folder, download->downloadFileName().toStdString());
+    const std::optional<std::string> path = DownloadFile::reserve(folder, download->suggestedFileName().toStdString());
     if (!path) {
         download->cancel();
         return;

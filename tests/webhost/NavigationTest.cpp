@@ -1,0 +1,126 @@
+// Links, script navigations, other schemes and popups of a web app on the real engine.
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QWebEngineView>
+
+#include "WebHostFixture.h"
+
+namespace qb::webhost::test {
+namespace {
+
+class NavigationTest : public WebHostTest {};
+
+TEST_F(NavigationTest, LinksStayOrLeaveByWhoFollowsThem) {
+    const std::string off = site_.other("/off?label_name[]=bug");
+    site_.page("/", "<title>Home</title>"
+                    "<a id=same href=/same>same</a> <a id=off href='" + off + "'>off</a>"
+                    " <a id=mail href='mailto:someone@example.com'>mail</a>"
+                    " <a id=file href='file:///etc/passwd'>file</a>");
+    site_.page("/same", "<title>Same</title>");
+    site_.page("/scripted", "<title>Scripted</title>");
+    startHost();
+    QWebEngineView* view = controller_->view();
+
+    // Script navigations, no user action yet: another site loads in the window, another
+    // program's scheme goes nowhere.
+    js(view, QString::fromStdString("location.href = '" + site_.other("/scripted") + "'; true"));
+    ASSERT_TRUE(waitForLoad(view, site_.other("/scripted")));
+    view->load(QUrl(QString::fromStdString(site_.home("/"))));
+    ASSERT_TRUE(waitForLoad(view, site_.home("/")));
+    js(view, "location.href = 'mailto:script@example.com'; true");
+
+    // A clicked link to another site goes to the browser (brackets escaped) and the page stays.
+    pressReturnOn(view, "off");
+    ASSERT_TRUE(waitUntil([&] { return !opener_.opened.empty(); }));
+    EXPECT_EQ(opener_.opened, std::vector<std::string>{site_.other("/off?label_name%5B%5D=bug")});
+    EXPECT_EQ(view->url().toString().toStdString(), site_.home("/"));
+
+    // A clicked mailto: link goes to its program; a file: link never leaves.
+    pressReturnOn(view, "mail");
+    ASSERT_TRUE(waitUntil([&] { return opener_.opened.size() == 2; }));
+    EXPECT_EQ(opener_.opened[1], "mailto:someone@example.com");
+    pressReturnOn(view, "file");
+    pressReturnOn(view, "same");
+    ASSERT_TRUE(waitForLoad(view, site_.home("/same")));
+    EXPECT_EQ(opener_.opened.size(), 2u);
+}
+
+TEST_F(NavigationTest, PopupsOpenAsWindowsOfTheApp) {
+    site_.page("/", "<title>Home</title>"
+                    "<button id=same onclick=\"window.open('/popup')\">same</button>"
+                    "<button id=signin onclick=\"window.open('" + site_.other("/signin") + "')\">signin</button>"
+                    "<button id=blank onclick=\"var w = window.open(''); w.location.href = '" + site_.home("/later") +
+                    "'\">blank</button>");
+    site_.page("/popup", "<title>Popup</title>");
+    site_.page("/signin", "<title>Sign in</title>");
+    site_.page("/later", "<title>Later</title>");
+    startHost();
+    QWebEngineView* view = controller_->view();
+    const auto& popups = controller_->popups();
+
+    pressReturnOn(view, "same");
+    ASSERT_TRUE(waitUntil([&] { return popups.size() == 1; }));
+    follow(popups[0]->view);
+    ASSERT_TRUE(waitForLoad(popups[0]->view, site_.home("/popup")));
+    EXPECT_EQ(popups[0]->window->size(), QSize(900, 708));  // slim: 680 plus the bar
+
+    // A sign-in popup on another site loads its first page in the popup.
+    pressReturnOn(view, "signin");
+    ASSERT_TRUE(waitUntil([&] { return popups.size() == 2; }));
+    follow(popups[1]->view);
+    ASSERT_TRUE(waitForLoad(popups[1]->view, site_.other("/signin")));
+
+    // A blank popup keeps the address its opener gives it.
+    pressReturnOn(view, "blank");
+    ASSERT_TRUE(waitUntil([&] { return popups.size() == 3; }));
+    follow(popups[2]->view);
+    ASSERT_TRUE(waitForLoad(popups[2]->view, site_.home("/later")));
+    EXPECT_FALSE(popups[2]->deferred);
+    EXPECT_TRUE(opener_.opened.empty());
+
+    // Closed by its page or by its window: nothing of it is left.
+    js(popups[0]->view, "window.close(); true");
+    ASSERT_TRUE(waitUntil([&] { return popups.size() == 2; }));
+    EXPECT_EQ(popups[0]->view->url().toString().toStdString(), site_.other("/signin"));
+    popups[0]->window->close();
+    ASSERT_TRUE(waitUntil([&] { return popups.size() == 1; }));
+    EXPECT_EQ(popups[0]->view->url().toString().toStdString(), site_.home("/later"));
+
+    // Closing the main window closes the rest.
+    controller_->window()->close();
+    EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(NavigationTest, AddressFieldAndKeyCommands) {
+    site_.page("/", "<title>Home</title>");
+    site_.page("/typed", "<title>Typed</title>");
+    startHost();
+    QWebEngineView* view = controller_->view();
+    QMainWindow* window = controller_->window();
+    window->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window; }));
+
+    QTest::keyClick(view->focusProxy(), Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(controller_->addressField()->isVisible());
+    EXPECT_EQ(controller_->addressField()->text().toStdString(), site_.home("/"));
+
+    // Another site typed in the field goes to the browser; one of the app's own loads here.
+    controller_->addressField()->setText(QString::fromStdString(site_.other("/x")));
+    QTest::keyClick(controller_->addressField(), Qt::Key_Return);
+    EXPECT_EQ(opener_.opened, std::vector<std::string>{site_.other("/x")});
+    EXPECT_FALSE(controller_->addressField()->isVisible());
+    QTest::keyClick(view->focusProxy(), Qt::Key_L, Qt::ControlModifier);
+    controller_->addressField()->setText(QString::fromStdString(site_.home("/typed")));
+    QTest::keyClick(controller_->addressField(), Qt::Key_Return);
+    ASSERT_TRUE(waitForLoad(view, site_.home("/typed")));
+
+    // Back with Control+[; Control+Shift+C copies the address.
+    QTest::keyClick(view->focusProxy(), Qt::Key_BracketLeft, Qt::ControlModifier);
+    ASSERT_TRUE(waitForLoad(view, site_.home("/")));
+    QTest::keyClick(view->focusProxy(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), site_.home("/"));
+}
+
+}  // namespace
+}  // namespace qb::webhost::test

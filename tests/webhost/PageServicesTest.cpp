@@ -1,0 +1,136 @@
+// What a web app's pages get from the host on the real engine: downloads, notifications, the page
+// script and user agent, the title and badge, and the chrome following config.toml.
+#include <QWebEngineView>
+
+#include <iterator>
+#include <set>
+
+#include <sys/stat.h>
+
+#include "WebHostFixture.h"
+#include "ui/chrome/SlimBar.h"
+#include "ui/chrome/SlimWindowHost.h"
+
+namespace qb::webhost::test {
+namespace {
+
+class PageServicesTest : public WebHostTest {};
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(PageServicesTest, DownloadsGetFilesOfTheirOwn) {
+    const auto attachment = [](std::string body) {
+        return TestSite::Response{"application/pdf", std::move(body),
+                                  {{"Content-Disposition", "attachment; filename=\"report.pdf\""}}};
+    };
+    site_.route("/one", attachment("first"));
+    site_.route("/two", attachment("second"));
+    site_.page("/", "<title>Files</title><a id=one href=/one download>1</a><a id=two href=/two download>2</a>");
+    // A file of the user's with the same name is never touched.
+    std::filesystem::create_directories(home() + "/Downloads");
+    std::ofstream(home() + "/Downloads/report.pdf") << "mine";
+    startHost();
+
+    js(controller_->view(), "document.getElementById('one').click(); document.getElementById('two').click(); true");
+    const std::filesystem::path folder = home() + "/Downloads";
+    const bool done = waitUntil([&] {
+        return controller_->downloadsInProgress() == 0 && fileText(folder / "report-2.pdf").size() > 0 &&
+               fileText(folder / "report-3.pdf").size() > 0;
+    });
+    ASSERT_TRUE(done);
+    EXPECT_EQ(fileText(folder / "report.pdf"), "mine");
+    const std::set<std::string> contents{fileText(folder / "report-2.pdf"), fileText(folder / "report-3.pdf")};
+    EXPECT_EQ(contents, (std::set<std::string>{"first", "second"}));
+    for (const char* name : {"report-2.pdf", "report-3.pdf"}) {
+        struct stat status {};
+        ASSERT_EQ(::stat((folder / name).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0111, 0u) << name;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3);
+}
+
+TEST_F(PageServicesTest, NotificationsOnlyFromTheAppsOwnSite) {
+    site_.page("/", "<title>Mail</title><script>new Notification('Hello', { body: 'World' });</script>"
+                    "<iframe src='" + site_.other("/frame") + "'></iframe>");
+    site_.page("/frame", "<script>new Notification('Evil', { body: 'x' }); fetch('/report?frame-done');</script>");
+    startHost();
+    ASSERT_TRUE(waitUntil([&] { return !site_.requestsTo("/report?frame-done").empty(); }));
+    // Straight to the bridge: a title that is not text reads "Quillbay"; a broken message is dropped.
+    js(controller_->view(), "prompt('\\u001fquillbayNotify\\u001f', '{\"title\": 5}');"
+                            "prompt('\\u001fquillbayNotify\\u001f', 'not json');"
+                            "new Notification('Only a title'); true");
+    ASSERT_TRUE(waitUntil([&] { return notifier_.shown.size() >= 3; }));
+    EXPECT_EQ(notifier_.shown, (std::vector<std::pair<std::string, std::string>>{
+                                   {"Hello", "World"}, {"Quillbay", ""}, {"Only a title", ""}}));
+}
+
+TEST_F(PageServicesTest, PageScriptAndUserAgentFromConfig) {
+    writeConfig("[apps.mail]\n"
+                "url = \"http://127.0.0.1/\"\n"
+                "user_css = \"body { margin-left: 7px }\"\n"
+                "user_js = \"window.fromUser = 'yes \\\\\\\" quoted'; throw new Error('boom')\"\n"
+                "standard_user_agent = false\n");
+    site_.page("/", "<title>Sign in</title><input type=password name=confirm_password id=p>"
+                    "<script>window.onload = function () {"
+                    "  var later = document.createElement('input'); later.name = 'login'; later.type = 'text';"
+                    "  document.body.appendChild(later);"
+                    "  setTimeout(function () {"
+                    "    fetch('/report?css=' + getComputedStyle(document.body).marginLeft +"
+                    "      '&js=' + encodeURIComponent(window.fromUser) +"
+                    "      '&auto=' + document.getElementById('p').getAttribute('autocomplete') +"
+                    "      '&later=' + later.getAttribute('autocomplete') + '&perm=' + Notification.permission);"
+                    "  }, 0);"
+                    "};</script>");
+    startHost();
+    ASSERT_TRUE(waitUntil([&] { return !site_.requestsTo("/report?").empty(); }));
+    const TestSite::Request report = site_.requestsTo("/report?").front();
+    EXPECT_EQ(report.target, "/report?css=7px&js=yes%20%22%20quoted&auto=new-password&later=username&perm=granted");
+    EXPECT_EQ(site_.requestsTo("/").front().userAgent, "Quillbay/1.0.2");
+}
+
+TEST_F(PageServicesTest, TitleAndBadge) {
+    site_.page("/", "<p>no title</p>");
+    startHost();
+    QWebEngineView* view = controller_->view();
+    // A page without a title (the engine shows its address) leaves the app's name.
+    EXPECT_EQ(controller_->window()->windowTitle().toStdString(), "Mail");
+
+    js(view, "document.title = '(3) Inbox'; true");
+    ASSERT_TRUE(waitUntil([&] { return controller_->window()->windowTitle() == "(3) Inbox"; }));
+    EXPECT_EQ(badge_.counts.back(), std::optional<std::int64_t>(3));
+    ASSERT_NE(controller_->slimHost(), nullptr);
+    EXPECT_EQ(controller_->slimHost()->bar()->pageTitle(), "(3) Inbox");
+
+    js(view, "document.title = 'Mail'; true");
+    ASSERT_TRUE(waitUntil([&] { return controller_->window()->windowTitle() == "Mail"; }));
+    EXPECT_EQ(badge_.counts.back(), std::nullopt);
+    EXPECT_EQ(controller_->slimHost()->bar()->pageTitle(), "");  // the app's own name is not repeated
+}
+
+TEST_F(PageServicesTest, ChromeFollowsConfigReplacements) {
+    // No config.toml yet: slim, the default.
+    site_.page("/", "<title>Home</title>");
+    startHost();
+    EXPECT_TRUE(controller_->isSlim());
+    EXPECT_EQ(controller_->window()->size(), QSize(1100, 788));
+
+    // The file appears later, then is replaced again and again.
+    writeConfig("[general]\nwindow_style = \"standard\"\n");
+    ASSERT_TRUE(waitUntil([&] { return !controller_->isSlim(); }));
+    writeConfig("[general]\nwindow_style = \"slim\"\n[hotkeys]\n\"ctrl+alt+m\" = \"app.quillbay.web.mail\"\n");
+    ASSERT_TRUE(waitUntil([&] { return controller_->isSlim(); }));
+    EXPECT_EQ(controller_->slimHost()->bar()->hotkey(), "ctrl+alt+m");
+    writeConfig("[general]\nwindow_style = \"slim\"\n[hotkeys]\n\"ctrl+alt+k\" = \"app.quillbay.web.mail\"\n");
+    ASSERT_TRUE(waitUntil([&] { return controller_->slimHost()->bar()->hotkey() == "ctrl+alt+k"; }));
+    writeConfig("[general]\nwindow_style = \"standard\"\n");
+    ASSERT_TRUE(waitUntil([&] { return !controller_->isSlim(); }));
+    // The page stayed loaded through every switch.
+    EXPECT_EQ(controller_->view()->url().toString().toStdString(), site_.home("/"));
+    EXPECT_EQ(js(controller_->view(), "document.title").toString().toStdString(), "Home");
+}
+
+}  // namespace
+}  // namespace qb::webhost::test

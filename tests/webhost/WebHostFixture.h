@@ -1,0 +1,161 @@
+// One web app in-process per test: a temporary home, recording ports, the engine profile and the
+// window controller, against the test's own HTTP site. Waits run the event loop until a
+// condition holds; nothing sleeps.
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QUuid>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "TestSite.h"
+#include "X11TestServer.h"
+#include "core/webpage/PageScript.h"
+#include "webhost/HostPorts.h"
+#include "webhost/WebProfile.h"
+#include "webhost/WebWindowController.h"
+
+namespace qb::webhost::test {
+
+struct RecordingOpener : UrlOpener {
+    std::vector<std::string> opened;
+    bool handled = true;
+    bool hasHandler(const std::string&) override { return handled; }
+    void open(const std::string& url) override { opened.push_back(url); }
+};
+
+struct RecordingNotifier : Notifier {
+    std::vector<std::pair<std::string, std::string>> shown;
+    void notify(const std::string& title, const std::string& body) override { shown.emplace_back(title, body); }
+};
+
+struct RecordingBadge : Badge {
+    std::vector<std::optional<std::int64_t>> counts;
+    void setCount(std::optional<std::int64_t> count) override { counts.push_back(count); }
+};
+
+// Runs the event loop until `done()` holds; false after `timeoutMs`.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+class WebHostTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (x11test::X11TestServer::shared() == nullptr || qApp == nullptr) {
+            const char* ci = std::getenv("CI");
+            if (ci != nullptr && std::string_view(ci) == "true")
+                FAIL() << "X11 test server unavailable: " << x11test::X11TestServer::whyUnavailable();
+            GTEST_SKIP() << "X11 test server unavailable: " << x11test::X11TestServer::whyUnavailable();
+        }
+        home_ = std::filesystem::temp_directory_path() /
+                ("qb-webhost-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        std::filesystem::remove_all(home_);
+        std::filesystem::create_directories(home_);
+    }
+
+    void TearDown() override {
+        controller_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // pages before their profile
+        delete profile_;
+        profile_ = nullptr;
+        std::error_code ignored;  // the engine may still be writing its storage
+        if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
+    }
+
+    std::string home() const { return home_.string(); }
+
+    // Replaces config.toml the way every writer does: a new file renamed over the old one.
+    void writeConfig(const std::string& text) {
+        const std::filesystem::path folder = home_ / ".config/quillbay";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "config.toml.tmp") << text;
+        std::filesystem::rename(folder / "config.toml.tmp", folder / "config.toml");
+    }
+
+    void startHost(const std::string& path = "/") {
+        HostIdentity identity;
+        identity.homeURL = site_.home(path);
+        identity.slug = "mail";
+        identity.dataStoreID = Uuid::parse(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
+        identity.name = "Mail";
+        identity.bundleIdentifier = "app.quillbay.web.mail";
+        const PageScript::PageSettings settings =
+            PageScript::userCode(PageScript::loadConfig(home()), identity.slug, identity.bundleIdentifier);
+        profile_ = makeProfile(identity, home(), settings);
+        controller_ = std::make_unique<WebWindowController>(HostSetup{identity, home(), {&opener_, &notifier_, &badge_}},
+                                                            profile_);
+        follow(controller_->view());
+        controller_->start();
+        ASSERT_TRUE(waitForLoad(controller_->view(), site_.home(path)));
+    }
+
+    // Remembers the address of each finished load of the view's page.
+    void follow(QWebEngineView* view) {
+        QWebEnginePage* page = view->page();
+        QObject::connect(page, &QWebEnginePage::loadFinished, page,
+                         [this, page](bool) { finished_[page] = page->url().toString().toStdString(); });
+    }
+
+    bool waitForLoad(QWebEngineView* view, const std::string& url) {
+        return waitUntil([&] { return finished_[view->page()] == url; });
+    }
+
+    // The result of a script in the page's own world.
+    QVariant js(QWebEngineView* view, const QString& code) {
+        std::optional<QVariant> result;
+        view->page()->runJavaScript(code, [&](const QVariant& value) { result = value; });
+        waitUntil([&] { return result.has_value(); }, 10000);
+        return result.value_or(QVariant());
+    }
+
+    // A real key press: Return on the element with this id, focused first.
+    void pressReturnOn(QWebEngineView* view, const QString& id);
+
+    TestSite site_;
+    RecordingOpener opener_;
+    RecordingNotifier notifier_;
+    RecordingBadge badge_;
+    QWebEngineProfile* profile_ = nullptr;
+    std::unique_ptr<WebWindowController> controller_;
+    std::map<QWebEnginePage*, std::string> finished_;
+
+private:
+    std::filesystem::path home_;
+    static inline int counter_ = 0;
+};
+
+inline void WebHostTest::pressReturnOn(QWebEngineView* view, const QString& id) {
+    js(view, "document.getElementById('" + id + "').focus(); true");
+    QWidget* target = view->focusProxy() != nullptr ? view->focusProxy() : view;
+    QTest::keyClick(target, Qt::Key_Return);
+}
+
+}  // namespace qb::webhost::test
