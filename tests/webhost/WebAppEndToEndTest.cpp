@@ -1,0 +1,144 @@
+// A web app as the user gets it: `quillbay app add` against the local site writes the bundle,
+// the bundle's program is started the way its desktop entry says, and the X tools see one
+// window of the web app's own class; a second start raises it instead, and two web apps keep
+// their cookies apart.
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <unistd.h>
+
+#include "WebHostFixture.h"
+#include "core/web/DesktopEntry.h"
+
+namespace qb::webhost::test {
+namespace {
+
+class WebAppEndToEndTest : public WebHostTest {
+protected:
+    void SetUp() override {
+        WebHostTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The programs installed side by side, as in <prefix>/Quillbay.app/Contents/MacOS.
+        macos_ = home() + "/prefix/Quillbay.app/Contents/MacOS";
+        std::filesystem::create_directories(macos_);
+        std::filesystem::copy_file(QB_CLI_PROGRAM, macos_ + "/quillbay-cli");
+        std::filesystem::copy_file(QB_WEBHOST_PROGRAM, macos_ + "/QuillbayWebHost");
+        userHome_ = home() + "/user";
+        std::filesystem::create_directories(userHome_);
+    }
+
+    void TearDown() override {
+        for (auto& process : hosts_) {
+            process->terminate();
+            process->waitForFinished(10000);
+        }
+        hosts_.clear();
+        WebHostTest::TearDown();
+    }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", QString::fromStdString(userHome_));
+        return env;
+    }
+
+    // Runs a program to its end while the site keeps answering; its exit status.
+    int run(const QString& program, const QStringList& arguments, std::string* output = nullptr) {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(program, arguments);
+        const bool ended = waitUntil([&] { return process.state() == QProcess::NotRunning; }, 60000);
+        if (output != nullptr) *output = process.readAllStandardOutput().toStdString() + process.readAllStandardError().toStdString();
+        return ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    // The program of the web app's desktop entry, unquoted as the desktop does.
+    std::string execOfEntry(const std::string& bundleIdentifier) {
+        std::ifstream in(userHome_ + "/.local/share/applications/" + DesktopEntry::fileId(bundleIdentifier) + ".desktop");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("Exec=\"", 0) != 0 || line.back() != '"') continue;
+            std::string program;
+            for (std::size_t i = 6; i + 1 < line.size(); ++i) {
+                if (line[i] == '\\' && i + 2 < line.size()) ++i;
+                program += line[i];
+            }
+            return program;
+        }
+        return {};
+    }
+
+    QProcess* startEntry(const std::string& bundleIdentifier) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment());
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QString::fromStdString(execOfEntry(bundleIdentifier)), {});
+        hosts_.push_back(std::move(process));
+        return hosts_.back().get();
+    }
+
+    // Titles of the managed windows whose WM_CLASS is (windowClass, windowClass), from xwininfo.
+    std::vector<std::string> windowsOfClass(const std::string& windowClass) {
+        QProcess xwininfo;
+        xwininfo.start("xwininfo", {"-root", "-tree"});
+        xwininfo.waitForFinished(10000);
+        std::vector<std::string> titles;
+        const std::string marker = ": (\"" + windowClass + "\" \"" + windowClass + "\")";
+        for (const QByteArray& raw : xwininfo.readAllStandardOutput().split('\n')) {
+            const std::string line = raw.toStdString();
+            const std::size_t at = line.find(marker);
+            const std::size_t open = line.find('"');
+            if (at == std::string::npos || open == std::string::npos || open >= at) continue;
+            titles.push_back(line.substr(open + 1, at - open - 2));
+        }
+        return titles;
+    }
+
+    bool waitForWindow(const std::string& windowClass, const std::string& title) {
+        QElapsedTimer throttle;
+        throttle.start();
+        return waitUntil(
+            [&] {
+                if (throttle.elapsed() < 100) return false;
+                throttle.restart();
+                return windowsOfClass(windowClass) == std::vector<std::string>{title};
+            },
+            60000);
+    }
+
+    std::string macos_, userHome_;
+    std::vector<std::unique_ptr<QProcess>> hosts_;
+};
+
+TEST_F(WebAppEndToEndTest, OwnWindowOneInstanceOwnCookies) {
+    site_.route("/a", {"text/html; charset=utf-8", "<title>Alpha Inbox</title><script>fetch('/report?alpha')</script>",
+                       {{"Set-Cookie", "who=alpha; Path=/; Max-Age=3600"}}});
+    site_.page("/b", "<title>Beta Board</title><script>fetch('/report?beta')</script>");
+    const QString cli = QString::fromStdString(macos_ + "/quillbay-cli");
+    std::string output;
+    ASSERT_EQ(run(cli, {"app", "add", QString::fromStdString(site_.home("/a")), "--name", "Alpha"}, &output), 0) << output;
+    ASSERT_EQ(run(cli, {"app", "add", QString::fromStdString(site_.home("/b")), "--name", "Beta"}, &output), 0) << output;
+    ASSERT_TRUE(std::filesystem::exists(userHome_ + "/Applications/Quillbay Apps/Alpha.app/Contents/MacOS/QuillbayWebHost"));
+
+    startEntry("app.quillbay.web.alpha");
+    ASSERT_TRUE(waitForWindow("app.quillbay.web.alpha", "Alpha Inbox"));
+    ASSERT_TRUE(waitUntil([&] { return !site_.requestsTo("/report?alpha").empty(); }));
+    EXPECT_EQ(site_.requestsTo("/report?alpha").front().cookie, "who=alpha");
+
+    // A second start raises the running window and ends.
+    QProcess* second = startEntry("app.quillbay.web.alpha");
+    ASSERT_TRUE(waitUntil([&] { return second->state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(windowsOfClass("app.quillbay.web.alpha"), std::vector<std::string>{"Alpha Inbox"});
+
+    // The other web app has cookies of its own: none of Alpha's.
+    startEntry("app.quillbay.web.beta");
+    ASSERT_TRUE(waitForWindow("app.quillbay.web.beta", "Beta Board"));
+    ASSERT_TRUE(waitUntil([&] { return !site_.requestsTo("/report?beta").empty(); }));
+    EXPECT_EQ(site_.requestsTo("/b").front().cookie, "");
+    EXPECT_EQ(site_.requestsTo("/report?beta").front().cookie, "");
+}
+
+}  // namespace
+}  // namespace qb::webhost::test
