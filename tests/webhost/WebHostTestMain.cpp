@@ -14,6 +14,9 @@
 // same default in the host program).
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 #endif
+#if defined(QB_LSAN_SUPPRESSIONS)
+extern "C" const char* __lsan_default_options() { return "suppressions=" QB_LSAN_SUPPRESSIONS; }
+#endif
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -28,7 +31,9 @@ int main(int argc, char** argv) {
     // apart from ours).
     ::setenv("QT_QUICK_BACKEND", "software", 1);
     ::unsetenv("XDG_DATA_HOME");
-    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");  // no desktop services of the machine running the tests
+    // No desktop services of the machine running the tests, and no bus started on demand (the
+    // autolaunch forks a copy of this process, which can hang under the sanitizers).
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quillbay-test-no-bus", 1);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (qb::x11test::X11TestServer::shared() == nullptr) {
         // No display: the fixtures skip (or fail under CI) without touching Qt.

@@ -78,3 +78,7 @@ int main(int argc, char** argv) {
 // not this program's fault, and everything else is still checked.
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 #endif
+#if defined(QB_LSAN_SUPPRESSIONS)
+// Leaks inside the engine's libraries are listed in one file; ours are still reported.
+extern "C" const char* __lsan_default_options() { return "suppressions=" QB_LSAN_SUPPRESSIONS; }
+#endif
