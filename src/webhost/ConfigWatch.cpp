@@ -27,9 +27,17 @@ void ConfigWatch::arm() {
     const QStringList watched = watcher_.files() + watcher_.directories();
     if (!watched.isEmpty()) watcher_.removePaths(watched);
     if (QFileInfo::exists(file_)) watcher_.addPath(file_);
-    QString folder = QFileInfo(file_).absolutePath();
-    while (!QFileInfo(folder).isDir() && folder != "/") folder = QFileInfo(folder).absolutePath();
-    watcher_.addPath(folder);
+    auto watchFolderOf = [this](const QString& path) {
+        QString folder = QFileInfo(path).absolutePath();
+        while (!QFileInfo(folder).isDir() && folder != "/") folder = QFileInfo(folder).absolutePath();
+        if (!watcher_.directories().contains(folder)) watcher_.addPath(folder);
+    };
+    watchFolderOf(file_);
+    // A config.toml that links into another folder (a dotfiles repository) is replaced there.
+    if (const QFileInfo link(file_); link.isSymLink()) {
+        const QString target = link.canonicalFilePath();
+        if (!target.isEmpty()) watchFolderOf(target);
+    }
 }
 
 void ConfigWatch::check() {

@@ -1,6 +1,7 @@
 // Follows config.toml by its path: the folder is watched and events are filtered by the file's
 // name, so edits are seen after every atomic replace (rename over the file) and when the file
-// or its folder appears later. Reports each change of the file's identity (inode, size,
+// or its folder appears later; a file that is a symbolic link is also followed in its target's
+// folder. Reports each change of the file's identity (inode, size,
 // modification time) or its appearance/disappearance once.
 #pragma once
 
