@@ -10,6 +10,7 @@
 
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
+#include <unicode/uidna.h>
 #include <unicode/unorm2.h>
 #include <unicode/uregex.h>
 #include <unicode/ustring.h>
@@ -37,6 +38,9 @@ struct Functions {
     QB_ICU_FUNCTION(ubrk_first)
     QB_ICU_FUNCTION(ubrk_next)
     QB_ICU_FUNCTION(ubrk_close)
+    QB_ICU_FUNCTION(uidna_openUTS46)
+    QB_ICU_FUNCTION(uidna_close)
+    QB_ICU_FUNCTION(uidna_nameToASCII_UTF8)
     QB_ICU_FUNCTION(uregex_open)
     QB_ICU_FUNCTION(uregex_clone)
     QB_ICU_FUNCTION(uregex_close)

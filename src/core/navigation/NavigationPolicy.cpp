@@ -1,13 +1,12 @@
 // Link, popup, sign-in and off-site decisions of a web app's navigations.
 #include "core/navigation/NavigationPolicy.h"
 
-#include <unicode/uidna.h>
-
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "core/base/Icu.h"
 #include "core/base/UnicodeText.h"
 #include "core/url/Url.h"
 
@@ -39,14 +38,18 @@ std::string_view withoutWww(std::string_view host) {
 // "bücher.example" and "xn--bcher-kva.example" are one site. Hosts the conversion refuses
 // stay as they are.
 std::string asciiHost(std::string_view host) {
+    if (std::all_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::string(host);  // the parser lower-cased it already
+    }
+    const Icu::Functions& icu = Icu::functions();
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UIDNA, decltype(&uidna_close)> idna(
-        uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE, &status), &uidna_close);
+    std::unique_ptr<UIDNA, decltype(icu.uidna_close)> idna(
+        icu.uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE, &status), icu.uidna_close);
     if (U_FAILURE(status) || !idna) return std::string(host);
     std::string out(host.size() * 4 + 64, '\0');
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    const int32_t length = uidna_nameToASCII_UTF8(idna.get(), host.data(), static_cast<int32_t>(host.size()), out.data(),
-                                                  static_cast<int32_t>(out.size()), &info, &status);
+    const int32_t length = icu.uidna_nameToASCII_UTF8(idna.get(), host.data(), static_cast<int32_t>(host.size()),
+                                                      out.data(), static_cast<int32_t>(out.size()), &info, &status);
     if (U_FAILURE(status) || info.errors != 0) return std::string(host);
     out.resize(static_cast<std::size_t>(length));
     return out;
