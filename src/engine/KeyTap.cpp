@@ -3,6 +3,7 @@
 #include "engine/KeyTap.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/base/Decimal.h"
 #include "core/hotkey/MacKeyCodes.h"
@@ -17,12 +18,21 @@ namespace {
 constexpr std::uint64_t foreignChordMask = port::tapFlagControl | port::tapFlagOption | port::tapFlagCommand;
 
 
-// Every key code an arrange-layer binding answers to, whatever its Shift state.
+// The keypad's Enter and the character it types.
+constexpr std::uint32_t keypadEnterKeyCode = 76;
+constexpr std::string_view keypadEnterCharacter = "\x03";
+
+// Every key code an arrange-layer binding answers to, whatever its Shift state: its own key,
+// and the keypad's Enter for a binding that takes the character Enter types.
 const std::vector<std::uint32_t>& bareKeyCodes() {
     static const std::vector<std::uint32_t> codes = [] {
         std::vector<std::uint32_t> out;
         for (const TileKeyBinding& binding : TileKeys::bindings()) {
             if (auto code = MacKeyCodes::code(binding.key)) out.push_back(*code);
+            const auto& typed = binding.characters;
+            if (std::find(typed.begin(), typed.end(), keypadEnterCharacter) != typed.end()) {
+                out.push_back(keypadEnterKeyCode);
+            }
         }
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -92,6 +102,11 @@ bool KeyTap::consume(port::TapEventType type, const port::TapEvent& event) {
     {
         std::lock_guard guard(lock_);
         decision = nextDecision(type, event);
+    }
+    if (event.observedOnly) {
+        // The key has reached the focused program already: acting on it too would do both.
+        decision.swallow = false;
+        decision.action.reset();
     }
 
     std::weak_ptr<KeyTap*> weak = self_;

@@ -49,8 +49,9 @@ public:
     void update(bool arrangeLayer, std::optional<std::uint32_t> leaderKeyCode,
                 const std::vector<LeaderToken>& leaderTokens);
 
-    // The tap's decision on one event: true to swallow it. Schedules the action it fires.
-    // The two disabled notices re-enable the tap and return false.
+    // The tap's decision on one event: true to swallow it. Schedules the action it fires; an
+    // event the port only observed is never swallowed and fires nothing. The two disabled
+    // notices re-enable the tap and return false.
     bool consume(port::TapEventType type, const port::TapEvent& event);
 
     // The keys the tap may swallow now, as last handed to the port.

@@ -14,7 +14,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr std::uint32_t caps = 57, keyK = 40, keyH = 4, keyA = 0, keyM = 46, keyReturn = 36;
+constexpr std::uint32_t caps = 57, keyK = 40, keyH = 4, keyA = 0, keyM = 46, keyReturn = 36, keypadEnter = 76;
 constexpr std::uint64_t shift = port::tapFlagShift, ctrl = port::tapFlagControl, opt = port::tapFlagOption,
                         cmd = port::tapFlagCommand;
 
@@ -153,11 +153,30 @@ TEST_F(KeyTapTest, InterestFollowsLeaderAndLayer) {
     const auto layer = interest();
     EXPECT_EQ(layer.leaderKeyCode, std::nullopt);
     EXPECT_THAT(layer.leaderChordKeyCodes, IsEmpty());
-    for (std::uint32_t code : {keyH, keyK, keyReturn, 53u, 123u, 18u, 3u}) {
+    for (std::uint32_t code : {keyH, keyK, keyReturn, keypadEnter, 53u, 123u, 18u, 3u}) {
         EXPECT_NE(std::find(layer.bareKeyCodes.begin(), layer.bareKeyCodes.end(), code), layer.bareKeyCodes.end())
             << code;
     }
     EXPECT_EQ(std::find(layer.bareKeyCodes.begin(), layer.bareKeyCodes.end(), keyA), layer.bareKeyCodes.end());
+}
+
+// A key the port could not swallow has already reached the focused program: acting on it as
+// well would both type and tile.
+TEST_F(KeyTapTest, KeysThePortOnlyObservedFireNothing) {
+    tap.update(true, caps, {{"com.example.notes", keyK}});
+    // The keypad's Enter is one of the layer's keys, so the port grabs it.
+    EXPECT_TRUE(desk.keyTap.keyDown(keypadEnter, 0, "\r"));
+    EXPECT_THAT(delivered(), ElementsAre(TapAction::tile(TileAction::exit())));
+    fired.clear();
+    // A key outside the interest that types a layer key's character passes and does nothing.
+    EXPECT_FALSE(desk.keyTap.keyDown(200, 0, "f"));
+    EXPECT_THAT(delivered(), IsEmpty());
+    // It still spends an armed leader.
+    tap.update(false, caps, {{"com.example.notes", keyK}});
+    EXPECT_TRUE(desk.keyTap.keyDown(caps));
+    EXPECT_FALSE(desk.keyTap.keyDown(200, 0, "k"));
+    EXPECT_FALSE(desk.keyTap.keyDown(keyK, 0, "k"));
+    EXPECT_THAT(delivered(), IsEmpty());
 }
 
 TEST_F(KeyTapTest, DisabledTapIsReEnabledAndLogged) {

@@ -29,6 +29,9 @@ struct TapEvent {
     std::uint32_t keyCode = 0;  // the engine's virtual key code
     std::uint64_t flags = 0;
     std::string characters;     // the text the key types, UTF-8; "" when none
+    // The event already reached the focused program (a backend with passive grabs saw a key it
+    // had not grabbed): swallowing it is impossible, so nothing may act on it.
+    bool observedOnly = false;
     friend bool operator==(const TapEvent&, const TapEvent&) = default;
 };
 

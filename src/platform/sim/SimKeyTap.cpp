@@ -59,8 +59,11 @@ bool SimKeyTap::send(port::TapEventType type, const port::TapEvent& event) {
     for (auto& weak : taps) {
         auto state = weak.lock();
         if (!state || !state->enabled || !state->callback) continue;
-        bool swallow = state->callback(type, event);
-        if (swallow && enforceInterest_ && !interested(state->interest, event.keyCode)) swallow = false;
+        // A key outside the interest is one a grabbing backend only observes.
+        port::TapEvent seen = event;
+        seen.observedOnly = enforceInterest_ && !interested(state->interest, event.keyCode);
+        bool swallow = state->callback(type, seen);
+        if (seen.observedOnly) swallow = false;
         if (swallow) return true;
     }
     return false;

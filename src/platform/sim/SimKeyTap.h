@@ -30,8 +30,9 @@ public:
     void disable(port::TapEventType reason);
 
     void setRefuseCreation(bool refuse) { refuseCreation_ = refuse; }
-    // When on, a swallow of a key outside the tap's interest passes instead (what a backend
-    // with passive grabs does), so a stale interest shows up in tests.
+    // When on, a key outside the tap's interest reaches the callback as observed only and
+    // passes whatever it answers (what a backend with passive grabs does), so a stale
+    // interest shows up in tests.
     void setEnforceInterest(bool enforce) { enforceInterest_ = enforce; }
 
     std::size_t tapsCreated() const { return created_; }

@@ -74,6 +74,19 @@ void X11Connection::removeListener(int id) {
     listeners_.erase(id);
 }
 
+void X11Connection::noteActivation(xcb_window_t window) const {
+    std::lock_guard guard(activationLock_);
+    activated_ = window;
+    activatedAt_ = std::chrono::steady_clock::now();
+}
+
+std::optional<xcb_window_t> X11Connection::recentActivation() const {
+    constexpr auto fresh = std::chrono::seconds(1);
+    std::lock_guard guard(activationLock_);
+    if (activated_ == XCB_NONE || std::chrono::steady_clock::now() - activatedAt_ >= fresh) return std::nullopt;
+    return activated_;
+}
+
 void X11Connection::noteUserTime(xcb_timestamp_t time) {
     if (time != XCB_CURRENT_TIME) userTime_.store(time);
 }

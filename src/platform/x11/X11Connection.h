@@ -4,11 +4,13 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <xcb/xcb.h>
 
@@ -55,6 +57,12 @@ public:
     void noteUserTime(xcb_timestamp_t time);
     xcb_timestamp_t userTime() const { return userTime_.load(); }
 
+    // The window we last asked the manager to activate, while the request is fresh (under a
+    // second old): the manager may not have handled it yet, so the stacking order and the
+    // active window can still show what it is about to cover.
+    void noteActivation(xcb_window_t window) const;
+    std::optional<xcb_window_t> recentActivation() const;
+
     void flush() const;
 
 private:
@@ -66,6 +74,9 @@ private:
     std::map<int, std::shared_ptr<Listener>> listeners_;
     int nextListener_ = 1;
     std::atomic<xcb_timestamp_t> userTime_{XCB_CURRENT_TIME};
+    mutable std::mutex activationLock_;
+    mutable xcb_window_t activated_ = XCB_NONE;
+    mutable std::chrono::steady_clock::time_point activatedAt_;
 };
 
 }  // namespace qb::x11

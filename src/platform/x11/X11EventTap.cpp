@@ -7,6 +7,10 @@
 #include <cstring>
 
 #include <xcb/xinput.h>
+// The XKB header names a field `explicit`, which C++ reserves.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 #include <xkbcommon/xkbcommon.h>
 
 #include "core/base/QuillbayError.h"
@@ -123,11 +127,16 @@ void X11EventTap::ungrabAll() {
 }
 
 std::uint64_t X11EventTap::flags(std::uint16_t coreState) const {
+    // Shift and the locks leave a key bare; every other modifier makes it a chord of some
+    // other program. Alt, AltGr (ISO_Level3_Shift) and any modifier without a name of ours
+    // count as opt, the engine's modifier for a keyboard's third level.
+    const auto state = static_cast<std::uint16_t>(coreState & coreModifierBits & ~keyboard_->lockMask());
+    const std::uint16_t super = keyboard_->superMask();
     std::uint64_t out = 0;
-    if (coreState & XCB_MOD_MASK_SHIFT) out |= port::tapFlagShift;
-    if (coreState & XCB_MOD_MASK_CONTROL) out |= port::tapFlagControl;
-    if (keyboard_->altMask() && (coreState & keyboard_->altMask())) out |= port::tapFlagOption;
-    if (keyboard_->superMask() && (coreState & keyboard_->superMask())) out |= port::tapFlagCommand;
+    if (state & XCB_MOD_MASK_SHIFT) out |= port::tapFlagShift;
+    if (state & XCB_MOD_MASK_CONTROL) out |= port::tapFlagControl;
+    if (super && (state & super)) out |= port::tapFlagCommand;
+    if (state & ~(XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | super)) out |= port::tapFlagOption;
     return out;
 }
 
@@ -173,13 +182,22 @@ void X11EventTap::onRaw(xcb_keycode_t keycode, bool press, bool repeat, xcb_time
     main_.noteUserTime(time);
     const std::uint16_t before = currentCoreState();
     if (state_ && !repeat) xkb_state_update_key(state_, keycode, press ? XKB_KEY_DOWN : XKB_KEY_UP);
+    if (!press && lockRestore_ && lockRestore_->keycode == keycode) {
+        const LockRestore restore = *lockRestore_;
+        lockRestore_.reset();
+        restoreLocks(restore.bits, restore.locked);
+    }
     if (!enabled_ || !callback_) return;
     const bool modifier = keyboard_->isModifierKey(keycode);
     if (press && grabFires(keycode, before)) return;  // decided when the grabbed press arrives
-    if (!press && (!modifier || grabbed_.count(keycode))) return;
+    // A modifier's release is a flags change too, so a modifier used as the leader arms again
+    // when it is let go.
+    if (!press && !modifier) return;
     if (modifier && repeat) return;
     port::TapEvent tapEvent;
     tapEvent.keyCode = keyboard_->keyCode(keycode).value_or(unknownKeyCode);
+    // Only observed: the key has already gone to the focused client.
+    tapEvent.observedOnly = true;
     if (modifier) {
         tapEvent.flags = flags(currentCoreState());
         callback_(port::TapEventType::flagsChanged, tapEvent);
@@ -191,8 +209,17 @@ void X11EventTap::onRaw(xcb_keycode_t keycode, bool press, bool repeat, xcb_time
         xkb_state_key_get_utf8(state_, keycode, text.data(), text.size());
         tapEvent.characters = text.data();
     }
-    // Only observed: the key has already gone to the focused client.
     callback_(port::TapEventType::keyDown, tapEvent);
+}
+
+void X11EventTap::restoreLocks(std::uint16_t bits, std::uint16_t locked) {
+    xcb_connection_t* x = connection_->xcb();
+    X11ErrorTrap trap(x, connection_->log(), "restore lock state");
+    trap.check(xcb_xkb_latch_lock_state_checked(x, XCB_XKB_ID_USE_CORE_KBD, static_cast<std::uint8_t>(bits),
+                                                static_cast<std::uint8_t>(locked & bits), 0, 0, 0, 0, 0));
+    // The tracked state follows the server's again (it saw the lock flip).
+    if (state_) xkb_state_unref(state_);
+    state_ = keyboard_->newState();
 }
 
 void X11EventTap::onGrabbedPress(const xcb_key_press_event_t& key) {
@@ -214,6 +241,11 @@ void X11EventTap::onGrabbedPress(const xcb_key_press_event_t& key) {
         swallow = callback_(modifier ? port::TapEventType::flagsChanged : port::TapEventType::keyDown, tapEvent);
     }
     if (swallow) {
+        // The server has toggled a lock key's lock before handing us the press: its release
+        // puts the lock back as it was (the event's state is the one before the press).
+        if (const std::uint16_t bits = keyboard_->lockBits(key.detail)) {
+            lockRestore_ = LockRestore{key.detail, bits, static_cast<std::uint16_t>(key.state & bits)};
+        }
         // Ending the grab thaws the keyboard too, and keys queued behind this one go to the
         // focused client. Thawing first (AsyncKeyboard) would hand them to us while the grab
         // still holds, and a key typed while this one is down would be lost.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "platform/ports/KeyTapPort.h"
@@ -36,6 +37,8 @@ private:
     void onEvent(const xcb_generic_event_t& event);
     void onRaw(xcb_keycode_t keycode, bool press, bool repeat, xcb_timestamp_t time);
     void onGrabbedPress(const xcb_key_press_event_t& key);
+    // Puts the lock bits `bits` back to `locked` (a lock key swallowed as a key of ours).
+    void restoreLocks(std::uint16_t bits, std::uint16_t locked);
     void applyGrabs();
     void ungrabAll();
     std::uint64_t flags(std::uint16_t coreState) const;
@@ -53,6 +56,14 @@ private:
     port::TapInterest interest_;
     bool enabled_ = false;
     std::set<xcb_keycode_t> grabbed_;
+    // A swallowed press of a lock key: the server toggled its lock all the same, so the state
+    // from before the press is put back once the key is released.
+    struct LockRestore {
+        xcb_keycode_t keycode = 0;
+        std::uint16_t bits = 0;
+        std::uint16_t locked = 0;
+    };
+    std::optional<LockRestore> lockRestore_;
     int listener_ = 0;
 };
 

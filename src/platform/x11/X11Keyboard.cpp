@@ -50,6 +50,7 @@ void X11Keyboard::reload() {
 
     alt_ = super_ = numLock_ = scrollLock_ = 0;
     modifierKeys_.clear();
+    modifierBits_.assign(256, 0);
     X11ErrorTrap trap(connection_.xcb(), connection_.log(), "read modifier map");
     auto map = trap.reply(xcb_get_modifier_mapping_reply, xcb_get_modifier_mapping(connection_.xcb()));
     if (!map || !keymap_) return;
@@ -60,10 +61,11 @@ void X11Keyboard::reload() {
             xcb_keycode_t keycode = keys[modifier * perModifier + i];
             if (keycode == 0) continue;
             modifierKeys_.push_back(keycode);
+            const auto bit = static_cast<std::uint16_t>(1u << modifier);
+            modifierBits_[keycode] |= bit;
             if (modifier < 3) continue;  // Shift, Lock and Control are fixed
             const xkb_keysym_t* syms = nullptr;
             int count = xkb_keymap_key_get_syms_by_level(keymap_, keycode, 0, 0, &syms);
-            const auto bit = static_cast<std::uint16_t>(1u << modifier);
             for (int s = 0; s < count; ++s) {
                 switch (syms[s]) {
                     case XKB_KEY_Alt_L:
@@ -131,6 +133,11 @@ bool X11Keyboard::isModifierKey(xcb_keycode_t keycode) const {
         if (key == keycode) return true;
     }
     return false;
+}
+
+std::uint16_t X11Keyboard::lockBits(xcb_keycode_t keycode) const {
+    if (keycode >= modifierBits_.size()) return 0;
+    return static_cast<std::uint16_t>(modifierBits_[keycode] & lockMask());
 }
 
 xkb_state* X11Keyboard::newState() const {

@@ -50,6 +50,8 @@ public:
 
     // Whether the X keycode is bound to a modifier in the modifier map.
     bool isModifierKey(xcb_keycode_t keycode) const;
+    // The lock bits (of lockMask()) the key is bound to; 0 for any other key.
+    std::uint16_t lockBits(xcb_keycode_t keycode) const;
 
     // A keyboard state of this keymap as the server has it now (held modifiers, lit locks),
     // for tracking typed text; owned by the caller (xkb_state_unref). nullptr without a keymap.
@@ -63,6 +65,7 @@ private:
     std::vector<std::optional<xcb_keycode_t>> byCode_;     // index: product key code
     std::vector<std::optional<std::uint32_t>> byKeycode_;  // index: X keycode
     std::vector<xcb_keycode_t> modifierKeys_;
+    std::vector<std::uint16_t> modifierBits_;  // index: X keycode
     std::uint16_t alt_ = 0, super_ = 0, numLock_ = 0, scrollLock_ = 0;
 };
 

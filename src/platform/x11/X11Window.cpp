@@ -176,10 +176,17 @@ std::vector<xcb_window_t> clients(const X11Connection& c) {
     return {list->begin(), list->end()};
 }
 
-std::vector<xcb_window_t> frontToBack(const X11Connection& c) {
+std::optional<std::vector<xcb_window_t>> stackedFrontToBack(const X11Connection& c) {
     auto list = cardinals(c, c.root(), c.atoms().clientListStacking, XCB_ATOM_WINDOW);
-    if (!list) return {};
-    return {list->rbegin(), list->rend()};
+    // Some managers (xfwm4) publish the stacking list only once they first restack; until
+    // then the newest window is taken as the front-most.
+    if (!list) list = cardinals(c, c.root(), c.atoms().clientList, XCB_ATOM_WINDOW);
+    if (!list) return std::nullopt;
+    return std::vector<xcb_window_t>(list->rbegin(), list->rend());
+}
+
+std::vector<xcb_window_t> frontToBack(const X11Connection& c) {
+    return stackedFrontToBack(c).value_or(std::vector<xcb_window_t>{});
 }
 
 std::optional<xcb_window_t> activeWindow(const X11Connection& c) {
@@ -255,6 +262,7 @@ void sendRootMessage(const X11Connection& c, xcb_window_t window, xcb_atom_t typ
 }
 
 void activate(const X11Connection& c, xcb_window_t window) {
+    c.noteActivation(window);
     sendRootMessage(c, window, c.atoms().activeWindow, 2, c.userTime(), XCB_NONE);
 }
 

@@ -65,7 +65,9 @@ std::optional<std::uint32_t> currentDesktop(const X11Connection& connection);
 // _NET_CLIENT_LIST (mapping order); empty without a window manager.
 std::vector<xcb_window_t> clients(const X11Connection& connection);
 
-// _NET_CLIENT_LIST_STACKING reversed: the front-most window first.
+// _NET_CLIENT_LIST_STACKING reversed: the front-most window first. Without a stacking list,
+// _NET_CLIENT_LIST reversed; nullopt (or empty) without either.
+std::optional<std::vector<xcb_window_t>> stackedFrontToBack(const X11Connection& connection);
 std::vector<xcb_window_t> frontToBack(const X11Connection& connection);
 
 std::optional<xcb_window_t> activeWindow(const X11Connection& connection);
@@ -88,7 +90,7 @@ void sendRootMessage(const X11Connection& connection, xcb_window_t window, xcb_a
                      std::uint32_t d4 = 0);
 
 // Requests focus and raise with _NET_ACTIVE_WINDOW (source 2: a pager acting for the user)
-// and the latest user time stamp.
+// and the latest user time stamp; the connection remembers the request.
 void activate(const X11Connection& connection, xcb_window_t window);
 
 // Asks for iconic state (ICCCM WM_CHANGE_STATE), which EWMH managers show as hidden.

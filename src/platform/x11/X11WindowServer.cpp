@@ -9,14 +9,13 @@
 namespace qb::x11 {
 
 std::optional<std::vector<port::WindowRow>> X11WindowServer::windowList(bool onScreenOnly, bool excludeDesktop) {
-    auto stacking = X11Windows::cardinals(connection_, connection_.root(), connection_.atoms().clientListStacking,
-                                          XCB_ATOM_WINDOW);
+    auto stacking = X11Windows::stackedFrontToBack(connection_);
     if (!stacking) return std::nullopt;
     const X11Atoms& atoms = connection_.atoms();
     const std::optional<std::uint32_t> desktop = X11Windows::currentDesktop(connection_);
     std::vector<port::WindowRow> rows;
-    for (auto it = stacking->rbegin(); it != stacking->rend(); ++it) {
-        auto window = X11Window::read(connection_, *it);
+    for (xcb_window_t id : *stacking) {
+        auto window = X11Window::read(connection_, id);
         if (!window) continue;
         const bool hidden = window->hasState(atoms.stateHidden) || (desktop && !window->onDesktop(*desktop));
         if (onScreenOnly && hidden) continue;

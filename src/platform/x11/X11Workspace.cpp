@@ -152,6 +152,16 @@ std::optional<port::RunningApp> X11Workspace::frontmostApplication() {
 }
 
 bool X11Workspace::activate(std::int32_t pid) {
+    // A window of the application just raised by us comes first: until the manager has
+    // handled that raise, the stacking order still puts the window it covers in front, and
+    // activating that one would undo the raise.
+    if (auto recent = connection_.recentActivation()) {
+        auto window = X11Window::read(connection_, *recent);
+        if (window && window->pid == pid && !window->hasState(connection_.atoms().stateHidden)) {
+            X11Windows::activate(connection_, window->id);
+            return true;
+        }
+    }
     std::optional<xcb_window_t> fallback;
     for (xcb_window_t id : X11Windows::frontToBack(connection_)) {
         auto window = X11Window::read(connection_, id);

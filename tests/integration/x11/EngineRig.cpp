@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <stdlib.h>
 #include <xcb/xtest.h>
+// The XKB header names a field `explicit`, which C++ reserves.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 #include <charconv>
 #include <cmath>
@@ -18,6 +22,7 @@
 #include "platform/qt/EventLoopWait.h"
 #include "platform/x11/X11Elements.h"
 #include "platform/x11/X11Window.h"
+#include "WmRequests.h"
 
 namespace qb::x11it {
 
@@ -50,6 +55,7 @@ std::unique_ptr<port::EventTap> RecordingKeyTap::createTap(port::TapCallback cal
 }
 
 port::AxElement RigClient::element() const { return x11::X11Elements::window(window); }
+port::AxElement RigClient::secondElement() const { return x11::X11Elements::window(second); }
 
 x11test::X11TestServer* EngineRig::server(std::string& whyNot) {
     auto* server = x11test::X11TestServer::shared();
@@ -78,7 +84,10 @@ EngineRig::~EngineRig() {
     if (typist_) setLocks(0);
     model_.reset();
     std::vector<xcb_window_t> windows;
-    for (const auto& client : clients_) windows.push_back(client->window);
+    for (const auto& client : clients_) {
+        windows.push_back(client->window);
+        if (client->second != XCB_NONE) windows.push_back(client->second);
+    }
     clients_.clear();
     waitUntil([&] {
         auto list = x11::X11Windows::clients(connection());
@@ -140,6 +149,12 @@ RigClient* EngineRig::openClient(std::vector<std::string> arguments) {
     auto line = client->process->readLine(5000);
     if (!line) return nullptr;
     client->window = static_cast<xcb_window_t>(std::strtoul(line->c_str(), nullptr, 10));
+    if (std::find(arguments.begin(), arguments.end(), "--also") != arguments.end()) {
+        auto more = client->process->readLine(5000);
+        if (!more) return nullptr;
+        client->second = static_cast<xcb_window_t>(std::strtoul(more->c_str(), nullptr, 10));
+        if (!waitUntil([&] { return managed(client->second); })) return nullptr;
+    }
     if (!waitUntil([&] { return managed(client->window); })) return nullptr;
     clients_.push_back(std::move(client));
     return clients_.back().get();
@@ -243,6 +258,37 @@ void EngineRig::key(std::uint32_t code, bool press) {
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
+void EngineRig::rawKey(xcb_keycode_t keycode, bool press) {
+    connectTypist();
+    auto* c = typist_->xcb();
+    xcb_test_fake_input(c, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+xcb_keycode_t EngineRig::levelThreeShift() {
+    constexpr xcb_keysym_t isoLevel3Shift = 0xFE03;
+    connectTypist();
+    auto* c = typist_->xcb();
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto* reply = xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr);
+    xcb_keycode_t found = 0;
+    if (reply) {
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+        for (int k = 0; k < count && !found; ++k) {
+            for (int i = 0; i < reply->keysyms_per_keycode; ++i) {
+                if (syms[k * reply->keysyms_per_keycode + i] == isoLevel3Shift) {
+                    found = static_cast<xcb_keycode_t>(setup->min_keycode + k);
+                    break;
+                }
+            }
+        }
+    }
+    std::free(reply);
+    return found;
+}
+
 void EngineRig::tap(std::uint32_t code) {
     key(code, true);
     key(code, false);
@@ -281,17 +327,40 @@ void EngineRig::chord(std::string_view text) {
 }
 
 std::uint16_t EngineRig::lockState() {
-    connectTypist();
+    connectTypist();  // its keyboard set up the XKB extension on the typist's connection
     auto* c = typist_->xcb();
-    auto* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, typist_->root()), nullptr);
-    const std::uint16_t mask = reply ? reply->mask : 0;
+    auto* reply = xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+    const std::uint16_t locked = reply ? reply->lockedMods : 0;
     std::free(reply);
-    return mask & (XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2);
+    return locked & (XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2);
+}
+
+bool EngineRig::syncWithManager() {
+    x11test::ManagerBarrier barrier(connection());
+    return waitUntil([&] { return barrier.answered(); });
+}
+
+bool EngineRig::setDesktopCount(std::uint32_t count) {
+    x11test::requestDesktopCount(connection(), count);
+    return waitUntil([&] { return x11test::desktopCount(connection()) == count; });
+}
+
+bool EngineRig::switchToDesktop(std::uint32_t index) {
+    x11test::requestCurrentDesktop(connection(), index);
+    return waitUntil([&] { return x11::X11Windows::currentDesktop(connection()) == index; });
+}
+
+bool EngineRig::moveToDesktop(xcb_window_t window, std::uint32_t index) {
+    x11test::requestWindowDesktop(connection(), window, index);
+    return waitUntil([&] { return x11test::windowDesktop(connection(), window) == index; });
 }
 
 bool EngineRig::setLocks(std::uint16_t locks) {
-    if ((lockState() ^ locks) & XCB_MOD_MASK_LOCK) tap(keyCapsLock);
-    if ((lockState() ^ locks) & XCB_MOD_MASK_2) tap(keyNumLock);
+    // Set through XKB rather than typed: a lock key may be a key of ours (the leader).
+    connectTypist();
+    const std::uint8_t both = XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2;
+    xcb_xkb_latch_lock_state(typist_->xcb(), XCB_XKB_ID_USE_CORE_KBD, both, static_cast<std::uint8_t>(locks & both), 0,
+                             0, 0, 0, 0);
     return waitUntil([&] { return lockState() == locks; });
 }
 

@@ -72,7 +72,9 @@ private:
 struct RigClient {
     std::unique_ptr<x11test::ChildProcess> process;
     xcb_window_t window = XCB_NONE;
+    xcb_window_t second = XCB_NONE;  // the test client's window asked for with --also
     port::AxElement element() const;
+    port::AxElement secondElement() const;
 };
 
 class EngineRig {
@@ -103,8 +105,8 @@ public:
     // Destroys the controller (its hot keys and key tap go with it) and settles.
     void stop();
 
-    // Our small client with these arguments; waits until the manager manages its window.
-    // nullptr when it did not come up within the wait.
+    // Our small client with these arguments; waits until the manager manages its window (and
+    // its second one with --also). nullptr when it did not come up within the wait.
     RigClient* openClient(std::vector<std::string> arguments);
     // A program (xterm, xlogo) and its first managed window.
     RigClient* openProgram(std::vector<std::string> argv);
@@ -138,6 +140,10 @@ public:
     // XTEST typing on a connection of its own (made on first use). Key codes are the engine's;
     // the server has the events when a call returns.
     void key(std::uint32_t code, bool press);
+    // The same for an X keycode the engine does not number.
+    void rawKey(xcb_keycode_t keycode, bool press);
+    // The key bound to ISO_Level3_Shift (AltGr); 0 when the keymap has none.
+    xcb_keycode_t levelThreeShift();
     void tap(std::uint32_t code);
     // Presses the chord's modifiers, then its key; releaseChord lets go in reverse order.
     void pressChord(std::string_view text);
@@ -145,9 +151,20 @@ public:
     void chord(std::string_view text);
     // The X keycode the server uses for an engine key code.
     xcb_keycode_t keycode(std::uint32_t code);
-    // Sets CapsLock (XCB_MOD_MASK_LOCK) and NumLock (XCB_MOD_MASK_2) to exactly `locks`.
+    // Sets CapsLock (XCB_MOD_MASK_LOCK) and NumLock (XCB_MOD_MASK_2) to exactly `locks`,
+    // without typing a key.
     bool setLocks(std::uint16_t locks);
+    // The locked modifiers of the core keyboard as XKB has them (CapsLock and NumLock bits).
     std::uint16_t lockState();
+
+    // Runs the loop until the window manager has handled every request sent before the call;
+    // false when it did not answer.
+    bool syncWithManager();
+    // Two virtual desktops (or one again) and switching between them; each waits until the
+    // manager has done it.
+    bool setDesktopCount(std::uint32_t count);
+    bool switchToDesktop(std::uint32_t index);
+    bool moveToDesktop(xcb_window_t window, std::uint32_t index);
 
     CapturingLog log;
 

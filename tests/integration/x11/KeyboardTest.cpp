@@ -159,5 +159,83 @@ TEST_F(KeyboardTest, LeaderKeyArmsItsChordsAndSwallowsThem) {
     EXPECT_TRUE(received(*keys, "f"));
 }
 
+// Caps Lock as the leader: its taps are the leader's, so the lock stays as it was. Its release
+// arms the leader again, as a modifier's does.
+TEST_F(KeyboardTest, CapsLockAsLeaderLeavesTheLockAsItWas) {
+    RigClient* recorder = rig->openRecorder();
+    ASSERT_TRUE(recorder);
+    config.general.leaderKey = "caps";
+    config.general.tileHotkeys["fill"] = "leader+f";
+    rig->start(config);
+    ASSERT_TRUE(rig->activate(*recorder));
+    const Frame small = *rig->frameOf(*recorder);
+    const Frame fill = frameForTile(TileSlot::fill, rig->usableArea(1), 0);
+    const std::string capsFlags = "flags " + std::to_string(keyCapsLock) + " ";
+
+    for (const LockCase& c : {lockCases[0], lockCases[1]}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(rig->placeAt(*recorder, small));
+        ASSERT_TRUE(rig->setLocks(c.locks));
+        ASSERT_TRUE(keysBeforeMarker(*recorder));
+        rig->keyTap().decisions.clear();
+
+        rig->tap(keyCapsLock);
+        rig->tap(code("f"));
+        EXPECT_TRUE(at(*recorder, fill)) << describe(rig->frameOf(*recorder).value_or(Frame{}));
+        auto keys = keysBeforeMarker(*recorder);
+        ASSERT_TRUE(keys);
+        EXPECT_FALSE(received(*keys, "caps"));
+        EXPECT_FALSE(received(*keys, "f"));
+        EXPECT_TRUE(rig->waitUntil([&] { return rig->lockState() == c.locks; }))
+            << "locks " << rig->lockState() << " want " << c.locks;
+        // Press and release, each a flags change that arms the leader.
+        const auto& decisions = rig->keyTap().decisions;
+        EXPECT_EQ(std::count_if(decisions.begin(), decisions.end(),
+                                [&](const std::string& d) { return d.rfind(capsFlags, 0) == 0; }),
+                  2)
+            << joined(decisions);
+    }
+}
+
+// Keys of the layer that no plain grab covers: the keypad's Enter is grabbed and swallowed;
+// a key held with AltGr is another program's chord and passes whole, acting on nothing.
+TEST_F(KeyboardTest, ArrangeLayerActsOnlyOnKeysItSwallowed) {
+    RigClient* recorder = rig->openRecorder();
+    ASSERT_TRUE(recorder);
+    AppModel& model = rig->start(config);
+    ASSERT_TRUE(rig->activate(*recorder));
+    const Frame small = *rig->frameOf(*recorder);
+    const xcb_keycode_t altGr = rig->levelThreeShift();
+    ASSERT_NE(altGr, 0) << "the test keyboard has no AltGr";
+    ASSERT_TRUE(keysBeforeMarker(*recorder));
+
+    rig->chord("ctrl+opt+space");
+    ASSERT_TRUE(rig->waitUntil([&] { return model.arrangeLayer(); }));
+    rig->keyTap().decisions.clear();
+    rig->rawKey(altGr, true);
+    rig->tap(code("f"));
+    rig->rawKey(altGr, false);
+    auto keys = keysBeforeMarker(*recorder);
+    ASSERT_TRUE(keys);
+    EXPECT_TRUE(received(*keys, "f")) << "AltGr+f was held back; received " << text(*keys);
+    // The tap heard it (a key after the leader would disarm it) and let it pass.
+    const auto& decisions = rig->keyTap().decisions;
+    const std::string passed = "down " + std::to_string(code("f")) + " passed";
+    EXPECT_TRUE(rig->waitUntil([&] { return std::find(decisions.begin(), decisions.end(), passed) != decisions.end(); }))
+        << joined(decisions);
+    EXPECT_TRUE(model.arrangeLayer());
+
+    const std::uint32_t keypadEnter = 0x4C;
+    rig->tap(keypadEnter);
+    EXPECT_TRUE(rig->waitUntil([&] { return !model.arrangeLayer(); }));
+    keys = keysBeforeMarker(*recorder);
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(std::count(keys->begin(), keys->end(), rig->keycode(keypadEnter)), 0)
+        << "the keypad's Enter reached the window; received " << text(*keys);
+    // Whatever the keys did is done by now: the window never moved.
+    ASSERT_TRUE(rig->syncWithManager());
+    EXPECT_EQ(rig->frameOf(*recorder), small) << "AltGr+f tiled the window";
+}
+
 }  // namespace
 }  // namespace qb::x11it

@@ -82,6 +82,11 @@ TEST_F(TileActionTest, AMaximizedWindowIsTiledToo) {
 }
 
 TEST_F(TileActionTest, NextAndPreviousDisplayCrossTheMonitors) {
+    if (x11test::X11TestServer::windowManager() == "xfwm4") {
+        // xfwm4 takes its monitors from GTK, which leaves out the test server's second
+        // monitor (a RandR monitor without an output): to xfwm4 the screen ends at 1280.
+        GTEST_SKIP() << "xfwm4 does not see the test server's second monitor";
+    }
     RigClient* plain = rig->openClient({"--title", "Plain", "--geometry", "400x300+100+100"});
     ASSERT_TRUE(plain);
     AppModel& model = rig->start(config);

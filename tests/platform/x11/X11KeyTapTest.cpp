@@ -101,8 +101,13 @@ protected:
     fs::path output_;
 };
 
+// A key-down that came through a grab, and one only observed on its way to the focused
+// client (the callback's answer cannot hold it back).
 Heard down(std::uint32_t code, std::string text, std::uint64_t flags = 0) {
-    return {port::TapEventType::keyDown, {code, flags, std::move(text)}};
+    return {port::TapEventType::keyDown, {code, flags, std::move(text), false}};
+}
+Heard seen(std::uint32_t code, std::string text, std::uint64_t flags = 0) {
+    return {port::TapEventType::keyDown, {code, flags, std::move(text), true}};
 }
 
 TEST_F(X11KeyTapTest, SwallowsOnlyInterestKeysTheCallbackTakes) {
@@ -118,8 +123,8 @@ TEST_F(X11KeyTapTest, SwallowsOnlyInterestKeysTheCallbackTakes) {
     key(keyH, false);
     type({keyJ, keyH, keyReturn});
     EXPECT_EQ(waitForLines(1), "ij\n");
-    EXPECT_EQ(keyDowns(), (std::vector<Heard>{down(keyH, "h"), down(keyI, "i"), down(keyJ, "j"), down(keyH, "h"),
-                                              down(keyReturn, "\r")}));
+    EXPECT_EQ(keyDowns(), (std::vector<Heard>{down(keyH, "h"), seen(keyI, "i"), down(keyJ, "j"), down(keyH, "h"),
+                                              seen(keyReturn, "\r")}));
 }
 
 TEST_F(X11KeyTapTest, ShiftedInterestKeyIsSwallowedWithItsFlagsAndText) {
@@ -131,10 +136,10 @@ TEST_F(X11KeyTapTest, ShiftedInterestKeyIsSwallowedWithItsFlagsAndText) {
     key(keyShift, false);
     type({keyReturn});
     EXPECT_EQ(waitForLines(1), "I\n");
-    EXPECT_EQ(keyDowns(), (std::vector<Heard>{down(keyH, "H", port::tapFlagShift), down(keyI, "I", port::tapFlagShift),
-                                              down(keyReturn, "\r")}));
+    EXPECT_EQ(keyDowns(), (std::vector<Heard>{down(keyH, "H", port::tapFlagShift), seen(keyI, "I", port::tapFlagShift),
+                                              seen(keyReturn, "\r")}));
     ASSERT_FALSE(heard_.empty());
-    EXPECT_EQ(heard_.front(), (Heard{port::TapEventType::flagsChanged, {keyShift, port::tapFlagShift, ""}}));
+    EXPECT_EQ(heard_.front(), (Heard{port::TapEventType::flagsChanged, {keyShift, port::tapFlagShift, "", true}}));
 }
 
 TEST_F(X11KeyTapTest, LeaderChordsAreGrabbedOnlyWhileArmedAndADisabledTapTakesNothing) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace qb::x11test {
 
@@ -66,6 +67,13 @@ std::string& whyText() {
 
 }  // namespace
 
+bool X11TestServer::installed(const std::string& program) { return onPath(program); }
+
+std::string X11TestServer::windowManager() {
+    const char* chosen = std::getenv("QB_X11_WM");
+    return chosen && std::string_view(chosen) == "xfwm4" ? "xfwm4" : "openbox";
+}
+
 X11TestServer* X11TestServer::shared() {
     static std::unique_ptr<X11TestServer> server = [] {
         std::unique_ptr<X11TestServer> s(new X11TestServer());
@@ -78,9 +86,16 @@ X11TestServer* X11TestServer::shared() {
 const std::string& X11TestServer::whyUnavailable() { return whyText(); }
 
 bool X11TestServer::start(std::string& why) {
-    if (!onPath("Xvfb")) return (why = "Xvfb is not installed"), false;
-    if (!onPath("openbox")) return (why = "openbox is not installed"), false;
-    if (!onPath("xrandr")) return (why = "xrandr is not installed"), false;
+    const bool xfwm4 = windowManager() == "xfwm4";
+    std::vector<std::string> programs{"Xvfb", "xrandr"};
+    if (xfwm4) {
+        programs.insert(programs.end(), {"xfwm4", "dbus-daemon"});
+    } else {
+        programs.push_back("openbox");
+    }
+    for (const std::string& program : programs) {
+        if (!onPath(program)) return (why = program + " is not installed"), false;
+    }
 
     for (int n = 70; n < 200 && !keeper_; ++n) {
         std::string lockPath = "/tmp/qb-x11-test-" + std::to_string(n) + ".lock";
@@ -127,26 +142,70 @@ bool X11TestServer::start(std::string& why) {
     run({"xrandr", "--setmonitor", "left", "1280/338x1080/285+0+0", "screen"});
     run({"xrandr", "--setmonitor", "right", "1280/338x720/190+1280+0", "none"});
 
-    configDir_ = (fs::temp_directory_path() / ("qb-x11-test-openbox-" + std::to_string(::getpid()))).string();
+    configDir_ = (fs::temp_directory_path() / ("qb-x11-test-" + windowManager() + "-" + std::to_string(::getpid()))).string();
     fs::create_directories(configDir_);
+    return xfwm4 ? startXfwm4(why) : startOpenbox(why);
+}
+
+bool X11TestServer::startOpenbox(std::string& why) {
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     std::ofstream(configDir_ + "/rc.xml") << openboxConfig;
-    openbox_ = std::make_unique<ChildProcess>(
+    manager_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"openbox", "--config-file", configDir_ + "/rc.xml"},
         std::vector<std::string>{displayEnvironment()});
+    if (!managerUp(*manager_)) return (why = "openbox did not start"), false;
+    return true;
+}
+
+bool X11TestServer::startXfwm4(std::string& why) {
+    // Services the bus starts (xfwm4's settings store) keep their files in our folder.
+    const std::vector<std::string> private_{"XDG_CONFIG_HOME=" + configDir_ + "/config",
+                                            "XDG_CACHE_HOME=" + configDir_ + "/cache",
+                                            "XDG_DATA_HOME=" + configDir_ + "/data", "NO_AT_BRIDGE=1",
+                                            displayEnvironment()};
+    bus_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1",
+                                 "--address=unix:path=" + configDir_ + "/bus"},
+        private_, true);
+    auto address = bus_->readLine(10000);
+    if (!address || address->empty()) return (why = "the D-Bus session bus did not start"), false;
+    // Everything started from here on (the manager, GTK clients) uses this bus, without the
+    // accessibility bus GTK would start beside it.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
+    ::setenv("NO_AT_BRIDGE", "1", 1);
+    std::vector<std::string> environment = private_;
+    environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + *address);
+    manager_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"xfwm4", "--compositor=on", "--sm-client-disable"}, environment);
+    if (!managerUp(*manager_)) return (why = "xfwm4 did not start"), false;
+    // Clients draw their shadows only once a compositor holds the screen's selection.
+    auto cookie = xcb_intern_atom(keeper_, 0, 13, "_NET_WM_CM_S0");
+    auto atom = xcb_intern_atom_reply(keeper_, cookie, nullptr);
+    const xcb_atom_t selection = atom ? atom->atom : XCB_NONE;
+    std::free(atom);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        auto owner = xcb_get_selection_owner_reply(keeper_, xcb_get_selection_owner(keeper_, selection), nullptr);
+        const bool owned = owner && owner->owner != XCB_NONE;
+        std::free(owner);
+        if (owned) return true;
+        if (manager_->exited()) break;
+        wait(10);
+    }
+    why = "the xfwm4 compositor did not start";
+    return false;
+}
+
+bool X11TestServer::managerUp(ChildProcess& manager) {
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(keeper_)).data->root;
     bool announced = false;
     for (int attempt = 0; attempt < 3000 && !announced; ++attempt) {
         announced = wmRunning(keeper_, root);
-        if (announced || openbox_->exited()) break;
+        if (announced || manager.exited()) break;
         wait(10);
     }
-    // openbox announces itself before it loads its theme and starts handling requests: a
-    // probe window that gets managed shows it is really running.
-    if (!announced || !probeManaged(root)) {
-        why = "openbox did not start";
-        return false;
-    }
-    return true;
+    // Managers announce themselves before they load their theme and start handling
+    // requests: a probe window that gets managed shows it is really running.
+    return announced && probeManaged(root);
 }
 
 bool X11TestServer::probeManaged(xcb_window_t root) {
@@ -188,7 +247,8 @@ bool X11TestServer::probeManaged(xcb_window_t root) {
 }
 
 X11TestServer::~X11TestServer() {
-    openbox_.reset();
+    manager_.reset();
+    bus_.reset();
     if (keeper_) xcb_disconnect(keeper_);
     xvfb_.reset();
     if (lockFd_ >= 0) ::close(lockFd_);

@@ -1,6 +1,9 @@
 // A private X server for one test process: Xvfb on a free display (2560x1080, split into two
-// RandR monitors), openbox with a configuration of the test's own that binds no keys, and a
-// keeper connection so the server never resets between clients.
+// RandR monitors), a window manager, and a keeper connection so the server never resets
+// between clients. The manager is openbox with a configuration of the test's own that binds
+// no keys, or, with QB_X11_WM=xfwm4 in the environment, xfwm4 with its compositor on, on a
+// private D-Bus session bus and a configuration folder of its own. Programs the test starts
+// get that session bus (none under openbox: "disabled:"), so none starts a bus of its own.
 #pragma once
 
 #include <memory>
@@ -14,10 +17,14 @@ namespace qb::x11test {
 
 class X11TestServer {
 public:
-    // The running server, started on first use; nullptr when Xvfb or openbox is missing or
-    // did not come up (whyUnavailable() says which).
+    // The running server, started on first use; nullptr when Xvfb or the manager is missing
+    // or did not come up (whyUnavailable() says which).
     static X11TestServer* shared();
     static const std::string& whyUnavailable();
+    // "openbox" or "xfwm4", as QB_X11_WM chooses.
+    static std::string windowManager();
+    // Whether the program is on PATH.
+    static bool installed(const std::string& program);
 
     ~X11TestServer();
 
@@ -31,6 +38,11 @@ public:
 private:
     X11TestServer() = default;
     bool start(std::string& why);
+    bool startOpenbox(std::string& why);
+    // The session bus first, then xfwm4; waits until its compositor runs.
+    bool startXfwm4(std::string& why);
+    // Waits until the manager announces itself and manages a probe window.
+    bool managerUp(ChildProcess& manager);
     // Maps a window and waits until the manager lists it, then destroys it.
     bool probeManaged(xcb_window_t root);
 
@@ -38,7 +50,8 @@ private:
     std::string configDir_;
     int lockFd_ = -1;
     std::unique_ptr<ChildProcess> xvfb_;
-    std::unique_ptr<ChildProcess> openbox_;
+    std::unique_ptr<ChildProcess> bus_;
+    std::unique_ptr<ChildProcess> manager_;
     xcb_connection_t* keeper_ = nullptr;
 };
 
