@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -246,9 +247,50 @@ bool X11TestServer::probeManaged(xcb_window_t root) {
     return managed;
 }
 
+namespace {
+
+// The processes whose parent is `parent`, read from /proc.
+std::vector<pid_t> childrenOf(pid_t parent) {
+    std::vector<pid_t> out;
+    std::error_code error;
+    for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(it->path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // "pid (command) state ppid ...": the command may hold spaces, so read after its ')'.
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        long ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent && state != 'Z') out.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return out;
+}
+
+// Gone, or a zombie left to whoever reaps orphans.
+bool ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+}  // namespace
+
 X11TestServer::~X11TestServer() {
     manager_.reset();
+    // Services the bus started (xfwm4's settings store) save their files when the bus goes:
+    // they are waited for, so the folder is removed after them.
+    const std::vector<pid_t> services = bus_ ? childrenOf(bus_->pid()) : std::vector<pid_t>{};
     bus_.reset();
+    for (pid_t service : services) {
+        for (int attempt = 0; attempt < 500 && !ended(service); ++attempt) wait(10);
+    }
     if (keeper_) xcb_disconnect(keeper_);
     xvfb_.reset();
     if (lockFd_ >= 0) ::close(lockFd_);
