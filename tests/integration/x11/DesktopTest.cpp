@@ -1,6 +1,7 @@
 // The engine on a desktop as users have it: several virtual desktops, a program with two
 // windows, client-side decorated windows with their shadows, and animation on. Runs under
 // openbox and again under xfwm4 with its compositor.
+#include <functional>
 #include <memory>
 
 #include "EngineFixture.h"
@@ -70,29 +71,46 @@ TEST_F(DesktopTest, OnlyTheCurrentDesktopIsTiledAndASwitchPlacesWhatComesIntoVie
 }
 
 // Raising one window of a program whose other window is in front: the program's activation
-// that follows must not bring the other one back.
+// that follows must not bring the other one back. Both ways of raising one window of a
+// program: focus left and right, and the app hot key cycling through its windows.
 TEST_F(DesktopTest, RaisingOneWindowOfAProgramEndsOnItEveryTime) {
-    RigClient* twin = rig->openClient({"--title", "Twin", "--geometry", "400x300+100+100", "--also", "400x300+700+100"});
+    RigClient* twin = rig->openClient({"--title", "Twin", "--bundle-id", "com.example.twin", "--geometry",
+                                       "400x300+100+100", "--also", "400x300+700+100"});
     ASSERT_TRUE(twin);
+    config.general.cycleWindows = true;
     AppModel& model = rig->start(config);
     ASSERT_TRUE(rig->activate(*twin));
 
-    int landed = 0;
-    std::string misses;
-    for (int attempt = 0; attempt < 30; ++attempt) {
-        const bool onLeft = rig->isActive(*twin);
-        const xcb_window_t raised = onLeft ? twin->second : twin->window;
-        model.perform(TapAction::tile(TileAction::focus(onLeft ? Direction::right : Direction::left)));
-        ASSERT_TRUE(rig->syncWithManager());
-        // The manager has handled every request by now; the active window may trail a little.
-        if (rig->waitUntil([&] { return rig->inputFocus() == raised && x11::X11Windows::activeWindow(rig->connection()) == raised; },
-                           1000)) {
-            ++landed;
-        } else {
-            misses += " " + std::to_string(attempt);
+    struct Way {
+        const char* name;
+        std::function<TapAction(bool onLeft)> action;
+    };
+    const std::vector<Way> ways = {
+        {"focus left and right",
+         [](bool onLeft) { return TapAction::tile(TileAction::focus(onLeft ? Direction::right : Direction::left)); }},
+        {"app hot key", [](bool) { return TapAction::token("com.example.twin"); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        int landed = 0;
+        std::string misses;
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            const bool onLeft = rig->isActive(*twin);
+            const xcb_window_t raised = onLeft ? twin->second : twin->window;
+            model.perform(way.action(onLeft));
+            ASSERT_TRUE(rig->syncWithManager());
+            // The manager has handled every request by now; the active window may trail a little.
+            if (rig->waitUntil([&] {
+                    return rig->inputFocus() == raised &&
+                           x11::X11Windows::activeWindow(rig->connection()) == raised;
+                }, 1000)) {
+                ++landed;
+            } else {
+                misses += " " + std::to_string(attempt);
+            }
         }
+        EXPECT_EQ(landed, 30) << "missed attempts:" << misses;
     }
-    EXPECT_EQ(landed, 30) << "missed attempts:" << misses;
 }
 
 // Two windows that draw the shadow GTK 3 draws under a compositor (and announce it in

@@ -31,6 +31,8 @@ public:
     const std::string& display() const { return display_; }  // ":N"
     std::string displayEnvironment() const { return "DISPLAY=" + display_; }
     xcb_connection_t* keeper() const { return keeper_; }
+    // The window manager's process (a test may hold it still with SIGSTOP).
+    pid_t managerPid() const { return manager_ ? manager_->pid() : -1; }
 
     // Left monitor 1280x1080 at 0,0; right 1280x720 at 1280,0 (top-left space).
     static constexpr int leftWidth = 1280, leftHeight = 1080, rightWidth = 1280, rightHeight = 720;

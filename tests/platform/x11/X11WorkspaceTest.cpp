@@ -2,11 +2,14 @@
 // activation and hiding, and launching from desktop entries and bundles.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "WmRequests.h"
 #include "X11Fixture.h"
 #include "platform/x11/DesktopEntryIndex.h"
 #include "platform/x11/X11Workspace.h"
@@ -85,6 +88,41 @@ TEST_F(X11WorkspaceTest, ActivateHideAndFrontmost) {
 
     EXPECT_FALSE(workspace_->activate(0x7FFFFFF0));
     EXPECT_FALSE(workspace_->hide(0x7FFFFFF0));
+}
+
+// Raising a program's back window and then activating the program, the way the engine
+// raises a window: the manager is held still meanwhile, so the program's windows are still
+// stacked as before the raise when it is activated. It must end on the raised window, each
+// of ten times (the manager does not always act on the stale request that would undo it).
+TEST_F(X11WorkspaceTest, ActivatingAProgramRightAfterARaiseKeepsTheRaisedWindow) {
+    Client& twin = openClient({"--title", "Twin", "--geometry", "400x300+100+100", "--also", "400x300+600+100"});
+    auto& access = desktop().accessibility();
+    ASSERT_EQ(access.performAction(twin.element(), port::ax::raiseAction), port::AxError::success);
+    ASSERT_TRUE(waitUntil([&] { return isActive(twin) && x11::X11Windows::frontToBack(connection()).front() == twin.window; }));
+    const pid_t manager = server().managerPid();
+    ASSERT_GT(manager, 0);
+
+    std::string misses;
+    for (int round = 0; round < 10; ++round) {
+        const xcb_window_t raised = round % 2 == 0 ? twin.second : twin.window;
+        ASSERT_EQ(::kill(manager, SIGSTOP), 0);
+        std::shared_ptr<void> resume(nullptr, [manager](void*) { ::kill(manager, SIGCONT); });
+        const port::AxElement element = x11::X11Elements::window(raised);
+        access.setAttribute(element, port::ax::main, port::AxValue{true});
+        access.performAction(element, port::ax::raiseAction);
+        ASSERT_TRUE(workspace_->activate(twin.pid()));
+        resume.reset();
+
+        ManagerBarrier barrier(connection());
+        ASSERT_TRUE(waitUntil([&] { return barrier.answered(); }));
+        if (!waitUntil([&] { return x11::X11Windows::activeWindow(connection()) == raised; }, 2000)) {
+            misses += " " + std::to_string(round);
+            // The next round starts from the window it expects in front.
+            access.performAction(element, port::ax::raiseAction);
+            ASSERT_TRUE(waitUntil([&] { return x11::X11Windows::activeWindow(connection()) == raised; }));
+        }
+    }
+    EXPECT_EQ(misses, "") << "rounds that ended on the other window";
 }
 
 TEST_F(X11WorkspaceTest, ApplicationPathByIdentifierEscapedFileIdOrWindowClass) {
