@@ -15,8 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/AppLocations.h"
+#include "app/ScopedTimer.h"
 #include "app/SettingsTab.h"
 #include "app/SkillRow.h"
+#include "app/UpdateChecker.h"
 #include "core/base/QuillbayVersion.h"
 #include "core/cli/QuillbayControlling.h"
 #include "core/config/ConfigFile.h"
@@ -26,6 +29,7 @@
 #include "core/query/RuleMatcher.h"
 #include "core/tile/Direction.h"
 #include "core/tile/TileSlot.h"
+#include "core/update/ServiceEndpoints.h"
 #include "engine/AccessibilityClient.h"
 #include "engine/FrameAnimator.h"
 #include "engine/HotkeyCenter.h"
@@ -243,19 +247,101 @@ public:
     // written), later calls touch the disk no more.
     void rememberAccessibilityGrant();
 
-    // Brings the login item in line with the launch-at-login setting.
-    void syncLoginItem();
-    // Re-creates missing web-app bundles ("apply").
-    void reconcileMissingApps();
-    // Gives installed web apps the current web-host program.
-    void refreshStaleWebHosts();
-    // Starts the update checks the settings ask for.
-    void startUpdater();
-
     // --- Services of the rest of the controller that the dispatch calls.
     void launchAgent();
+
+    // ===== Panels, upkeep, login item and updates (AppModelPanels.cpp,
+    // AppModelSetupPlacement.cpp, AppModelUpkeep.cpp). =====
+
+    // Window ids of the app's panels.
+    static constexpr std::string_view settingsWindow = "settings";
+    static constexpr std::string_view onboardingWindow = "onboarding";
+    static constexpr std::string_view newAppWindow = "new-app";
+
+    // Opens the panel of "settings" (720 x 620, "Settings"), "onboarding" (760 x 674,
+    // "Quillbay") or "new-app" (500 x 540, "New web app"), or brings the open one to the front
+    // with its state kept. Any other id does nothing.
     void show(const std::string& windowId);
-    void openInputMonitoringSettings();
+    // The panel maker behind show(): a new panel of the fitted size, centred in the visible
+    // frame of its screen (in probe mode 28 points in from the bottom-right corner), made key
+    // now and once more on the next main-loop turn.
+    void present(const std::string& windowId, const std::string& title, port::Size size);
+    // The requested content size limited to the main screen's visible frame less 16 points
+    // (a limit never below 320 x 200; without screens 800 x 600 stands in).
+    port::Size fittedContentSize(port::Size size);
+    // Centres the panel in the visible frame of its screen (else the main, else the first one),
+    // at most that frame less 16 points, kept 8 points inside its edges.
+    void placeWithinVisibleScreen(port::PanelHandle panel);
+    // The panel host's close notice: forgets the panel; closing the setup window completes
+    // setup unless the app is quitting or in probe mode.
+    void panelWillClose(port::PanelHandle panel);
+    // The open panel of a window id.
+    std::optional<port::PanelHandle> panel(std::string_view windowId) const;
+    const std::map<std::string, port::PanelHandle, std::less<>>& panels() const { return panels_; }
+    // Closes the open tray menu (the first step of every menu action).
+    void closeMenu();
+
+    // Permission panes. This desktop has none: both answer false (nothing opened).
+    // openAccessibilitySettings() still notes a granted permission and places the setup window.
+    bool openAccessibilitySettings();
+    bool openInputMonitoringSettings();
+
+    // Setup-window placement beside the system settings window: each call starts a new
+    // generation that looks for that window every 0.2 s for 3 s; older generations stop.
+    void placeSetupBesideSystemSettings();
+    void attemptPlaceSetup(std::uint64_t generation, double deadline);
+    void keepSetupWindowVisible();
+    // Moves the setup window beside `anchor` (bottom-left space) on the screen holding the
+    // anchor's centre, else the setup window's, the main or the first screen.
+    void moveSetupWindow(const Frame& anchor);
+    void bringSetupToFront();
+    std::uint64_t settingsPlaceGeneration() const { return settingsPlaceGeneration_; }
+    bool systemSettingsOpenedBySetup() const { return systemSettingsOpenedBySetup_; }
+    void setSystemSettingsOpenedBySetup(bool opened) { systemSettingsOpenedBySetup_ = opened; }
+
+    // One installed web-app bundle.
+    struct InstalledWebHost {
+        std::string bundlePath;
+        std::string bundleIdentifier;
+        friend bool operator==(const InstalledWebHost&, const InstalledWebHost&) = default;
+    };
+    // Re-creates missing web-app bundles by running "apply"; a failure stays in the banner.
+    void reconcileMissingApps();
+    // Gives every installed web app the web-host program shipped with this app: replaced now,
+    // or once the web app has quit when it runs.
+    void refreshStaleWebHosts();
+    // Bundles in the web-app folder with a host program and an identifier, and the configured
+    // web apps' bundles; sorted by path.
+    std::vector<InstalledWebHost> installedWebHosts();
+    void replaceWebHost(const InstalledWebHost& host, const std::string& hostBinary);
+    // While refreshes wait, running applications are compared every second and every app
+    // that went away is handed to refreshHostAfterQuit().
+    void watchHostQuits();
+    void stopWatchingHostQuits();
+    bool watchingHostQuits() const { return static_cast<bool>(hostQuitTimer_); }
+    void refreshHostAfterQuit(const std::optional<std::string>& bundleIdentifier);
+    // Bundle identifier -> bundle path of web apps waiting to quit for their refresh.
+    const std::map<std::string, std::string>& pendingHostRefreshes() const { return pendingHostRefreshes_; }
+    // Seconds between two comparisons of the running applications while refreshes wait.
+    static constexpr double hostQuitPollSeconds = 1;
+
+    // Brings the autostart entry in step with launchAtLogin; a failure shows "Quillbay could
+    // not change launch at login.".
+    void syncLoginItem();
+    // The updater, made on first use (never in probe mode) with automatic checks as
+    // configured; the menu's and settings' "Check for Updates" call checkForUpdates() on it.
+    UpdateChecker* prepareUpdater();
+    // prepareUpdater(), the automatic-check switch set again, then started.
+    void startUpdater();
+
+    // The running program (where the shipped programs are looked for and what the autostart
+    // entry starts); this process's by default.
+    const std::string& programPath() const { return programPath_; }
+    void setProgramPath(std::string path) { programPath_ = std::move(path); }
+    // The update feed address the updater is made with; the build's by default.
+    void setUpdateFeed(std::optional<std::string> feed) { updateFeed_ = std::move(feed); }
+
+    // ===== End of panels, upkeep, login item and updates. =====
 
 private:
     void performToken(const std::string& token);
@@ -338,6 +424,22 @@ private:
     HotkeyCenter hotkeys_;
     TileOverlay overlay_;  // after hotkeys_: it asks the centre's tap whether it runs
     std::shared_ptr<port::TimerHandle> censusTimer_;
+
+    // ===== Panels, upkeep, login item and updates. =====
+    std::optional<port::ScreenInfo> screenOfPanel(port::PanelHandle panel);
+    std::optional<port::ScreenInfo> mainOrFirstScreen();
+    void noteRunningApps();
+    std::map<std::string, port::PanelHandle, std::less<>> panels_;
+    bool panelHandlerSet_ = false;
+    std::uint64_t settingsPlaceGeneration_ = 0;
+    bool systemSettingsOpenedBySetup_ = false;
+    std::map<std::string, std::string> pendingHostRefreshes_;
+    ScopedTimer hostQuitTimer_;
+    std::map<std::int32_t, std::string> runningAtLastPoll_;  // pid -> bundle identifier
+    std::unique_ptr<UpdateChecker> updater_;
+    std::string programPath_ = AppLocations::runningProgram();
+    std::optional<std::string> updateFeed_ = ServiceEndpoints::updateFeedURL();
+    // ===== End of panels, upkeep, login item and updates. =====
     // Callbacks handed out hold this weakly, so none reaches a controller that is gone.
     std::shared_ptr<AppModel*> self_;
 };

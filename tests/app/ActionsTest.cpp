@@ -140,7 +140,8 @@ TEST_F(ActionsTest, NumberedLayoutWithoutAMainScreenUsesTheSystemsFirstScreen) {
     NoMainScreen screens(ports.screens);
     const port::Ports noMain{ports.clock,         ports.mainLoop,     ports.workers, ports.displayLinks,
                              ports.accessibility, ports.windowServer, screens,       ports.workspace,
-                             ports.hotKeys,       ports.keyTap,       ports.log,     ports.overlays, ports.fileWatch};
+                             ports.hotKeys,       ports.keyTap,       ports.log,     ports.overlays, ports.fileWatch,
+                             ports.panels,        ports.programs,     ports.fetcher};
     AppModel app(noMain, config, {home});
     desktop.runUntilIdle();
 

@@ -50,7 +50,9 @@ port::Ports LinuxDesktop::ports() {
     return port::Ports{clock_,           *mainLoop_,         *workers_,     *displayLinks_,
                        x11_->accessibility(), x11_->windowServer(), x11_->screens(), x11_->workspace(),
                        x11_->hotKeys(),  x11_->keyTap(),     *log_,
-                       ownOverlays_ ? *ownOverlays_ : static_cast<port::OverlaySurfaceFactory&>(overlays_), *fileWatch_};
+                       ownOverlays_ ? *ownOverlays_ : static_cast<port::OverlaySurfaceFactory&>(overlays_), *fileWatch_,
+                       ownPanels_ ? *ownPanels_ : static_cast<port::PanelHostPort&>(headlessPanels_), programs_,
+                       fetcher_};
 }
 
 int LinuxDesktop::pump() {

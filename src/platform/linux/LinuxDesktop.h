@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/linux/HeadlessOverlays.h"
+#include "platform/linux/HeadlessPanels.h"
+#include "platform/linux/LinuxPrograms.h"
 #include "platform/linux/PumpedMainLoop.h"
 #include "platform/linux/PumpedWorkerPool.h"
 #include "platform/ports/Ports.h"
@@ -24,6 +26,7 @@
 #include "platform/qt/QtWorkerPool.h"
 #include "platform/qt/StderrLog.h"
 #include "platform/x11/X11Desktop.h"
+#include "net/CurlSiteFetcher.h"
 
 class QObject;
 
@@ -51,6 +54,8 @@ public:
     // The overlay surfaces that ports() hands out from now on: the owner's (the real windows of
     // the views), else the headless ones. The factory must outlive everything given the ports.
     void useOverlays(port::OverlaySurfaceFactory* factory) { ownOverlays_ = factory; }
+    // The same for the app's panels: the owner's Qt panel host, else headless records.
+    void usePanels(port::PanelHostPort* panels) { ownPanels_ = panels; }
 
     // Main thread: flushes the requests and hands out every event already received on all X
     // connections; returns how many. Inside a running pump it only flushes (the running one
@@ -74,6 +79,10 @@ private:
     HeadlessOverlays overlays_;
     port::OverlaySurfaceFactory* ownOverlays_ = nullptr;
     std::unique_ptr<qt::QtFileWatch> fileWatch_;
+    HeadlessPanels headlessPanels_;
+    port::PanelHostPort* ownPanels_ = nullptr;
+    LinuxPrograms programs_;
+    CurlSiteFetcher fetcher_;
 
     bool pumping_ = false;
     std::atomic<bool> pumpRequested_{false};

@@ -12,10 +12,13 @@
 #include "platform/ports/LogPort.h"
 #include "platform/ports/MainLoop.h"
 #include "platform/ports/OverlayPort.h"
+#include "platform/ports/PanelHostPort.h"
+#include "platform/ports/ProgramPort.h"
 #include "platform/ports/ScreenPort.h"
 #include "platform/ports/WindowServerPort.h"
 #include "platform/ports/WorkerPool.h"
 #include "platform/ports/WorkspacePort.h"
+#include "core/siteicon/SiteFetcher.h"
 
 namespace qb::port {
 
@@ -33,6 +36,10 @@ struct Ports {
     LogPort& log;
     OverlaySurfaceFactory& overlays;
     FileWatchPort& fileWatch;
+    // The app's own windows, program starts and network GETs (any thread).
+    PanelHostPort& panels;
+    ProgramPort& programs;
+    SiteFetcher& fetcher;
 };
 
 }  // namespace qb::port

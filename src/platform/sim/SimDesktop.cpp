@@ -24,7 +24,8 @@ SimDesktop::SimDesktop()
 
 port::Ports SimDesktop::ports() {
     return {clock,         mainLoop,  workers, displayLinks, accessibility, windowServer,
-            screens,       workspace, hotKeys, keyTap,       log,           overlays, fileWatch};
+            screens,       workspace, hotKeys, keyTap,       log,           overlays, fileWatch,
+            panels,        programs,  fetcher};
 }
 
 void SimDesktop::addApp(std::int32_t pid, std::string bundleIdentifier, std::string name,

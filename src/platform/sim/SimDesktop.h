@@ -13,6 +13,7 @@
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimDisplayLinks.h"
 #include "platform/sim/SimElements.h"
+#include "platform/sim/SimFetcher.h"
 #include "platform/sim/SimFileWatch.h"
 #include "platform/sim/SimHotKeys.h"
 #include "platform/sim/SimJournal.h"
@@ -21,6 +22,8 @@
 #include "platform/sim/SimMainLoop.h"
 #include "platform/sim/SimModel.h"
 #include "platform/sim/SimOverlays.h"
+#include "platform/sim/SimPanels.h"
+#include "platform/sim/SimPrograms.h"
 #include "platform/sim/SimScreens.h"
 #include "platform/sim/SimThreads.h"
 #include "platform/sim/SimWindowServer.h"
@@ -84,6 +87,9 @@ public:
     SimOverlays overlays;
     SimDisplayLinks displayLinks;
     SimFileWatch fileWatch;
+    SimPanels panels;
+    SimPrograms programs;
+    SimFetcher fetcher;
 
 private:
     std::int64_t nextWindowNumber_ = 1;

@@ -77,7 +77,8 @@ EngineRig::EngineRig(x11test::X11TestServer& server, const OverlayMaker& overlay
     ports_ = std::make_unique<port::Ports>(port::Ports{real.clock, real.mainLoop, real.workers, real.displayLinks,
                                                        real.accessibility, real.windowServer, real.screens,
                                                        real.workspace, *hotKeys_, *keyTap_, real.log,
-                                                       real.overlays, real.fileWatch});
+                                                       real.overlays, real.fileWatch, real.panels, real.programs,
+                                                       real.fetcher});
 }
 
 EngineRig::~EngineRig() {

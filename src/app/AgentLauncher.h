@@ -1,0 +1,36 @@
+// Starts the configured coding-agent command in a terminal: writes the launch script
+// agent.command and runs it in the chosen terminal app, always from an argument vector.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ports/ProgramPort.h"
+
+namespace qb::AgentLauncher {
+
+// The command that runs a program in the terminal `terminalIdentifier`, without the program
+// (the script path goes last):
+//  - a known identifier (the setup's terminals, and the usual Linux ones) whose program is on
+//    $PATH: its fixed vector, e.g. {"/usr/bin/gnome-terminal", "--"};
+//  - any other non-empty identifier that names an installed desktop entry (a desktop-file id):
+//    that entry's command line followed by "-e";
+//  - otherwise the session's default terminal: the first on $PATH of x-terminal-emulator and
+//    the known terminals' programs.
+// None when no terminal can be found. The identifier is only ever looked up, never run.
+std::optional<std::vector<std::string>> terminalCommand(std::string_view terminalIdentifier, port::ProgramPort& programs);
+
+// 1. argv empty: throws QuillbayError failed "Set an agent command in Settings.".
+// 2. Makes home + "/.config/quillbay" (the script's working folder) and writes
+//    ShellQuote::launchScript of it and argv to QuillbayPaths::commandFile(home), mode 0755,
+//    replacing the last one; file-system errors are thrown as std::filesystem::filesystem_error
+//    and nothing is started.
+// 3. Starts terminalCommand() + the script's path. Throws QuillbayError failed
+//    "Quillbay could not find a terminal app." without a terminal, and
+//    "Quillbay could not start the terminal." when the start fails at once.
+void launch(const std::vector<std::string>& argv, std::string_view terminalIdentifier, const std::string& home,
+            port::ProgramPort& programs);
+
+}  // namespace qb::AgentLauncher

@@ -1,0 +1,25 @@
+// Puts the command-line tool on the PATH as a symbolic link named `quillbay`.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qb::CLILink {
+
+// Links the tool found by AppLocations::commandBinary(programPath) at the first path of
+// QuillbayPaths::preferredCLILinks(home) that works. Answers the text to show the user.
+std::string install(const std::string& programPath, const std::string& home);
+
+// The steps of install() with the tool and the link paths given. For each path in order: make
+// its folder; when a symbolic link is there (a dangling one too) remove it, when anything else
+// is there (someone's own file or folder named quillbay) leave it alone and try the next path;
+// make the link. Answers "Linked quillbay at <path>" (no full stop) for the first success,
+// "The quillbay command is not in this build." without a tool, and "Could not link quillbay.
+// Copy the command into a directory on your PATH." when every path failed. Never throws.
+std::string install(const std::optional<std::string>& commandBinary, const std::vector<std::string>& linkPaths);
+
+// True only when the item at `path` is itself a symbolic link (not followed).
+bool symbolic(const std::string& path);
+
+}  // namespace qb::CLILink

@@ -1,0 +1,28 @@
+// Launch at login as an XDG autostart entry: ~/.config/autostart/app.quillbay.mac.desktop
+// runs the installed app when the desktop session starts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qb::LoginItem {
+
+// The app's identifier, also the autostart entry's file name.
+inline constexpr std::string_view identifier = "app.quillbay.mac";
+
+// home + "/.config/autostart/app.quillbay.mac.desktop".
+std::string entryPath(std::string_view home);
+
+// The entry's text: Name "Quillbay", Exec the program (quoted and escaped like every desktop
+// entry we write), StartupWMClass the identifier.
+std::string entryText(std::string_view program);
+
+// True only when the entry file holds exactly entryText(program); an entry for another
+// program (the app moved), or any other file there, counts as not enabled.
+bool isEnabled(std::string_view home, std::string_view program);
+
+// On: writes the entry atomically (mode 0644). Off: removes the entry file when there is one.
+// Throws std::filesystem::filesystem_error when the file cannot be written or removed.
+void setEnabled(bool enabled, std::string_view home, std::string_view program);
+
+}  // namespace qb::LoginItem

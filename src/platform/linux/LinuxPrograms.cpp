@@ -1,0 +1,56 @@
+// $PATH and desktop-entry lookups for starting other programs.
+#include "platform/linux/LinuxPrograms.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/x11/ProcessLauncher.h"
+
+namespace qb::linux_desktop {
+
+namespace {
+
+bool isExecutableFile(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    return ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> LinuxPrograms::findProgram(std::string_view name) {
+    if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
+    const char* path = std::getenv("PATH");
+    const std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t colon = folders.find(':', start);
+        const std::size_t end = colon == std::string_view::npos ? folders.size() : colon;
+        const std::string_view folder = folders.substr(start, end - start);
+        // An empty entry would mean the working folder: never searched.
+        if (!folder.empty() && folder.front() == '/') {
+            std::string candidate(folder);
+            if (candidate.back() != '/') candidate += '/';
+            candidate += name;
+            if (isExecutableFile(candidate)) return candidate;
+        }
+        if (colon == std::string_view::npos) break;
+        start = colon + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> LinuxPrograms::desktopEntryCommand(std::string_view id) {
+    const auto app = entries_.byId(id);
+    if (!app) return std::nullopt;
+    return x11::DesktopEntryIndex::execArguments(app->exec);
+}
+
+bool LinuxPrograms::spawn(const std::vector<std::string>& argv) {
+    if (argv.empty()) return false;
+    return x11::ProcessLauncher::spawn(argv) != -1;
+}
+
+}  // namespace qb::linux_desktop

@@ -1,0 +1,54 @@
+// The app's own windows (settings, first-run setup, new web app): key-capable top-level panels
+// that the controller opens, places and closes by handle. Frames are content rectangles in the
+// bottom-left space of the screen port. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/ports/Geometry.h"
+
+namespace qb::port {
+
+// Names one panel for as long as it is open; 0 is never a panel.
+using PanelHandle = std::uint64_t;
+
+struct PanelSpec {
+    std::string windowId;  // "settings", "onboarding", "new-app": chooses the content
+    std::string title;
+    Size contentSize;
+    friend bool operator==(const PanelSpec&, const PanelSpec&) = default;
+};
+
+class PanelHostPort {
+public:
+    virtual ~PanelHostPort() = default;
+
+    // Runs when a panel is about to close (its close button, the window manager, or close());
+    // the handle is gone once the handler returns.
+    virtual void setWillClose(std::function<void(PanelHandle)> handler) = 0;
+
+    // Makes a hidden panel of that content size whose frame is (0, 0, width, height) until it
+    // is placed. Never answers 0.
+    virtual PanelHandle create(const PanelSpec& spec) = 0;
+
+    // The panel's content frame; nullopt for a handle that is not open.
+    virtual std::optional<Rect> frame(PanelHandle panel) = 0;
+    virtual void setFrame(PanelHandle panel, const Rect& frame) = 0;
+    virtual void setMinimumContentSize(PanelHandle panel, Size size) = 0;
+
+    // Shows the panel, raises it and gives it the keyboard focus.
+    virtual void makeKeyAndOrderFront(PanelHandle panel) = 0;
+    // Shows the panel above other windows without taking the focus from another app.
+    virtual void orderFrontRegardless(PanelHandle panel) = 0;
+
+    // Closes the panel as its close button would; the close handler runs first.
+    virtual void close(PanelHandle panel) = 0;
+
+    // Closes the open tray menu, if any; panels and overlays stay.
+    virtual void closeMenus() = 0;
+};
+
+}  // namespace qb::port

@@ -1,0 +1,29 @@
+// Starting other programs: lookups on $PATH and in the installed desktop entries, and starts
+// from an argument vector (never a shell). Main thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qb::port {
+
+class ProgramPort {
+public:
+    virtual ~ProgramPort() = default;
+
+    // The path of the executable `name` in a folder of $PATH; nullopt when none has it.
+    virtual std::optional<std::string> findProgram(std::string_view name) = 0;
+
+    // The command line of the installed desktop entry with this desktop-file id (without
+    // ".desktop"), split into arguments with its field codes dropped; nullopt when there is no
+    // such application entry.
+    virtual std::optional<std::vector<std::string>> desktopEntryCommand(std::string_view id) = 0;
+
+    // Starts argv[0] (a path, or a name looked up on $PATH) with these arguments, detached
+    // from this process; false when it could not be started.
+    virtual bool spawn(const std::vector<std::string>& argv) = 0;
+};
+
+}  // namespace qb::port

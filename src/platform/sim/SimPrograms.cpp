@@ -1,0 +1,23 @@
+// Table-driven program starts of the simulated desktop.
+#include "platform/sim/SimPrograms.h"
+
+namespace qb::sim {
+
+std::optional<std::string> SimPrograms::findProgram(std::string_view name) {
+    const auto found = onPath.find(name);
+    if (found == onPath.end()) return std::nullopt;
+    return found->second;
+}
+
+std::optional<std::vector<std::string>> SimPrograms::desktopEntryCommand(std::string_view id) {
+    const auto found = desktopEntries.find(id);
+    if (found == desktopEntries.end()) return std::nullopt;
+    return found->second;
+}
+
+bool SimPrograms::spawn(const std::vector<std::string>& argv) {
+    spawned.push_back(argv);
+    return spawnSucceeds;
+}
+
+}  // namespace qb::sim

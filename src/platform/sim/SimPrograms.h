@@ -1,0 +1,30 @@
+// Simulated program starts: the programs on $PATH and the installed desktop entries are
+// tables the test fills; every start is recorded with its argument vector.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ports/ProgramPort.h"
+
+namespace qb::sim {
+
+class SimPrograms : public port::ProgramPort {
+public:
+    std::optional<std::string> findProgram(std::string_view name) override;
+    std::optional<std::vector<std::string>> desktopEntryCommand(std::string_view id) override;
+    bool spawn(const std::vector<std::string>& argv) override;
+
+    // Program name -> its path, as $PATH would find it.
+    std::map<std::string, std::string, std::less<>> onPath;
+    // Desktop-file id -> its command line, already split.
+    std::map<std::string, std::vector<std::string>, std::less<>> desktopEntries;
+    // Every spawn, in order, whether or not it started.
+    std::vector<std::vector<std::string>> spawned;
+    bool spawnSucceeds = true;
+};
+
+}  // namespace qb::sim

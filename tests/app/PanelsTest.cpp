@@ -1,0 +1,204 @@
+// The app's panels on the simulated desktop: opening, fitting and placing them, closing them,
+// the setup window's probe corner and its placement generations.
+#include <gmock/gmock.h>
+
+#include "AppModelFixture.h"
+
+namespace qb::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class PanelsTest : public AppModelFixture {
+protected:
+    std::vector<std::string> calls() {
+        desktop.runUntilIdle();
+        return desktop.panels.takeCalls();
+    }
+    port::PanelHandle handle(const std::string& id) { return model->panel(id).value(); }
+};
+
+TEST_F(PanelsTest, ShowOpensEachPanelCentredAtItsSizeAndFocusesItAgainNextTurn) {
+    AppModel& app = start();
+    app.show("settings");
+    EXPECT_THAT(calls(), ElementsAre("create 1 settings \"Settings\" 720x620", "setMinimumContentSize 1 360x220",
+                                     "setFrame 1 (360, 127.5, 720, 620)", "makeKeyAndOrderFront 1",
+                                     "makeKeyAndOrderFront 1"));
+    app.show("onboarding");
+    EXPECT_THAT(calls(), ElementsAre("create 2 onboarding \"Quillbay\" 760x674", "setMinimumContentSize 2 360x220",
+                                     "setFrame 2 (340, 100.5, 760, 674)", "makeKeyAndOrderFront 2",
+                                     "makeKeyAndOrderFront 2"));
+    app.show("new-app");
+    EXPECT_THAT(calls(), ElementsAre("create 3 new-app \"New web app\" 500x540", "setMinimumContentSize 3 360x220",
+                                     "setFrame 3 (470, 167.5, 500, 540)", "makeKeyAndOrderFront 3",
+                                     "makeKeyAndOrderFront 3"));
+    EXPECT_EQ(app.panels().size(), 3U);
+}
+
+TEST_F(PanelsTest, ShowingAnOpenPanelOnlyFocusesItWhereTheUserLeftIt) {
+    AppModel& app = start();
+    app.show("settings");
+    calls();
+    desktop.panels.userMove(handle("settings"), {-300, 500, 720, 620});  // half off-screen
+    app.show("settings");
+    EXPECT_THAT(calls(), ElementsAre("makeKeyAndOrderFront 1"));
+    EXPECT_EQ(desktop.panels.find(1)->frame, (port::Rect{-300, 500, 720, 620}));
+    EXPECT_EQ(desktop.panels.open().size(), 1U);
+}
+
+TEST_F(PanelsTest, UnknownWindowIdsOpenNothing) {
+    AppModel& app = start();
+    for (const char* id : {"", "Settings", "menu", "new_app"}) app.show(id);
+    EXPECT_THAT(calls(), IsEmpty());
+    EXPECT_TRUE(app.panels().empty());
+}
+
+TEST_F(PanelsTest, PanelsFitSmallScreens) {
+    struct Case {
+        port::Rect visible;
+        const char* frame;
+        const char* minimum;
+    };
+    const Case cases[] = {
+        // 600 high: 584 tall, centred.
+        {{0, 0, 1000, 600}, "setFrame 1 (140, 8, 720, 584)", "setMinimumContentSize 1 360x220"},
+        // Smaller than the 320 x 200 floor of the limit: the floor holds, then the placement
+        // keeps the window within the screen less 16 points, 8 points in.
+        {{0, 0, 300, 150}, "setFrame 1 (8, 8, 284, 134)", "setMinimumContentSize 1 300x150"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        desktop.model.screens[0].visibleFrame = c.visible;
+        model.reset();
+        desktop.panels = {};
+        AppModel& app = start();
+        app.show("settings");
+        const auto lines = calls();
+        ASSERT_GE(lines.size(), 3U);
+        EXPECT_EQ(lines[1], c.minimum);
+        EXPECT_EQ(lines[2], c.frame);
+    }
+}
+
+TEST_F(PanelsTest, WithoutScreensTheWindowSystemPlacesThePanel) {
+    desktop.model.screens.clear();
+    AppModel& app = start();
+    EXPECT_EQ(app.fittedContentSize({1000, 700}), (port::Size{784, 584}));
+    app.show("settings");
+    EXPECT_THAT(calls(), ElementsAre("create 1 settings \"Settings\" 720x584", "setMinimumContentSize 1 360x220",
+                                     "makeKeyAndOrderFront 1", "makeKeyAndOrderFront 1"));
+}
+
+TEST_F(PanelsTest, ClosingTheSetupWindowCompletesSetupClosingOthersDoesNot) {
+    AppModel& app = start();
+    app.show("settings");
+    app.show("onboarding");
+    calls();
+    desktop.panels.userClose(handle("settings"));
+    EXPECT_FALSE(app.config().general.onboardingComplete);
+    EXPECT_FALSE(app.panel("settings"));
+    desktop.panels.userClose(handle("onboarding"));
+    EXPECT_TRUE(app.config().general.onboardingComplete);
+    EXPECT_TRUE(app.panels().empty());
+
+    // A closed panel is made anew, at its first place.
+    app.show("settings");
+    EXPECT_THAT(calls(), ElementsAre("create 3 settings \"Settings\" 720x620", "setMinimumContentSize 3 360x220",
+                                     "setFrame 3 (360, 127.5, 720, 620)", "makeKeyAndOrderFront 3",
+                                     "makeKeyAndOrderFront 3"));
+}
+
+TEST_F(PanelsTest, SetupClosedWhileQuittingOrInProbeModeStaysIncomplete) {
+    {
+        AppModel& app = start();
+        app.show("onboarding");
+        app.setQuitting();
+        desktop.panels.userClose(handle("onboarding"));
+        EXPECT_FALSE(app.config().general.onboardingComplete);
+    }
+    {
+        AppModel& app = start(true);
+        app.show("onboarding");
+        desktop.panels.userClose(handle("onboarding"));
+        EXPECT_FALSE(app.config().general.onboardingComplete);
+    }
+}
+
+TEST_F(PanelsTest, ProbeModeOpensTheSetupWindowInTheBottomRightCorner) {
+    AppModel& app = start(true);
+    app.show("onboarding");
+    EXPECT_THAT(calls(), ElementsAre("create 1 onboarding \"Quillbay\" 760x674", "setMinimumContentSize 1 360x220",
+                                     "setFrame 1 (340, 100.5, 760, 674)", "makeKeyAndOrderFront 1",
+                                     "setFrame 1 (652, 28, 760, 674)", "makeKeyAndOrderFront 1"));
+}
+
+TEST_F(PanelsTest, TheNextTurnsFocusSkipsAPanelClosedMeanwhile) {
+    AppModel& app = start();
+    app.show("settings");
+    desktop.panels.userClose(handle("settings"));
+    EXPECT_THAT(calls(), ElementsAre("create 1 settings \"Settings\" 720x620", "setMinimumContentSize 1 360x220",
+                                     "setFrame 1 (360, 127.5, 720, 620)", "makeKeyAndOrderFront 1"));
+}
+
+TEST_F(PanelsTest, CloseMenuClosesTheTrayMenuOnly) {
+    AppModel& app = start();
+    app.show("settings");
+    calls();
+    desktop.panels.menuOpen = true;
+    app.closeMenu();
+    EXPECT_THAT(calls(), ElementsAre("closeMenus"));
+    EXPECT_FALSE(desktop.panels.menuOpen);
+    EXPECT_TRUE(desktop.panels.find(handle("settings"))->visible);
+}
+
+TEST_F(PanelsTest, PermissionPanesDoNotExistHereButTheSetupWindowStaysInFront) {
+    desktop.model.accessibilityTrusted = true;
+    AppModel& app = start();
+    EXPECT_FALSE(app.openInputMonitoringSettings());
+    app.show("onboarding");
+    calls();
+    EXPECT_FALSE(app.openAccessibilitySettings());
+    EXPECT_TRUE(app.accessibilityOn());
+    // Nothing was opened, so nothing is to be closed for the user later.
+    EXPECT_FALSE(app.systemSettingsOpenedBySetup());
+    EXPECT_EQ(app.settingsPlaceGeneration(), 1U);
+    EXPECT_THAT(calls(), ElementsAre("orderFrontRegardless 1"));
+}
+
+TEST_F(PanelsTest, APlacementLooksForThreeSecondsAndANewerOneTakesOver) {
+    AppModel& app = start();
+    app.placeSetupBesideSystemSettings();  // no setup window: nothing
+    EXPECT_EQ(app.settingsPlaceGeneration(), 0U);
+    app.show("onboarding");
+    calls();
+
+    app.placeSetupBesideSystemSettings();
+    desktop.advance(1.1);  // looks at 0, 0.2, ... 1.0
+    EXPECT_EQ(calls().size(), 6U);
+
+    app.placeSetupBesideSystemSettings();  // at 1.1; the first generation's look at 1.2 stops
+    EXPECT_THAT(calls(), ElementsAre("orderFrontRegardless 1"));
+    desktop.advance(0.25);
+    EXPECT_THAT(calls(), ElementsAre("orderFrontRegardless 1"));
+
+    desktop.advance(3);
+    EXPECT_FALSE(calls().empty());
+    desktop.advance(5);  // past the deadline: no more looks
+    EXPECT_THAT(calls(), IsEmpty());
+    EXPECT_EQ(app.settingsPlaceGeneration(), 2U);
+}
+
+TEST_F(PanelsTest, TheSetupWindowMovesBesideTheAnchorOnTheAnchorsScreen) {
+    AppModel& app = start();
+    app.moveSetupWindow({2100, 300, 400, 500});  // no setup window: nothing
+    app.show("onboarding");
+    calls();
+    app.moveSetupWindow({2100, 300, 400, 500});  // centre on the side screen
+    EXPECT_THAT(calls(), ElementsAre("setFrame 1 (2516, 126, 760, 674)", "orderFrontRegardless 1"));
+    app.bringSetupToFront();
+    EXPECT_THAT(calls(), ElementsAre("makeKeyAndOrderFront 1"));
+}
+
+}  // namespace
+}  // namespace qb::test

@@ -1,0 +1,212 @@
+// The app's small services: the agent launcher's script and terminal choice, the command-line
+// link, and where the shipped programs are found.
+#include <gmock/gmock.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/AgentLauncher.h"
+#include "app/AppLocations.h"
+#include "app/CLILink.h"
+#include "app/QuietSession.h"
+#include "core/base/QuillbayError.h"
+#include "platform/sim/SimPrograms.h"
+
+namespace qb::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void put(const std::string& path, const std::string& text, fs::perms perms = fs::perms(0644)) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    fs::permissions(path, perms);
+}
+
+class TempHome : public ::testing::Test {
+protected:
+    TempHome() {
+        char pattern[] = "/tmp/qb-services-XXXXXX";
+        if (::mkdtemp(pattern)) home = pattern;
+    }
+    ~TempHome() override {
+        std::error_code ignored;
+        fs::permissions(home, fs::perms::owner_all, ignored);
+        fs::remove_all(home, ignored);
+    }
+    std::string home;
+};
+
+class AgentLauncherTest : public TempHome {
+protected:
+    std::string script() const { return home + "/Library/Application Support/Quillbay/agent.command"; }
+    sim::SimPrograms programs;
+};
+
+TEST_F(AgentLauncherTest, WritesTheScriptAndRunsItInTheChosenTerminal) {
+    programs.onPath = {{"gnome-terminal", "/usr/bin/gnome-terminal"}, {"x-terminal-emulator", "/usr/bin/x-terminal-emulator"}};
+    AgentLauncher::launch({"agent", "--resume", "it's"}, "org.gnome.Terminal", home, programs);
+    EXPECT_EQ(slurp(script()), "#!/bin/sh\ncd -- '" + home +
+                                   "/.config/quillbay' || exit 1\nexec 'agent' '--resume' 'it'\"'\"'s'");
+    struct stat status {};
+    ASSERT_EQ(::stat(script().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0755U);
+    EXPECT_TRUE(fs::is_directory(home + "/.config/quillbay"));
+    EXPECT_THAT(programs.spawned, ElementsAre(std::vector<std::string>{"/usr/bin/gnome-terminal", "--", script()}));
+
+    // Replaced, not appended to.
+    AgentLauncher::launch({"other"}, "org.gnome.Terminal", home, programs);
+    EXPECT_EQ(slurp(script()), "#!/bin/sh\ncd -- '" + home + "/.config/quillbay' || exit 1\nexec 'other'");
+}
+
+TEST_F(AgentLauncherTest, TerminalsAreLookedUpNeverRunAsText) {
+    programs.onPath = {{"x-terminal-emulator", "/usr/bin/x-terminal-emulator"}, {"kitty", "/opt/kitty/bin/kitty"}};
+    programs.desktopEntries = {{"org.example.Term", {"/opt/term/bin/term", "--new-window"}}};
+    struct Case {
+        const char* terminal;
+        std::vector<std::string> command;
+    };
+    const Case cases[] = {
+        {"net.kovidgoyal.kitty", {"/opt/kitty/bin/kitty"}},
+        {"org.example.Term", {"/opt/term/bin/term", "--new-window", "-e"}},
+        // Known, but its program is not installed; unknown; empty; shell text: the default.
+        {"org.alacritty", {"/usr/bin/x-terminal-emulator", "-e"}},
+        {"com.apple.Terminal", {"/usr/bin/x-terminal-emulator", "-e"}},
+        {"", {"/usr/bin/x-terminal-emulator", "-e"}},
+        {"xterm; rm -rf ~", {"/usr/bin/x-terminal-emulator", "-e"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.terminal);
+        EXPECT_EQ(AgentLauncher::terminalCommand(c.terminal, programs), c.command);
+    }
+    programs.onPath.erase("x-terminal-emulator");
+    EXPECT_EQ(AgentLauncher::terminalCommand("", programs), (std::vector<std::string>{"/opt/kitty/bin/kitty"}));
+}
+
+TEST_F(AgentLauncherTest, Failures) {
+    try {
+        AgentLauncher::launch({}, "", home, programs);
+        FAIL() << "an empty command launched";
+    } catch (const QuillbayError& error) {
+        EXPECT_EQ(error.message, "Set an agent command in Settings.");
+        EXPECT_EQ(error.exitCode, 8);
+    }
+    EXPECT_FALSE(fs::exists(script()));
+
+    try {
+        AgentLauncher::launch({"agent"}, "", home, programs);  // no terminal installed
+        FAIL() << "launched without a terminal";
+    } catch (const QuillbayError& error) {
+        EXPECT_EQ(error.message, "Quillbay could not find a terminal app.");
+    }
+
+    programs.onPath = {{"xterm", "/usr/bin/xterm"}};
+    programs.spawnSucceeds = false;
+    try {
+        AgentLauncher::launch({"agent"}, "xterm", home, programs);
+        FAIL() << "a failed start was reported as success";
+    } catch (const QuillbayError& error) {
+        EXPECT_EQ(error.message, "Quillbay could not start the terminal.");
+    }
+
+    // The script cannot be written: nothing starts.
+    programs.spawned.clear();
+    fs::remove_all(home + "/Library");
+    put(home + "/Library", "a file where the folder belongs");
+    EXPECT_THROW(AgentLauncher::launch({"agent"}, "xterm", home, programs), fs::filesystem_error);
+    EXPECT_THAT(programs.spawned, IsEmpty());
+}
+
+class CLILinkTest : public TempHome {
+protected:
+    std::string tool() const { return home + "/Quillbay.app/Contents/MacOS/quillbay-cli"; }
+    std::string first() const { return home + "/usr-local-bin/quillbay"; }
+    std::string second() const { return home + "/.local/bin/quillbay"; }
+    std::string link() { return CLILink::install(std::optional(tool()), {first(), second()}); }
+    static std::string target(const std::string& path) { return fs::read_symlink(path).string(); }
+};
+
+TEST_F(CLILinkTest, LinksAtTheFirstPathReplacingOnlyOldLinks) {
+    put(tool(), "tool", fs::perms(0755));
+    EXPECT_EQ(link(), "Linked quillbay at " + first());
+    EXPECT_EQ(target(first()), tool());
+
+    // A dangling link of an older install is replaced.
+    fs::remove(first());
+    fs::create_symlink(home + "/gone/quillbay-cli", first());
+    EXPECT_EQ(link(), "Linked quillbay at " + first());
+    EXPECT_EQ(target(first()), tool());
+    EXPECT_TRUE(CLILink::symbolic(first()));
+}
+
+TEST_F(CLILinkTest, SomeoneElsesFileOrFolderIsLeftAloneAndTheNextPathTried) {
+    put(tool(), "tool", fs::perms(0755));
+    put(first(), "#!/bin/sh\necho mine\n", fs::perms(0755));
+    EXPECT_EQ(link(), "Linked quillbay at " + second());
+    EXPECT_EQ(slurp(first()), "#!/bin/sh\necho mine\n");
+    EXPECT_FALSE(CLILink::symbolic(first()));
+    EXPECT_EQ(target(second()), tool());
+
+    fs::remove(first());
+    fs::create_directories(first());
+    fs::remove(second());
+    EXPECT_EQ(link(), "Linked quillbay at " + second());
+    EXPECT_TRUE(fs::is_directory(first()));
+}
+
+TEST_F(CLILinkTest, ReportsAMissingToolAndPathsThatAllFail) {
+    EXPECT_EQ(CLILink::install(std::nullopt, {first(), second()}), "The quillbay command is not in this build.");
+    EXPECT_FALSE(fs::exists(home + "/usr-local-bin"));
+    put(tool(), "tool", fs::perms(0755));
+    put(home + "/usr-local-bin", "a file where the folder belongs");
+    put(second(), "someone's own quillbay");
+    EXPECT_EQ(link(), "Could not link quillbay. Copy the command into a directory on your PATH.");
+    EXPECT_EQ(slurp(second()), "someone's own quillbay");
+    EXPECT_FALSE(CLILink::symbolic(home + "/nothing-here"));
+}
+
+class AppLocationsTest : public TempHome {};
+
+TEST_F(AppLocationsTest, ProgramsAreFoundInsideOrBesideTheBundle) {
+    EXPECT_EQ(AppLocations::bundleOf("/opt/Quillbay.app/Contents/MacOS/QuillbayMenu"), "/opt/Quillbay.app");
+    EXPECT_EQ(AppLocations::bundleOf("/build/src/tray/QuillbayMenu"), "/build/src/tray");
+    EXPECT_EQ(AppLocations::bundleOf("/Contents/MacOS/QuillbayMenu"), "/Contents/MacOS");
+
+    const std::string program = home + "/Quillbay.app/Contents/MacOS/QuillbayMenu";
+    EXPECT_EQ(AppLocations::hostBinary(program), std::nullopt);
+    EXPECT_EQ(AppLocations::commandBinary(program), std::nullopt);
+
+    put(home + "/QuillbayWebHost", "host", fs::perms(0755));
+    put(home + "/quillbay", "tool", fs::perms(0755));
+    EXPECT_EQ(AppLocations::hostBinary(program), home + "/QuillbayWebHost");
+    EXPECT_EQ(AppLocations::commandBinary(program), home + "/quillbay");
+
+    put(home + "/Quillbay.app/Contents/MacOS/QuillbayWebHost", "host", fs::perms(0644));  // not executable
+    put(home + "/Quillbay.app/Contents/MacOS/quillbay-cli", "tool", fs::perms(0755));
+    EXPECT_EQ(AppLocations::hostBinary(program), home + "/QuillbayWebHost");
+    EXPECT_EQ(AppLocations::commandBinary(program), home + "/Quillbay.app/Contents/MacOS/quillbay-cli");
+}
+
+TEST(QuietSessionTest, OnlyWebAddressesAreFetched) {
+    for (const char* url : {"ftp://example.com/icon.png", "not a url", "", "file:///etc/passwd"}) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(QuietSession::bytes(url), std::nullopt);
+    }
+}
+
+}  // namespace
+}  // namespace qb::test

@@ -1,0 +1,289 @@
+// Web-host upkeep, the autostart entry and the updater on the simulated desktop: host programs
+// replaced at once or once a web app quits, bundles found by folder and by configuration, the
+// login item's file, and the notify-only update checks with their banners.
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "AppModelFixture.h"
+#include "app/LoginItem.h"
+#include "core/update/UpdateStamp.h"
+
+namespace qb::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr const char* mailId = "app.quillbay.web.mail";
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void put(const std::string& path, const std::string& text, std::filesystem::perms perms = std::filesystem::perms(0644)) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    std::filesystem::permissions(path, perms);
+}
+
+class UpkeepTest : public AppModelFixture {
+protected:
+    std::string program() const { return home + "/Quillbay.app/Contents/MacOS/QuillbayMenu"; }
+    std::string apps() const { return home + "/Applications/Quillbay Apps"; }
+    std::string hostOf(const std::string& bundle) const { return bundle + "/Contents/MacOS/QuillbayWebHost"; }
+
+    // The app ships "new host"; each bundle starts with "old host".
+    void shipHost() { put(home + "/Quillbay.app/Contents/MacOS/QuillbayWebHost", "new host", std::filesystem::perms(0755)); }
+    std::string bundle(const std::string& name, const std::optional<std::string>& identifier) {
+        const std::string path = apps() + "/" + name + ".app";
+        put(hostOf(path), "old host", std::filesystem::perms(0755));
+        std::string plist = "<plist><dict><key>CFBundleName</key><string>" + name + "</string>";
+        if (identifier) plist += "<key>CFBundleIdentifier</key><string>" + *identifier + "</string>";
+        put(path + "/Contents/Info.plist", plist + "</dict></plist>");
+        return path;
+    }
+    AppModel& startUpkeep() {
+        AppModel& app = start();
+        app.setProgramPath(program());
+        return app;
+    }
+    void quit(std::int32_t pid) {
+        desktop.app(pid).terminated = true;
+        desktop.advance(AppModel::hostQuitPollSeconds);
+    }
+};
+
+TEST_F(UpkeepTest, StaleHostsAreReplacedAtOnceUnlessTheWebAppRuns) {
+    shipHost();
+    const std::string mail = bundle("Mail", mailId);
+    const std::string chat = bundle("Chat", "app.quillbay.web.chat");
+    desktop.addApp(301, mailId, "Mail");
+    AppModel& app = startUpkeep();
+
+    app.refreshStaleWebHosts();
+    EXPECT_EQ(slurp(hostOf(chat)), "new host");
+    EXPECT_EQ(slurp(hostOf(mail)), "old host");
+    EXPECT_EQ(app.pendingHostRefreshes(), (std::map<std::string, std::string>{{mailId, mail}}));
+    EXPECT_TRUE(app.watchingHostQuits());
+    // Registered with the desktop under the controller's home.
+    EXPECT_TRUE(std::filesystem::exists(home + "/.local/share/applications/app.quillbay.web.chat.desktop"));
+
+    desktop.advance(5);  // other apps quitting, or nothing happening, change nothing
+    desktop.app(sim::fixture::browserPid).terminated = true;
+    desktop.advance(1);
+    EXPECT_EQ(slurp(hostOf(mail)), "old host");
+
+    quit(301);
+    EXPECT_EQ(slurp(hostOf(mail)), "new host");
+    EXPECT_TRUE(app.pendingHostRefreshes().empty());
+    EXPECT_FALSE(app.watchingHostQuits());
+}
+
+TEST_F(UpkeepTest, TheLastOfTwoRunningCopiesQuittingTriggersTheRefresh) {
+    shipHost();
+    const std::string mail = bundle("Mail", mailId);
+    desktop.addApp(301, mailId, "Mail");
+    desktop.addApp(302, mailId, "Mail");
+    AppModel& app = startUpkeep();
+    app.refreshStaleWebHosts();
+
+    quit(301);
+    EXPECT_EQ(slurp(hostOf(mail)), "old host");
+    EXPECT_TRUE(app.watchingHostQuits());
+    quit(302);
+    EXPECT_EQ(slurp(hostOf(mail)), "new host");
+    EXPECT_FALSE(app.watchingHostQuits());
+}
+
+TEST_F(UpkeepTest, CurrentHostsAndAMissingShippedHostChangeNothing) {
+    const std::string mail = bundle("Mail", mailId);
+    AppModel& app = startUpkeep();
+    app.refreshStaleWebHosts();  // this build ships no host program
+    EXPECT_EQ(slurp(hostOf(mail)), "old host");
+
+    put(home + "/Quillbay.app/Contents/MacOS/QuillbayWebHost", "old host", std::filesystem::perms(0755));
+    desktop.addApp(301, mailId, "Mail");
+    app.refreshStaleWebHosts();  // running, but current
+    EXPECT_TRUE(app.pendingHostRefreshes().empty());
+    EXPECT_FALSE(app.watchingHostQuits());
+}
+
+TEST_F(UpkeepTest, InstalledHostsComeFromTheFolderAndTheConfiguration) {
+    bundle("Mail", mailId);                  // in the folder only
+    bundle("Notes", std::nullopt);           // configured, no identifier in its Info.plist
+    bundle("Stray", std::nullopt);           // neither: skipped
+    std::filesystem::create_directories(apps() + "/Empty.app");  // no host program: skipped
+    WebAppRecord notes;
+    notes.slug = "notes";
+    notes.spec.url = "https://notes.example";
+    notes.spec.name = "Notes";
+    notes.spec.bundleIdentifier = "app.quillbay.web.notes";
+    WebAppRecord evil = notes;  // a hand-edited name that leaves the folder
+    evil.slug = "evil";
+    evil.spec.name = "..";
+    evil.spec.bundleIdentifier = "app.quillbay.web.evil";
+    config.apps = {notes, evil};
+    AppModel& app = startUpkeep();
+    EXPECT_THAT(app.installedWebHosts(),
+                ElementsAre(AppModel::InstalledWebHost{apps() + "/Mail.app", mailId},
+                            AppModel::InstalledWebHost{apps() + "/Notes.app", "app.quillbay.web.notes"}));
+}
+
+TEST_F(UpkeepTest, LoginItemFollowsTheSettingAsAnAutostartEntry) {
+    config.general.launchAtLogin = true;
+    AppModel& app = startUpkeep();
+    app.setProgramPath("/opt/My \"Apps\"/100%/QuillbayMenu");
+    app.syncLoginItem();
+    const std::string entry = home + "/.config/autostart/app.quillbay.mac.desktop";
+    EXPECT_EQ(slurp(entry),
+              "[Desktop Entry]\nType=Application\nName=Quillbay\n"
+              "Exec=\"/opt/My \\\\\"Apps\\\\\"/100%%/QuillbayMenu\"\nStartupWMClass=app.quillbay.mac\n");
+    EXPECT_TRUE(LoginItem::isEnabled(home, "/opt/My \"Apps\"/100%/QuillbayMenu"));
+
+    // The app moved: the entry is rewritten for the new place.
+    app.setProgramPath("/usr/lib/quillbay/QuillbayMenu");
+    app.syncLoginItem();
+    EXPECT_EQ(slurp(entry), LoginItem::entryText("/usr/lib/quillbay/QuillbayMenu"));
+
+    QuillbayConfig off = app.config();
+    off.general.launchAtLogin = false;
+    app.setConfig(off);
+    app.syncLoginItem();
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_EQ(app.banner(), "");
+}
+
+TEST_F(UpkeepTest, ARefusedLoginItemChangeShowsTheBannerAndIsTriedAgain) {
+    config.general.launchAtLogin = true;
+    put(home + "/.config/autostart", "a file where the folder belongs");
+    AppModel& app = startUpkeep();
+    app.syncLoginItem();
+    EXPECT_EQ(app.banner(), "Quillbay could not change launch at login.");
+    EXPECT_FALSE(app.bannerIsSuccess());
+
+    std::filesystem::remove(home + "/.config/autostart");
+    app.setBanner("");
+    app.syncLoginItem();
+    EXPECT_TRUE(LoginItem::isEnabled(home, program()));
+    EXPECT_EQ(app.banner(), "");
+}
+
+class UpdaterTest : public AppModelFixture {
+protected:
+    static constexpr const char* feed = "https://updates.example/feed.json";
+    const std::string version{QuillbayVersion::current};
+    const std::string feedQuery = "https://updates.example/feed.json?version=" + version;
+    std::string stampFile() const { return home + "/Library/Application Support/Quillbay/update-check.json"; }
+};
+
+TEST_F(UpdaterTest, WithoutAFeedACheckSaysSoAndFetchesNothing) {
+    AppModel& app = start();
+    app.setUpdateFeed(std::nullopt);
+    app.startUpdater();
+    UpdateChecker* updater = app.prepareUpdater();
+    ASSERT_TRUE(updater);
+    EXPECT_TRUE(updater->started());
+    updater->checkForUpdates();
+    desktop.runUntilIdle();
+    EXPECT_EQ(app.banner(), "This build has no update feed.");
+    EXPECT_FALSE(app.bannerIsSuccess());
+    EXPECT_THAT(desktop.fetcher.requests(), IsEmpty());
+}
+
+TEST_F(UpdaterTest, ProbeModeMakesNoUpdater) {
+    AppModel& app = start(true);
+    EXPECT_EQ(app.prepareUpdater(), nullptr);
+    app.startUpdater();
+    EXPECT_EQ(app.prepareUpdater(), nullptr);
+}
+
+TEST_F(UpdaterTest, TheUpdaterIsMadeOnceWithAutomaticChecksAsConfigured) {
+    config.general.checkForUpdates = false;
+    AppModel& app = start();
+    UpdateChecker* updater = app.prepareUpdater();
+    ASSERT_TRUE(updater);
+    EXPECT_FALSE(updater->automaticallyChecks());
+    EXPECT_FALSE(UpdateChecker::automaticallyDownloads());
+    EXPECT_EQ(app.prepareUpdater(), updater);
+}
+
+TEST_F(UpdaterTest, UserChecksReportEveryOutcome) {
+    struct Case {
+        std::string body;  // empty: the server cannot be reached
+        std::string banner;
+        bool success;
+    };
+    const Case cases[] = {
+        {R"({"version":"99.1.0","downloadURL":"https://example.com/q.tar"})",
+         "Quillbay 99.1.0 is available. Download it from https://example.com/q.tar.", true},
+        {R"({"version":"v99"})", "Quillbay v99 is available.", true},
+        {R"({"version":")" + version + "\"}", "Quillbay " + version + " is up to date.", true},
+        {R"({"version":""})", "Quillbay could not check for updates.", false},
+        {"not json", "Quillbay could not check for updates.", false},
+        {"", "Quillbay could not check for updates.", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.banner);
+        desktop.fetcher.reset();
+        if (!c.body.empty()) desktop.fetcher.serve(feedQuery, c.body);
+        AppModel& app = start();
+        app.setUpdateFeed(std::string(feed));
+        app.prepareUpdater()->checkForUpdates();
+        EXPECT_TRUE(app.prepareUpdater()->checking());
+        desktop.runUntilIdle();
+        EXPECT_EQ(app.banner(), c.banner);
+        EXPECT_EQ(app.bannerIsSuccess(), c.success);
+        EXPECT_THAT(desktop.fetcher.requests(), ElementsAre(feedQuery));
+        EXPECT_TRUE(UpdateDisk::load(stampFile()));
+    }
+}
+
+TEST_F(UpdaterTest, AutomaticChecksRunDailyAndReportOnlyANewVersion) {
+    desktop.fetcher.serve(feedQuery, R"({"version":")" + version + "\"}");
+    AppModel& app = start();
+    app.setUpdateFeed(std::string(feed));
+    app.startUpdater();
+    desktop.runUntilIdle();
+    EXPECT_EQ(desktop.fetcher.requests().size(), 1U);
+    EXPECT_EQ(app.banner(), "");  // up to date: nothing to say
+    EXPECT_EQ(UpdateDisk::load(stampFile())->latestVersion, version);
+
+    app.startUpdater();  // started once only
+    desktop.advance(UpdateChecker::automaticPollSeconds);  // within the day: no check
+    EXPECT_EQ(desktop.fetcher.requests().size(), 1U);
+
+    // A day later (the stamp says so) a newer version is reported.
+    UpdateStamp old = *UpdateDisk::load(stampFile());
+    old.lastAttemptAt -= std::chrono::hours(24);
+    UpdateDisk::save(old, stampFile());
+    desktop.fetcher.serve(feedQuery, R"({"version":"99.2"})");
+    desktop.advance(UpdateChecker::automaticPollSeconds);
+    EXPECT_EQ(desktop.fetcher.requests().size(), 2U);
+    EXPECT_EQ(app.banner(), "Quillbay 99.2 is available.");
+}
+
+TEST_F(UpdaterTest, AutomaticChecksOffOrARecentAttemptFetchNothing) {
+    UpdateDisk::save({std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()), {}, {}}, stampFile());
+    AppModel& app = start();
+    app.setUpdateFeed(std::string(feed));
+    app.startUpdater();
+    desktop.runUntilIdle();
+    EXPECT_THAT(desktop.fetcher.requests(), IsEmpty());
+
+    std::filesystem::remove(stampFile());
+    QuillbayConfig off = app.config();
+    off.general.checkForUpdates = false;
+    app.setConfig(off);
+    app.prepareUpdater()->setAutomaticallyChecks(false);
+    desktop.advance(UpdateChecker::automaticPollSeconds);
+    EXPECT_THAT(desktop.fetcher.requests(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace qb::test
