@@ -1,4 +1,4 @@
-// Addresses of outside services the core knows about. None is configured in this build.
+// Addresses of outside services the core knows about, fixed when the program is built.
 #pragma once
 
 #include <optional>
@@ -6,7 +6,8 @@
 
 namespace qb::ServiceEndpoints {
 
-// The update feed; no address is set, so nothing checks the feed on its own.
-inline std::optional<std::string> updateFeedURL() { return std::nullopt; }
+// The update feed: the address the build was configured with (-DQB_UPDATE_FEED_URL=...), or
+// none, in which case nothing checks for updates.
+std::optional<std::string> updateFeedURL();
 
 }  // namespace qb::ServiceEndpoints

@@ -1,0 +1,108 @@
+// Panels as Qt top-level windows. A panel leaves the table before the controller hears of its
+// close, so a controller that reopens the same id during the notice gets a new window.
+#include "ui/panels/QtPanelHost.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+#include "ui/panels/KeyPanel.h"
+
+namespace qb::ui {
+
+namespace {
+
+int rounded(double value) { return static_cast<int>(std::lround(value)); }
+
+}  // namespace
+
+QtPanelHost::~QtPanelHost() {
+    for (auto& [handle, window] : panels_) {
+        window->onWillClose = nullptr;
+        delete window;
+    }
+}
+
+double QtPanelHost::flipHeight() {
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry().topLeft() == QPoint(0, 0)) return screen->geometry().height();
+    }
+    if (QScreen* primary = QGuiApplication::primaryScreen()) return primary->geometry().height();
+    return 0;
+}
+
+port::PanelHandle QtPanelHost::create(const port::PanelSpec& spec) {
+    const port::PanelHandle handle = next_++;
+    QWidget* content = factory_ ? factory_(spec.windowId) : nullptr;
+    auto* window = new KeyPanel(QString::fromStdString(spec.title), content);
+    window->setObjectName(QString::fromStdString("panel-" + spec.windowId));
+    window->resize(rounded(spec.contentSize.width), rounded(spec.contentSize.height));
+    window->move(0, rounded(flipHeight() - spec.contentSize.height));
+    window->onWillClose = [this, handle] {
+        const auto found = panels_.find(handle);
+        if (found == panels_.end()) return;
+        KeyPanel* closing = found->second;
+        panels_.erase(found);
+        if (willClose_) willClose_(handle);
+        closing->deleteLater();
+    };
+    panels_[handle] = window;
+    return handle;
+}
+
+KeyPanel* QtPanelHost::window(port::PanelHandle panel) const {
+    const auto found = panels_.find(panel);
+    return found == panels_.end() ? nullptr : found->second;
+}
+
+std::optional<port::Rect> QtPanelHost::frame(port::PanelHandle panel) {
+    KeyPanel* w = window(panel);
+    if (!w) return std::nullopt;
+    const QRect g = w->geometry();
+    return port::Rect{double(g.x()), flipHeight() - g.y() - g.height(), double(g.width()), double(g.height())};
+}
+
+void QtPanelHost::setFrame(port::PanelHandle panel, const port::Rect& frame) {
+    KeyPanel* w = window(panel);
+    if (!w) return;
+    w->setGeometry(rounded(frame.x), rounded(flipHeight() - frame.y - frame.height), rounded(frame.width),
+                   rounded(frame.height));
+}
+
+void QtPanelHost::setMinimumContentSize(port::PanelHandle panel, port::Size size) {
+    if (KeyPanel* w = window(panel)) w->setMinimumSize(rounded(size.width), rounded(size.height));
+}
+
+void QtPanelHost::makeKeyAndOrderFront(port::PanelHandle panel) {
+    KeyPanel* w = window(panel);
+    if (!w) return;
+    if (w->isMinimized()) w->showNormal();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void QtPanelHost::orderFrontRegardless(port::PanelHandle panel) {
+    KeyPanel* w = window(panel);
+    if (!w) return;
+    if (w->isMinimized()) w->showNormal();
+    w->show();
+    w->raise();
+}
+
+void QtPanelHost::close(port::PanelHandle panel) {
+    if (KeyPanel* w = window(panel)) w->close();
+}
+
+void QtPanelHost::closeMenus() {
+    // Closing a popup may reveal its parent popup (a submenu's menu): close them all.
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup) return;
+        popup->close();
+    }
+}
+
+}  // namespace qb::ui

@@ -1,0 +1,58 @@
+// The panel host of the tray program: every app panel is a KeyPanel, a real top-level window.
+// Content comes from a factory by window id; until a view exists for an id the panel shows its
+// title. Frames are content rectangles in the bottom-left space of the screen port, flipped at
+// the height of the screen at origin 0,0 (else the primary one). Main thread only.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/ports/PanelHostPort.h"
+
+class QWidget;
+
+namespace qb::ui {
+
+class KeyPanel;
+
+class QtPanelHost : public port::PanelHostPort {
+public:
+    // Makes the view of a window id, or nullptr for the title placeholder.
+    using ContentFactory = std::function<QWidget*(const std::string& windowId)>;
+
+    QtPanelHost() = default;
+    // Deletes the open panels without close notices (the controller may already be gone).
+    ~QtPanelHost() override;
+    QtPanelHost(const QtPanelHost&) = delete;
+    QtPanelHost& operator=(const QtPanelHost&) = delete;
+
+    void setContentFactory(ContentFactory factory) { factory_ = std::move(factory); }
+
+    void setWillClose(std::function<void(port::PanelHandle)> handler) override { willClose_ = std::move(handler); }
+    port::PanelHandle create(const port::PanelSpec& spec) override;
+    std::optional<port::Rect> frame(port::PanelHandle panel) override;
+    void setFrame(port::PanelHandle panel, const port::Rect& frame) override;
+    void setMinimumContentSize(port::PanelHandle panel, port::Size size) override;
+    void makeKeyAndOrderFront(port::PanelHandle panel) override;
+    void orderFrontRegardless(port::PanelHandle panel) override;
+    void close(port::PanelHandle panel) override;
+    // Closes the open popup menus (the tray menu).
+    void closeMenus() override;
+
+    // The window of an open panel; nullptr otherwise.
+    KeyPanel* window(port::PanelHandle panel) const;
+
+    // The height bottom-left frames are flipped at.
+    static double flipHeight();
+
+private:
+    std::map<port::PanelHandle, KeyPanel*> panels_;
+    std::function<void(port::PanelHandle)> willClose_;
+    ContentFactory factory_;
+    port::PanelHandle next_ = 1;
+};
+
+}  // namespace qb::ui
