@@ -135,6 +135,20 @@ TEST_F(UpkeepTest, InstalledHostsComeFromTheFolderAndTheConfiguration) {
                             AppModel::InstalledWebHost{apps() + "/Notes.app", "app.quillbay.web.notes"}));
 }
 
+TEST_F(UpkeepTest, MissingBundlesAreWrittenAgainAndAFailureStaysInTheBanner) {
+    writeConfig("version = 1\n\n[apps.mail]\nname = \"Mail\"\nurl = \"https://mail.example.com/\"\n");
+    AppModel& app = launch();
+    app.reconcileMissingApps();
+    EXPECT_TRUE(std::filesystem::exists(apps() + "/Mail.app/Contents/Info.plist"));
+    EXPECT_EQ(app.banner(), "");
+
+    std::filesystem::remove_all(home + "/Applications");
+    put(home + "/Applications", "a file where the folder belongs");
+    app.reconcileMissingApps();
+    EXPECT_EQ(app.banner(), "Not a directory: " + apps() + "/Mail.app/Contents/MacOS.");
+    EXPECT_FALSE(app.bannerIsSuccess());
+}
+
 TEST_F(UpkeepTest, LoginItemFollowsTheSettingAsAnAutostartEntry) {
     config.general.launchAtLogin = true;
     AppModel& app = startUpkeep();
