@@ -13,6 +13,7 @@
 #include "tray/SingleInstance.h"
 #include "tray/TrayIcon.h"
 #include "ui/overlay/QtOverlays.h"
+#include "ui/panels/QtPanelHost.h"
 
 namespace qb::tray {
 
@@ -28,6 +29,12 @@ TrayApp::TrayApp(Options options) {
     desktop_ = std::make_unique<linux_desktop::LinuxDesktop>();
     overlays_ = std::make_unique<ui::QtOverlays>(desktop_->x11().screens());
     desktop_->useOverlays(overlays_.get());
+    panels_ = std::make_unique<ui::QtPanelHost>();
+    // Our panels are never windows the tiling acts on.
+    panels_->setWindowMarker([desktop = desktop_.get()](std::uint64_t window) {
+        desktop->x11().workspace().markOwnWindow(static_cast<std::uint32_t>(window));
+    });
+    desktop_->usePanels(panels_.get());
     AppModel::Options modelOptions{options.home, options.setupStep.has_value()};
     modelOptions.hostBinary = options.hostBinary;
     model_ = std::make_unique<AppModel>(desktop_->ports(), modelOptions);
@@ -48,6 +55,7 @@ TrayApp::~TrayApp() {
     icon_.reset();
     if (overlays_) overlays_->unbind();
     model_.reset();
+    panels_.reset();
     overlays_.reset();
     desktop_.reset();
     instance_.reset();

@@ -84,6 +84,13 @@ std::string X11Workspace::bundleIdentifier(const X11Window& window) {
     return "";
 }
 
+void X11Workspace::markOwnWindow(std::uint32_t window) {
+    const std::string_view id = ownBundleIdentifier;
+    xcb_change_property(connection_.xcb(), XCB_PROP_MODE_REPLACE, window, connection_.atoms().bundleIdentifier,
+                        connection_.atoms().utf8String, 8, static_cast<std::uint32_t>(id.size()), id.data());
+    connection_.flush();
+}
+
 std::vector<X11Workspace::Client> X11Workspace::clients() {
     std::vector<Client> out;
     for (xcb_window_t id : X11Windows::clients(connection_)) {

@@ -44,6 +44,10 @@ public:
     // The identifier reported for a window (see the class comment).
     std::string bundleIdentifier(const X11Window& window);
 
+    // Marks a window of this program as the app's own (our identifier property), so it is
+    // never listed as another application's window: the app's panels.
+    void markOwnWindow(std::uint32_t window);
+
 private:
     struct Client {
         X11Window window;

@@ -49,6 +49,7 @@ port::PanelHandle QtPanelHost::create(const port::PanelSpec& spec) {
         closing->deleteLater();
     };
     panels_[handle] = window;
+    if (marker_) marker_(static_cast<std::uint64_t>(window->winId()));
     return handle;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -30,6 +31,9 @@ public:
     QtPanelHost& operator=(const QtPanelHost&) = delete;
 
     void setContentFactory(ContentFactory factory) { factory_ = std::move(factory); }
+    // Called with each new panel's native window before it is first shown, so the desktop
+    // backend can mark it as the app's own (never a window the tiling acts on).
+    void setWindowMarker(std::function<void(std::uint64_t nativeWindow)> marker) { marker_ = std::move(marker); }
 
     void setWillClose(std::function<void(port::PanelHandle)> handler) override { willClose_ = std::move(handler); }
     port::PanelHandle create(const port::PanelSpec& spec) override;
@@ -52,6 +56,7 @@ private:
     std::map<port::PanelHandle, KeyPanel*> panels_;
     std::function<void(port::PanelHandle)> willClose_;
     ContentFactory factory_;
+    std::function<void(std::uint64_t)> marker_;
     port::PanelHandle next_ = 1;
 };
 

@@ -71,6 +71,14 @@ TEST_F(X11WorkspaceTest, BundleIdentifiersComeFromOurPropertyThenGtkThenDesktopE
     EXPECT_FALSE(workspace_->runningApplication(own.pid()).has_value());
 }
 
+TEST_F(X11WorkspaceTest, AWindowMarkedAsOursIsNoLongerListed) {
+    Client& panel = openClient({"--class", "QuillbayMenu,QuillbayMenu"});
+    ASSERT_TRUE(appOf(panel));
+    workspace_->markOwnWindow(panel.window);
+    EXPECT_FALSE(appOf(panel).has_value());
+    EXPECT_FALSE(workspace_->runningApplication(panel.pid()).has_value());
+}
+
 TEST_F(X11WorkspaceTest, ActivateHideAndFrontmost) {
     Client& first = openClient({"--class", "one,One"});
     Client& second = openClient({"--class", "two,Two"});

@@ -49,6 +49,17 @@ TEST_F(QtPanelHostTest, APanelIsAHiddenKeyWindowUntilShownWithItsTitle) {
     grabView(window, "panel-settings-placeholder");
 }
 
+TEST_F(QtPanelHostTest, EachNewPanelIsMarkedAsTheAppsOwnBeforeItShows) {
+    std::vector<std::uint64_t> marked;
+    host.setWindowMarker([&marked](std::uint64_t window) { marked.push_back(window); });
+    const auto handle = host.create({"settings", "Settings", {300, 200}});
+    ASSERT_EQ(marked.size(), 1U);
+    EXPECT_EQ(marked.front(), static_cast<std::uint64_t>(host.window(handle)->winId()));
+    EXPECT_FALSE(host.window(handle)->isVisible());
+    host.makeKeyAndOrderFront(handle);
+    EXPECT_EQ(marked.size(), 1U);
+}
+
 TEST_F(QtPanelHostTest, FramesAreBottomLeftContentRectangles) {
     const double flip = QtPanelHost::flipHeight();
     ASSERT_GT(flip, 0);
