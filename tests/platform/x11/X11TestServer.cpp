@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -172,6 +171,7 @@ bool X11TestServer::startXfwm4(std::string& why) {
     if (!address || address->empty()) return (why = "the D-Bus session bus did not start"), false;
     // Everything started from here on (the manager, GTK clients) uses this bus, without the
     // accessibility bus GTK would start beside it.
+    busAddress_ = *address;
     ::setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
     ::setenv("NO_AT_BRIDGE", "1", 1);
     std::vector<std::string> environment = private_;
@@ -249,24 +249,24 @@ bool X11TestServer::probeManaged(xcb_window_t root) {
 
 namespace {
 
-// The processes whose parent is `parent`, read from /proc.
-std::vector<pid_t> childrenOf(pid_t parent) {
+// The services a session bus started: it hands them its address as DBUS_STARTER_ADDRESS
+// (they are not its children: it starts them detached).
+std::vector<pid_t> servicesOf(const std::string& address) {
     std::vector<pid_t> out;
+    if (address.empty()) return out;
+    const std::string entry = "DBUS_STARTER_ADDRESS=" + address;
     std::error_code error;
     for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(it->path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        // "pid (command) state ppid ...": the command may hold spaces, so read after its ')'.
-        const auto close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 1));
-        char state = 0;
-        long ppid = 0;
-        rest >> state >> ppid;
-        if (ppid == parent && state != 'Z') out.push_back(static_cast<pid_t>(std::stol(name)));
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream environ(it->path() / "environ", std::ios::binary);
+        std::string variable;
+        while (std::getline(environ, variable, '\0')) {
+            if (variable == entry) {
+                out.push_back(static_cast<pid_t>(std::stol(name)));
+                break;
+            }
+        }
     }
     return out;
 }
@@ -286,7 +286,7 @@ X11TestServer::~X11TestServer() {
     manager_.reset();
     // Services the bus started (xfwm4's settings store) save their files when the bus goes:
     // they are waited for, so the folder is removed after them.
-    const std::vector<pid_t> services = bus_ ? childrenOf(bus_->pid()) : std::vector<pid_t>{};
+    const std::vector<pid_t> services = servicesOf(busAddress_);
     bus_.reset();
     for (pid_t service : services) {
         for (int attempt = 0; attempt < 500 && !ended(service); ++attempt) wait(10);

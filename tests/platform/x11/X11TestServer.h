@@ -53,6 +53,7 @@ private:
     int lockFd_ = -1;
     std::unique_ptr<ChildProcess> xvfb_;
     std::unique_ptr<ChildProcess> bus_;
+    std::string busAddress_;
     std::unique_ptr<ChildProcess> manager_;
     xcb_connection_t* keeper_ = nullptr;
 };
