@@ -1,9 +1,50 @@
-// Services of the rest of the controller that the tiling dispatch calls. Until the agent
-// launcher joins the controller it does nothing.
+// The agent hotkey: the configured agent command in a terminal, with a toast naming both, or
+// the settings window's agents tab with the reason it could not start.
 #include "app/AppModel.h"
+
+#include <exception>
+
+#include "app/AgentLauncher.h"
+#include "core/base/QuillbayError.h"
+#include "core/setup/SetupChoices.h"
 
 namespace qb {
 
-void AppModel::launchAgent() {}
+namespace {
+
+// The part after the last "/", or the whole text without one.
+std::string lastComponent(const std::string& text) {
+    const auto slash = text.rfind('/');
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+}  // namespace
+
+void AppModel::launchAgent() {
+    const GeneralConfig& general = config_.general;
+    try {
+        AgentLauncher::launch(general.agentCommand, general.terminalBundleIdentifier, home(), ports_.programs);
+    } catch (const QuillbayError& error) {
+        setBanner(error.message);
+        setSettingsTab(SettingsTab::agents);
+        show(std::string(settingsWindow));
+        return;
+    } catch (const std::exception& error) {
+        setBanner(error.what());
+        setSettingsTab(SettingsTab::agents);
+        show(std::string(settingsWindow));
+        return;
+    }
+    std::string terminal = "Terminal";
+    if (!general.terminalBundleIdentifier.empty()) terminal = lastComponent(general.terminalBundleIdentifier);
+    for (const auto& known : SetupChoices::terminals()) {
+        if (known.bundleIdentifier == general.terminalBundleIdentifier) {
+            terminal = known.name;
+            break;
+        }
+    }
+    const std::string command = general.agentCommand.empty() ? "" : lastComponent(general.agentCommand.front());
+    overlay_.showAgentToast(terminal, command);
+}
 
 }  // namespace qb
