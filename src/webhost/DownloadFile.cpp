@@ -14,7 +14,8 @@ namespace qb::webhost::DownloadFile {
 
 std::string numberedName(std::string_view safeName, int n) {
     const std::size_t dot = safeName.rfind('.');
-    const std::string counter = "-" + std::to_string(n);
+    std::string counter(1, '-');
+    counter += std::to_string(n);
     if (dot == std::string_view::npos || dot == 0) return std::string(safeName) + counter;
     return std::string(safeName.substr(0, dot)) + counter + std::string(safeName.substr(dot));
 }

@@ -25,11 +25,14 @@ bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lowerWord) 
     return true;
 }
 
-// The absolute address of `address` against `base`; none for data: addresses, unparsable
+// The absolute address of `address` (spaces escaped) against `base`; none for data: addresses, unparsable
 // texts and anything but an http or https address with a host (the only icons we fetch).
 std::optional<std::string> resolve(std::string_view address, std::string_view base) {
     if (address.starts_with("data:")) return std::nullopt;
-    const std::optional<Url> url = Url::parse(address, base);
+    // Pages write icon links with spaces ("/icons/app icon.png"), which browsers accept.
+    std::string spaced;
+    for (const char c : address) spaced += c == ' ' ? std::string("%20") : std::string(1, c);
+    const std::optional<Url> url = Url::parse(spaced, base);
     if (!url || !url->isWebAddress()) return std::nullopt;
     return url->text();
 }

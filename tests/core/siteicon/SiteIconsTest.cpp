@@ -42,6 +42,7 @@ TEST(SiteIconsTest, CandidatesOfARealPage) {
         {"https://cdn.example.com/touch.png", std::nullopt, "apple-touch-icon"},
         {"https://mail.example.com/mask.svg", std::nullopt, "mask-icon"},
         {"https://static.example.com/i/192.png", 192, "icon"},
+        {"https://mail.example.com/has%20space.png", std::nullopt, "icon"},  // as a browser reads it
         {"https://mail.example.com/manifest.webmanifest", std::nullopt, "manifest"},
     };
     EXPECT_EQ(iconCandidatesFromHtml(html, page), expected);

@@ -14,11 +14,16 @@ TEST(WebAddressTest, AcceptsHttpAndHttpsWithHostReturningTheTrimmedText) {
     EXPECT_EQ(validatedWebURL("  https://mail.example.com/inbox?x=1 \n"), "https://mail.example.com/inbox?x=1");
     EXPECT_EQ(validatedWebURL("HTTPS://Example.com"), "HTTPS://Example.com");
     EXPECT_EQ(validatedWebURL("\u00A0http://a.b\u2028"), "http://a.b");
+    // Pasted addresses with characters browsers accept are escaped outside the host.
+    EXPECT_EQ(validatedWebURL("https://git.example/issues?label_name[]=bug"),
+              "https://git.example/issues?label_name%5B%5D=bug");
+    EXPECT_EQ(validatedWebURL("https://wiki.example/A page|x"), "https://wiki.example/A%20page%7Cx");
 }
 
 TEST(WebAddressTest, RefusesOtherAddressesQuotingTheInputUntrimmed) {
     for (const char* input : {"mail.example.com", " ftp://example.com ", "https://", "https:///path",
-                              "mailto:a@example.com", "", "   "}) {
+                              "mailto:a@example.com", "", "   ",
+                              "https://exa mple.com/", "https://a.example|b/"}) {
         try {
             validatedWebURL(input);
             ADD_FAILURE() << input;
