@@ -111,6 +111,7 @@ data="$HOME/.local/share/quillbay/web-data"
 [[ $(id -u) -eq 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1  # the engine refuses its sandbox as root
 
 paints() { wc -l <"$work/painted"; }
+painted_since() { test "$(paints)" -gt "$1"; }
 descendants() { local p; for p in $(pgrep -P "$1" || true); do echo "$p"; descendants "$p"; done; }
 memory() {  # pid -> "RSS PSS" in MB over the process and its descendants
   local total_rss=0 total_pss=0 p rss pss
@@ -123,35 +124,35 @@ memory() {  # pid -> "RSS PSS" in MB over the process and its descendants
 }
 median() { sort -n | awk '{ a[NR] = $1 } END { m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.0f", m }'; }
 
-# start_to_paint NAME program args...: milliseconds from start to the page's report; leaves the
-# process running in $running.
+# start_to_paint program args...: sets $elapsed to the milliseconds from start to the page's
+# report and leaves the process running as $running.
 start_to_paint() {
   local before start end
   before=$(paints)
   start=$(date +%s%N)
   "$@" >/dev/null 2>&1 &
   running=$!
-  wait_for 60 test "$(paints)" -gt "$before" || { echo "webhost-bench: no paint" >&2; exit 1; }
+  wait_for 60 painted_since "$before" || { echo "webhost-bench: no paint" >&2; exit 1; }
   end=$(tail -n1 "$work/painted")
-  echo $(((end - start) / 1000000))
+  elapsed=$(((end - start) / 1000000))
 }
 stop() { kill "$running" 2>/dev/null || true; wait "$running" 2>/dev/null || true; }
 
 host_ms=() base_ms=()
 for ((i = 0; i < runs; i++)); do
   rm -rf "$data"  # a fresh data folder every time: a cold start of the web app
-  host_ms+=("$(start_to_paint "$host")"); stop
-  base_ms+=("$(start_to_paint "$work/baseline" "$url")"); stop
+  start_to_paint "$host"; host_ms+=("$elapsed"); stop
+  start_to_paint "$work/baseline" "$url"; base_ms+=("$elapsed"); stop
 done
 host_cold=$(printf '%s\n' "${host_ms[@]}" | median)
 base_cold=$(printf '%s\n' "${base_ms[@]}" | median)
 echo "cold start to first paint, median of $runs: web app ${host_cold} ms (runs: ${host_ms[*]}); bare WebEngine window ${base_cold} ms (runs: ${base_ms[*]}) (goal < 1500 ms)"
 
-start_to_paint "$host" >/dev/null
+start_to_paint "$host"
 sleep "$idle"
 read -r host_rss host_pss <<<"$(memory "$running")"
 stop
-start_to_paint "$work/baseline" "$url" >/dev/null
+start_to_paint "$work/baseline" "$url"
 sleep "$idle"
 read -r base_rss base_pss <<<"$(memory "$running")"
 stop
