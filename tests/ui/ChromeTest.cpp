@@ -388,3 +388,21 @@ TEST(LogoImageTest, SizesAndColoursInBothAppearances) {
 
 }  // namespace
 }  // namespace qb::ui
+
+namespace qb::ui {
+namespace {
+
+TEST(PanelEdgeTest, RadiusFromTheWindowAndOutlineWithoutOne) {
+    QWidget window;
+    EXPECT_EQ(PanelEdge::cornerRadius(&window), 0);
+    window.setProperty("qbCornerRadius", 10.0);
+    EXPECT_EQ(PanelEdge::cornerRadius(&window), 10);
+    auto* outline = new FocusOutline(&window);
+    EXPECT_EQ(outline->radius(), 10);
+    FocusOutline alone(nullptr);
+    EXPECT_EQ(alone.radius(), 12);  // not in a window of its own
+    EXPECT_FALSE(alone.focused());
+}
+
+}  // namespace
+}  // namespace qb::ui

@@ -1,6 +1,5 @@
 #include "ui/overlay/OverlayViews.h"
 
-#include <QBitmap>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -441,43 +440,38 @@ void RingView::setFocused(bool focused) {
 
 void RingView::resizeEvent(QResizeEvent*) { shapeValid_ = false; }
 
+// The ring is exactly its shape: a band 1 pixel wide (2 focused) lying 3 inside the bounds with
+// corners of radius 10, cut into dashes of 5 on and 4 off unless focused. Painting fills the
+// shape, so what is drawn and what the window keeps are the same pixels.
 void RingView::paintRing(QPainter& p) const {
-    p.setRenderHint(QPainter::Antialiasing);
-    const look::Box r = look::ringPath(width(), height());
-    const QRectF rect(r.x, r.y, r.width, r.height);
-    QPainterPath path;
-    path.addRoundedRect(rect, look::ringRadius, look::ringRadius);
-    if (focused_) {
-        p.fillPath(path, dark(ThemeColor::green, 0.25));
-        p.setPen(QPen(dark(ThemeColor::green), 2));
-    } else {
-        QPen pen(dark(ThemeColor::line), 1);
-        pen.setDashPattern({5, 4});
-        pen.setDashOffset(0);
-        p.setPen(pen);
-    }
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
+    p.setClipRegion(shape());
+    p.fillRect(rect(), focused_ ? dark(ThemeColor::green) : dark(ThemeColor::line));
 }
 
 QRegion RingView::shape() const {
     if (shapeValid_) return shape_;
-    // Only the line is kept: without a compositor nothing may cover the window inside.
-    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        // Stroke alone: the translucent fill never counts towards the shape.
-        p.setRenderHint(QPainter::Antialiasing, false);
-        const look::Box r = look::ringPath(width(), height());
+    const int w = width(), h = height();
+    const int lw = focused_ ? 2 : 1;
+    const auto rounded = [](QRect r, double radius) {
         QPainterPath path;
-        path.addRoundedRect(QRectF(r.x, r.y, r.width, r.height), look::ringRadius, look::ringRadius);
-        QPen pen(Qt::black, focused_ ? 2 : 1);
-        if (!focused_) pen.setDashPattern({5, 4});
-        p.setPen(pen);
-        p.drawPath(path);
+        path.addRoundedRect(QRectF(r), radius, radius);
+        return QRegion(path.toFillPolygon().toPolygon());
+    };
+    // The line is centred on the path 3 inside the bounds.
+    const int outer = 3 - lw / 2;
+    const QRect out(outer, outer, w - 2 * outer, h - 2 * outer);
+    const QRect in = out.adjusted(lw, lw, -lw, -lw);
+    QRegion band = rounded(out, look::ringRadius + lw / 2.0).subtracted(rounded(in, look::ringRadius - lw / 2.0));
+    if (!focused_) {
+        const int corner = static_cast<int>(look::ringRadius) + 4;
+        QRegion across, down;
+        for (int x = out.left(); x < out.right() + 1; x += 9) across += QRect(x, 0, 5, h);
+        for (int y = out.top() + corner; y < out.bottom() + 1 - corner; y += 9) down += QRect(0, y, w, std::min(5, out.bottom() + 1 - corner - y));
+        const QRegion ends = QRegion(0, 0, w, corner + outer) + QRegion(0, h - corner - outer, w, corner + outer);
+        const QRegion sides = QRegion(0, corner + outer, w, std::max(0, h - 2 * (corner + outer)));
+        band = (band & ends & across) + (band & sides & down);
     }
-    shape_ = QRegion(QBitmap::fromImage(image.createAlphaMask(Qt::ThresholdAlphaDither)));
+    shape_ = band;
     shapeValid_ = true;
     return shape_;
 }

@@ -1,6 +1,8 @@
 #include "ui/overlay/QtOverlays.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QTimer>
 #include <QResizeEvent>
 #include <QWidget>
 
@@ -82,13 +84,23 @@ class QtOverlaySurface : public port::OverlaySurface {
 public:
     QtOverlaySurface(QtOverlays& owner, port::SurfaceId id, port::SurfaceKind kind, port::Size size)
         : owner_(owner), id_(id), kind_(kind), frame_{0, 0, size.width, size.height} {
-        window_ = new OverlayWindow(kind, makeView(kind, owner.model_));
+        // Rings come and go with every show of the layer: their windows are kept for reuse.
+        if (kind == port::SurfaceKind::ring && !owner.ringPool_.empty()) {
+            window_ = static_cast<OverlayWindow*>(owner.ringPool_.back());
+            owner.ringPool_.pop_back();
+            static_cast<RingView*>(window_->view())->setFocused(false);
+        } else {
+            window_ = new OverlayWindow(kind, makeView(kind, owner.model_));
+        }
         place();
     }
     ~QtOverlaySurface() override {
         auto& list = owner_.surfaces_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
-        delete window_.data();
+        if (!window_) return;
+        window_->hide();
+        if (kind_ == port::SurfaceKind::ring && owner_.ringPool_.size() < 12) owner_.ringPool_.push_back(window_.data());
+        else delete window_.data();
     }
 
     port::SurfaceId id() const override { return id_; }
@@ -108,8 +120,12 @@ public:
         frame_.y = origin.y;
         place();
     }
+    // A ring already up where it was is left alone: raising it again would put it over the
+    // panel and make the panel repaint when that is raised back, on every refresh.
     void orderFront() override {
         if (!window_) return;
+        if (kind_ == port::SurfaceKind::ring && window_->isVisible() && !moved_) return;
+        moved_ = false;
         window_->view()->refresh();
         window_->show();
         window_->raise();
@@ -127,9 +143,10 @@ public:
         if (visible) window_->show();
     }
     void setRingFocused(bool focused) override {
-        if (auto* ring = dynamic_cast<RingView*>(window_ ? window_->view() : nullptr)) {
+        if (auto* ring = dynamic_cast<RingView*>(window_ ? window_->view() : nullptr); ring && ring->focused() != focused) {
             ring->setFocused(focused);
             window_->reshape();
+            moved_ = true;
         }
     }
 
@@ -141,7 +158,10 @@ private:
         if (!window_) return;
         const double flip = owner_.screens_.flipHeight();
         const QRect g(px(frame_.x), px(flip - frame_.y - frame_.height), std::max(1, px(frame_.width)), std::max(1, px(frame_.height)));
-        if (window_->geometry() != g) window_->setGeometry(g);
+        if (window_->geometry() != g) {
+            window_->setGeometry(g);
+            moved_ = true;
+        }
     }
 
     QtOverlays& owner_;
@@ -149,11 +169,15 @@ private:
     port::SurfaceKind kind_;
     port::Rect frame_;
     QPointer<OverlayWindow> window_;
+    bool moved_ = true;  // placed or restyled since it was last ordered front
 };
 
 QtOverlays::QtOverlays(port::ScreenPort& screens) : screens_(screens) {}
 
-QtOverlays::~QtOverlays() { unbind(); }
+QtOverlays::~QtOverlays() {
+    unbind();
+    for (QWidget* w : ringPool_) delete w;
+}
 
 void QtOverlays::bind(TileOverlay& overlay) {
     unbind();
@@ -191,11 +215,18 @@ void QtOverlays::refreshViews() {
     }
 }
 
-// The panel and the toasts stay above the rings and above windows raised since they showed.
+// The panel and the toasts stay above the rings and above windows raised since they showed:
+// once, after the rings of this turn were raised.
 void QtOverlays::raiseFloating() {
-    for (auto* s : surfaces_) {
-        if (auto* w = s->window(); w && s->kind() != port::SurfaceKind::ring && w->isVisible()) w->raise();
-    }
+    if (raiseQueued_) return;
+    raiseQueued_ = true;
+    QTimer::singleShot(0, qApp, [this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired()) return;
+        raiseQueued_ = false;
+        for (auto* s : surfaces_) {
+            if (auto* w = s->window(); w && s->kind() != port::SurfaceKind::ring && w->isVisible()) w->raise();
+        }
+    });
 }
 
 }  // namespace qb::ui

@@ -60,6 +60,9 @@ private:
     std::uint64_t token_ = 0;
     std::uint64_t nextId_ = 1;
     std::vector<QtOverlaySurface*> surfaces_;
+    std::vector<QWidget*> ringPool_;  // hidden ring windows waiting for reuse
+    bool raiseQueued_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // queued work checks it
 };
 
 }  // namespace qb::ui

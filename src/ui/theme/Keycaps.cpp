@@ -27,12 +27,14 @@ KeycapRow::KeycapRow(std::vector<std::string> labels, KeycapTint tint, KeycapSiz
 void KeycapRow::setLabels(std::vector<std::string> labels) {
     if (labels == labels_) return;
     labels_ = std::move(labels);
+    cacheKey_ = -1;
     updateGeometry();
     update();
 }
 
 void KeycapRow::setTint(KeycapTint tint) {
     tint_ = tint;
+    cacheKey_ = -1;
     update();
 }
 
@@ -56,8 +58,23 @@ QSize KeycapRow::sizeHint() const {
     return {static_cast<int>(std::ceil(rects.back().right())), static_cast<int>(m.minSide + m.edge)};
 }
 
+// Rows are drawn often (the arrange-layer card holds a hundred caps) and change rarely, so
+// each keeps its picture.
 void KeycapRow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+    const double dpr = devicePixelRatioF();
+    const int key = (appearanceOf(this) == look::Appearance::dark ? 1 : 0) + static_cast<int>(dpr * 100) * 2;
+    if (key != cacheKey_ || cache_.size() != size() * dpr) {
+        cache_ = QPixmap(size() * dpr);
+        cache_.setDevicePixelRatio(dpr);
+        cache_.fill(Qt::transparent);
+        QPainter painter(&cache_);
+        paintCaps(painter);
+        cacheKey_ = key;
+    }
+    QPainter(this).drawPixmap(0, 0, cache_);
+}
+
+void KeycapRow::paintCaps(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     const auto m = look::keycapMetrics(size_);
     const QColor tint = themeColor(look::keycapTintColor(tint_), this);

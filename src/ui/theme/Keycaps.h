@@ -3,6 +3,7 @@
 // tint. Labels are drawn verbatim on one line.
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <string>
@@ -34,7 +35,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintCaps(QPainter& p) const;
+
     std::vector<std::string> labels_;
+    // The caps as last drawn, redrawn when the labels, tint, appearance or pixel ratio change.
+    QPixmap cache_;
+    int cacheKey_ = -1;
     KeycapTint tint_;
     KeycapSize size_;
 };
