@@ -29,9 +29,7 @@ QIcon mark(bool layerOn) {
 }  // namespace
 
 TrayIcon::TrayIcon(AppModel& model, std::function<void()> quit) : model_(model) {
-    // A check for updates the user asks for is not offered by the controller yet: the row only
-    // closes the menu.
-    menu_ = std::make_unique<ui::TrayMenu>(model_, ui::MenuActions{std::move(quit), nullptr});
+    menu_ = std::make_unique<ui::TrayMenu>(model_, ui::MenuActions{std::move(quit)});
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         icon_ = std::make_unique<QSystemTrayIcon>();
         QObject::connect(icon_.get(), &QSystemTrayIcon::activated, menu_.get(), [this](QSystemTrayIcon::ActivationReason reason) {

@@ -29,7 +29,7 @@ WebAppRecord webApp(std::string slug, std::string name, std::optional<std::strin
 class TrayMenuTest : public qb::test::AppModelFixture {
 protected:
     void open() {
-        menu = std::make_unique<TrayMenu>(*model, MenuActions{[this] { ++quits; }, [this] { ++updateChecks; }});
+        menu = std::make_unique<TrayMenu>(*model, MenuActions{[this] { ++quits; }});
         menu->popupAt(QPoint(1200, 10));
         ASSERT_TRUE(menu->isVisible());
     }
@@ -42,7 +42,6 @@ protected:
 
     std::unique_ptr<TrayMenu> menu;
     int quits = 0;
-    int updateChecks = 0;
 };
 
 TEST_F(TrayMenuTest, RowsFollowTheConfiguration) {
@@ -117,17 +116,27 @@ TEST_F(TrayMenuTest, EachRowsAction) {
     EXPECT_EQ(model->banner(), "Quillbay could not find app.quillbay.web.gone.");
     EXPECT_EQ(menu->bannerLine()->kind(), StatusLine::Kind::warn);
 
+    // A check the user asked for reports every outcome; this build has no feed.
     menu->popupAt(QPoint(1200, 10));
     menu->row("Check for Updates…")->trigger();
-    EXPECT_EQ(updateChecks, 1);
     EXPECT_FALSE(menu->isVisible());
+    desktop.runUntilIdle();
+    EXPECT_EQ(model->banner(), "This build has no update feed.");
 
     menu->popupAt(QPoint(1200, 10));
+    desktop.panels.takeCalls();
     menu->row("Settings…")->trigger();
     EXPECT_FALSE(menu->isVisible());
+    desktop.runUntilIdle();
+    EXPECT_TRUE(desktop.panels.handleOf("settings").has_value());
+    const auto calls = desktop.panels.takeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "closeMenus");  // the controller's menus close first
     menu->popupAt(QPoint(1200, 10));
     menu->row("New web app…")->trigger();
     EXPECT_FALSE(menu->isVisible());
+    desktop.runUntilIdle();
+    EXPECT_TRUE(desktop.panels.handleOf("new-app").has_value());
 
     // Quit ends the app without closing the menu first.
     menu->popupAt(QPoint(1200, 10));

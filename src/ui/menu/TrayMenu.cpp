@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
+#include "app/UpdateChecker.h"
 #include "ui/chrome/ChromeLook.h"
 #include "ui/theme/Keycaps.h"
 #include "ui/theme/SavedAppMark.h"
@@ -230,15 +231,20 @@ void TrayMenu::rebuild() {
 
     QPointer<TrayMenu> self(this);
     AppModel* model = &model_;
+    // Every row but Quit closes the menus first: this one, and any other the controller knows.
+    const auto close = [self, model] {
+        if (self) self->closeMenu();
+        model->closeMenu();
+    };
     const auto& general = model_.config().general;
     const bool on = model_.arrangeLayer();
     col->addWidget(new MenuRow(on ? "Exit arrange layer" : "Enter arrange layer", general.arrangeLayerHotkey, look::KeycapTint::green, !on,
-                               on ? MenuRow::Icon::logo : MenuRow::Icon::logoMono, [self, model] {
-                                   if (self) self->closeMenu();
+                               on ? MenuRow::Icon::logo : MenuRow::Icon::logoMono, [close, model] {
+                                   close();
                                    model->toggleArrangeLayer();
                                }));
-    col->addWidget(new MenuRow("New web app…", general.newAppHotkey, look::KeycapTint::blue, false, MenuRow::Icon::plus, [self, model] {
-        if (self) self->closeMenu();
+    col->addWidget(new MenuRow("New web app…", general.newAppHotkey, look::KeycapTint::blue, false, MenuRow::Icon::plus, [close, model] {
+        close();
         model->show("new-app");
     }));
     const auto& apps = model_.config().apps;
@@ -247,8 +253,8 @@ void TrayMenu::rebuild() {
         std::optional<std::string> chord;
         if (spec.hotkey && !spec.hotkey->empty()) chord = spec.hotkey;
         const std::string bundle = spec.bundleIdentifier;
-        auto* row = new MenuRow(spec.name, chord, look::KeycapTint::blue, false, MenuRow::Icon::appMark, [self, model, bundle] {
-            if (self) self->closeMenu();
+        auto* row = new MenuRow(spec.name, chord, look::KeycapTint::blue, false, MenuRow::Icon::appMark, [close, model, bundle] {
+            close();
             model->openBundle(bundle);
         });
         auto* mark = new SavedAppMark(spec.name, spec.iconPath, static_cast<int>(i), 16);
@@ -257,14 +263,13 @@ void TrayMenu::rebuild() {
         col->addWidget(row);
     }
     col->addWidget(new Divider);
-    col->addWidget(new MenuRow("Settings…", std::nullopt, look::KeycapTint::neutral, false, MenuRow::Icon::gear, [self, model] {
-        if (self) self->closeMenu();
+    col->addWidget(new MenuRow("Settings…", std::nullopt, look::KeycapTint::neutral, false, MenuRow::Icon::gear, [close, model] {
+        close();
         model->show("settings");
     }));
-    const auto update = actions_.checkForUpdates;
-    col->addWidget(new MenuRow("Check for Updates…", std::nullopt, look::KeycapTint::neutral, false, MenuRow::Icon::refresh, [self, update] {
-        if (self) self->closeMenu();
-        if (update) update();
+    col->addWidget(new MenuRow("Check for Updates…", std::nullopt, look::KeycapTint::neutral, false, MenuRow::Icon::refresh, [close, model] {
+        close();
+        if (UpdateChecker* updater = model->prepareUpdater()) updater->checkForUpdates();
     }));
     if (!model_.banner().empty()) {
         col->addWidget(new Divider);

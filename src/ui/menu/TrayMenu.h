@@ -28,8 +28,6 @@ class StatusLine;
 struct MenuActions {
     // Ends the app; runs without closing the menu first.
     std::function<void()> quit;
-    // A check for updates the user asked for; none: the row only closes the menu.
-    std::function<void()> checkForUpdates;
 };
 
 class MenuRow : public QWidget {
