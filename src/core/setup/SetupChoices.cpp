@@ -29,7 +29,9 @@ const std::vector<SetupAgent>& agents() {
 std::vector<std::string> commandDirectories(std::string_view path, std::string_view home) {
     std::vector<std::string> folders;
     const auto add = [&folders](std::string folder) {
-        if (folder.empty()) return;
+        // A relative folder would be looked up from wherever the agent script runs, not from
+        // where it was found, so only absolute folders count.
+        if (folder.empty() || folder.front() != '/') return;
         if (std::find(folders.begin(), folders.end(), folder) != folders.end()) return;
         folders.push_back(std::move(folder));
     };

@@ -39,7 +39,7 @@ const std::vector<SetupTerminal>& terminals();
 // The six known agents with their command words, in the order offered.
 const std::vector<SetupAgent>& agents();
 
-// Folders to look in for agent commands: the non-empty entries of the PATH text split at ":",
+// Folders to look in for agent commands: the absolute entries of the PATH text split at ":",
 // then "/opt/homebrew/bin", "/usr/local/bin", home + "/.local/bin", home + "/bin"; each folder
 // only at its first occurrence (exact text).
 std::vector<std::string> commandDirectories(std::string_view path, std::string_view home);

@@ -88,6 +88,10 @@ TEST(SetupChoices, CommandDirectoriesSkipEmptyAndRepeatedFolders) {
               (std::vector<std::string>{"/opt/homebrew/bin", "/usr/local/bin", "/h/.local/bin", "/h/bin"}));
     EXPECT_EQ(SetupChoices::commandDirectories(":/h/bin:/a:/a:", "/h"),
               (std::vector<std::string>{"/h/bin", "/a", "/opt/homebrew/bin", "/usr/local/bin", "/h/.local/bin"}));
+    // Relative folders ("bin", ".", "node_modules/.bin") would resolve against the launch
+    // script's folder, not the one searched: skipped.
+    EXPECT_EQ(SetupChoices::commandDirectories("bin:.:/a:node_modules/.bin:~/x", "/h"),
+              (std::vector<std::string>{"/a", "/opt/homebrew/bin", "/usr/local/bin", "/h/.local/bin", "/h/bin"}));
 }
 
 TEST(SetupChoices, InstalledAgentsTakeTheEarliestFolderInTableOrder) {

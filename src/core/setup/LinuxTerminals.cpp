@@ -1,0 +1,118 @@
+// Linux terminal table and its detection; see LinuxTerminals.h.
+#include "core/setup/LinuxTerminals.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace qb::LinuxTerminals {
+
+const std::vector<LinuxTerminal>& table() {
+    static const std::vector<LinuxTerminal> terminals = {
+        {"Default terminal", "x-terminal-emulator", {"x-terminal-emulator", "-e"}},
+        {"GNOME Terminal", "org.gnome.Terminal", {"gnome-terminal", "--"}},
+        {"Console", "org.gnome.Console", {"kgx", "--"}},
+        {"Konsole", "org.kde.konsole", {"konsole", "-e"}},
+        {"Xfce Terminal", "xfce4-terminal", {"xfce4-terminal", "-x"}},
+        {"Tilix", "com.gexperts.Tilix", {"tilix", "-e"}},
+        {"Terminator", "terminator", {"terminator", "-x"}},
+        {"kitty", "kitty", {"kitty"}},
+        {"Alacritty", "Alacritty", {"alacritty", "-e"}},
+        {"WezTerm", "org.wezfurlong.wezterm", {"wezterm", "start", "--"}},
+        {"Ghostty", "com.mitchellh.ghostty", {"ghostty", "-e"}},
+        {"XTerm", "debian-xterm", {"xterm", "-e"}},
+    };
+    return terminals;
+}
+
+std::optional<LinuxTerminal> find(std::string_view desktopId) {
+    for (const LinuxTerminal& terminal : table()) {
+        if (terminal.desktopId == desktopId) return terminal;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::vector<std::string> absoluteEntries(std::string_view list) {
+    std::vector<std::string> entries;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t colon = list.find(':', start);
+        const std::size_t end = colon == std::string_view::npos ? list.size() : colon;
+        const std::string_view entry = list.substr(start, end - start);
+        if (!entry.empty() && entry.front() == '/') entries.emplace_back(entry);
+        if (colon == std::string_view::npos) break;
+        start = colon + 1;
+    }
+    return entries;
+}
+
+std::string joined(std::string folder, std::string_view name) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    folder += name;
+    return folder;
+}
+
+std::optional<std::string_view> environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string_view(value);
+}
+
+}  // namespace
+
+std::vector<std::string> applicationFolders(std::string_view home, std::optional<std::string_view> dataHome,
+                                            std::optional<std::string_view> dataDirs) {
+    std::vector<std::string> folders;
+    if (dataHome && !dataHome->empty() && dataHome->front() == '/') {
+        folders.push_back(joined(std::string(*dataHome), "applications"));
+    } else {
+        folders.push_back(joined(std::string(home), ".local/share/applications"));
+    }
+    std::vector<std::string> dirs =
+        absoluteEntries(dataDirs && !dataDirs->empty() ? *dataDirs : "/usr/local/share:/usr/share");
+    for (std::string& dir : dirs) folders.push_back(joined(std::move(dir), "applications"));
+    return folders;
+}
+
+bool isInstalled(const LinuxTerminal& terminal, const std::vector<std::string>& folders, std::string_view path,
+                 const std::function<bool(const std::string&)>& isFile,
+                 const std::function<bool(const std::string&)>& isExecutable) {
+    for (const std::string& folder : folders) {
+        if (isFile(joined(folder, terminal.desktopId + ".desktop"))) return true;
+    }
+    if (terminal.argv.empty()) return false;
+    for (const std::string& folder : absoluteEntries(path)) {
+        if (isExecutable(joined(folder, terminal.argv.front()))) return true;
+    }
+    return false;
+}
+
+std::vector<SetupTerminal> installed(const std::function<bool(const LinuxTerminal&)>& isInstalled) {
+    std::vector<SetupTerminal> found;
+    for (const LinuxTerminal& terminal : table()) {
+        if (isInstalled(terminal)) found.push_back({terminal.name, terminal.desktopId});
+    }
+    if (found.empty()) found.push_back({table().front().name, table().front().desktopId});
+    return found;
+}
+
+std::vector<SetupTerminal> installedHere(std::string_view home) {
+    const std::vector<std::string> folders =
+        applicationFolders(home, environment("XDG_DATA_HOME"), environment("XDG_DATA_DIRS"));
+    const std::string path(environment("PATH").value_or(""));
+    const auto isFile = [](const std::string& file) {
+        std::error_code error;
+        return std::filesystem::is_regular_file(file, error);
+    };
+    const auto isExecutable = [&isFile](const std::string& file) {
+        return isFile(file) && ::access(file.c_str(), X_OK) == 0;
+    };
+    return installed([&](const LinuxTerminal& terminal) {
+        return LinuxTerminals::isInstalled(terminal, folders, path, isFile, isExecutable);
+    });
+}
+
+}  // namespace qb::LinuxTerminals

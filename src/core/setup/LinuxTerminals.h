@@ -1,0 +1,52 @@
+// The terminal apps Quillbay can open the agent in on Linux: each known by its desktop-file id,
+// with the fixed argument vector that runs one program in it. The setup window offers the ones
+// installed on this machine; nothing here ever runs a command line as text.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/setup/SetupChoices.h"
+
+namespace qb {
+
+struct LinuxTerminal {
+    std::string name;       // shown in the picker
+    std::string desktopId;  // the desktop-file id without ".desktop"; what the setting stores
+    // The program and its leading arguments; the command to run follows as separate words.
+    std::vector<std::string> argv;
+    friend bool operator==(const LinuxTerminal&, const LinuxTerminal&) = default;
+};
+
+namespace LinuxTerminals {
+
+// The known terminals in the order offered; the first, the system's default terminal
+// ("x-terminal-emulator"), is also the fallback when nothing else is found.
+const std::vector<LinuxTerminal>& table();
+
+// The entry with exactly this desktop-file id.
+std::optional<LinuxTerminal> find(std::string_view desktopId);
+
+// Where desktop files live: $XDG_DATA_HOME (else home + "/.local/share") then each absolute
+// entry of $XDG_DATA_DIRS (else "/usr/local/share:/usr/share"), each + "/applications".
+std::vector<std::string> applicationFolders(std::string_view home, std::optional<std::string_view> dataHome,
+                                            std::optional<std::string_view> dataDirs);
+
+// Whether a terminal is installed: a desktop file named after its id lies in one of `folders`,
+// or its program is an executable file in one of the absolute folders of `path`.
+bool isInstalled(const LinuxTerminal& terminal, const std::vector<std::string>& folders, std::string_view path,
+                 const std::function<bool(const std::string&)>& isFile,
+                 const std::function<bool(const std::string&)>& isExecutable);
+
+// The installed terminals in table order as setup choices (name, desktop-file id); never empty:
+// when none passes, the default terminal alone.
+std::vector<SetupTerminal> installed(const std::function<bool(const LinuxTerminal&)>& isInstalled);
+
+// installed() for this machine: the process environment and the file system.
+std::vector<SetupTerminal> installedHere(std::string_view home);
+
+}  // namespace LinuxTerminals
+}  // namespace qb

@@ -1,0 +1,71 @@
+// Agent-hotkey step rules; see AgentStepChoices.h.
+#include "ui/forms/AgentStepChoices.h"
+
+#include <algorithm>
+
+#include "core/setup/LinuxTerminals.h"
+#include "core/shell/ShellQuote.h"
+
+namespace qb {
+
+AgentStepChoices AgentStepChoices::load(const GeneralConfig& general, std::vector<SetupAgent> agents,
+                                        std::vector<SetupTerminal> terminals) {
+    AgentStepChoices choices;
+    choices.agents = std::move(agents);
+    choices.terminals = std::move(terminals);
+
+    const std::vector<std::string>& argv = general.agentCommand;
+    const auto found = [&](const std::string& word) {
+        return std::any_of(choices.agents.begin(), choices.agents.end(),
+                           [&](const SetupAgent& agent) { return agent.command == word; });
+    };
+    if (argv.size() == 1 && found(argv.front())) {
+        choices.agentSelection = argv.front();
+    } else if (!argv.empty()) {
+        choices.customCommand = ShellQuote::command(argv);
+    } else if (!choices.agents.empty()) {
+        choices.agentSelection = choices.agents.front().command;
+    }
+
+    const std::string& configured = general.terminalBundleIdentifier;
+    const bool installed = std::any_of(choices.terminals.begin(), choices.terminals.end(),
+                                       [&](const SetupTerminal& t) { return t.bundleIdentifier == configured; });
+    const bool stockDefault = configured == "com.apple.Terminal";
+    if (installed) {
+        choices.terminalSelection = configured;
+    } else if (!configured.empty() && !stockDefault && !LinuxTerminals::find(configured)) {
+        choices.terminals.push_back({configured, configured});
+        choices.terminalSelection = configured;
+    } else if (!choices.terminals.empty()) {
+        choices.terminalSelection = choices.terminals.front().bundleIdentifier;
+    }
+    return choices;
+}
+
+std::vector<std::string> AgentStepChoices::argv() const {
+    if (customSelected()) return ShellQuote::split(customCommand);
+    if (agentSelection.empty()) return {};
+    return {agentSelection};
+}
+
+namespace AgentStepText {
+
+std::string fileName(std::string_view command) {
+    const std::size_t slash = command.rfind('/');
+    return std::string(slash == std::string_view::npos ? command : command.substr(slash + 1));
+}
+
+std::string homeRelative(std::string_view path, std::string_view home) {
+    while (home.size() > 1 && home.back() == '/') home.remove_suffix(1);
+    if (home.empty() || home == "/" || path.substr(0, home.size()) != home) return std::string(path);
+    if (path.size() == home.size()) return "~";
+    if (path[home.size()] != '/') return std::string(path);
+    return "~" + std::string(path.substr(home.size()));
+}
+
+std::string foundDetail(std::string_view command, std::string_view home) {
+    return "found \xC2\xB7 " + homeRelative(command, home);
+}
+
+}  // namespace AgentStepText
+}  // namespace qb
