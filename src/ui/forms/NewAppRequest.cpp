@@ -48,7 +48,7 @@ std::string_view withoutBlanks(std::string_view text) {
 
 }  // namespace
 
-Outcome outcome(int exitCode, std::string_view message, std::string_view typedName) {
+Outcome outcome(std::int64_t exitCode, std::string_view message, std::string_view typedName) {
     if (exitCode != 0) return {};
     std::vector<std::string_view> lines;
     std::size_t start = 0;

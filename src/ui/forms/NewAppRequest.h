@@ -3,6 +3,7 @@
 // reply. Plain C++ so the rules can be tested without a display.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,6 @@ std::optional<TileSlot> tilePreview(std::string_view text);
 // Reads the reply of "app add". Success is decided by the exit status alone. On success the
 // name is the trimmed typed name, else the reply's first line without "Added "; the path is
 // the second line without spaces and tabs around it.
-Outcome outcome(int exitCode, std::string_view message, std::string_view typedName);
+Outcome outcome(std::int64_t exitCode, std::string_view message, std::string_view typedName);
 
 }  // namespace qb::NewAppRequest

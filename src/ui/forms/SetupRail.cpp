@@ -2,6 +2,7 @@
 #include "ui/forms/SetupRail.h"
 
 #include <limits>
+#include <string_view>
 
 namespace qb::SetupRail {
 
@@ -52,3 +53,27 @@ ContinueAction onContinue(int step, bool regranting) {
 int back(int step) { return step > std::numeric_limits<int>::min() ? step - 1 : step; }
 
 }  // namespace qb::SetupRail
+
+namespace qb::AppBundlePath {
+
+namespace {
+bool isBundle(std::string_view folder) {
+    const std::size_t slash = folder.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? folder : folder.substr(slash + 1);
+    return name.size() > 4 && name.substr(name.size() - 4) == ".app";
+}
+}  // namespace
+
+std::string applicationPath(const std::string& path) {
+    std::string_view folder = path;
+    while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+    while (!folder.empty() && folder != "/") {
+        if (isBundle(folder)) return std::string(folder);
+        const std::size_t slash = folder.rfind('/');
+        if (slash == std::string_view::npos) break;
+        folder = slash == 0 ? std::string_view("/") : folder.substr(0, slash);
+    }
+    return path;
+}
+
+}  // namespace qb::AppBundlePath

@@ -41,3 +41,11 @@ ContinueAction onContinue(int step, bool regranting);
 int back(int step);
 
 }  // namespace qb::SetupRail
+
+namespace qb::AppBundlePath {
+
+// The app bundle holding a program: `path` itself when it ends in ".app", else the nearest
+// enclosing folder that does; `path` when none does (the walk stops at "/").
+std::string applicationPath(const std::string& path);
+
+}  // namespace qb::AppBundlePath

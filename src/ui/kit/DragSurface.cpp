@@ -1,0 +1,18 @@
+// Drag surface; see DragSurface.h.
+#include "ui/kit/DragSurface.h"
+
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace qb::ui::kit {
+
+DragSurface::DragSurface(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void DragSurface::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && window()->windowHandle()) window()->windowHandle()->startSystemMove();
+    event->accept();
+}
+
+}  // namespace qb::ui::kit

@@ -1,0 +1,212 @@
+// New-web-app form; see NewAppView.h.
+#include "ui/newapp/NewAppView.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "app/AppModel.h"
+#include "core/tile/TileSlot.h"
+#include "ui/forms/NewAppRequest.h"
+#include "ui/kit/Button.h"
+#include "ui/kit/KeycapRow.h"
+#include "ui/kit/Look.h"
+#include "ui/kit/ScrollPage.h"
+#include "ui/kit/StatusLine.h"
+#include "ui/kit/TextField.h"
+#include "ui/kit/TileGlyph.h"
+
+namespace qb::ui {
+
+using kit::Color;
+using kit::qs;
+using kit::str;
+
+// The header badge: the monogram on a blue rounded square.
+class NewAppView::Badge : public QWidget {
+public:
+    explicit Badge(QWidget* parent) : QWidget(parent) { setFixedSize(44, 44); }
+    QString mark = "W";
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0, 0, 44, 44), 10, 10);
+        p.fillPath(path, kit::color(Color::blue, this));
+        p.setPen(kit::color(Color::onAccent, this));
+        p.setFont(kit::font(18, QFont::Bold));
+        p.drawText(rect(), Qt::AlignCenter, mark);
+    }
+};
+
+namespace {
+
+QVBoxLayout* labelled(const QString& title, QWidget* field) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    column->addWidget(new kit::Label(title, kit::font(kit::Style::caption, QFont::DemiBold), Color::mute));
+    column->addWidget(field);
+    return column;
+}
+
+}  // namespace
+
+NewAppView::NewAppView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setObjectName("newAppView");
+    setMinimumSize(500, 540);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* page = new kit::ScrollPage(14, QMargins(24, 18, 24, 24), this);
+    outer->addWidget(page);
+    QVBoxLayout* column = page->column();
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    badge_ = new Badge(this);
+    badge_->setObjectName("badge");
+    header->addWidget(badge_, 0, Qt::AlignTop);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(new kit::Label("New web app", kit::font(kit::Style::title2, QFont::Bold), Color::fg));
+    auto* lead = new kit::Label(
+        "Quillbay builds a small app in ~/Applications/Quillbay Apps. It gets its own icon, Dock entry, and "
+        "cookies.",
+        kit::font(kit::Style::caption), Color::mute);
+    lead->setWrapping(true);
+    titles->addWidget(lead);
+    header->addLayout(titles, 1);
+    column->addLayout(header);
+
+    url_ = new kit::TextField("https://", true);
+    url_->setObjectName("address");
+    name_ = new kit::TextField("Name", true);
+    name_->setObjectName("name");
+    column->addLayout(labelled("Address", url_));
+    column->addLayout(labelled("Name", name_));
+
+    auto* pair = new QHBoxLayout;
+    pair->setSpacing(12);
+    hotkey_ = new kit::TextField("opt+cmd+m", true);
+    hotkey_->setObjectName("hotkey");
+    tile_ = new kit::TextField("left-half", true);
+    tile_->setObjectName("tile");
+    auto* hotkeyColumn = labelled("Hotkey", hotkey_);
+    hotkeyPreview_ = new kit::KeycapRow(kit::KeycapTint::blue, kit::KeycapSize::small);
+    hotkeyPreview_->setObjectName("hotkeyPreview");
+    hotkeyColumn->addWidget(hotkeyPreview_);
+    hotkeyColumn->addStretch(1);
+    auto* tileColumn = labelled("Tile", tile_);
+    tilePreview_ = new QWidget;
+    tilePreview_->setObjectName("tilePreview");
+    auto* tileRow = new QHBoxLayout(tilePreview_);
+    tileRow->setContentsMargins(0, 0, 0, 0);
+    tileRow->setSpacing(6);
+    tileGlyph_ = new kit::TileGlyph(tilePreview_);
+    tileName_ = new kit::Label({}, kit::mono(kit::Style::caption), Color::mute, tilePreview_);
+    tileName_->setObjectName("tileName");
+    tileRow->addWidget(tileGlyph_);
+    tileRow->addWidget(tileName_);
+    tileRow->addStretch(1);
+    tileColumn->addWidget(tilePreview_);
+    tileColumn->addStretch(1);
+    pair->addLayout(hotkeyColumn, 1);
+    pair->addLayout(tileColumn, 1);
+    column->addLayout(pair);
+
+    added_ = new kit::StatusLine;
+    added_->setObjectName("added");
+    added_->hide();
+    banner_ = new kit::StatusLine;
+    banner_->setObjectName("banner");
+    banner_->hide();
+    column->addWidget(added_);
+    column->addWidget(banner_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    addButton_ = new kit::Button("Add app", kit::Button::Kind::primary);
+    addButton_->setObjectName("addApp");
+    addButton_->setDefault(true);
+    buttons->addWidget(addButton_);
+    column->addLayout(buttons);
+    column->addStretch(1);
+
+    connect(addButton_, &QPushButton::clicked, this, [this] { add(); });
+    connect(url_, &QLineEdit::textChanged, this, [this] { updateButton(); });
+    connect(name_, &QLineEdit::textChanged, this, [this] {
+        badge_->mark = qs(NewAppRequest::mark(str(name_->text())));
+        badge_->update();
+    });
+    connect(hotkey_, &QLineEdit::textChanged, this, [this] { showPreviews(); });
+    connect(tile_, &QLineEdit::textChanged, this, [this] { showPreviews(); });
+
+    showPreviews();
+    updateButton();
+    refresh();
+    subscription_ = std::make_unique<kit::Subscription<AppModel>>(model_, [this] { refresh(); });
+}
+
+NewAppView::~NewAppView() { *alive_ = false; }
+
+void NewAppView::keyPressEvent(QKeyEvent* event) {
+    // "Add app" is the form's default button: Return presses it while it is enabled.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (addButton_->isEnabled()) add();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void NewAppView::updateButton() { addButton_->setEnabled(!busy_ && NewAppRequest::canAdd(str(url_->text()))); }
+
+void NewAppView::showPreviews() {
+    auto caps = NewAppRequest::hotkeyPreview(str(hotkey_->text()));
+    hotkeyPreview_->setVisible(!caps.empty());
+    hotkeyPreview_->setLabels(std::move(caps));
+    const auto slot = NewAppRequest::tilePreview(str(tile_->text()));
+    if (slot) {
+        tileGlyph_->setSlot(*slot);
+        tileName_->setText(qs(tileSlotName(*slot)));
+    }
+    tilePreview_->setVisible(slot.has_value());
+}
+
+void NewAppView::refresh() {
+    // The shared banner, whatever its tone, shows here as an error line.
+    const std::string& banner = model_.banner();
+    if (!banner.empty()) banner_->set(kit::StatusLine::Kind::err, banner);
+    banner_->setVisible(!banner.empty());
+}
+
+void NewAppView::add() {
+    if (busy_ || !NewAppRequest::canAdd(str(url_->text()))) return;
+    const NewAppRequest::Fields fields{str(url_->text()), str(name_->text()), str(hotkey_->text()),
+                                       str(tile_->text())};
+    busy_ = true;
+    updateButton();
+    std::weak_ptr<bool> alive = alive_;
+    model_.handleRPCAsync(NewAppRequest::argv(fields), [this, alive, fields](RPCResponse reply) {
+        if (alive.expired()) return;
+        busy_ = false;
+        model_.setBanner(reply.exitCode != 0 ? reply.message : std::string());
+        const NewAppRequest::Outcome outcome = NewAppRequest::outcome(reply.exitCode, reply.message, fields.name);
+        if (outcome.succeeded) {
+            url_->clear();
+            name_->clear();
+            hotkey_->clear();
+            tile_->clear();
+        }
+        if (!outcome.addedName.empty()) added_->set(kit::StatusLine::Kind::ok, "Added " + outcome.addedName,
+                                                    outcome.addedPath);
+        added_->setVisible(!outcome.addedName.empty());
+        updateButton();
+        refresh();
+    });
+}
+
+}  // namespace qb::ui

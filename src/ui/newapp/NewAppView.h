@@ -1,0 +1,62 @@
+// The new-web-app form: address, name, hotkey and tile, sent as one "app add" command through
+// the controller; shows the added app or the command's message. The request runs without
+// blocking the window (the site's icon is fetched on a worker); the button waits meanwhile.
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+#include "ui/kit/Subscription.h"
+
+namespace qb {
+class AppModel;
+}
+
+namespace qb::ui::kit {
+class Button;
+class KeycapRow;
+class Label;
+class StatusLine;
+class TextField;
+class TileGlyph;
+}  // namespace qb::ui::kit
+
+namespace qb::ui {
+
+class NewAppView : public QWidget {
+public:
+    explicit NewAppView(AppModel& model, QWidget* parent = nullptr);
+    ~NewAppView() override;
+    // Runs "app add" with the fields; the reply is shown when it comes.
+    void add();
+    bool busy() const { return busy_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void refresh();
+    void showPreviews();
+    void updateButton();
+
+    AppModel& model_;
+    class Badge;
+    Badge* badge_;
+    kit::TextField* url_;
+    kit::TextField* name_;
+    kit::TextField* hotkey_;
+    kit::TextField* tile_;
+    kit::KeycapRow* hotkeyPreview_;
+    QWidget* tilePreview_;
+    kit::TileGlyph* tileGlyph_;
+    kit::Label* tileName_;
+    kit::StatusLine* added_;
+    kit::StatusLine* banner_;
+    kit::Button* addButton_;
+    bool busy_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::unique_ptr<kit::Subscription<AppModel>> subscription_;
+};
+
+}  // namespace qb::ui

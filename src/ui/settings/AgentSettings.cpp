@@ -1,0 +1,200 @@
+// Agents tab; see AgentSettings.h.
+#include "ui/settings/AgentSettings.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/AppModel.h"
+#include "core/base/UnicodeText.h"
+#include "core/hotkey/HotkeyKeycaps.h"
+#include "core/shell/ShellQuote.h"
+#include "ui/forms/SettingsRules.h"
+#include "ui/kit/Button.h"
+#include "ui/kit/Card.h"
+#include "ui/kit/KeycapRow.h"
+#include "ui/kit/Look.h"
+#include "ui/kit/StatusLine.h"
+#include "ui/kit/Switch.h"
+#include "ui/kit/TextField.h"
+#include "ui/settings/BannerBlock.h"
+#include "ui/settings/SkillFolderRow.h"
+
+namespace qb::ui {
+
+using kit::Color;
+using kit::qs;
+using kit::str;
+
+namespace {
+
+QVBoxLayout* labelled(const QString& title, QWidget* field) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    column->addWidget(new kit::Label(title, kit::font(kit::Style::caption, QFont::DemiBold), Color::mute));
+    column->addWidget(field);
+    return column;
+}
+
+}  // namespace
+
+AgentSettings::AgentSettings(AppModel& model, QWidget* parent)
+    : kit::ScrollPage(12, QMargins(20, 20, 20, 20), parent), model_(model) {
+    setObjectName("agentSettings");
+    auto* card = new kit::Card;
+    card->setObjectName("agentCard");
+    auto* inner = new QWidget(card);
+    card->stack()->addWidget(inner);
+    auto* body = new QVBoxLayout(inner);
+    body->setContentsMargins(14, 14, 14, 14);
+    body->setSpacing(12);
+
+    auto* top = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(new kit::Label("Agent hotkey", kit::font(kit::Style::headline), Color::fg));
+    auto* about = new kit::Label(
+        "Opens your command in the terminal you choose, in ~/.config/quillbay. The command is stored as separate "
+        "arguments.",
+        kit::font(kit::Style::caption), Color::mute);
+    about->setWrapping(true);
+    titles->addWidget(about);
+    top->addLayout(titles, 1);
+    chord_ = new kit::KeycapRow(kit::KeycapTint::violet, kit::KeycapSize::small);
+    chord_->setObjectName("agentChord");
+    top->addWidget(chord_, 0, Qt::AlignTop);
+    enabled_ = new kit::Switch("Enable \u2303\u2325A");
+    enabled_->setTitleHidden(true);
+    enabled_->setAccessibleName("Enable Control-Option-A");
+    enabled_->setObjectName("agentEnabled");
+    top->addWidget(enabled_, 0, Qt::AlignTop);
+    body->addLayout(top);
+
+    error_ = new kit::StatusLine;
+    error_->setObjectName("agentError");
+    error_->set(kit::StatusLine::Kind::err, std::string(SettingsRules::agentPrompt));
+    body->addWidget(error_);
+
+    auto* fields = new QHBoxLayout;
+    fields->setSpacing(12);
+    command_ = new kit::TextField("Command, such as agent", true);
+    command_->setObjectName("agentCommand");
+    terminal_ = new kit::TextField("com.apple.Terminal", true);
+    terminal_->setObjectName("terminal");
+    fields->addLayout(labelled("Command", command_), 1);
+    fields->addLayout(labelled("Terminal bundle id", terminal_), 1);
+    body->addLayout(fields);
+    column()->addWidget(card);
+
+    auto* skillsHeader = new QHBoxLayout;
+    skillsHeader->addWidget(new kit::Label("Skill folders", kit::font(kit::Style::headline), Color::fg));
+    skillsHeader->addStretch(1);
+    auto* installAll = new kit::Button("Install all", kit::Button::Kind::primary);
+    installAll->setObjectName("installAll");
+    skillsHeader->addWidget(installAll);
+    column()->addLayout(skillsHeader);
+    skills_ = new kit::Card;
+    skills_->setObjectName("skillList");
+    column()->addWidget(skills_);
+
+    auto* addRow = new QHBoxLayout;
+    folder_ = new kit::TextField("Another skill folder", false);
+    folder_->setObjectName("skillFolder");
+    add_ = new kit::Button("Add", kit::Button::Kind::primary);
+    add_->setObjectName("addFolder");
+    addRow->addWidget(folder_, 1);
+    addRow->addWidget(add_);
+    column()->addLayout(addRow);
+    banner_ = new BannerBlock(model_, true);
+    column()->addWidget(banner_);
+    column()->addStretch(1);
+
+    // The Command field shows the stored words quoted when the tab appears, then only what the
+    // user types; each keystroke stores the words again.
+    command_->setText(qs(ShellQuote::command(model_.config().general.agentCommand)));
+    terminal_->setText(qs(model_.config().general.terminalBundleIdentifier));
+    connect(command_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        GeneralConfig general = model_.config().general;
+        general.agentCommand = ShellQuote::split(str(text));
+        model_.setGeneral(general);
+    });
+    connect(terminal_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        GeneralConfig general = model_.config().general;
+        general.terminalBundleIdentifier = str(text);
+        model_.setGeneral(general);
+        refresh();
+    });
+    connect(enabled_, &QAbstractButton::clicked, this, [this](bool on) {
+        GeneralConfig general = model_.config().general;
+        general.agentHotkeyEnabled = on;
+        model_.setGeneral(general);
+        refresh();
+    });
+    connect(installAll, &QPushButton::clicked, this, [this] { model_.installPresentSkills(); });
+    connect(folder_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { add_->setEnabled(!UnicodeText::trimmed(str(text)).empty()); });
+    add_->setEnabled(false);
+    connect(add_, &QPushButton::clicked, this, [this] {
+        const std::string folder = str(folder_->text());
+        model_.addCustomSkillFolder(folder);
+        folder_->clear();
+    });
+
+    refresh();
+    subscription_ = std::make_unique<kit::Subscription<AppModel>>(model_, [this] { refresh(); });
+}
+
+AgentSettings::~AgentSettings() = default;
+
+void AgentSettings::refresh() {
+    const GeneralConfig& general = model_.config().general;
+    std::vector<std::string> caps = hotkeyKeycaps(general.agentHotkey);
+    if (caps.empty() && !general.agentHotkey.empty()) caps.push_back(general.agentHotkey);
+    chord_->setLabels(std::move(caps));
+    enabled_->setChecked(general.agentHotkeyEnabled);
+    error_->setVisible(SettingsRules::showsAgentError(general));
+    // The terminal field shows the stored value: a refused write snaps it back.
+    terminal_->show(qs(general.terminalBundleIdentifier));
+    refreshSkills();
+    banner_->refresh();
+}
+
+void AgentSettings::refreshSkills() {
+    const std::vector<SkillRow>& rows = model_.skills();
+    // Rows are keyed by folder and position among equal folders; a row keeps its widget while
+    // that key stays.
+    std::vector<SkillFolderRow*> next;
+    std::vector<SkillFolderRow*> spare = skillRows_;
+    for (const SkillRow& row : rows) {
+        auto same = std::find_if(spare.begin(), spare.end(),
+                                 [&](SkillFolderRow* w) { return w && w->row().folder == row.folder; });
+        SkillFolderRow* widget = nullptr;
+        if (same != spare.end()) {
+            widget = *same;
+            *same = nullptr;
+            if (!(widget->row() == row)) widget->update(row);
+        } else {
+            widget = new SkillFolderRow(model_, row, skills_);
+            widget->setObjectName(qs("skill-" + row.folder));
+        }
+        next.push_back(widget);
+    }
+    for (SkillFolderRow* gone : spare) {
+        if (!gone) continue;
+        skills_->stack()->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+    }
+    if (next != skillRows_) {
+        for (SkillFolderRow* w : next) skills_->stack()->removeWidget(w);
+        for (SkillFolderRow* w : next) {
+            skills_->stack()->addWidget(w);
+            w->show();
+        }
+    }
+    skillRows_ = std::move(next);
+    skills_->setVisible(!skillRows_.empty());
+}
+
+}  // namespace qb::ui

@@ -1,0 +1,53 @@
+// The Agents tab: the agent hotkey's switch, command and terminal, the skill folders with their
+// install buttons, a field that adds a folder, and the banner (without the agent prompt, which
+// the card shows itself).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "ui/kit/ScrollPage.h"
+#include "ui/kit/Subscription.h"
+
+namespace qb {
+class AppModel;
+}
+
+namespace qb::ui::kit {
+class Button;
+class Card;
+class KeycapRow;
+class StatusLine;
+class Switch;
+class TextField;
+}  // namespace qb::ui::kit
+
+namespace qb::ui {
+
+class BannerBlock;
+class SkillFolderRow;
+
+class AgentSettings : public kit::ScrollPage {
+public:
+    explicit AgentSettings(AppModel& model, QWidget* parent = nullptr);
+    ~AgentSettings() override;
+    const std::vector<SkillFolderRow*>& skillRows() const { return skillRows_; }
+
+private:
+    void refresh();
+    void refreshSkills();
+    AppModel& model_;
+    kit::KeycapRow* chord_;
+    kit::Switch* enabled_;
+    kit::StatusLine* error_;
+    kit::TextField* command_;
+    kit::TextField* terminal_;
+    kit::Card* skills_;
+    std::vector<SkillFolderRow*> skillRows_;
+    kit::TextField* folder_;
+    kit::Button* add_;
+    BannerBlock* banner_;
+    std::unique_ptr<kit::Subscription<AppModel>> subscription_;
+};
+
+}  // namespace qb::ui

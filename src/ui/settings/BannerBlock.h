@@ -1,0 +1,31 @@
+// The controller's banner at the foot of a settings tab: nothing for an empty banner (and, where
+// the tab shows its own notice, nothing for the agent prompt); else one status line, ok in the
+// success tone and err otherwise.
+#pragma once
+
+#include <QWidget>
+
+namespace qb {
+class AppModel;
+}
+
+namespace qb::ui::kit {
+class StatusLine;
+}
+
+namespace qb::ui {
+
+class BannerBlock : public QWidget {
+public:
+    BannerBlock(AppModel& model, bool hidingAgentPrompt, QWidget* parent = nullptr);
+    // Reads the banner again; the owning tab calls it on every change of the controller.
+    void refresh();
+    kit::StatusLine* line() const { return line_; }
+
+private:
+    AppModel& model_;
+    bool hidingAgentPrompt_;
+    kit::StatusLine* line_;
+};
+
+}  // namespace qb::ui

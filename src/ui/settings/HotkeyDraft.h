@@ -1,0 +1,33 @@
+// A titled chord field with a live key-cap preview. Typing changes only the field; Return hands
+// the trimmed text to the commit action (also when unchanged). The field starts from the stored
+// value; a later change of that value moves only the placeholder.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+namespace qb::ui::kit {
+class KeycapRow;
+class TextField;
+}  // namespace qb::ui::kit
+
+namespace qb::ui {
+
+class HotkeyDraft : public QWidget {
+public:
+    HotkeyDraft(const QString& title, const std::string& value, int titleWidth,
+                std::function<void(const std::string&)> onCommit, QWidget* parent = nullptr);
+    void setValue(const std::string& value);
+    kit::TextField* field() const { return field_; }
+    kit::KeycapRow* preview() const { return preview_; }
+
+private:
+    void showPreview();
+    kit::TextField* field_;
+    kit::KeycapRow* preview_;
+    std::function<void(const std::string&)> onCommit_;
+};
+
+}  // namespace qb::ui

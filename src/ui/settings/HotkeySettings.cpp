@@ -1,0 +1,132 @@
+// Hotkeys tab; see HotkeySettings.h.
+#include "ui/settings/HotkeySettings.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "app/AppModel.h"
+#include "core/tile/TileKeys.h"
+#include "ui/kit/Button.h"
+#include "ui/kit/Look.h"
+#include "ui/kit/TextField.h"
+#include "ui/settings/BannerBlock.h"
+#include "ui/settings/HotkeyDraft.h"
+#include "ui/settings/SavedShortcutList.h"
+
+namespace qb::ui {
+
+using kit::Color;
+using kit::qs;
+using GeneralChord = SettingsRules::GeneralChord;
+
+namespace {
+
+kit::Label* caption(const QString& text) {
+    auto* label = new kit::Label(text, kit::font(kit::Style::caption), Color::mute);
+    label->setWrapping(true);
+    return label;
+}
+
+}  // namespace
+
+HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
+    : kit::ScrollPage(12, QMargins(20, 20, 20, 20), parent), model_(model) {
+    setObjectName("hotkeySettings");
+    column()->addWidget(new kit::Label("Global hotkeys", kit::font(kit::Style::headline), Color::fg));
+    column()->addWidget(
+        caption("Modifiers are ctrl, opt, shift, and cmd. leader+e means tap the leader key, then e. Quillbay will "
+                "not take chords macOS already uses. Tile chords work any time. ctrl+opt+l cycles layouts, so "
+                "focus right on L is ctrl+opt+cmd+l."));
+    list_ = new SavedShortcutList(model_, "No web apps or app hotkeys yet.");
+    column()->addWidget(list_);
+
+    auto* add = new QHBoxLayout;
+    chord_ = new kit::TextField("opt+cmd+e", true);
+    chord_->setObjectName("addChord");
+    target_ = new kit::TextField("App name or bundle id", false);
+    target_->setObjectName("addTarget");
+    set_ = new kit::Button("Set", kit::Button::Kind::primary);
+    set_->setObjectName("addSet");
+    add->addWidget(chord_, 1);
+    add->addWidget(target_, 1);
+    add->addWidget(set_);
+    column()->addLayout(add);
+    const auto enableSet = [this] { set_->setEnabled(!chord_->text().isEmpty() && !target_->text().isEmpty()); };
+    connect(chord_, &QLineEdit::textChanged, this, enableSet);
+    connect(target_, &QLineEdit::textChanged, this, enableSet);
+    enableSet();
+    connect(set_, &QPushButton::clicked, this, [this] {
+        const std::string chord = kit::str(chord_->text());
+        const std::string target = kit::str(target_->text());
+        model_.setNativeHotkey(chord, target);
+        chord_->clear();
+        target_->clear();
+    });
+
+    auto* builtIn = new QVBoxLayout;
+    builtIn->setSpacing(8);
+    const GeneralConfig& general = model_.config().general;
+    for (GeneralChord chord : {GeneralChord::arrangeLayer, GeneralChord::newApp, GeneralChord::layout,
+                               GeneralChord::leader}) {
+        auto* draft = new HotkeyDraft(qs(SettingsRules::title(chord)), SettingsRules::value(general, chord), 120,
+                                      [this, chord](const std::string& text) {
+                                          model_.setGeneral(
+                                              SettingsRules::withChord(model_.config().general, chord, text));
+                                      });
+        draft->setObjectName(qs("general-" + std::string(SettingsRules::title(chord))));
+        general_[chord] = draft;
+        builtIn->addWidget(draft);
+    }
+    column()->addLayout(builtIn);
+
+    column()->addSpacing(8);
+    column()->addWidget(new kit::Label("Arrange layer keys", kit::font(kit::Style::headline), Color::fg));
+    column()->addWidget(caption("These work any time. While the tile panel is open, the bare key still works. "
+                                "Press Return in a field to save it."));
+    auto* keys = new QVBoxLayout;
+    keys->setSpacing(8);
+    for (const ResolvedTileChord& binding : TileKeys::resolved(general.tileHotkeys)) {
+        const std::string id = binding.id;
+        auto* draft = new HotkeyDraft(qs(binding.title), binding.chord, 168, [this, id](const std::string& text) {
+            model_.setGeneral(SettingsRules::withTileHotkey(model_.config().general, id, text));
+        });
+        draft->setObjectName(qs("binding-" + id));
+        keys->addWidget(draft);
+        auto* note = caption(qs(binding.note.value_or("")));
+        note->setObjectName(qs("note-" + id));
+        note->setContentsMargins(168 + 6, 0, 0, 0);
+        note->setVisible(binding.note.has_value());
+        keys->addWidget(note);
+        bindings_[id] = {draft, note};
+    }
+    column()->addLayout(keys);
+    column()->addWidget(caption("Press Return in a built-in field to save it."));
+    banner_ = new BannerBlock(model_, false);
+    column()->addWidget(banner_);
+    column()->addStretch(1);
+    subscription_ = std::make_unique<kit::Subscription<AppModel>>(model_, [this] { refresh(); });
+}
+
+HotkeySettings::~HotkeySettings() = default;
+
+HotkeyDraft* HotkeySettings::binding(const std::string& id) const {
+    const auto found = bindings_.find(id);
+    return found == bindings_.end() ? nullptr : found->second.draft;
+}
+
+void HotkeySettings::refresh() {
+    list_->refresh();
+    const GeneralConfig& general = model_.config().general;
+    for (auto& [chord, draft] : general_) draft->setValue(SettingsRules::value(general, chord));
+    for (const ResolvedTileChord& binding : TileKeys::resolved(general.tileHotkeys)) {
+        const auto found = bindings_.find(binding.id);
+        if (found == bindings_.end()) continue;
+        found->second.draft->setValue(binding.chord);
+        const QString note = qs(binding.note.value_or(""));
+        if (found->second.note->text() != note) found->second.note->setText(note);
+        found->second.note->setVisible(binding.note.has_value());
+    }
+    banner_->refresh();
+}
+
+}  // namespace qb::ui

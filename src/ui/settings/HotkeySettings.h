@@ -1,0 +1,53 @@
+// The Hotkeys tab: the saved shortcuts with a row that adds an app hotkey, the four built-in
+// chords and the 27 arrange-layer key bindings, each a chord field saved with Return.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ui/kit/ScrollPage.h"
+#include "ui/kit/Subscription.h"
+#include "ui/forms/SettingsRules.h"
+
+namespace qb {
+class AppModel;
+}
+
+namespace qb::ui::kit {
+class Button;
+class Label;
+class TextField;
+}  // namespace qb::ui::kit
+
+namespace qb::ui {
+
+class BannerBlock;
+class HotkeyDraft;
+class SavedShortcutList;
+
+class HotkeySettings : public kit::ScrollPage {
+public:
+    explicit HotkeySettings(AppModel& model, QWidget* parent = nullptr);
+    ~HotkeySettings() override;
+    HotkeyDraft* general(SettingsRules::GeneralChord chord) const { return general_.at(chord); }
+    HotkeyDraft* binding(const std::string& id) const;
+
+private:
+    void refresh();
+    AppModel& model_;
+    SavedShortcutList* list_;
+    kit::TextField* chord_;
+    kit::TextField* target_;
+    kit::Button* set_;
+    std::map<SettingsRules::GeneralChord, HotkeyDraft*> general_;
+    struct Binding {
+        HotkeyDraft* draft;
+        kit::Label* note;
+    };
+    std::map<std::string, Binding> bindings_;
+    BannerBlock* banner_;
+    std::unique_ptr<kit::Subscription<AppModel>> subscription_;
+};
+
+}  // namespace qb::ui

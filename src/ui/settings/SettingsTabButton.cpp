@@ -1,0 +1,126 @@
+// Tab strip button; see SettingsTabButton.h.
+#include "ui/settings/SettingsTabButton.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "ui/kit/Look.h"
+
+namespace qb::ui {
+
+using kit::Color;
+
+QString settingsTabTitle(SettingsTab tab) {
+    switch (tab) {
+        case SettingsTab::apps: return "Apps";
+        case SettingsTab::hotkeys: return "Hotkeys";
+        case SettingsTab::tiling: return "Tiling";
+        case SettingsTab::agents: return "Agents";
+        case SettingsTab::general: return "General";
+    }
+    return {};
+}
+
+namespace {
+Color tint(SettingsTab tab) {
+    switch (tab) {
+        case SettingsTab::apps: return Color::blue;
+        case SettingsTab::hotkeys:
+        case SettingsTab::tiling: return Color::green;
+        case SettingsTab::agents: return Color::violet;
+        case SettingsTab::general: return Color::mute;
+    }
+    return Color::mute;
+}
+}  // namespace
+
+SettingsTabButton::SettingsTabButton(SettingsTab tab, QWidget* parent) : QAbstractButton(parent), tab_(tab) {
+    setText(settingsTabTitle(tab));
+    setAccessibleName(settingsTabTitle(tab));
+    setObjectName(QStringLiteral("tab-") + kit::qs(rawValue(tab)));
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setFixedSize(sizeHint());
+}
+
+QSize SettingsTabButton::sizeHint() const { return {76, 4 + 24 + 4 + 15 + 4}; }
+
+void SettingsTabButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool selected = isChecked();
+    if (selected) {
+        QPainterPath back;
+        back.addRoundedRect(QRectF(rect()), 8, 8);
+        p.fillPath(back, kit::color(Color::fg, this, 0.08));
+    }
+    const QRectF icon((width() - 24) / 2.0, 4, 24, 24);
+    QPainterPath tile;
+    tile.addRoundedRect(icon.adjusted(0.75, 0.75, -0.75, -0.75), 7, 7);
+    p.fillPath(tile, kit::color(Color::bg2, this));
+    paintIcon(p, icon);
+    p.setPen(selected ? QPen(kit::color(tint(tab_), this), 1.5) : QPen(kit::color(Color::line, this), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(tile);
+    p.setFont(kit::font(11, selected ? QFont::DemiBold : QFont::Normal));
+    p.setPen(kit::color(selected ? Color::fg : Color::mute, this));
+    p.drawText(QRectF(0, icon.bottom() + 4, width(), 15), Qt::AlignHCenter | Qt::AlignVCenter, text());
+    if (hasFocus()) {
+        p.setPen(QPen(kit::color(Color::blue, this, 0.6), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+    }
+}
+
+void SettingsTabButton::paintIcon(QPainter& p, const QRectF& box) {
+    const QPointF c = box.center();
+    switch (tab_) {
+        case SettingsTab::apps: {
+            const double x0 = c.x() - 5.5, y0 = c.y() - 5.5;
+            for (int i = 0; i < 4; ++i) {
+                QPainterPath sq;
+                sq.addRoundedRect(QRectF(x0 + (i % 2) * 6, y0 + (i / 2) * 6, 5, 5), 1, 1);
+                p.fillPath(sq, kit::color(Color::blue, this, i == 0 ? 1.0 : 0.6));
+            }
+            break;
+        }
+        case SettingsTab::hotkeys:
+            p.setFont(kit::mono(13, QFont::Bold));
+            p.setPen(kit::color(Color::green, this));
+            p.drawText(box, Qt::AlignCenter, QStringLiteral("\u2318"));
+            break;
+        case SettingsTab::tiling: {
+            const double s = 13, gap = 1.3, half = (s - gap) / 2, r = 1.6;
+            const double x0 = c.x() - s / 2, y0 = c.y() - s / 2;
+            const auto tile = [&](QRectF b, Color col) {
+                QPainterPath path;
+                path.addRoundedRect(b, r, r);
+                p.fillPath(path, kit::color(col, this));
+            };
+            tile({x0, y0, half, s}, Color::green);
+            tile({x0 + half + gap, y0, half, half}, Color::blue);
+            tile({x0 + half + gap, y0 + half + gap, half, half}, Color::violet);
+            break;
+        }
+        case SettingsTab::agents:
+            p.setFont(kit::mono(11, QFont::Bold));
+            p.setPen(kit::color(Color::violet, this));
+            p.drawText(box, Qt::AlignCenter, QStringLiteral(">_"));
+            break;
+        case SettingsTab::general: {
+            // Three sliders, each a line with a knob.
+            p.setPen(QPen(kit::color(Color::mute, this), 1.4, Qt::SolidLine, Qt::RoundCap));
+            const double knobs[3] = {0.3, 0.7, 0.45};
+            for (int i = 0; i < 3; ++i) {
+                const double y = c.y() - 4.5 + i * 4.5;
+                p.drawLine(QPointF(c.x() - 6, y), QPointF(c.x() + 6, y));
+                p.setBrush(kit::color(Color::bg2, this));
+                p.drawEllipse(QPointF(c.x() - 6 + 12 * knobs[i], y), 1.8, 1.8);
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace qb::ui

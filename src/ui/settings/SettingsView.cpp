@@ -1,0 +1,80 @@
+// Settings window root; see SettingsView.h.
+#include "ui/settings/SettingsView.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "app/AppModel.h"
+#include "ui/kit/Look.h"
+#include "ui/kit/Surface.h"
+#include "ui/settings/AgentSettings.h"
+#include "ui/settings/AppsSettings.h"
+#include "ui/settings/GeneralSettings.h"
+#include "ui/settings/HotkeySettings.h"
+#include "ui/settings/SettingsTabButton.h"
+#include "ui/settings/TilingSettings.h"
+
+namespace qb::ui {
+
+QWidget* makeSettingsPage(SettingsTab tab, AppModel& model) {
+    switch (tab) {
+        case SettingsTab::apps: return new AppsSettings(model);
+        case SettingsTab::hotkeys: return new HotkeySettings(model);
+        case SettingsTab::tiling: return new TilingSettings(model);
+        case SettingsTab::agents: return new AgentSettings(model);
+        case SettingsTab::general: return new GeneralSettings(model);
+    }
+    return new AppsSettings(model);
+}
+
+SettingsView::SettingsView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setObjectName("settingsView");
+    setMinimumSize(720, 620);
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+
+    auto* strip = new kit::Surface(kit::Color::chrome);
+    strip->setObjectName("tabStrip");
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 16, 0, 8);
+    row->setSpacing(4);
+    row->addStretch(1);
+    for (std::size_t i = 0; i < allSettingsTabs.size(); ++i) {
+        const SettingsTab tab = allSettingsTabs[i];
+        auto* button = new SettingsTabButton(tab, strip);
+        connect(button, &QAbstractButton::clicked, this, [this, tab] {
+            // Pressing the selected tab again changes nothing.
+            if (model_.settingsTab() != tab) model_.setSettingsTab(tab);
+            buttons_[static_cast<std::size_t>(tab)]->setChecked(model_.settingsTab() == tab);
+        });
+        buttons_[i] = button;
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    layout_->addWidget(strip);
+    layout_->addWidget(kit::hairline(this));
+
+    showTab(model_.settingsTab());
+    subscription_ = std::make_unique<kit::Subscription<AppModel>>(model_, [this] { refresh(); });
+}
+
+SettingsView::~SettingsView() = default;
+
+void SettingsView::refresh() {
+    if (model_.settingsTab() != shown_) showTab(model_.settingsTab());
+}
+
+void SettingsView::showTab(SettingsTab tab) {
+    shown_ = tab;
+    for (SettingsTabButton* button : buttons_) button->setChecked(button->tab() == tab);
+    if (page_) {
+        layout_->removeWidget(page_);
+        page_->hide();
+        page_->deleteLater();
+    }
+    page_ = makeSettingsPage(tab, model_);
+    layout_->addWidget(page_, 1);
+}
+
+}  // namespace qb::ui

@@ -1,0 +1,220 @@
+// Shortcut row; see ShortcutRow.h.
+#include "ui/settings/ShortcutRow.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/AppModel.h"
+#include "core/base/UnicodeText.h"
+#include "core/hotkey/HotkeyKeycaps.h"
+#include "core/tile/TileSlot.h"
+#include "ui/forms/SettingsRules.h"
+#include "ui/kit/Button.h"
+#include "ui/kit/KeycapRow.h"
+#include "ui/kit/Look.h"
+#include "ui/kit/TextField.h"
+#include "ui/kit/TileGlyph.h"
+#include "ui/settings/SavedAppMark.h"
+
+namespace qb::ui {
+
+using kit::Color;
+using kit::qs;
+using kit::str;
+
+namespace {
+
+std::vector<std::string> capsOf(const std::string& chord) {
+    std::vector<std::string> caps = hotkeyKeycaps(chord);
+    if (caps.empty() && !chord.empty()) caps.push_back(chord);
+    return caps;
+}
+
+}  // namespace
+
+ShortcutRow::ShortcutRow(AppModel& model, const SavedShortcut& row, int index, QWidget* parent)
+    : QWidget(parent), model_(model), row_(row), index_(index) {
+    setObjectName(qs("row-" + row.id));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 12, 9);
+    column->setSpacing(8);
+
+    auto* summary = new QHBoxLayout;
+    summary->setSpacing(10);
+    mark_ = new SavedAppMark(34, this);
+    mark_->setObjectName("mark");
+    summary->addWidget(mark_);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    name_ = new kit::Label({}, kit::font(kit::Style::body, QFont::DemiBold), Color::fg, this);
+    name_->setObjectName("name");
+    detail_ = new kit::Label({}, kit::mono(kit::Style::caption), Color::mute, this);
+    detail_->setObjectName("detail");
+    detail_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(name_);
+    texts->addWidget(detail_);
+    summary->addLayout(texts, 1);
+    keycaps_ = new kit::KeycapRow(kit::KeycapTint::neutral, kit::KeycapSize::small, this);
+    keycaps_->setObjectName("keycaps");
+    noHotkey_ = new kit::Label("No hotkey", kit::font(kit::Style::caption), Color::mute, this);
+    noHotkey_->setObjectName("noHotkey");
+    tile_ = new kit::TileGlyph(this);
+    tile_->setObjectName("tileGlyph");
+    summary->addWidget(keycaps_);
+    summary->addWidget(noHotkey_);
+    summary->addWidget(tile_);
+    column->addLayout(summary);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    auto* open = new kit::Button("Open", kit::Button::Kind::primary, this);
+    open->setObjectName("open");
+    hotkeyField_ = new kit::TextField("opt+cmd+x", true, this);
+    hotkeyField_->setObjectName("hotkeyField");
+    hotkeyField_->setFixedWidth(150);
+    auto* edit = new kit::Button("Edit", kit::Button::Kind::secondary, this);
+    edit->setObjectName("edit");
+    auto* remove = new kit::Button("Remove", kit::Button::Kind::destructive, this);
+    remove->setObjectName("remove");
+    actions->addWidget(open);
+    actions->addWidget(hotkeyField_);
+    actions->addWidget(edit);
+    actions->addWidget(remove);
+    actions->addStretch(1);
+    column->addLayout(actions);
+
+    editor_ = new QWidget(this);
+    editor_->setObjectName("editor");
+    auto* fields = new QVBoxLayout(editor_);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(8);
+    draftName_ = new kit::TextField("Name", false, editor_);
+    draftName_->setObjectName("draftName");
+    draftDetail_ = new kit::TextField(row.kind == SavedShortcutKind::appHotkey ? "Bundle id or app name" : "https://",
+                                      false, editor_);
+    draftDetail_->setObjectName("draftDetail");
+    draftTile_ = new kit::TextField("Tile, such as left-half", false, editor_);
+    draftTile_->setObjectName("draftTile");
+    fields->addWidget(draftName_);
+    fields->addWidget(draftDetail_);
+    fields->addWidget(draftTile_);
+    auto* saveButton = new kit::Button("Save", kit::Button::Kind::primary, editor_);
+    saveButton->setObjectName("save");
+    fields->addWidget(saveButton, 0, Qt::AlignLeft);
+    editor_->hide();
+    column->addWidget(editor_);
+
+    connect(open, &QPushButton::clicked, this, [this] { model_.openBundle(row_.bundleIdentifier); });
+    connect(hotkeyField_, &QLineEdit::returnPressed, this, [this] {
+        const SavedShortcut row = row_;
+        model_.setShortcutHotkey(row, str(hotkeyField_->text()));
+    });
+    connect(edit, &QPushButton::clicked, this, [this] { toggleEditor(); });
+    connect(remove, &QPushButton::clicked, this, [this] { askRemove(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+
+    showRow();
+}
+
+bool ShortcutRow::editing() const { return !editor_->isHidden(); }
+
+void ShortcutRow::update(const SavedShortcut& row, int index) {
+    if (row == row_ && index == index_) return;
+    const bool hotkeyChanged = row.hotkey != row_.hotkey;
+    row_ = row;
+    index_ = index;
+    if (hotkeyChanged) seeded_ = false;
+    showRow();
+}
+
+void ShortcutRow::showRow() {
+    const bool web = row_.kind == SavedShortcutKind::webApp;
+    if (name_->text() != qs(row_.name)) name_->setText(qs(row_.name));
+    if (detail_->text() != qs(row_.detail)) detail_->setText(qs(row_.detail));
+    detail_->setToolTip(qs(row_.detail));
+    mark_->set(row_.name, model_.home(), row_.bundleIdentifier, row_.iconPath, index_);
+    const bool hasHotkey = row_.hotkey && !row_.hotkey->empty();
+    keycaps_->setLabels(hasHotkey ? capsOf(*row_.hotkey) : std::vector<std::string>{});
+    keycaps_->setVisible(hasHotkey);
+    noHotkey_->setVisible(!hasHotkey);
+    const auto slot = row_.tile ? parseTileSlot(*row_.tile) : std::nullopt;
+    if (slot) tile_->setSlot(*slot);
+    tile_->setVisible(slot.has_value());
+    draftName_->setVisible(web);
+    draftTile_->setVisible(web);
+    // The chord field follows the stored chord when the row appears and whenever it changes;
+    // typing in between is left alone.
+    if (!seeded_) {
+        hotkeyField_->show(qs(row_.hotkey.value_or("")));
+        seeded_ = true;
+    }
+}
+
+void ShortcutRow::toggleEditor() {
+    if (editing()) {
+        editor_->hide();
+        return;
+    }
+    const auto drafts = SettingsRules::drafts(row_);
+    draftName_->setText(qs(drafts.name));
+    draftDetail_->setText(qs(drafts.detail));
+    draftTile_->setText(qs(drafts.tile));
+    editor_->show();
+}
+
+void ShortcutRow::askRemove() {
+    if (confirm_) return;
+    confirm_ = new QMessageBox(QMessageBox::Warning, qs(SettingsRules::removeTitle(row_)),
+                               qs(SettingsRules::removeTitle(row_)), QMessageBox::NoButton, this);
+    confirm_->setObjectName("removeConfirmation");
+    confirm_->setTextFormat(Qt::PlainText);
+    confirm_->setInformativeText(qs(SettingsRules::removeMessage(row_)));
+    auto* yes = confirm_->addButton("Remove", QMessageBox::DestructiveRole);
+    yes->setObjectName("confirmRemove");
+    auto* no = confirm_->addButton("Cancel", QMessageBox::RejectRole);
+    no->setObjectName("cancelRemove");
+    confirm_->setDefaultButton(no);
+    confirm_->setAttribute(Qt::WA_DeleteOnClose);
+    const SavedShortcut row = row_;
+    connect(confirm_, &QMessageBox::finished, this, [this, yes, row] {
+        const bool removing = confirm_ && confirm_->clickedButton() == yes;
+        confirm_ = nullptr;
+        if (!removing) return;
+        if (row.kind == SavedShortcutKind::appHotkey) {
+            if (row.hotkey) model_.unsetHotkey(*row.hotkey);
+        } else if (row.slug) {
+            model_.removeApp(*row.slug);
+        }
+    });
+    confirm_->open();
+}
+
+void ShortcutRow::save() {
+    const SavedShortcut row = row_;
+    if (row.kind == SavedShortcutKind::appHotkey) {
+        if (!row.hotkey) return;
+        const std::string chord(UnicodeText::trimmed(str(hotkeyField_->text())));
+        if (!chord.empty()) {
+            model_.replaceNativeHotkey(*row.hotkey, chord, str(draftDetail_->text()));
+        } else {
+            model_.unsetHotkey(*row.hotkey);
+        }
+    } else {
+        if (!row.slug) return;
+        model_.saveWebApp(*row.slug, str(draftName_->text()), str(draftDetail_->text()), str(draftTile_->text()),
+                          str(hotkeyField_->text()));
+    }
+    const bool failed = !model_.banner().empty() && !model_.bannerIsSuccess();
+    if (!failed) editor_->hide();
+}
+
+void ShortcutRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(QRect(0, height() - 1, width(), 1), kit::color(Color::line, this));
+}
+
+}  // namespace qb::ui

@@ -1,0 +1,65 @@
+// One saved web app or app hotkey: its mark, name, detail, chord and tile, the actions (open,
+// rebind with Return, edit, remove after a confirmation) and the editor. Updated in place while
+// its id stays the same, so an open editor and the chord field survive changes elsewhere.
+#pragma once
+
+#include <QWidget>
+
+#include "core/query/SavedShortcut.h"
+
+class QMessageBox;
+
+namespace qb {
+class AppModel;
+}
+
+namespace qb::ui::kit {
+class Button;
+class KeycapRow;
+class Label;
+class TextField;
+class TileGlyph;
+}  // namespace qb::ui::kit
+
+namespace qb::ui {
+
+class SavedAppMark;
+
+class ShortcutRow : public QWidget {
+public:
+    ShortcutRow(AppModel& model, const SavedShortcut& row, int index, QWidget* parent = nullptr);
+    void update(const SavedShortcut& row, int index);
+    const SavedShortcut& row() const { return row_; }
+    bool editing() const;
+    // The open confirmation, while it shows.
+    QMessageBox* confirmation() const { return confirm_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showRow();
+    void toggleEditor();
+    void askRemove();
+    void save();
+
+    AppModel& model_;
+    SavedShortcut row_;
+    int index_ = 0;
+    bool seeded_ = false;
+
+    SavedAppMark* mark_;
+    kit::Label* name_;
+    kit::Label* detail_;
+    kit::KeycapRow* keycaps_;
+    kit::Label* noHotkey_;
+    kit::TileGlyph* tile_;
+    kit::TextField* hotkeyField_;
+    QWidget* editor_;
+    kit::TextField* draftName_;
+    kit::TextField* draftDetail_;
+    kit::TextField* draftTile_;
+    QMessageBox* confirm_ = nullptr;
+};
+
+}  // namespace qb::ui

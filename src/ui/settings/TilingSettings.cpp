@@ -1,0 +1,128 @@
+// Tiling tab; see TilingSettings.h.
+#include "ui/settings/TilingSettings.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "app/AppModel.h"
+#include "core/config/TileGapPreset.h"
+#include "ui/kit/Button.h"
+#include "ui/kit/Look.h"
+#include "ui/kit/Segmented.h"
+#include "ui/kit/Switch.h"
+#include "ui/settings/WindowStyleCard.h"
+
+namespace qb::ui {
+
+using kit::Color;
+using kit::qs;
+
+namespace {
+
+kit::Label* caption(const QString& text) {
+    auto* label = new kit::Label(text, kit::font(kit::Style::caption), Color::mute);
+    label->setWrapping(true);
+    return label;
+}
+
+}  // namespace
+
+TilingSettings::TilingSettings(AppModel& model, QWidget* parent)
+    : kit::ScrollPage(14, QMargins(20, 20, 20, 20), parent), model_(model) {
+    setObjectName("tilingSettings");
+    column()->addWidget(new kit::Label("Window style", kit::font(kit::Style::headline), Color::fg));
+    column()->addWidget(caption("For web app windows. Other apps keep their own title bar."));
+    auto* cards = new QHBoxLayout;
+    cards->setSpacing(12);
+    slim_ = new WindowStyleCard(true, "Slim bar", "Name, page, and hotkey.");
+    slim_->setObjectName("styleSlim");
+    standard_ = new WindowStyleCard(false, "Standard macOS", "Normal title bar.");
+    standard_->setObjectName("styleStandard");
+    cards->addWidget(slim_, 1);
+    cards->addWidget(standard_, 1);
+    column()->addLayout(cards);
+    const auto choose = [this](WindowChrome chrome) {
+        GeneralConfig general = model_.config().general;
+        general.windowChrome = chrome;
+        model_.setGeneral(general);
+        refresh();
+    };
+    connect(slim_, &QAbstractButton::clicked, this, [choose] { choose(WindowChrome::slim); });
+    connect(standard_, &QAbstractButton::clicked, this, [choose] { choose(WindowChrome::standard); });
+
+    column()->addSpacing(4);
+    column()->addWidget(new kit::Label("Gaps between tiles", kit::font(kit::Style::headline), Color::fg));
+    column()->addWidget(caption("Space between windows and around the edges."));
+    QStringList titles;
+    for (TileGapPreset preset : allTileGapPresets) titles << qs(title(preset));
+    gap_ = new kit::Segmented(titles);
+    gap_->setObjectName("gapPicker");
+    gap_->setAccessibleName("Gaps between tiles");
+    column()->addWidget(gap_);
+    gap_->onPicked([this](int index) {
+        GeneralConfig general = model_.config().general;
+        general.tileGap = points(allTileGapPresets[static_cast<std::size_t>(index)]);
+        model_.setGeneral(general);
+        refresh();
+    });
+
+    animate_ = new kit::Switch("Animate window moves");
+    animate_->setObjectName("animateTiles");
+    autoTile_ = new kit::Switch("Tile new windows that have no rule");
+    autoTile_->setObjectName("autoTile");
+    column()->addWidget(animate_);
+    column()->addWidget(autoTile_);
+    connect(animate_, &QAbstractButton::clicked, this, [this](bool on) {
+        GeneralConfig general = model_.config().general;
+        general.animateTiles = on;
+        model_.setGeneral(general);
+        refresh();
+    });
+    connect(autoTile_, &QAbstractButton::clicked, this, [this](bool on) {
+        GeneralConfig general = model_.config().general;
+        general.autoTile = on;
+        model_.setGeneral(general);
+        refresh();
+    });
+
+    column()->addWidget(caption(
+        "Tile chords work any time: hold ctrl and opt, then the key. Shift moves the window. ctrl+opt+l cycles "
+        "layouts, so focus right on L is ctrl+opt+cmd+l. ctrl+opt+space opens the cheat sheet. While it is open, "
+        "arrows or HJKL move focus, 1 through 6 apply layouts, F fills the screen, ] and [ move between displays, "
+        "and Return or Esc leaves."));
+    access_ = new kit::Label({}, kit::font(kit::Style::caption), Color::green);
+    access_->setObjectName("accessibilityStatus");
+    column()->addWidget(access_);
+    allow_ = new kit::Button("Allow Accessibility", kit::Button::Kind::secondary);
+    allow_->setObjectName("allowAccessibility");
+    column()->addWidget(allow_, 0, Qt::AlignLeft);
+    connect(allow_, &QPushButton::clicked, this, [this] {
+        model_.checkAccessibility();
+        refresh();
+    });
+    column()->addStretch(1);
+    refresh();
+    subscription_ = std::make_unique<kit::Subscription<AppModel>>(model_, [this] { refresh(); });
+}
+
+TilingSettings::~TilingSettings() = default;
+
+void TilingSettings::refresh() {
+    const GeneralConfig& general = model_.config().general;
+    slim_->setSelected(general.windowChrome == WindowChrome::slim);
+    standard_->setSelected(general.windowChrome != WindowChrome::slim);
+    const TileGapPreset preset = nearestTileGapPreset(general.tileGap);
+    for (std::size_t i = 0; i < allTileGapPresets.size(); ++i) {
+        if (allTileGapPresets[i] == preset) gap_->setSelected(static_cast<int>(i));
+    }
+    animate_->setChecked(general.animateTiles);
+    autoTile_->setChecked(general.autoTile);
+    const bool on = model_.accessibilityOn();
+    access_->setText(on ? "Accessibility is on." : "Accessibility is off. Allow it to move windows.");
+    access_->setRole(on ? Color::green : Color::warn);
+    allow_->setText(on ? "Accessibility is on" : "Allow Accessibility");
+    allow_->setEnabled(!on);
+    allow_->updateGeometry();
+}
+
+}  // namespace qb::ui

@@ -1,0 +1,17 @@
+// The Accessibility step's demo area: a 1.6 : 1 box with a rounded outline holding the switch
+// hint. The Linux edition ships no demo clip, so the hint always shows.
+#pragma once
+
+#include <QWidget>
+
+namespace qb::ui {
+
+class AccessibilityDemo : public QWidget {
+public:
+    explicit AccessibilityDemo(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace qb::ui

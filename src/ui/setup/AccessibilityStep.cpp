@@ -1,0 +1,58 @@
+// Accessibility step; see AccessibilityStep.h.
+#include "ui/setup/AccessibilityStep.h"
+
+#include <QVBoxLayout>
+
+#include "app/AppModel.h"
+#include "core/setup/SetupStep.h"
+#include "ui/kit/Look.h"
+#include "ui/setup/AccessibilityDemo.h"
+#include "ui/setup/AccessibilityOpenButton.h"
+#include "ui/setup/AccessibilityStatus.h"
+#include "ui/setup/DragIntoListTile.h"
+
+namespace qb::ui {
+
+AccessibilityStep::AccessibilityStep(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setObjectName("accessibilityStep");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(new AccessibilityDemo(this), 0, Qt::AlignHCenter);
+
+    QFont eyebrowFont = kit::mono(10.5, QFont::Bold);
+    eyebrowFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.26);
+    auto* eyebrow = new kit::Label(kit::qs(SetupSteps::eyebrow(SetupStep::accessibility)), eyebrowFont,
+                                   kit::Color::green, this);
+    eyebrow->setObjectName("eyebrow");
+    eyebrow->setFixedColor(kit::rgb(126, 231, 135));
+    column->addWidget(eyebrow, 0, Qt::AlignHCenter);
+
+    QFont headingFont = kit::font(27, QFont::Bold);
+    headingFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.27);
+    auto* heading = new kit::Label("Turn on Accessibility", headingFont, kit::Color::fg, this);
+    heading->setObjectName("stepTitle");
+    column->addWidget(heading, 0, Qt::AlignHCenter);
+
+    auto* lead = new kit::Label("Quillbay needs it to move and resize your windows.", kit::font(13), kit::Color::fg,
+                                this);
+    lead->setFixedColor(kit::rgb(154, 164, 175));
+    lead->setAlignment(Qt::AlignHCenter);
+    lead->setWordWrap(true);
+    lead->setMaximumWidth(340);
+    column->addWidget(lead, 0, Qt::AlignHCenter);
+
+    auto* open = new AccessibilityOpenButton("Open Accessibility Settings", this);
+    open->setObjectName("openAccessibility");
+    column->addWidget(open, 0, Qt::AlignHCenter);
+    connect(open, &QPushButton::clicked, this, [this] { model_.openAccessibilitySettings(); });
+
+    column->addWidget(new DragIntoListTile(this), 0, Qt::AlignHCenter);
+    status_ = new AccessibilityStatus(this);
+    column->addWidget(status_, 0, Qt::AlignHCenter);
+    refresh();
+}
+
+void AccessibilityStep::refresh() { status_->setOn(model_.accessibilityOn()); }
+
+}  // namespace qb::ui

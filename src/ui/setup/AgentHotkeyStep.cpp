@@ -1,0 +1,101 @@
+// Agent-hotkey step; see AgentHotkeyStep.h.
+#include "ui/setup/AgentHotkeyStep.h"
+
+#include <QComboBox>
+#include <QVBoxLayout>
+
+#include "app/AppModel.h"
+#include "ui/kit/Card.h"
+#include "ui/kit/KeycapRow.h"
+#include "ui/kit/Look.h"
+#include "ui/kit/TextField.h"
+#include "ui/setup/AgentChoiceRow.h"
+#include "ui/setup/ChordHint.h"
+#include "ui/setup/SetupText.h"
+
+namespace qb::ui {
+
+using kit::qs;
+
+AgentHotkeyStep::AgentHotkeyStep(AppModel& model, AgentStepChoices& choices, QWidget* parent)
+    : QWidget(parent), model_(model), choices_(choices) {
+    setObjectName("agentHotkeyStep");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(SetupText::eyebrow(5));
+    column->addWidget(SetupText::title("Your agent, one chord away."));
+    chord_ = new kit::KeycapRow(kit::KeycapTint::violet, kit::KeycapSize::regular, this);
+    chord_->setObjectName("agentChord");
+    column->addWidget(chord_);
+    column->addWidget(SetupText::lead("\u2303\u2325A opens your command in the terminal you choose, with the working "
+                                      "directory set to ~/.config/quillbay."));
+    column->addWidget(SetupText::fieldTitle("Agent command"));
+
+    if (!choices_.agents.empty()) {
+        auto* card = new kit::Card(this);
+        card->setObjectName("agentList");
+        for (const SetupAgent& agent : choices_.agents) {
+            auto* row = new AgentChoiceRow(qs(AgentStepText::fileName(agent.command)),
+                                           qs(AgentStepText::foundDetail(agent.command, model_.home())), card);
+            row->setObjectName(qs("agent-" + agent.name));
+            const std::string command = agent.command;
+            connect(row, &QAbstractButton::clicked, this, [this, command] {
+                choices_.agentSelection = command;
+                showSelection();
+            });
+            card->stack()->addWidget(row);
+            rows_.push_back(row);
+        }
+        auto* custom = new AgentChoiceRow("Custom command", {}, card);
+        custom->setObjectName("agent-custom");
+        connect(custom, &QAbstractButton::clicked, this, [this] {
+            choices_.agentSelection = std::string(SetupChoices::customAgentID);
+            showSelection();
+        });
+        card->stack()->addWidget(custom);
+        rows_.push_back(custom);
+        column->addWidget(card);
+    } else {
+        auto* none = new kit::Label("No agent command was found. Type one, or skip.", kit::font(kit::Style::caption),
+                                    kit::Color::mute, this);
+        none->setObjectName("noAgent");
+        column->addWidget(none);
+    }
+    custom_ = new kit::TextField("Command, such as agent", true, this);
+    custom_->setObjectName("customCommand");
+    custom_->setText(qs(choices_.customCommand));
+    connect(custom_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { choices_.customCommand = kit::str(text); });
+    column->addWidget(custom_);
+
+    column->addWidget(SetupText::fieldTitle("Terminal"));
+    terminal_ = new QComboBox(this);
+    terminal_->setObjectName("terminalPicker");
+    terminal_->setAccessibleName("Terminal");
+    terminal_->setFont(kit::font(kit::Style::body));
+    for (const SetupTerminal& terminal : choices_.terminals) {
+        terminal_->addItem(qs(terminal.name), qs(terminal.bundleIdentifier));
+    }
+    terminal_->setCurrentIndex(terminal_->findData(qs(choices_.terminalSelection)));
+    connect(terminal_, &QComboBox::activated, this, [this](int index) {
+        choices_.terminalSelection = kit::str(terminal_->itemData(index).toString());
+    });
+    column->addWidget(terminal_, 0, Qt::AlignLeft);
+    column->addWidget(new kit::Label("Detected terminal apps", kit::font(kit::Style::caption), kit::Color::mute, this));
+    showSelection();
+    refresh();
+}
+
+void AgentHotkeyStep::refresh() { chord_->setLabels(keycapLabels(model_.config().general.agentHotkey)); }
+
+void AgentHotkeyStep::showSelection() {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const bool custom = i == choices_.agents.size();
+        rows_[i]->setSelected(custom ? choices_.customSelected()
+                                     : choices_.agentSelection == choices_.agents[i].command);
+    }
+    custom_->setVisible(choices_.showsCommandField());
+}
+
+}  // namespace qb::ui

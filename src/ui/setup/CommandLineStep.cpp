@@ -1,0 +1,50 @@
+// Command-line step; see CommandLineStep.h.
+#include "ui/setup/CommandLineStep.h"
+
+#include <QVBoxLayout>
+
+#include "app/AppModel.h"
+#include "ui/kit/Button.h"
+#include "ui/kit/StatusLine.h"
+#include "ui/setup/SetupText.h"
+
+namespace qb::ui {
+
+CommandLineStep::CommandLineStep(AppModel& model, std::string& message, QWidget* parent)
+    : QWidget(parent), model_(model), message_(message) {
+    setObjectName("commandLineStep");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(SetupText::eyebrow(3));
+    column->addWidget(SetupText::title("The quillbay command"));
+    column->addWidget(SetupText::lead("Link it into /usr/local/bin, or into ~/.local/bin if that directory is yours. "
+                                      "The command talks to this menu-bar app."));
+    auto* link = new kit::Button("Link quillbay", kit::Button::Kind::primary, this);
+    link->setObjectName("linkQuillbay");
+    column->addWidget(link, 0, Qt::AlignLeft);
+    status_ = new kit::StatusLine(this);
+    status_->setObjectName("linkStatus");
+    column->addWidget(status_);
+    connect(link, &QPushButton::clicked, this, [this] {
+        const std::string result = model_.installCommandLineLink();
+        if (result.rfind("Linked", 0) == 0) {
+            model_.showSuccess(result);
+        } else {
+            model_.setBanner(result);
+        }
+        message_ = result;
+        showMessage();
+    });
+    showMessage();
+}
+
+void CommandLineStep::showMessage() {
+    if (!message_.empty()) {
+        status_->set(message_.rfind("Linked", 0) == 0 ? kit::StatusLine::Kind::ok : kit::StatusLine::Kind::err,
+                     message_);
+    }
+    status_->setVisible(!message_.empty());
+}
+
+}  // namespace qb::ui

@@ -1,0 +1,46 @@
+// Done step; see DoneStep.h.
+#include "ui/setup/DoneStep.h"
+
+#include <QVBoxLayout>
+
+#include "app/AppModel.h"
+#include "ui/kit/Card.h"
+#include "ui/kit/Look.h"
+#include "ui/setup/SetupText.h"
+#include "ui/setup/SummaryRow.h"
+
+namespace qb::ui {
+
+DoneStep::DoneStep(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setObjectName("doneStep");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(SetupText::eyebrow(6));
+    auto* title = new kit::Label("You are set.", kit::font(28, QFont::Bold), kit::Color::fg, this);
+    title->setObjectName("stepTitle");
+    column->addWidget(title);
+    auto* card = new kit::Card(this);
+    card->setObjectName("summary");
+    arrange_ = new SummaryRow("Arrange layer", kit::KeycapTint::green, card);
+    arrange_->setObjectName("summaryArrange");
+    newApp_ = new SummaryRow("New web app", kit::KeycapTint::blue, card);
+    newApp_->setObjectName("summaryNewApp");
+    agent_ = new SummaryRow("Agent", kit::KeycapTint::violet, card);
+    agent_->setObjectName("summaryAgent");
+    layouts_ = new SummaryRow("Cycle layouts", kit::KeycapTint::neutral, card);
+    layouts_->setObjectName("summaryLayouts");
+    for (SummaryRow* row : {arrange_, newApp_, agent_, layouts_}) card->stack()->addWidget(row);
+    column->addWidget(card);
+    refresh();
+}
+
+void DoneStep::refresh() {
+    const GeneralConfig& general = model_.config().general;
+    arrange_->setChord(general.arrangeLayerHotkey);
+    newApp_->setChord(general.newAppHotkey);
+    agent_->setChord(general.agentHotkey);
+    layouts_->setChord(general.layoutHotkey);
+}
+
+}  // namespace qb::ui

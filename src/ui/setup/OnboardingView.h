@@ -1,0 +1,81 @@
+// The first-run setup window: the rail of six steps, the current step's content in a scrolling
+// column, and Back and Continue. It also serves the re-grant form (the Accessibility step alone)
+// and the probe mode that opens it on a chosen step. When Accessibility turns on while its step
+// shows, the window moves on by itself 0.65 s later.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ui/forms/AgentStepChoices.h"
+#include "ui/kit/Subscription.h"
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace qb {
+class AppModel;
+}
+
+namespace qb::ui::kit {
+class Button;
+}
+
+namespace qb::ui {
+
+class RailRow;
+
+class OnboardingView : public QWidget {
+public:
+    // `probeStep` is the step asked for by QUILLBAY_SETUP_STEP, if any; the lists of agents and
+    // terminals are found on this machine the first time the agent step shows.
+    OnboardingView(AppModel& model, std::optional<std::int64_t> probeStep, QWidget* parent = nullptr);
+    ~OnboardingView() override;
+
+    int step() const { return step_; }
+    QWidget* content() const { return content_; }
+    const AgentStepChoices& agentChoices() const { return choices_; }
+    bool advancePending() const { return advanceTimer_.isActive(); }
+    // Finds the agents and terminals (tests hand in their own before the step shows).
+    void setAgentChoiceSource(std::function<AgentStepChoices(const GeneralConfig&)> source);
+
+    void goBack();
+    void goOn();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void refresh();
+    void showStep(int step);
+    void loadAgentChoices();
+    void advanceFromAccessibility();
+
+    AppModel& model_;
+    std::optional<std::int64_t> probe_;
+    int step_ = 0;
+    int shownStep_ = -1000;
+    bool appliedRegrant_ = false;
+    bool accessibilityWasOn_ = false;
+    std::string cliMessage_;
+    AgentStepChoices choices_;
+    bool loadedAgentChoices_ = false;
+    std::function<AgentStepChoices(const GeneralConfig&)> choiceSource_;
+    QTimer advanceTimer_;
+
+    std::array<RailRow*, 6> rail_{};
+    QScrollArea* scroll_;
+    QVBoxLayout* column_;
+    QWidget* content_ = nullptr;
+    kit::Button* back_;
+    kit::Button* continue_;
+    std::unique_ptr<kit::Subscription<AppModel>> subscription_;
+};
+
+}  // namespace qb::ui

@@ -1,0 +1,34 @@
+// Setup texts; see SetupText.h.
+#include "ui/setup/SetupText.h"
+
+#include "ui/forms/SetupRail.h"
+
+namespace qb::ui::SetupText {
+
+kit::Label* eyebrow(int number) {
+    QFont f = kit::font(11, QFont::DemiBold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
+    auto* label = new kit::Label(QStringLiteral("STEP %1 OF %2").arg(number).arg(SetupRail::stepCount), f,
+                                 kit::Color::green);
+    label->setObjectName("eyebrow");
+    return label;
+}
+
+kit::Label* title(const QString& text) {
+    auto* label = new kit::Label(text, kit::font(kit::Style::title2, QFont::Bold), kit::Color::fg);
+    label->setObjectName("stepTitle");
+    label->setWrapping(true);
+    return label;
+}
+
+kit::Label* lead(const QString& text) {
+    auto* label = new kit::Label(text, kit::font(kit::Style::body), kit::Color::mute);
+    label->setWrapping(true);
+    return label;
+}
+
+kit::Label* fieldTitle(const QString& text) {
+    return new kit::Label(text, kit::font(kit::Style::caption, QFont::DemiBold), kit::Color::mute);
+}
+
+}  // namespace qb::ui::SetupText

@@ -1,0 +1,71 @@
+// Skill-file step; see SkillFileStep.h.
+#include "ui/setup/SkillFileStep.h"
+
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/AppModel.h"
+#include "ui/kit/Button.h"
+#include "ui/kit/Look.h"
+#include "ui/setup/SetupSkillRow.h"
+#include "ui/setup/SetupText.h"
+
+namespace qb::ui {
+
+SkillFileStep::SkillFileStep(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setObjectName("skillFileStep");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(SetupText::eyebrow(4));
+    column->addWidget(SetupText::title("Your coding agent"));
+    column->addWidget(SetupText::lead("Install the Quillbay skill only in the folders you choose. It is a plain-text "
+                                      "instruction file. Quillbay does not call an AI service."));
+    auto* skills = new QVBoxLayout;
+    skills->setSpacing(8);
+    list_ = new QVBoxLayout;
+    list_->setSpacing(8);
+    skills->addLayout(list_);
+    auto* installAll = new kit::Button("Install all", kit::Button::Kind::primary, this);
+    installAll->setObjectName("installAll");
+    skills->addWidget(installAll, 0, Qt::AlignLeft);
+    column->addLayout(skills);
+    connect(installAll, &QPushButton::clicked, this, [this] { model_.installPresentSkills(); });
+    refresh();
+}
+
+void SkillFileStep::refresh() {
+    std::vector<SetupSkillRow*> next;
+    std::vector<SetupSkillRow*> spare = rows_;
+    for (const SkillRow& row : model_.skills()) {
+        auto same = std::find_if(spare.begin(), spare.end(),
+                                 [&](SetupSkillRow* w) { return w && w->row().folder == row.folder; });
+        SetupSkillRow* widget = nullptr;
+        if (same != spare.end()) {
+            widget = *same;
+            *same = nullptr;
+            if (!(widget->row() == row)) widget->update(row);
+        } else {
+            widget = new SetupSkillRow(model_, row, this);
+            widget->setObjectName(kit::qs("skill-" + row.folder));
+        }
+        next.push_back(widget);
+    }
+    for (SetupSkillRow* gone : spare) {
+        if (!gone) continue;
+        list_->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+    }
+    if (next != rows_) {
+        for (SetupSkillRow* w : next) list_->removeWidget(w);
+        for (SetupSkillRow* w : next) {
+            list_->addWidget(w);
+            w->show();
+        }
+    }
+    rows_ = std::move(next);
+}
+
+}  // namespace qb::ui

@@ -1,0 +1,32 @@
+// Summary row; see SummaryRow.h.
+#include "ui/setup/SummaryRow.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include "ui/kit/Look.h"
+#include "ui/setup/ChordHint.h"
+
+namespace qb::ui {
+
+SummaryRow::SummaryRow(const QString& title, kit::KeycapTint tint, QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 8, 14, 9);
+    auto* label = new kit::Label(title, kit::font(kit::Style::body), kit::Color::fg, this);
+    label->setFixedWidth(120);
+    row->addWidget(label);
+    keycaps_ = new kit::KeycapRow(tint, kit::KeycapSize::regular, this);
+    keycaps_->setObjectName("keycaps");
+    row->addWidget(keycaps_);
+    row->addStretch(1);
+    setMinimumHeight(8 + 28 + 9);
+}
+
+void SummaryRow::setChord(const std::string& chord) { keycaps_->setLabels(keycapLabels(chord)); }
+
+void SummaryRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(QRect(0, height() - 1, width(), 1), kit::color(kit::Color::line, this));
+}
+
+}  // namespace qb::ui

@@ -1,0 +1,29 @@
+// What the Accessibility step shows in place of a demo clip: the app's logo and name beside a
+// switch that turns itself on and off on a fixed 2.25 s loop, redrawn at most 30 times a second.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+namespace qb::ui {
+
+class HintSwitch;
+
+class SwitchOnHint : public QWidget {
+public:
+    explicit SwitchOnHint(QWidget* parent = nullptr);
+    HintSwitch* hintSwitch() const { return switch_; }
+    // Shows the switch as it stands at this clock time (seconds); the timer calls it with now.
+    void showTime(double seconds);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    HintSwitch* switch_;
+    QTimer timer_;
+};
+
+}  // namespace qb::ui
