@@ -53,7 +53,10 @@ GeneralSettings::GeneralSettings(AppModel& model, QWidget* parent)
     auto* check = new kit::Button("Check for Updates\u2026", kit::Button::Kind::secondary);
     check->setObjectName("checkForUpdatesNow");
     column()->addWidget(check, 0, Qt::AlignLeft);
-    connect(check, &QPushButton::clicked, this, [this] { model_.checkForUpdates(); });
+    connect(check, &QPushButton::clicked, this, [this] {
+        // No updater in the setup-screen probe mode: the button does nothing there.
+        if (UpdateChecker* updater = model_.prepareUpdater()) updater->checkForUpdates();
+    });
     banner_ = new BannerBlock(model_, false);
     column()->addWidget(banner_);
     column()->addStretch(1);

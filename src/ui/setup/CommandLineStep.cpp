@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
+#include "app/CLILink.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/StatusLine.h"
 #include "ui/setup/SetupText.h"
@@ -27,7 +28,7 @@ CommandLineStep::CommandLineStep(AppModel& model, std::string& message, QWidget*
     status_->setObjectName("linkStatus");
     column->addWidget(status_);
     connect(link, &QPushButton::clicked, this, [this] {
-        const std::string result = model_.installCommandLineLink();
+        const std::string result = CLILink::install(model_.programPath(), model_.home());
         if (result.rfind("Linked", 0) == 0) {
             model_.showSuccess(result);
         } else {

@@ -235,7 +235,8 @@ void OnboardingView::loadAgentChoices() {
 
 void OnboardingView::advanceFromAccessibility() {
     if (step_ != accessibilityStep || !model_.accessibilityOn()) return;
-    if (model_.systemSettingsOpenedBySetup()) model_.closeSystemSettingsOpenedBySetup();
+    // There is no system settings window to close on this desktop; the flag is only cleared.
+    if (model_.systemSettingsOpenedBySetup()) model_.setSystemSettingsOpenedBySetup(false);
     model_.bringSetupToFront();
     if (model_.regrantingAccessibility()) {
         model_.finishAccessibilityRegrant();

@@ -1,0 +1,405 @@
+// The Settings window on the real controller: the tab strip, the five tabs, what each control
+// writes into config.toml, the banner at each tab's foot, and rows updated in place.
+#include <gmock/gmock.h>
+
+#include <QMessageBox>
+
+#include "WindowsFixture.h"
+#include "app/SettingsTab.h"
+#include "ui/kit/Button.h"
+#include "ui/kit/KeycapRow.h"
+#include "ui/kit/Segmented.h"
+#include "ui/kit/StatusLine.h"
+#include "ui/kit/Switch.h"
+#include "ui/kit/TextField.h"
+#include "ui/settings/AgentSettings.h"
+#include "ui/settings/AppsSettings.h"
+#include "ui/settings/BannerBlock.h"
+#include "ui/settings/HotkeyDraft.h"
+#include "ui/settings/HotkeySettings.h"
+#include "ui/settings/SavedShortcutList.h"
+#include "ui/settings/SettingsTabButton.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/settings/ShortcutRow.h"
+
+namespace qb::ui::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::string apps =
+    "\n[apps.mail]\nname = \"Mail\"\nurl = \"https://mail.example.com/\"\nbundle_id = \"app.quillbay.web.mail\"\n"
+    "tile = \"left\"\n"
+    "\n[apps.notes]\nname = \"notes\"\nurl = \"https://notes.example.com/\"\nbundle_id = \"app.quillbay.web.notes\"\n"
+    "hotkey = \"ctrl+opt+n\"\n"
+    "\n[hotkeys]\n\"ctrl+opt+t\" = \"com.example.terminal\"\n";
+
+class SettingsViewTest : public WindowsFixture {
+protected:
+    void openSettings(const std::string& extra = apps, SettingsTab tab = SettingsTab::apps) {
+        writeConfig(std::string(ConfigFile::defaultText()) + extra);
+        launch();
+        model->setSettingsTab(tab);
+        open(new SettingsView(*model));
+    }
+    SettingsView& settings() { return *static_cast<SettingsView*>(view.get()); }
+    kit::StatusLine* banner() {
+        auto* block = settings().page()->findChild<BannerBlock*>("bannerBlock");
+        return block && block->isVisibleTo(view.get()) ? block->line() : nullptr;
+    }
+};
+
+TEST_F(SettingsViewTest, TabStripFollowsTheControllerAndDropsUnsavedTyping) {
+    openSettings(apps, SettingsTab::agents);
+    EXPECT_EQ(settings().shownTab(), SettingsTab::agents);
+    EXPECT_TRUE(find<SettingsTabButton>("tab-agents")->isChecked());
+    EXPECT_NE(settings().page()->findChild<AgentSettings*>(), nullptr);
+
+    press(find<SettingsTabButton>("tab-hotkeys"));
+    EXPECT_EQ(model->settingsTab(), SettingsTab::hotkeys);
+    for (SettingsTab tab : allSettingsTabs) {
+        const std::string name = "tab-" + std::string(rawValue(tab));
+        EXPECT_EQ(find<SettingsTabButton>(name.c_str())->isChecked(), tab == SettingsTab::hotkeys) << name;
+    }
+    auto* chord = find<QLineEdit>(settings().page(), "addChord");
+    typeInto(chord, "ctrl+opt+q");
+    press(find<SettingsTabButton>("tab-hotkeys"));  // the selected tab again: nothing changes
+    EXPECT_EQ(find<QLineEdit>(settings().page(), "addChord")->text(), "ctrl+opt+q");
+
+    press(find<SettingsTabButton>("tab-general"));
+    press(find<SettingsTabButton>("tab-hotkeys"));
+    EXPECT_EQ(find<QLineEdit>(settings().page(), "addChord")->text(), "");
+
+    // Another part of the app selects a tab: the window follows.
+    model->setSettingsTab(SettingsTab::tiling);
+    settle();
+    EXPECT_EQ(settings().shownTab(), SettingsTab::tiling);
+    EXPECT_TRUE(find<SettingsTabButton>("tab-tiling")->isChecked());
+}
+
+TEST_F(SettingsViewTest, GalleryOfEveryTab) {
+    openSettings();
+    model->showSuccess("⌃⌥M → mail");
+    for (SettingsTab tab : allSettingsTabs) {
+        model->setSettingsTab(tab);
+        settle();
+        gallery("settings-" + std::string(rawValue(tab)));
+    }
+    SUCCEED();
+}
+
+TEST_F(SettingsViewTest, AppsTabListsWebAppsThenHotkeysWithTheirChordsAndTiles) {
+    openSettings();
+    auto* list = find<SavedShortcutList>(settings().page(), "savedShortcuts");
+    const auto rows = list->rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]->row().id, "app:mail");
+    EXPECT_EQ(rows[1]->row().id, "app:notes");
+    EXPECT_EQ(rows[2]->row().id, "hotkey:ctrl+opt+t");
+    EXPECT_TRUE(find(rows[0], "noHotkey")->isVisibleTo(rows[0]));
+    EXPECT_TRUE(find(rows[0], "tileGlyph")->isVisibleTo(rows[0]));
+    EXPECT_FALSE(find(rows[1], "tileGlyph")->isVisibleTo(rows[1]));
+    EXPECT_EQ(find<kit::KeycapRow>(rows[1], "keycaps")->labels(), (std::vector<std::string>{"⌃", "⌥", "N"}));
+    EXPECT_EQ(find<QLineEdit>(rows[1], "hotkeyField")->text(), "ctrl+opt+n");
+    EXPECT_EQ(find<QLabel>(rows[2], "name")->text(), "terminal");
+    EXPECT_FALSE(find<QWidget>(settings().page(), "emptyText")->isVisibleTo(view.get()));
+    EXPECT_EQ(banner(), nullptr);  // no banner, no status line
+}
+
+TEST_F(SettingsViewTest, AppsTabWithNothingSavedShowsItsEmptyText) {
+    openSettings("");
+    auto* empty = find<QLabel>(settings().page(), "emptyText");
+    EXPECT_TRUE(empty->isVisibleTo(view.get()));
+    EXPECT_EQ(empty->text(), "No web apps or app hotkeys yet. Add a site and Quillbay will give it a Dock icon and "
+                             "its own cookies.");
+    EXPECT_FALSE(find(settings().page(), "shortcutCard")->isVisibleTo(view.get()));
+}
+
+TEST_F(SettingsViewTest, ChordFieldReturnSetsTheHotkeyAndTheRowKeepsItsOpenEditor) {
+    openSettings();
+    auto* list = find<SavedShortcutList>(settings().page(), "savedShortcuts");
+    ShortcutRow* mail = list->row("app:mail");
+    press(find<QAbstractButton>(mail, "edit"));
+    ASSERT_TRUE(mail->editing());
+    EXPECT_EQ(find<QLineEdit>(mail, "draftDetail")->text(), "https://mail.example.com/");
+    EXPECT_EQ(find<QLineEdit>(mail, "draftTile")->text(), "left");
+    typeInto(find<QLineEdit>(mail, "draftName"), " Post");
+
+    auto* field = find<QLineEdit>(mail, "hotkeyField");
+    typeInto(field, " ctrl+opt+m ");
+    pressReturn(field);
+    EXPECT_THAT(configText(), HasSubstr("hotkey = \"ctrl+opt+m\""));
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_EQ(banner()->kind(), kit::StatusLine::Kind::ok);
+    // The same widget, its editor still open with what was typed.
+    EXPECT_EQ(list->row("app:mail"), mail);
+    EXPECT_TRUE(mail->editing());
+    EXPECT_EQ(find<QLineEdit>(mail, "draftName")->text(), "Mail Post");
+    EXPECT_EQ(find<kit::KeycapRow>(mail, "keycaps")->labels(), (std::vector<std::string>{"⌃", "⌥", "M"}));
+
+    // An edit from elsewhere (the command line) leaves the open editor alone.
+    editConfig(configText() + "\n[hotkeys.\"ctrl+opt+e\"]\nbundle = \"com.example.editor\"\n");
+    settle();
+    EXPECT_EQ(list->rows().size(), 4u);
+    EXPECT_TRUE(mail->editing());
+    EXPECT_EQ(find<QLineEdit>(mail, "draftName")->text(), "Mail Post");
+}
+
+TEST_F(SettingsViewTest, SavingAWebAppWithABadTileKeepsTheEditorAndShowsTheError) {
+    openSettings();
+    ShortcutRow* mail = find<SavedShortcutList>(settings().page(), "savedShortcuts")->row("app:mail");
+    press(find<QAbstractButton>(mail, "edit"));
+    clearField(find<QLineEdit>(mail, "draftTile"));
+    typeInto(find<QLineEdit>(mail, "draftTile"), "sideways");
+    const std::string before = configText();
+    press(find<QAbstractButton>(mail, "save"));
+    EXPECT_EQ(configText(), before);
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_EQ(banner()->text(), "Unknown tile sideways.");
+    EXPECT_EQ(banner()->kind(), kit::StatusLine::Kind::err);
+    EXPECT_TRUE(mail->editing());
+
+    clearField(find<QLineEdit>(mail, "draftTile"));
+    typeInto(find<QLineEdit>(mail, "draftTile"), "right");
+    press(find<QAbstractButton>(mail, "save"));
+    EXPECT_FALSE(mail->editing());
+    EXPECT_THAT(configText(), HasSubstr("tile = \"right\""));
+}
+
+TEST_F(SettingsViewTest, RemovingAsksFirstAndCancelKeepsEverything) {
+    openSettings();
+    auto* list = find<SavedShortcutList>(settings().page(), "savedShortcuts");
+    ShortcutRow* mail = list->row("app:mail");
+    press(find<QAbstractButton>(mail, "remove"));
+    QMessageBox* ask = mail->confirmation();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->text(), "Remove Mail?");
+    EXPECT_EQ(ask->informativeText(), "This removes the web app and its Dock icon.");
+    const std::string before = configText();
+    press(find<QAbstractButton>(ask, "cancelRemove"));
+    EXPECT_EQ(configText(), before);
+    EXPECT_EQ(mail->confirmation(), nullptr);
+
+    ShortcutRow* terminal = list->row("hotkey:ctrl+opt+t");
+    press(find<QAbstractButton>(terminal, "remove"));
+    ask = terminal->confirmation();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->text(), "Remove this hotkey?");
+    EXPECT_EQ(ask->informativeText(), "This removes the hotkey. The app stays installed.");
+    press(find<QAbstractButton>(ask, "confirmRemove"));
+    EXPECT_THAT(configText(), Not(HasSubstr("ctrl+opt+t")));
+    EXPECT_EQ(list->row("hotkey:ctrl+opt+t"), nullptr);
+    EXPECT_EQ(list->rows().size(), 2u);
+    EXPECT_EQ(banner(), nullptr);  // success clears, no success message
+
+    // An app hotkey whose chord is cleared and saved goes without asking.
+    model->handleRPC({"hotkey", "set", "ctrl+opt+y", "com.example.editor"});
+    settle();
+    ShortcutRow* editor = list->row("hotkey:ctrl+opt+y");
+    ASSERT_NE(editor, nullptr);
+    press(find<QAbstractButton>(editor, "edit"));
+    clearField(find<QLineEdit>(editor, "hotkeyField"));
+    press(find<QAbstractButton>(editor, "save"));
+    EXPECT_THAT(configText(), Not(HasSubstr("ctrl+opt+y")));
+    EXPECT_EQ(editor->confirmation(), nullptr);
+}
+
+TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndRefusalsKeepTheStoredChord) {
+    openSettings(apps, SettingsTab::hotkeys);
+    auto* page = static_cast<HotkeySettings*>(settings().page());
+    HotkeyDraft* arrange = page->general(SettingsRules::GeneralChord::arrangeLayer);
+    EXPECT_EQ(arrange->field()->text(), "ctrl+opt+space");
+    EXPECT_EQ(arrange->preview()->labels(), (std::vector<std::string>{"⌃", "⌥", "Space"}));
+
+    const std::string before = configText();
+    clearField(arrange->field());
+    EXPECT_FALSE(arrange->preview()->isVisibleTo(view.get()));
+    EXPECT_EQ(configText(), before);  // typing stores nothing
+    EXPECT_EQ(arrange->field()->placeholderText(), "ctrl+opt+space");
+    pressReturn(arrange->field());
+    EXPECT_EQ(configText(), before);
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_EQ(banner()->text(), "Could not read hotkey .");
+    EXPECT_EQ(arrange->field()->text(), "");  // the rejected text stays
+
+    HotkeyDraft* leader = page->general(SettingsRules::GeneralChord::leader);
+    EXPECT_EQ(leader->field()->placeholderText(), "Empty");
+    typeInto(leader->field(), "caps");
+    pressReturn(leader->field());
+    EXPECT_THAT(configText(), HasSubstr("leader_key = \"caps\""));
+    EXPECT_EQ(banner(), nullptr);
+
+    HotkeyDraft* fill = page->binding("fill");
+    ASSERT_NE(fill, nullptr);
+    clearField(fill->field());
+    typeInto(fill->field(), "  ctrl+opt+cmd+f ");
+    EXPECT_EQ(fill->preview()->labels(), (std::vector<std::string>{"⌃", "⌥", "⌘", "F"}));
+    pressReturn(fill->field());
+    EXPECT_THAT(configText(), HasSubstr("fill = \"ctrl+opt+cmd+f\""));
+
+    // A chord some other binding uses is refused with the conflict's own words.
+    HotkeyDraft* left = page->binding("focus_left");
+    ASSERT_NE(left, nullptr);
+    clearField(left->field());
+    typeInto(left->field(), "ctrl+opt+cmd+f");
+    const std::string kept = configText();
+    pressReturn(left->field());
+    EXPECT_EQ(configText(), kept);
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_EQ(banner()->kind(), kit::StatusLine::Kind::err);
+}
+
+TEST_F(SettingsViewTest, AddingAnAppHotkeyNeedsBothFieldsAndEmptiesThem) {
+    openSettings(apps, SettingsTab::hotkeys);
+    auto* chord = find<QLineEdit>(settings().page(), "addChord");
+    auto* target = find<QLineEdit>(settings().page(), "addTarget");
+    auto* set = find<QAbstractButton>(settings().page(), "addSet");
+    EXPECT_FALSE(set->isEnabled());
+    typeInto(chord, "ctrl+opt+e");
+    EXPECT_FALSE(set->isEnabled());
+    typeInto(target, "com.example.editor");
+    EXPECT_TRUE(set->isEnabled());
+    press(set);
+    EXPECT_THAT(configText(), HasSubstr("com.example.editor"));
+    EXPECT_EQ(chord->text(), "");
+    EXPECT_EQ(target->text(), "");
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_EQ(banner()->kind(), kit::StatusLine::Kind::ok);
+    // The list above shows the new hotkey at once.
+    EXPECT_NE(find<SavedShortcutList>(settings().page(), "savedShortcuts")->row("hotkey:ctrl+opt+e"), nullptr);
+}
+
+TEST_F(SettingsViewTest, TilingControlsWriteOneSettingEach) {
+    openSettings(apps, SettingsTab::tiling);
+    auto* gap = find<kit::Segmented>(settings().page(), "gapPicker");
+    EXPECT_EQ(gap->selected(), 0);
+    press(gap->segment(3));
+    EXPECT_THAT(configText(), HasSubstr("tile_gap = 24"));
+    EXPECT_EQ(gap->selected(), 3);
+
+    auto* standard = find<QAbstractButton>(settings().page(), "styleStandard");
+    press(standard);
+    EXPECT_THAT(configText(), HasSubstr("window_style = \"standard\""));
+    EXPECT_TRUE(standard->isChecked());
+    EXPECT_FALSE(find<QAbstractButton>(settings().page(), "styleSlim")->isChecked());
+    press(standard);  // again: still selected
+    EXPECT_TRUE(standard->isChecked());
+
+    auto* autoTile = find<kit::Switch>(settings().page(), "autoTile");
+    press(autoTile);
+    EXPECT_THAT(configText(), HasSubstr("auto_tile = true"));
+    auto* animate = find<kit::Switch>(settings().page(), "animateTiles");
+    press(animate);
+    EXPECT_THAT(configText(), HasSubstr("animate_tiles = false"));
+
+    // A stored gap between presets shows as its nearest one, smaller on a tie.
+    const std::vector<std::pair<std::string, int>> nearest = {{"12", 1}, {"13", 2}, {"4", 0}, {"-3", 0}, {"40", 3}};
+    for (const auto& [stored, segment] : nearest) {
+        std::string text(ConfigFile::defaultText());
+        text.replace(text.find("tile_gap = 0"), 12, "tile_gap = " + stored);
+        editConfig(text);
+        settle();
+        EXPECT_EQ(gap->selected(), segment) << stored;
+    }
+    EXPECT_THAT(configText(), HasSubstr("tile_gap = 40"));  // shown as Large, stored as it was
+
+    auto* status = find<QLabel>(settings().page(), "accessibilityStatus");
+    auto* allow = find<QAbstractButton>(settings().page(), "allowAccessibility");
+    EXPECT_EQ(status->text(), "Accessibility is off. Allow it to move windows.");
+    EXPECT_EQ(allow->text(), "Allow Accessibility");
+    press(allow);
+    EXPECT_EQ(status->text(), "Accessibility is on.");
+    EXPECT_EQ(allow->text(), "Accessibility is on");
+    EXPECT_FALSE(allow->isEnabled());
+}
+
+TEST_F(SettingsViewTest, AgentsTabStoresEveryKeystrokeAsSeparateArguments) {
+    openSettings("", SettingsTab::agents);
+    auto* command = find<QLineEdit>(settings().page(), "agentCommand");
+    auto* error = find<kit::StatusLine>(settings().page(), "agentError");
+    EXPECT_TRUE(error->isVisibleTo(view.get()));  // the hotkey is on and no command is set
+    typeInto(command, "claude \"big one\" x");
+    EXPECT_THAT(configText(), HasSubstr("agent_command = [\"claude\", \"big one\", \"x\"]"));
+    EXPECT_FALSE(error->isVisibleTo(view.get()));
+    EXPECT_EQ(command->text(), "claude \"big one\" x");  // the typed text stays as typed
+
+    clearField(command);
+    EXPECT_THAT(configText(), HasSubstr("agent_command = []"));
+    EXPECT_TRUE(error->isVisibleTo(view.get()));
+    EXPECT_EQ(banner(), nullptr);  // the prompt is the card's, not the banner's
+
+    auto* terminal = find<QLineEdit>(settings().page(), "terminal");
+    clearField(terminal);
+    EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"\""));
+    typeInto(terminal, "kitty");
+    EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"kitty\""));
+
+    auto* enabled = find<kit::Switch>(settings().page(), "agentEnabled");
+    press(enabled);
+    EXPECT_THAT(configText(), HasSubstr("agent_hotkey_enabled = false"));
+    EXPECT_FALSE(error->isVisibleTo(view.get()));
+
+    // Reopened, the stored words show quoted.
+    typeInto(command, "claude \"big one\" x");
+    model->setSettingsTab(SettingsTab::general);
+    settle();
+    model->setSettingsTab(SettingsTab::agents);
+    settle();
+    EXPECT_EQ(find<QLineEdit>(settings().page(), "agentCommand")->text(), "'claude' 'big one' 'x'");
+}
+
+TEST_F(SettingsViewTest, AgentsTabAddsTrimmedFoldersOnce) {
+    openSettings("", SettingsTab::agents);
+    auto* folder = find<QLineEdit>(settings().page(), "skillFolder");
+    auto* add = find<QAbstractButton>(settings().page(), "addFolder");
+    EXPECT_FALSE(add->isEnabled());
+    typeInto(folder, "   ");
+    EXPECT_FALSE(add->isEnabled());
+    clearField(folder);
+    typeInto(folder, "  ~/work/agents ");
+    press(add);
+    EXPECT_EQ(folder->text(), "");
+    EXPECT_THAT(configText(), HasSubstr("\"~/work/agents\""));
+    auto* page = static_cast<AgentSettings*>(settings().page());
+    const auto count = page->skillRows().size();
+    ASSERT_GE(count, 1u);
+    EXPECT_EQ(page->skillRows().back()->row().folder, "~/work/agents");
+    EXPECT_EQ(find<QLabel>(page->skillRows().back(), "status")->text(), "Missing");
+
+    const std::string before = configText();
+    typeInto(folder, "~/work/agents");
+    press(add);
+    EXPECT_EQ(configText(), before);
+    EXPECT_EQ(page->skillRows().size(), count);
+}
+
+TEST_F(SettingsViewTest, GeneralSwitchesWriteTheirKeysAndTheVersionShows) {
+    openSettings("", SettingsTab::general);
+    press(find<kit::Switch>(settings().page(), "launchAtLogin"));
+    EXPECT_THAT(configText(), HasSubstr("launch_at_login = true"));
+    press(find<kit::Switch>(settings().page(), "checkForUpdates"));
+    EXPECT_THAT(configText(), HasSubstr("check_for_updates = false"));
+    press(find<kit::Switch>(settings().page(), "hideOnRepeat"));
+    EXPECT_THAT(configText(), HasSubstr("hide_on_repeat = true"));
+    EXPECT_EQ(find<QLabel>(settings().page(), "version")->text().toStdString(), std::string(QuillbayVersion::current));
+}
+
+TEST_F(SettingsViewTest, BannerBlocksShowTheToneAndTheAgentsTabHidesTheAgentPrompt) {
+    openSettings();
+    model->setBanner("Set an agent command in Settings.");
+    settle();
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_EQ(banner()->kind(), kit::StatusLine::Kind::err);
+    model->setSettingsTab(SettingsTab::agents);
+    settle();
+    EXPECT_EQ(banner(), nullptr);
+    model->showSuccess("Done.");
+    settle();
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_EQ(banner()->kind(), kit::StatusLine::Kind::ok);
+    EXPECT_EQ(banner()->text(), "Done.");
+}
+
+}  // namespace
+}  // namespace qb::ui::test

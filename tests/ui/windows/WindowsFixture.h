@@ -1,0 +1,84 @@
+// The real controller on the simulated desktop in a throw-away home, with the app's windows
+// shown offscreen: controls found by object name, driven with Qt Test clicks and keys, and each
+// view's grab saved for the gallery in light and dark.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+#include "app/AppModelFixture.h"
+#include "core/config/ConfigFile.h"
+#include "ui/ViewTest.h"
+#include "ui/kit/Look.h"
+
+namespace qb::ui::test {
+
+class WindowsFixture : public qb::test::AppModelFixture {
+protected:
+    ~WindowsFixture() override { view.reset(); }
+
+    template <class W = QWidget>
+    W* find(const QObject* root, const char* name) {
+        W* widget = root->findChild<W*>(QString::fromUtf8(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    template <class W = QWidget>
+    W* find(const char* name) {
+        return find<W>(view.get(), name);
+    }
+
+    // Lets the controller's main loop and Qt's events run until both are quiet.
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            desktop.runUntilIdle();
+            QApplication::processEvents();
+        }
+    }
+
+    void open(QWidget* widget) {
+        view.reset(widget);
+        view->resize(view->minimumSize());
+        view->show();
+        settle();
+    }
+
+    void typeInto(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        QTest::keyClicks(field, text);
+        settle();
+    }
+    void clearField(QLineEdit* field) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        settle();
+    }
+    void pressReturn(QWidget* widget) {
+        QTest::keyClick(widget, Qt::Key_Return);
+        settle();
+    }
+    void press(QAbstractButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        settle();
+    }
+
+    // Saves the view's grab as <name>-light.png and <name>-dark.png when QB_SCREENS_DIR is set.
+    void gallery(const std::string& name) {
+        for (bool dark : {false, true}) {
+            kit::setAppearance(view.get(), dark);
+            QApplication::processEvents();
+            grabView(view.get(), name + (dark ? "-dark" : "-light"));
+        }
+        kit::setAppearance(view.get(), false);
+    }
+
+    std::unique_ptr<QWidget> view;
+};
+
+}  // namespace qb::ui::test
