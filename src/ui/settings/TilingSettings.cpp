@@ -97,7 +97,9 @@ TilingSettings::TilingSettings(AppModel& model, QWidget* parent)
     allow_->setObjectName("allowAccessibility");
     column()->addWidget(allow_, 0, Qt::AlignLeft);
     connect(allow_, &QPushButton::clicked, this, [this] {
-        model_.checkAccessibility();
+        // Asks whether window access is granted now, without any prompt; on this desktop
+        // there is no settings pane to open, so only the answer is taken.
+        model_.openAccessibilitySettings();
         refresh();
     });
     column()->addStretch(1);
