@@ -91,7 +91,8 @@ void Label::setFixedColor(const QColor& color) {
 
 void Label::setWrapping(bool wrap) {
     setWordWrap(wrap);
-    if (wrap) setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (wrap) setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 void Label::paintEvent(QPaintEvent* event) {

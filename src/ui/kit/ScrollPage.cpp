@@ -16,7 +16,6 @@ ScrollPage::ScrollPage(int spacing, QMargins padding, QWidget* parent) : QScroll
     column_ = new QVBoxLayout(content);
     column_->setContentsMargins(padding);
     column_->setSpacing(spacing);
-    column_->setAlignment(Qt::AlignTop);
     setWidget(content);
     viewport()->setAutoFillBackground(false);
 }

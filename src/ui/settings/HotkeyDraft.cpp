@@ -26,8 +26,15 @@ HotkeyDraft::HotkeyDraft(const QString& title, const std::string& value, int tit
     row->addWidget(field_, 1);
     preview_ = new kit::KeycapRow(kit::KeycapTint::neutral, kit::KeycapSize::small, this);
     preview_->setObjectName("preview");
-    preview_->setMinimumWidth(0);
-    row->addWidget(preview_);
+    // The previews share one column, so the fields of every row line up.
+    auto* previewColumn = new QWidget(this);
+    previewColumn->setFixedWidth(124);
+    auto* previewRow = new QHBoxLayout(previewColumn);
+    previewRow->setContentsMargins(0, 0, 0, 0);
+    preview_->setParent(previewColumn);
+    previewRow->addWidget(preview_);
+    previewRow->addStretch(1);
+    row->addWidget(previewColumn);
     connect(field_, &QLineEdit::textChanged, this, [this] { showPreview(); });
     connect(field_, &QLineEdit::returnPressed, this,
             [this] { onCommit_(SettingsRules::committed(kit::str(field_->text()))); });

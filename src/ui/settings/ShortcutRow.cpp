@@ -195,6 +195,8 @@ void ShortcutRow::askRemove() {
 
 void ShortcutRow::save() {
     const SavedShortcut row = row_;
+    // The banner afterwards tells this save's outcome, not an earlier one's.
+    model_.setBanner({});
     if (row.kind == SavedShortcutKind::appHotkey) {
         if (!row.hotkey) return;
         const std::string chord(UnicodeText::trimmed(str(hotkeyField_->text())));

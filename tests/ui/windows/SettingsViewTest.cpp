@@ -21,6 +21,7 @@
 #include "ui/settings/SettingsTabButton.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/ShortcutRow.h"
+#include "ui/settings/SkillFolderRow.h"
 
 namespace qb::ui::test {
 namespace {
@@ -32,7 +33,7 @@ const std::string apps =
     "\n[apps.mail]\nname = \"Mail\"\nurl = \"https://mail.example.com/\"\nbundle_id = \"app.quillbay.web.mail\"\n"
     "tile = \"left\"\n"
     "\n[apps.notes]\nname = \"notes\"\nurl = \"https://notes.example.com/\"\nbundle_id = \"app.quillbay.web.notes\"\n"
-    "hotkey = \"ctrl+opt+n\"\n"
+    "hotkey = \"ctrl+opt+p\"\n"
     "\n[hotkeys]\n\"ctrl+opt+t\" = \"com.example.terminal\"\n";
 
 class SettingsViewTest : public WindowsFixture {
@@ -54,7 +55,7 @@ TEST_F(SettingsViewTest, TabStripFollowsTheControllerAndDropsUnsavedTyping) {
     openSettings(apps, SettingsTab::agents);
     EXPECT_EQ(settings().shownTab(), SettingsTab::agents);
     EXPECT_TRUE(find<SettingsTabButton>("tab-agents")->isChecked());
-    EXPECT_NE(settings().page()->findChild<AgentSettings*>(), nullptr);
+    EXPECT_NE(dynamic_cast<AgentSettings*>(settings().page()), nullptr);
 
     press(find<SettingsTabButton>("tab-hotkeys"));
     EXPECT_EQ(model->settingsTab(), SettingsTab::hotkeys);
@@ -100,8 +101,8 @@ TEST_F(SettingsViewTest, AppsTabListsWebAppsThenHotkeysWithTheirChordsAndTiles) 
     EXPECT_TRUE(find(rows[0], "noHotkey")->isVisibleTo(rows[0]));
     EXPECT_TRUE(find(rows[0], "tileGlyph")->isVisibleTo(rows[0]));
     EXPECT_FALSE(find(rows[1], "tileGlyph")->isVisibleTo(rows[1]));
-    EXPECT_EQ(find<kit::KeycapRow>(rows[1], "keycaps")->labels(), (std::vector<std::string>{"⌃", "⌥", "N"}));
-    EXPECT_EQ(find<QLineEdit>(rows[1], "hotkeyField")->text(), "ctrl+opt+n");
+    EXPECT_EQ(find<kit::KeycapRow>(rows[1], "keycaps")->labels(), (std::vector<std::string>{"⌃", "⌥", "P"}));
+    EXPECT_EQ(find<QLineEdit>(rows[1], "hotkeyField")->text(), "ctrl+opt+p");
     EXPECT_EQ(find<QLabel>(rows[2], "name")->text(), "terminal");
     EXPECT_FALSE(find<QWidget>(settings().page(), "emptyText")->isVisibleTo(view.get()));
     EXPECT_EQ(banner(), nullptr);  // no banner, no status line
@@ -138,8 +139,8 @@ TEST_F(SettingsViewTest, ChordFieldReturnSetsTheHotkeyAndTheRowKeepsItsOpenEdito
     EXPECT_EQ(find<QLineEdit>(mail, "draftName")->text(), "Mail Post");
     EXPECT_EQ(find<kit::KeycapRow>(mail, "keycaps")->labels(), (std::vector<std::string>{"⌃", "⌥", "M"}));
 
-    // An edit from elsewhere (the command line) leaves the open editor alone.
-    editConfig(configText() + "\n[hotkeys.\"ctrl+opt+e\"]\nbundle = \"com.example.editor\"\n");
+    // A change from elsewhere (the command line) leaves the open editor alone.
+    model->handleRPC({"hotkey", "set", "ctrl+opt+e", "com.example.editor"});
     settle();
     EXPECT_EQ(list->rows().size(), 4u);
     EXPECT_TRUE(mail->editing());

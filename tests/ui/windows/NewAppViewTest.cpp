@@ -1,0 +1,158 @@
+// The new-web-app form on the real controller: the request it builds, the previews, the success
+// line and the error line, and a real add against a local web server whose icon becomes the new
+// app's icon.
+#include <gmock/gmock.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+
+#include "WindowsFixture.h"
+#include "core/web/DesktopRegistration.h"
+#include "net/LocalHttpServer.h"
+#include "ui/kit/KeycapRow.h"
+#include "ui/kit/StatusLine.h"
+#include "ui/newapp/NewAppView.h"
+
+namespace qb::ui::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::string png(QColor color, int side) {
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+class NewAppViewTest : public WindowsFixture {
+protected:
+    void SetUp() override {
+        // A stand-in web-host program, so new bundles are complete and registered.
+        const std::string host = home + "/build/QuillbayWebHost";
+        std::filesystem::create_directories(home + "/build");
+        std::ofstream(host) << "#!/bin/sh\n";
+        std::filesystem::permissions(host, std::filesystem::perms(0755));
+        AppModel::Options options{home, false};
+        options.controlSocket = false;
+        options.hostBinary = host;
+        model = std::make_unique<AppModel>(ports, options);
+        settle();
+        open(new NewAppView(*model));
+    }
+    NewAppView& form() { return *static_cast<NewAppView*>(view.get()); }
+    QLineEdit* field(const char* name) { return find<QLineEdit>(name); }
+    // Presses "Add app" and waits for the reply (the icon is fetched on a worker).
+    void add() {
+        press(find<QAbstractButton>("addApp"));
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return !form().busy();
+        }, 20000));
+    }
+};
+
+TEST_F(NewAppViewTest, AddNeedsAnAddressAndTheBadgeAndPreviewsFollowTheFields) {
+    auto* add = find<QAbstractButton>("addApp");
+    EXPECT_FALSE(add->isEnabled());
+    typeInto(field("address"), "   ");
+    EXPECT_FALSE(add->isEnabled());
+    pressReturn(field("address"));
+    EXPECT_FALSE(form().busy());  // Return does nothing while the button is disabled
+    typeInto(field("address"), "h");
+    EXPECT_TRUE(add->isEnabled());
+
+    typeInto(field("name"), "  example ");
+    gallery("new-app");
+    typeInto(field("hotkey"), "opt+cmd+m");
+    auto* keys = find<kit::KeycapRow>("hotkeyPreview");
+    EXPECT_TRUE(keys->isVisibleTo(view.get()));
+    EXPECT_EQ(keys->labels(), (std::vector<std::string>{"⌥", "⌘", "M"}));
+    clearField(field("hotkey"));
+    typeInto(field("hotkey"), "opt+cmd");
+    EXPECT_FALSE(keys->isVisibleTo(view.get()));
+
+    typeInto(field("tile"), "LEFT");
+    EXPECT_TRUE(find("tilePreview")->isVisibleTo(view.get()));
+    EXPECT_EQ(find<QLabel>("tileName")->text(), "left-half");
+    typeInto(field("tile"), "wards");
+    EXPECT_FALSE(find("tilePreview")->isVisibleTo(view.get()));
+}
+
+TEST_F(NewAppViewTest, AFailedAddKeepsTheFieldsAndShowsTheMessageAsAnError) {
+    typeInto(field("address"), "ftp://example.com");
+    typeInto(field("name"), "Files");
+    add();
+    auto* banner = find<kit::StatusLine>("banner");
+    EXPECT_TRUE(banner->isVisibleTo(view.get()));
+    EXPECT_EQ(banner->kind(), kit::StatusLine::Kind::err);
+    EXPECT_FALSE(banner->text().isEmpty());
+    EXPECT_EQ(banner->text().toStdString(), model->banner());
+    EXPECT_FALSE(find("added")->isVisibleTo(view.get()));
+    EXPECT_EQ(field("address")->text(), "ftp://example.com");
+    EXPECT_EQ(field("name")->text(), "Files");
+    EXPECT_EQ(configText().find("Files"), std::string::npos);
+
+    // A banner written elsewhere shows here too, as an error line, and goes when cleared.
+    model->showSuccess("Elsewhere.");
+    settle();
+    EXPECT_EQ(banner->text(), "Elsewhere.");
+    EXPECT_EQ(banner->kind(), kit::StatusLine::Kind::err);
+    model->setBanner({});
+    settle();
+    EXPECT_FALSE(banner->isVisibleTo(view.get()));
+}
+
+TEST_F(NewAppViewTest, AnAddAgainstALocalSiteWritesTheBundleAndDesktopEntryWithTheSiteIcon) {
+    qb::test::LocalHttpServer site;
+    site.route("/", {200, {{"Content-Type", "text/html"}},
+                     "<html><head><link rel=\"manifest\" href=\"/manifest.json\">"
+                     "<link rel=\"icon\" sizes=\"16x16\" href=\"/favicon.png\"></head><body>Hi</body></html>"});
+    site.route("/manifest.json", {200, {{"Content-Type", "application/json"}},
+                                  "{\"name\":\"Board\",\"icons\":[{\"src\":\"/icon-256.png\",\"sizes\":\"256x256\","
+                                  "\"type\":\"image/png\"}]}"});
+    site.route("/icon-256.png", {200, {{"Content-Type", "image/png"}}, png(QColor(200, 30, 40), 256)});
+    site.route("/favicon.png", {200, {{"Content-Type", "image/png"}}, png(QColor(20, 40, 200), 16)});
+
+    model->setBanner("An old error.");
+    settle();
+    typeInto(field("address"), QString::fromStdString(site.url("/")));
+    typeInto(field("name"), " Board ");
+    typeInto(field("hotkey"), "ctrl+opt+b");
+    typeInto(field("tile"), "right");
+    add();
+
+    auto* added = find<kit::StatusLine>("added");
+    ASSERT_TRUE(added->isVisibleTo(view.get()));
+    EXPECT_EQ(added->kind(), kit::StatusLine::Kind::ok);
+    EXPECT_EQ(added->text(), "Added Board");
+    const std::string bundle = home + "/Applications/Quillbay Apps/Board.app";
+    EXPECT_EQ(added->detail().toStdString(), bundle);
+    EXPECT_FALSE(find("banner")->isVisibleTo(view.get()));  // the old error is gone
+    EXPECT_EQ(model->banner(), "");
+    for (const char* name : {"address", "name", "hotkey", "tile"}) EXPECT_EQ(field(name)->text(), "") << name;
+
+    EXPECT_THAT(configText(), HasSubstr("name = \"Board\""));
+    EXPECT_THAT(configText(), HasSubstr("hotkey = \"ctrl+opt+b\""));
+    EXPECT_THAT(configText(), HasSubstr("tile = \"right-half\""));
+    EXPECT_TRUE(std::filesystem::is_directory(bundle));
+    std::string bundleId;
+    for (const auto& app : model->config().apps) {
+        if (app.spec.name == "Board") bundleId = app.spec.bundleIdentifier;
+    }
+    ASSERT_FALSE(bundleId.empty());
+    EXPECT_TRUE(std::filesystem::is_regular_file(DesktopRegistration::entryPath(home, bundleId)));
+    const QImage icon(QString::fromStdString(DesktopRegistration::iconPath(home, bundleId)));
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(200, 30, 40));  // the manifest's icon
+    gallery("new-app-added");
+}
+
+}  // namespace
+}  // namespace qb::ui::test

@@ -1,0 +1,240 @@
+// The first-run setup window on the real controller: the rail and footer at every step, the
+// automatic advance once window access turns on, the re-grant form, the link, skill and agent
+// steps, and the end of setup written into config.toml.
+#include <gmock/gmock.h>
+
+#include <QPointer>
+
+#include <filesystem>
+
+#include "WindowsFixture.h"
+#include "ui/kit/StatusLine.h"
+#include "ui/setup/AccessibilityStatus.h"
+#include "ui/setup/AgentChoiceRow.h"
+#include "ui/setup/AgentHotkeyStep.h"
+#include "ui/setup/OnboardingView.h"
+#include "ui/setup/RailRow.h"
+#include "ui/setup/SetupSkillRow.h"
+#include "ui/setup/SkillFileStep.h"
+#include "ui/setup/StepMark.h"
+
+namespace qb::ui::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class OnboardingViewTest : public WindowsFixture {
+protected:
+    void openSetup(std::optional<std::int64_t> probe = std::nullopt, bool probeMode = false) {
+        if (!model) launch(probeMode);
+        auto* setup = new OnboardingView(*model, probe);
+        setup->setAgentChoiceSource([this](const GeneralConfig& general) {
+            return AgentStepChoices::load(general, agents, {{"GNOME Terminal", "org.gnome.Terminal"}, {"kitty", "kitty"}});
+        });
+        open(setup);
+    }
+    OnboardingView& setup() { return *static_cast<OnboardingView*>(view.get()); }
+    QAbstractButton* continueButton() { return find<QAbstractButton>("continue"); }
+    QAbstractButton* back() { return find<QAbstractButton>("back"); }
+    std::string marks() {
+        std::string row;
+        for (int i = 0; i < 6; ++i) {
+            const std::string name = "rail-" + std::to_string(i);
+            const auto mark = find<RailRow>(name.c_str())->mark()->mark();
+            row += mark == SetupRail::Mark::done ? 'd' : mark == SetupRail::Mark::current ? 'c' : 'a';
+        }
+        return row;
+    }
+    void grant(bool on) {
+        desktop.model.accessibilityTrusted = on;
+        model->census();
+        settle();
+    }
+
+    std::vector<SetupAgent> agents;
+};
+
+TEST_F(OnboardingViewTest, ProbeStepOpensThereWithTheRailMarkedAndBackShown) {
+    openSetup(3);
+    EXPECT_EQ(marks(), "dddcaa");
+    EXPECT_TRUE(back()->isVisibleTo(view.get()));
+    EXPECT_EQ(continueButton()->text(), "Continue");
+    EXPECT_NE(dynamic_cast<SkillFileStep*>(setup().content()), nullptr);
+    EXPECT_EQ(find<RailRow>("rail-3")->accessibleName(), "Skill file, step 4 of 6");
+    EXPECT_EQ(find<QLabel>(setup().content(), "eyebrow")->text(), "STEP 4 OF 6");
+}
+
+TEST_F(OnboardingViewTest, ProbeValuesOutsideTheStepsShowTheWelcome) {
+    openSetup(9);
+    EXPECT_EQ(marks(), "dddddd");
+    EXPECT_TRUE(back()->isVisibleTo(view.get()));
+    EXPECT_TRUE(continueButton()->isEnabled());
+    EXPECT_EQ(setup().content()->objectName(), "welcomeStep");
+    press(back());
+    EXPECT_EQ(setup().step(), 8);
+}
+
+TEST_F(OnboardingViewTest, GalleryOfEveryStep) {
+    std::filesystem::create_directories(home + "/.claude");
+    agents = {{"Claude", home + "/.local/bin/claude"}, {"Codex", "/usr/bin/codex"}};
+    openSetup(0);
+    for (int step = 0; step < 6; ++step) {
+        if (step == 1) grant(true);
+        gallery("setup-" + std::to_string(step + 1));
+        if (step < 5) press(continueButton());
+    }
+    EXPECT_EQ(setup().step(), 5);
+    EXPECT_EQ(continueButton()->text(), "Start using Quillbay");
+}
+
+TEST_F(OnboardingViewTest, WindowAccessTurningOnMovesOnByItselfOnlyFromItsStep) {
+    desktop.model.accessibilityTrusted = false;
+    openSetup();
+    EXPECT_FALSE(back()->isVisibleTo(view.get()));
+    press(continueButton());
+    ASSERT_EQ(setup().step(), 1);
+    EXPECT_FALSE(continueButton()->isEnabled());
+    pressReturn(view.get());  // Return presses Continue only while it is enabled
+    EXPECT_EQ(setup().step(), 1);
+    QPointer<AccessibilityStatus> status = find<AccessibilityStatus>(setup().content(), "accessibilityStatus");
+    EXPECT_EQ(status->text(), "Accessibility is off");
+
+    desktop.model.accessibilityTrusted = true;
+    model->census();
+    // Read before any event runs: the step moves on only 0.65 s later.
+    EXPECT_EQ(status->text(), "Accessibility is on");
+    EXPECT_TRUE(continueButton()->isEnabled());
+    EXPECT_TRUE(setup().advancePending());
+    EXPECT_EQ(setup().step(), 1);
+    ASSERT_TRUE(waitFor([&] { return setup().step() == 2; }));
+    EXPECT_EQ(setup().content()->objectName(), "commandLineStep");
+
+    // Back during the wait: the pending advance finds another step and does nothing.
+    grant(false);
+    press(back());
+    grant(true);
+    ASSERT_TRUE(setup().advancePending());
+    press(back());
+    EXPECT_EQ(setup().step(), 0);
+    ASSERT_TRUE(waitFor([&] { return !setup().advancePending(); }));
+    EXPECT_EQ(setup().step(), 0);
+
+    // Access granted while a later step shows: no advance.
+    press(continueButton());
+    press(continueButton());
+    grant(false);
+    grant(true);
+    EXPECT_FALSE(setup().advancePending());
+    EXPECT_EQ(setup().step(), 2);
+}
+
+TEST_F(OnboardingViewTest, ReGrantFormShowsTheAccessibilityStepAloneAndEndsByItself) {
+    desktop.model.accessibilityTrusted = false;
+    launch();
+    model->setRegrantingAccessibility(true);
+    openSetup();
+    EXPECT_EQ(setup().step(), 1);
+    EXPECT_FALSE(back()->isVisibleTo(view.get()));
+    EXPECT_EQ(continueButton()->text(), "Continue");
+    EXPECT_FALSE(continueButton()->isEnabled());
+    grant(true);
+    ASSERT_TRUE(waitFor([&] { return !model->regrantingAccessibility(); }));
+    EXPECT_EQ(setup().step(), 1);
+}
+
+TEST_F(OnboardingViewTest, LinkingWithoutTheToolShowsTheFailureInBothPlaces) {
+    launch();
+    grant(true);
+    model->setProgramPath(home + "/nowhere/QuillbayMenu");
+    openSetup(2);
+    press(find<QAbstractButton>(setup().content(), "linkQuillbay"));
+    auto* line = find<kit::StatusLine>(setup().content(), "linkStatus");
+    EXPECT_TRUE(line->isVisibleTo(view.get()));
+    EXPECT_EQ(line->kind(), kit::StatusLine::Kind::err);
+    EXPECT_EQ(line->text().toStdString(), model->banner());
+    EXPECT_FALSE(model->bannerIsSuccess());
+    EXPECT_EQ(model->banner(), "The quillbay command is not in this build.");
+    // The message outlives the step: back and forth, it is still there.
+    press(back());
+    press(continueButton());
+    EXPECT_EQ(find<kit::StatusLine>(setup().content(), "linkStatus")->text(), line->text());
+}
+
+TEST_F(OnboardingViewTest, SkillRowsFollowTheControllerAfterAnInstall) {
+    std::filesystem::create_directories(home + "/.claude");
+    openSetup(3);
+    auto* step = static_cast<SkillFileStep*>(setup().content());
+    ASSERT_FALSE(step->rows().empty());
+    SetupSkillRow* claude = nullptr;
+    for (SetupSkillRow* row : step->rows()) {
+        if (row->row().folder == "~/.claude/skills") claude = row;
+        if (!row->row().present) {
+            EXPECT_EQ(find<QLabel>(row, "status")->text(), "Missing");
+            EXPECT_FALSE(find(row, "install")->isVisibleTo(view.get()));
+        }
+    }
+    ASSERT_NE(claude, nullptr);
+    EXPECT_EQ(find<QLabel>(claude, "status")->text(), "Not installed");
+    auto* install = find<QAbstractButton>(claude, "install");
+    EXPECT_EQ(install->text(), "Install");
+    press(install);
+    EXPECT_TRUE(std::filesystem::exists(home + "/.claude/skills/quillbay/SKILL.md"));
+    EXPECT_EQ(step->rows().front(), claude);  // the same row, updated in place
+    EXPECT_EQ(find<QLabel>(claude, "status")->text(), "Installed");
+    EXPECT_EQ(install->text(), "Installed");
+    EXPECT_FALSE(install->isEnabled());
+}
+
+TEST_F(OnboardingViewTest, AgentStepStoresTheChoiceOnContinueAndKeepsItAcrossBack) {
+    agents = {{"Claude", home + "/.local/bin/claude"}};
+    openSetup(3);
+    press(continueButton());
+    auto* step = static_cast<AgentHotkeyStep*>(setup().content());
+    ASSERT_EQ(step->agentRows().size(), 2u);
+    EXPECT_TRUE(step->agentRows()[0]->selected());  // nothing configured: the first found
+    EXPECT_EQ(find<QLabel>(step->agentRows()[0], "found")->text(), "found · ~/.local/bin/claude");
+    EXPECT_FALSE(find(step, "customCommand")->isVisibleTo(view.get()));
+
+    press(step->agentRows()[1]);
+    EXPECT_TRUE(find(step, "customCommand")->isVisibleTo(view.get()));
+    typeInto(find<QLineEdit>(step, "customCommand"), "aider --model 'big one'");
+    EXPECT_THAT(configText(), Not(HasSubstr("aider")));  // nothing stored before Continue
+    press(back());
+    press(continueButton());
+    step = static_cast<AgentHotkeyStep*>(setup().content());
+    EXPECT_EQ(find<QLineEdit>(step, "customCommand")->text(), "aider --model 'big one'");
+    EXPECT_TRUE(step->agentRows()[1]->selected());
+
+    press(continueButton());
+    EXPECT_EQ(setup().step(), 5);
+    EXPECT_THAT(configText(), HasSubstr("agent_command = [\"aider\", \"--model\", \"big one\"]"));
+    EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"org.gnome.Terminal\""));
+
+    press(back());
+    press(find<AgentHotkeyStep>(view.get(), "agentHotkeyStep")->agentRows()[0]);
+    press(continueButton());
+    EXPECT_THAT(configText(), HasSubstr("agent_command = [\"" + home + "/.local/bin/claude\"]"));
+}
+
+TEST_F(OnboardingViewTest, TheDoneStepFinishesSetup) {
+    openSetup(5);
+    EXPECT_EQ(continueButton()->text(), "Start using Quillbay");
+    EXPECT_THAT(configText(), HasSubstr("onboarding_complete = false"));
+    pressReturn(view.get());
+    EXPECT_THAT(configText(), HasSubstr("onboarding_complete = true"));
+}
+
+TEST_F(OnboardingViewTest, ProbeModeNeverWritesTheUsersConfiguration) {
+    writeConfig(std::string(ConfigFile::defaultText()));
+    const std::string before = configText();
+    agents = {{"Claude", home + "/.local/bin/claude"}};
+    openSetup(3, true);
+    press(continueButton());
+    press(continueButton());
+    press(continueButton());
+    EXPECT_EQ(configText(), before);
+}
+
+}  // namespace
+}  // namespace qb::ui::test
