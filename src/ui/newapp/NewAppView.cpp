@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
+#include "ui/chrome/ChromeContainer.h"
 #include "core/tile/TileSlot.h"
 #include "ui/forms/NewAppRequest.h"
 #include "ui/kit/Button.h"
@@ -64,7 +65,9 @@ NewAppView::NewAppView(AppModel& model, QWidget* parent) : QWidget(parent), mode
     outer->addWidget(page);
     QVBoxLayout* column = page->column();
 
-    auto* header = new QHBoxLayout;
+    header_ = new QWidget(this);
+    auto* header = new QHBoxLayout(header_);
+    header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(12);
     badge_ = new Badge(this);
     badge_->setObjectName("badge");
@@ -79,7 +82,7 @@ NewAppView::NewAppView(AppModel& model, QWidget* parent) : QWidget(parent), mode
     lead->setWrapping(true);
     titles->addWidget(lead);
     header->addLayout(titles, 1);
-    column->addLayout(header);
+    column->addWidget(header_);
 
     url_ = new kit::TextField("https://", true);
     url_->setObjectName("address");
@@ -151,6 +154,15 @@ NewAppView::NewAppView(AppModel& model, QWidget* parent) : QWidget(parent), mode
 }
 
 NewAppView::~NewAppView() { *alive_ = false; }
+
+void NewAppView::showEvent(QShowEvent* event) {
+    // The header moves clear of the panel's window buttons while they show.
+    if (!shifted_ && window() != this) {
+        shifted_ = true;
+        PanelLeadingShift::apply(header_);
+    }
+    QWidget::showEvent(event);
+}
 
 void NewAppView::keyPressEvent(QKeyEvent* event) {
     // "Add app" is the form's default button: Return presses it while it is enabled.

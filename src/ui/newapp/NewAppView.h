@@ -34,6 +34,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refresh();
@@ -42,6 +43,8 @@ private:
 
     AppModel& model_;
     class Badge;
+    QWidget* header_;
+    bool shifted_ = false;
     Badge* badge_;
     kit::TextField* url_;
     kit::TextField* name_;

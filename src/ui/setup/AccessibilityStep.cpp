@@ -37,9 +37,9 @@ AccessibilityStep::AccessibilityStep(AppModel& model, QWidget* parent) : QWidget
     auto* lead = new kit::Label("Quillbay needs it to move and resize your windows.", kit::font(13), kit::Color::fg,
                                 this);
     lead->setFixedColor(kit::rgb(154, 164, 175));
-    lead->setAlignment(Qt::AlignHCenter);
     lead->setWordWrap(true);
-    lead->setMaximumWidth(340);
+    lead->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lead->setFixedWidth(340);
     column->addWidget(lead, 0, Qt::AlignHCenter);
 
     auto* open = new AccessibilityOpenButton("Open Accessibility Settings", this);

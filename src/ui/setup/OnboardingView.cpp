@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/AppModel.h"
+#include "ui/chrome/ChromeContainer.h"
 #include "core/setup/LinuxTerminals.h"
 #include "core/setup/SetupLayout.h"
 #include "ui/forms/SetupRail.h"
@@ -69,13 +70,15 @@ OnboardingView::OnboardingView(AppModel& model, std::optional<std::int64_t> prob
     auto* railColumn = new QVBoxLayout(rail);
     railColumn->setContentsMargins(18, 18, 18, 18);
     railColumn->setSpacing(4);
-    auto* brand = new QHBoxLayout;
+    brand_ = new QWidget(rail);
+    brand_->setObjectName("brand");
+    auto* brand = new QHBoxLayout(brand_);
     brand->setSpacing(8);
     brand->setContentsMargins(0, 0, 0, 16);
-    brand->addWidget(new kit::Logo(18, rail));
-    brand->addWidget(new kit::Label("Quillbay", kit::font(15, QFont::Bold), Color::fg, rail));
+    brand->addWidget(new kit::Logo(18, brand_));
+    brand->addWidget(new kit::Label("Quillbay", kit::font(15, QFont::Bold), Color::fg, brand_));
     brand->addStretch(1);
-    railColumn->addLayout(brand);
+    railColumn->addWidget(brand_);
     for (SetupStep s : SetupSteps::allCases) {
         auto* row = new RailRow(s, rail);
         rail_[static_cast<std::size_t>(SetupSteps::rawValue(s))] = row;
@@ -139,6 +142,11 @@ void OnboardingView::setAgentChoiceSource(std::function<AgentStepChoices(const G
 }
 
 void OnboardingView::showEvent(QShowEvent* event) {
+    // The brand row moves clear of the panel's window buttons while they show.
+    if (!shifted_ && window() != this) {
+        shifted_ = true;
+        PanelLeadingShift::apply(brand_);
+    }
     // The re-grant form shows the Accessibility step alone; the jump happens once per window.
     if (!probe_ && model_.regrantingAccessibility() && !appliedRegrant_) {
         appliedRegrant_ = true;

@@ -69,6 +69,8 @@ private:
     std::function<AgentStepChoices(const GeneralConfig&)> choiceSource_;
     QTimer advanceTimer_;
 
+    QWidget* brand_ = nullptr;
+    bool shifted_ = false;
     std::array<RailRow*, 6> rail_{};
     QScrollArea* scroll_;
     QVBoxLayout* column_;
