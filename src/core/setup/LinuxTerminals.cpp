@@ -19,9 +19,9 @@ const std::vector<LinuxTerminal>& table() {
         {"Terminator", "terminator", {"terminator", "-x"}},
         {"kitty", "kitty", {"kitty"}},
         {"Alacritty", "Alacritty", {"alacritty", "-e"}},
-        {"WezTerm", "org.wezfurlong.wezterm", {"wezterm", "start", "--"}},
+        {"WezTerm", "com.github.wez.wezterm", {"wezterm", "start", "--"}},
         {"Ghostty", "com.mitchellh.ghostty", {"ghostty", "-e"}},
-        {"XTerm", "debian-xterm", {"xterm", "-e"}},
+        {"XTerm", "xterm", {"xterm", "-e"}},
     };
     return terminals;
 }

@@ -1,6 +1,7 @@
 // The terminal apps Quillbay can open the agent in on Linux: each known by its desktop-file id,
 // with the fixed argument vector that runs one program in it. The setup window offers the ones
-// installed on this machine; nothing here ever runs a command line as text.
+// installed on this machine; the ids are the ones the agent launcher knows (a desktop-file id,
+// or the program's name). Nothing here ever runs a command line as text.
 #pragma once
 
 #include <functional>

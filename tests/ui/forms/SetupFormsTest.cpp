@@ -204,7 +204,7 @@ TEST(LinuxTerminals, FoundByDesktopFileOrProgramInTableOrder) {
                                         "/usr/share/applications"}));
 
     const std::set<std::string> files = {"/usr/share/applications/org.gnome.Terminal.desktop",
-                                         "/usr/share/applications/debian-xterm.desktop"};
+                                         "/usr/share/applications/xterm.desktop"};
     const std::set<std::string> programs = {"/usr/bin/kitty", "bin/alacritty"};
     const auto isFile = [&](const std::string& f) { return files.count(f) > 0; };
     const auto isExecutable = [&](const std::string& f) { return programs.count(f) > 0; };
@@ -212,10 +212,10 @@ TEST(LinuxTerminals, FoundByDesktopFileOrProgramInTableOrder) {
         return LinuxTerminals::isInstalled(t, folders, "bin:/usr/bin", isFile, isExecutable);
     });
     EXPECT_EQ(found, (std::vector<SetupTerminal>{
-                         {"GNOME Terminal", "org.gnome.Terminal"}, {"kitty", "kitty"}, {"XTerm", "debian-xterm"}}));
+                         {"GNOME Terminal", "org.gnome.Terminal"}, {"kitty", "kitty"}, {"XTerm", "xterm"}}));
     EXPECT_EQ(LinuxTerminals::installed([](const LinuxTerminal&) { return false; }),
               (std::vector<SetupTerminal>{{"Default terminal", "x-terminal-emulator"}}));
-    EXPECT_EQ(LinuxTerminals::find("org.wezfurlong.wezterm")->argv,
+    EXPECT_EQ(LinuxTerminals::find("com.github.wez.wezterm")->argv,
               (std::vector<std::string>{"wezterm", "start", "--"}));
     EXPECT_FALSE(LinuxTerminals::find("com.apple.Terminal"));
 }
