@@ -18,6 +18,7 @@
 #include "core/config/ConfigFile.h"
 #include "platform/sim/SimDesktop.h"
 #include "ui/forms/SettingsRules.h"
+#include "ui/kit/TextField.h"
 #include "ui/settings/HotkeyDraft.h"
 #include "ui/settings/HotkeySettings.h"
 #include "ui/settings/SettingsView.h"
@@ -114,7 +115,7 @@ void BM_ChordReturnToConfigFile(benchmark::State& state) {
     QApplication::processEvents();
     auto* page = static_cast<qb::ui::HotkeySettings*>(view.page());
     QLineEdit* field = page->general(qb::SettingsRules::GeneralChord::layout)->field();
-    const std::string chords[2] = {"ctrl+opt+l", "ctrl+opt+shift+l"};
+    const std::string chords[2] = {"ctrl+opt+l", "ctrl+opt+y"};
     int turn = 0;
     for (auto _ : state) {
         field->setText(QString::fromStdString(chords[turn++ % 2]));
@@ -125,5 +126,23 @@ void BM_ChordReturnToConfigFile(benchmark::State& state) {
     if (!setup.model->banner().empty()) state.SkipWithError(setup.model->banner().c_str());
 }
 BENCHMARK(BM_ChordReturnToConfigFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The same write without any window open: the controller's share of the keystroke.
+void BM_ControllerWriteAlone(benchmark::State& state) {
+    Setup setup;
+    const std::string chords[2] = {"ctrl+opt+l", "ctrl+opt+y"};
+    int turn = 0;
+    for (auto _ : state) {
+        qb::GeneralConfig general = setup.model->config().general;
+        general.layoutHotkey = chords[turn++ % 2];
+        setup.model->setGeneral(general);
+    }
+    if (!setup.model->banner().empty()) state.SkipWithError(setup.model->banner().c_str());
+}
+BENCHMARK(BM_ControllerWriteAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace

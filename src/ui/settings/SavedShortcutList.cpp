@@ -28,7 +28,14 @@ SavedShortcutList::SavedShortcutList(AppModel& model, const QString& emptyText, 
 }
 
 void SavedShortcutList::refresh() {
-    const std::vector<SavedShortcut> shortcuts = savedShortcuts(model_.config());
+    // The rows depend only on the web apps and the app hotkeys; every other change (a general
+    // setting typed key by key, the banner) leaves them as they are.
+    const QuillbayConfig& config = model_.config();
+    if (seeded_ && config.apps == apps_ && config.hotkeys == hotkeys_) return;
+    seeded_ = true;
+    apps_ = config.apps;
+    hotkeys_ = config.hotkeys;
+    const std::vector<SavedShortcut> shortcuts = savedShortcuts(config);
     empty_->setVisible(shortcuts.empty());
     card_->setVisible(!shortcuts.empty());
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/config/QuillbayConfig.h"
+
 class QVBoxLayout;
 
 namespace qb {
@@ -36,6 +38,9 @@ private:
     kit::Label* empty_;
     kit::Card* card_;
     std::map<std::string, ShortcutRow*> rows_;
+    bool seeded_ = false;
+    std::vector<WebAppRecord> apps_;
+    std::vector<NativeHotkey> hotkeys_;
     std::vector<std::string> order_;
 };
 

@@ -87,6 +87,21 @@ ShortcutRow::ShortcutRow(AppModel& model, const SavedShortcut& row, int index, Q
     actions->addStretch(1);
     column->addLayout(actions);
 
+    connect(open, &QPushButton::clicked, this, [this] { model_.openBundle(row_.bundleIdentifier); });
+    connect(hotkeyField_, &QLineEdit::returnPressed, this, [this] {
+        const SavedShortcut row = row_;
+        model_.setShortcutHotkey(row, str(hotkeyField_->text()));
+    });
+    connect(edit, &QPushButton::clicked, this, [this] { toggleEditor(); });
+    connect(remove, &QPushButton::clicked, this, [this] { askRemove(); });
+
+    showRow();
+}
+
+bool ShortcutRow::editing() const { return editor_ && !editor_->isHidden(); }
+
+void ShortcutRow::makeEditor() {
+    // Made on the first "Edit": a list of hundreds of rows stays light to open.
     editor_ = new QWidget(this);
     editor_->setObjectName("editor");
     auto* fields = new QVBoxLayout(editor_);
@@ -94,7 +109,7 @@ ShortcutRow::ShortcutRow(AppModel& model, const SavedShortcut& row, int index, Q
     fields->setSpacing(8);
     draftName_ = new kit::TextField("Name", false, editor_);
     draftName_->setObjectName("draftName");
-    draftDetail_ = new kit::TextField(row.kind == SavedShortcutKind::appHotkey ? "Bundle id or app name" : "https://",
+    draftDetail_ = new kit::TextField(row_.kind == SavedShortcutKind::appHotkey ? "Bundle id or app name" : "https://",
                                       false, editor_);
     draftDetail_->setObjectName("draftDetail");
     draftTile_ = new kit::TextField("Tile, such as left-half", false, editor_);
@@ -105,22 +120,9 @@ ShortcutRow::ShortcutRow(AppModel& model, const SavedShortcut& row, int index, Q
     auto* saveButton = new kit::Button("Save", kit::Button::Kind::primary, editor_);
     saveButton->setObjectName("save");
     fields->addWidget(saveButton, 0, Qt::AlignLeft);
-    editor_->hide();
-    column->addWidget(editor_);
-
-    connect(open, &QPushButton::clicked, this, [this] { model_.openBundle(row_.bundleIdentifier); });
-    connect(hotkeyField_, &QLineEdit::returnPressed, this, [this] {
-        const SavedShortcut row = row_;
-        model_.setShortcutHotkey(row, str(hotkeyField_->text()));
-    });
-    connect(edit, &QPushButton::clicked, this, [this] { toggleEditor(); });
-    connect(remove, &QPushButton::clicked, this, [this] { askRemove(); });
+    static_cast<QVBoxLayout*>(layout())->addWidget(editor_);
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
-
-    showRow();
 }
-
-bool ShortcutRow::editing() const { return !editor_->isHidden(); }
 
 void ShortcutRow::update(const SavedShortcut& row, int index) {
     if (row == row_ && index == index_) return;
@@ -144,8 +146,10 @@ void ShortcutRow::showRow() {
     const auto slot = row_.tile ? parseTileSlot(*row_.tile) : std::nullopt;
     if (slot) tile_->setSlot(*slot);
     tile_->setVisible(slot.has_value());
-    draftName_->setVisible(web);
-    draftTile_->setVisible(web);
+    if (editor_) {
+        draftName_->setVisible(web);
+        draftTile_->setVisible(web);
+    }
     // The chord field follows the stored chord when the row appears and whenever it changes;
     // typing in between is left alone.
     if (!seeded_) {
@@ -159,6 +163,9 @@ void ShortcutRow::toggleEditor() {
         editor_->hide();
         return;
     }
+    if (!editor_) makeEditor();
+    draftName_->setVisible(row_.kind == SavedShortcutKind::webApp);
+    draftTile_->setVisible(row_.kind == SavedShortcutKind::webApp);
     const auto drafts = SettingsRules::drafts(row_);
     draftName_->setText(qs(drafts.name));
     draftDetail_->setText(qs(drafts.detail));
@@ -201,7 +208,7 @@ void ShortcutRow::save() {
         if (!row.hotkey) return;
         const std::string chord(UnicodeText::trimmed(str(hotkeyField_->text())));
         if (!chord.empty()) {
-            model_.replaceNativeHotkey(*row.hotkey, chord, str(draftDetail_->text()));
+            model_.replaceNativeHotkey(*row.hotkey, chord, editor_ ? str(draftDetail_->text()) : row.bundleIdentifier);
         } else {
             model_.unsetHotkey(*row.hotkey);
         }
@@ -211,7 +218,7 @@ void ShortcutRow::save() {
                           str(hotkeyField_->text()));
     }
     const bool failed = !model_.banner().empty() && !model_.bannerIsSuccess();
-    if (!failed) editor_->hide();
+    if (!failed && editor_) editor_->hide();
 }
 
 void ShortcutRow::paintEvent(QPaintEvent*) {

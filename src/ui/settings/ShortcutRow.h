@@ -39,6 +39,7 @@ protected:
 
 private:
     void showRow();
+    void makeEditor();
     void toggleEditor();
     void askRemove();
     void save();
@@ -55,10 +56,10 @@ private:
     kit::Label* noHotkey_;
     kit::TileGlyph* tile_;
     kit::TextField* hotkeyField_;
-    QWidget* editor_;
-    kit::TextField* draftName_;
-    kit::TextField* draftDetail_;
-    kit::TextField* draftTile_;
+    QWidget* editor_ = nullptr;  // made on the first "Edit"
+    kit::TextField* draftName_ = nullptr;
+    kit::TextField* draftDetail_ = nullptr;
+    kit::TextField* draftTile_ = nullptr;
     QMessageBox* confirm_ = nullptr;
 };
 
