@@ -7,17 +7,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 #include "app/AppModel.h"
 #include "core/base/UnicodeText.h"
 #include "core/hotkey/HotkeyKeycaps.h"
 #include "core/tile/TileSlot.h"
+#include "core/web/DesktopRegistration.h"
 #include "ui/forms/SettingsRules.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/KeycapRow.h"
 #include "ui/kit/Look.h"
 #include "ui/kit/TextField.h"
 #include "ui/kit/TileGlyph.h"
-#include "ui/settings/SavedAppMark.h"
+#include "ui/theme/SavedAppMark.h"
 
 namespace qb::ui {
 
@@ -42,11 +45,10 @@ ShortcutRow::ShortcutRow(AppModel& model, const SavedShortcut& row, int index, Q
     column->setContentsMargins(12, 8, 12, 9);
     column->setSpacing(8);
 
-    auto* summary = new QHBoxLayout;
+    summary_ = new QHBoxLayout;
+    auto* summary = summary_;
     summary->setSpacing(10);
-    mark_ = new SavedAppMark(34, this);
-    mark_->setObjectName("mark");
-    summary->addWidget(mark_);
+    summary->addSpacing(34);  // the mark goes here
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     name_ = new kit::Label({}, kit::font(kit::Style::body, QFont::DemiBold), Color::fg, this);
@@ -138,7 +140,7 @@ void ShortcutRow::showRow() {
     if (name_->text() != qs(row_.name)) name_->setText(qs(row_.name));
     if (detail_->text() != qs(row_.detail)) detail_->setText(qs(row_.detail));
     detail_->setToolTip(qs(row_.detail));
-    mark_->set(row_.name, model_.home(), row_.bundleIdentifier, row_.iconPath, index_);
+    showMark();
     const bool hasHotkey = row_.hotkey && !row_.hotkey->empty();
     keycaps_->setLabels(hasHotkey ? capsOf(*row_.hotkey) : std::vector<std::string>{});
     keycaps_->setVisible(hasHotkey);
@@ -156,6 +158,30 @@ void ShortcutRow::showRow() {
         hotkeyField_->show(qs(row_.hotkey.value_or("")));
         seeded_ = true;
     }
+}
+
+void ShortcutRow::showMark() {
+    // The configured icon file, else the icon registered with the desktop for the bundle.
+    std::optional<std::string> icon = row_.iconPath;
+    if (!icon && !row_.bundleIdentifier.empty()) {
+        std::string registered = DesktopRegistration::iconPath(model_.home(), row_.bundleIdentifier);
+        std::error_code error;
+        if (std::filesystem::is_regular_file(registered, error)) icon = std::move(registered);
+    }
+    if (mark_ && icon == markIcon_ && row_.name == markName_ && index_ == markIndex_) return;
+    markIcon_ = icon;
+    markName_ = row_.name;
+    markIndex_ = index_;
+    auto* mark = new SavedAppMark(row_.name, icon, index_, 34, this);
+    mark->setObjectName("mark");
+    if (mark_) {
+        summary_->replaceWidget(mark_, mark);
+        delete mark_;
+    } else {
+        delete summary_->takeAt(0);
+        summary_->insertWidget(0, mark);
+    }
+    mark_ = mark;
 }
 
 void ShortcutRow::toggleEditor() {

@@ -5,8 +5,12 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <string>
+
 #include "core/query/SavedShortcut.h"
 
+class QHBoxLayout;
 class QMessageBox;
 
 namespace qb {
@@ -39,6 +43,7 @@ protected:
 
 private:
     void showRow();
+    void showMark();
     void makeEditor();
     void toggleEditor();
     void askRemove();
@@ -49,7 +54,11 @@ private:
     int index_ = 0;
     bool seeded_ = false;
 
-    SavedAppMark* mark_;
+    QHBoxLayout* summary_;
+    SavedAppMark* mark_ = nullptr;
+    std::optional<std::string> markIcon_;
+    std::string markName_;
+    int markIndex_ = -1;
     kit::Label* name_;
     kit::Label* detail_;
     kit::KeycapRow* keycaps_;
