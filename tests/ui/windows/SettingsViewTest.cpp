@@ -305,10 +305,16 @@ TEST_F(SettingsViewTest, TilingControlsWriteOneSettingEach) {
     }
     EXPECT_THAT(configText(), HasSubstr("tile_gap = 40"));  // shown as Large, stored as it was
 
+    desktop.model.accessibilityTrusted = false;
+    model->census();
+    settle();
     auto* status = find<QLabel>(settings().page(), "accessibilityStatus");
     auto* allow = find<QAbstractButton>(settings().page(), "allowAccessibility");
     EXPECT_EQ(status->text(), "Accessibility is off. Allow it to move windows.");
     EXPECT_EQ(allow->text(), "Allow Accessibility");
+    press(allow);  // still not granted: nothing changes
+    EXPECT_EQ(allow->text(), "Allow Accessibility");
+    desktop.model.accessibilityTrusted = true;
     press(allow);
     EXPECT_EQ(status->text(), "Accessibility is on.");
     EXPECT_EQ(allow->text(), "Accessibility is on");
