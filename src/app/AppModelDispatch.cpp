@@ -60,9 +60,9 @@ void AppModel::toggleArrangeLayer() {
     }
     arrangeLayer_ = true;
     changed();
-    // rebind() shows the panel once the chords are in place, so it is listed once, with the
-    // tap's state after the apply; in probe mode rebind() does nothing.
-    if (options_.setupProbe) showTileOverlay();
+    // The panel first, so it paints while the chords are grabbed; rebind() refreshes it with
+    // the tap's state after the apply (in probe mode rebind() does nothing).
+    showTileOverlay();
     rebind();
 }
 
