@@ -14,6 +14,7 @@
 #include "tray/TrayIcon.h"
 #include "ui/overlay/QtOverlays.h"
 #include "ui/panels/QtPanelHost.h"
+#include "ui/windows/PanelViews.h"
 
 namespace qb::tray {
 
@@ -33,6 +34,11 @@ TrayApp::TrayApp(Options options) {
     // Our panels are never windows the tiling acts on.
     panels_->setWindowMarker([desktop = desktop_.get()](std::uint64_t window) {
         desktop->x11().workspace().markOwnWindow(static_cast<std::uint32_t>(window));
+    });
+    // The app's windows: Settings, the setup window and the new-web-app form, each made when
+    // the controller opens its panel.
+    panels_->setContentFactory([this](const std::string& windowId) -> QWidget* {
+        return model_ ? ui::makePanelView(windowId, *model_) : nullptr;
     });
     desktop_->usePanels(panels_.get());
     AppModel::Options modelOptions{options.home, options.setupStep.has_value()};
@@ -54,8 +60,9 @@ TrayApp::~TrayApp() {
     signals_.reset();
     icon_.reset();
     if (overlays_) overlays_->unbind();
-    model_.reset();
+    // The windows' views watch the controller: they go first.
     panels_.reset();
+    model_.reset();
     overlays_.reset();
     desktop_.reset();
     instance_.reset();
