@@ -28,6 +28,7 @@ const port::Rect leftHalf{0, 0, 640, 1080};
 const port::Rect rightHalf{640, 0, 640, 1080};
 const port::Rect fillLeft{0, 0, 1280, 1080};
 
+// Setup is complete: the first-start window would take the focus from the test's clients.
 constexpr const char* baseConfig =
     "# written by the test\n"
     "version = 1\n"
@@ -35,7 +36,8 @@ constexpr const char* baseConfig =
     "[general]\n"
     "animate_tiles = false\n"
     "tile_gap = 0\n"
-    "check_for_updates = false\n";
+    "check_for_updates = false\n"
+    "onboarding_complete = true\n";
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
