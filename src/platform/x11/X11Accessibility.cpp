@@ -1,5 +1,6 @@
-// Reads go to the server every time: the window manager moves, restacks and closes windows
-// behind our back, so nothing here is cached.
+// Reads come from the connection's window cache, which X events keep current: the window
+// manager moves, restacks and closes windows behind our back. Writes invalidate what they
+// change, and the polls that wait for the manager read the server directly.
 #include "platform/x11/X11Accessibility.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "platform/ports/AxNames.h"
 #include "platform/x11/X11Elements.h"
+#include "platform/x11/X11WindowCache.h"
 
 namespace qb::x11 {
 
@@ -52,8 +54,9 @@ AxError X11Accessibility::copyAttribute(port::AxElement element, std::string_vie
                 result = AxError::attributeUnsupported;
                 break;
             }
-            auto active = X11Windows::activeWindow(connection_);
-            auto pid = active ? X11Windows::pid(connection_, *active) : std::nullopt;
+            auto active = connection_.windows().activeWindow();
+            auto activeWindow = active ? connection_.windows().window(*active) : std::nullopt;
+            auto pid = activeWindow ? activeWindow->pid : std::nullopt;
             if (!active || !pid) {
                 result = AxError::noValue;
             } else if (name == port::ax::focusedWindow) {
@@ -65,12 +68,12 @@ AxError X11Accessibility::copyAttribute(port::AxElement element, std::string_vie
         }
         case Kind::application: result = readApplication(static_cast<std::int32_t>(X11Elements::idOf(element)), name, out); break;
         case Kind::window: {
-            auto window = X11Window::read(connection_, X11Elements::idOf(element));
+            auto window = connection_.windows().window(X11Elements::idOf(element));
             result = window ? readWindow(*window, name, out) : AxError::invalidElement;
             break;
         }
         case Kind::closeButton: {
-            auto window = X11Window::read(connection_, X11Elements::idOf(element));
+            auto window = connection_.windows().window(X11Elements::idOf(element));
             if (!window) break;
             if (name == port::ax::role) {
                 result = answer(out, std::string(port::ax::roleButton));
@@ -113,11 +116,9 @@ AxError X11Accessibility::readWindow(const X11Window& window, std::string_view n
 
 std::vector<X11Window> X11Accessibility::windowsOf(std::int32_t pid) {
     std::vector<X11Window> out;
-    const std::vector<xcb_window_t> ids = X11Windows::frontToBack(connection_);
-    const auto owners = X11Windows::pids(connection_, ids);
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (owners[i] != pid) continue;
-        auto window = X11Window::read(connection_, ids[i]);
+    X11WindowCache& cache = connection_.windows();
+    for (xcb_window_t id : cache.frontToBack()) {
+        auto window = cache.window(id);
         if (window && window->pid == pid) out.push_back(std::move(*window));
     }
     return out;
@@ -129,7 +130,7 @@ AxError X11Accessibility::readApplication(std::int32_t pid, std::string_view nam
     std::vector<X11Window> windows = windowsOf(pid);
     if (windows.empty() && !processAlive(pid)) return AxError::cannotComplete;
     const X11Atoms& atoms = connection_.atoms();
-    auto active = X11Windows::activeWindow(connection_);
+    auto active = connection_.windows().activeWindow();
     if (name == port::ax::windows) {
         std::vector<port::AxElement> list;
         for (const X11Window& window : windows) list.push_back(X11Elements::window(window.id));
@@ -169,7 +170,7 @@ AxError X11Accessibility::readApplication(std::int32_t pid, std::string_view nam
 AxError X11Accessibility::setAttribute(port::AxElement element, std::string_view name, const AxValue& value) {
     switch (X11Elements::kindOf(element)) {
         case Kind::window: {
-            auto window = X11Window::read(connection_, X11Elements::idOf(element));
+            auto window = connection_.windows().window(X11Elements::idOf(element));
             if (!window) return AxError::invalidElement;
             return writeWindow(*window, name, value);
         }
@@ -218,6 +219,12 @@ AxError X11Accessibility::writeWindow(const X11Window& window, std::string_view 
                                         northWest | hasWidth | hasHeight | sourcePager, 0, 0,
                                         coordinate(width), coordinate(height));
         }
+        // The next read asks the server; unmaximizing changed more than the frame.
+        if (restored) {
+            connection_.windows().invalidate(window.id);
+        } else {
+            connection_.windows().invalidateGeometry(window.id);
+        }
         return AxError::success;
     }
     const bool minimized = name == port::ax::minimized;
@@ -237,6 +244,7 @@ AxError X11Accessibility::writeWindow(const X11Window& window, std::string_view 
     } else if (on) {
         X11Windows::activate(connection_, window.id);
     }
+    connection_.windows().invalidate(window.id);
     return AxError::success;
 }
 
@@ -268,7 +276,7 @@ AxError X11Accessibility::performAction(port::AxElement element, std::string_vie
     if (kind != Kind::window && kind != Kind::closeButton) {
         return kind == Kind::none ? AxError::invalidElement : AxError::actionUnsupported;
     }
-    auto window = X11Window::read(connection_, X11Elements::idOf(element));
+    auto window = connection_.windows().window(X11Elements::idOf(element));
     if (!window) return AxError::invalidElement;
     if (kind == Kind::window) {
         if (action != port::ax::raiseAction) return AxError::actionUnsupported;
@@ -288,7 +296,10 @@ std::optional<std::int32_t> X11Accessibility::pid(port::AxElement element) {
             return pid;
         }
         case Kind::window:
-        case Kind::closeButton: return X11Windows::pid(connection_, X11Elements::idOf(element));
+        case Kind::closeButton: {
+            auto window = connection_.windows().window(X11Elements::idOf(element));
+            return window ? window->pid : std::nullopt;
+        }
         case Kind::systemWide:
         case Kind::none: break;
     }

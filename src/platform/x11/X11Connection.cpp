@@ -10,12 +10,18 @@
 #include "core/base/QuillbayError.h"
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Reply.h"
+#include "platform/x11/X11WindowCache.h"
 
 namespace qb::x11 {
 
 X11Connection::X11Connection(const char* displayName, port::LogPort& log) : log_(log) {
     int screenNumber = 0;
     const char* name = (displayName && *displayName) ? displayName : nullptr;
+    if (name) {
+        displayName_ = name;
+    } else if (const char* environment = std::getenv("DISPLAY")) {
+        displayName_ = environment;
+    }
     connection_ = xcb_connect(name, &screenNumber);
     if (!connection_ || xcb_connection_has_error(connection_)) {
         if (connection_) xcb_disconnect(connection_);
@@ -31,7 +37,15 @@ X11Connection::X11Connection(const char* displayName, port::LogPort& log) : log_
     atoms_ = X11Atoms::intern(connection_);
 }
 
-X11Connection::~X11Connection() { xcb_disconnect(connection_); }
+X11Connection::~X11Connection() {
+    cache_.reset();
+    xcb_disconnect(connection_);
+}
+
+X11WindowCache& X11Connection::windows() {
+    std::call_once(cacheMade_, [this] { cache_ = std::make_unique<X11WindowCache>(displayName_, log_); });
+    return *cache_;
+}
 
 int X11Connection::fileDescriptor() const { return xcb_get_file_descriptor(connection_); }
 

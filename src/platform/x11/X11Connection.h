@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include <xcb/xcb.h>
 
@@ -18,6 +19,8 @@
 #include "platform/x11/X11Atoms.h"
 
 namespace qb::x11 {
+
+class X11WindowCache;
 
 class X11Connection {
 public:
@@ -65,7 +68,12 @@ public:
 
     void flush() const;
 
+    // The window cache, on a connection of its own to the same display; made on first use
+    // (thread-safe). Throws as the constructor when the server went away meanwhile.
+    X11WindowCache& windows();
+
 private:
+    std::string displayName_;  // as connected: the name given, else $DISPLAY then
     xcb_connection_t* connection_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
     X11Atoms atoms_;
@@ -77,6 +85,8 @@ private:
     mutable std::mutex activationLock_;
     mutable xcb_window_t activated_ = XCB_NONE;
     mutable std::chrono::steady_clock::time_point activatedAt_;
+    std::once_flag cacheMade_;
+    std::unique_ptr<X11WindowCache> cache_;
 };
 
 }  // namespace qb::x11

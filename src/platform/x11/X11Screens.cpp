@@ -8,6 +8,7 @@
 
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Window.h"
+#include "platform/x11/X11WindowCache.h"
 
 namespace qb::x11 {
 
@@ -88,11 +89,15 @@ double X11Screens::flipHeightOf(const std::vector<Monitor>& monitors, double roo
 std::vector<X11Screens::Strut> X11Screens::struts() {
     const X11Atoms& atoms = connection_.atoms();
     std::vector<Strut> out;
-    for (xcb_window_t client : X11Windows::clients(connection_)) {
-        auto strut = X11Windows::cardinals(connection_, client, atoms.strutPartial, XCB_ATOM_CARDINAL);
+    // The docks' struts come from the window cache, after one round trip so that every change
+    // the server made before the call is seen.
+    X11WindowCache& cache = connection_.windows();
+    cache.sync();
+    for (xcb_window_t client : cache.clients()) {
+        auto strut = cache.property(client, atoms.strutPartial, XCB_ATOM_CARDINAL);
         if (!strut || strut->size() < 12) {
             // The older form reserves whole edges.
-            auto whole = X11Windows::cardinals(connection_, client, atoms.strut, XCB_ATOM_CARDINAL);
+            auto whole = cache.property(client, atoms.strut, XCB_ATOM_CARDINAL);
             if (!whole || whole->size() < 4) continue;
             strut = std::vector<std::uint32_t>{(*whole)[0], (*whole)[1], (*whole)[2], (*whole)[3],
                                                0, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0, 0xFFFFFFFF};
@@ -183,8 +188,8 @@ std::vector<port::ScreenInfo> X11Screens::screens() {
 std::optional<port::ScreenId> X11Screens::mainScreen() {
     std::vector<Monitor> list = monitors();
     if (list.empty()) return std::nullopt;
-    if (auto active = X11Windows::activeWindow(connection_)) {
-        if (auto window = X11Window::read(connection_, *active)) {
+    if (auto active = connection_.windows().activeWindow()) {
+        if (auto window = connection_.windows().window(*active)) {
             const Monitor* best = nullptr;
             double bestArea = 0;
             for (const Monitor& m : list) {

@@ -12,6 +12,7 @@
 #include "core/web/DesktopEntry.h"
 #include "platform/x11/ProcessLauncher.h"
 #include "platform/x11/X11ProcessInfo.h"
+#include "platform/x11/X11WindowCache.h"
 
 namespace qb::x11 {
 
@@ -92,9 +93,12 @@ void X11Workspace::markOwnWindow(std::uint32_t window) {
 }
 
 std::vector<X11Workspace::Client> X11Workspace::clients() {
+    // One round trip, so every change the server made before the call is seen.
+    X11WindowCache& cache = connection_.windows();
+    cache.sync();
     std::vector<Client> out;
-    for (xcb_window_t id : X11Windows::clients(connection_)) {
-        auto window = X11Window::read(connection_, id);
+    for (xcb_window_t id : cache.clients()) {
+        auto window = cache.window(id);
         if (!window || !window->pid) continue;
         const std::int32_t pid = *window->pid;
         out.push_back({std::move(*window), pid});
@@ -151,9 +155,11 @@ std::optional<port::RunningApp> X11Workspace::runningApplication(std::int32_t pi
 }
 
 std::optional<port::RunningApp> X11Workspace::frontmostApplication() {
-    auto active = X11Windows::activeWindow(connection_);
+    X11WindowCache& cache = connection_.windows();
+    auto active = cache.activeWindow();
     if (!active) return std::nullopt;
-    auto pid = X11Windows::pid(connection_, *active);
+    auto window = cache.window(*active);
+    auto pid = window ? window->pid : std::nullopt;
     if (!pid) return std::nullopt;
     return runningApplication(*pid);
 }
@@ -170,8 +176,9 @@ bool X11Workspace::activate(std::int32_t pid) {
         }
     }
     std::optional<xcb_window_t> fallback;
-    for (xcb_window_t id : X11Windows::frontToBack(connection_)) {
-        auto window = X11Window::read(connection_, id);
+    X11WindowCache& cache = connection_.windows();
+    for (xcb_window_t id : cache.frontToBack()) {
+        auto window = cache.window(id);
         if (!window || window->pid != pid) continue;
         if (!window->hasState(connection_.atoms().stateHidden)) {
             X11Windows::activate(connection_, id);

@@ -1,0 +1,221 @@
+// The cache's events are never handed to the connection's listeners: they only mark entries
+// stale. Errors that arrive as events come from selecting events on a window that was already
+// gone; its read reports that, so they are dropped silently.
+#include "platform/x11/X11WindowCache.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11Reply.h"
+
+namespace qb::x11 {
+
+X11WindowCache::X11WindowCache(const std::string& displayName, port::LogPort& log)
+    : connection_(std::make_unique<X11Connection>(displayName.empty() ? nullptr : displayName.c_str(), log)) {
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_->xcb(), connection_->root(), XCB_CW_EVENT_MASK, &mask);
+    connection_->flush();
+}
+
+X11WindowCache::~X11WindowCache() = default;
+
+void X11WindowCache::pump() {
+    while (XReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_->xcb())}) handle(*event);
+}
+
+void X11WindowCache::handle(const xcb_generic_event_t& event) {
+    const xcb_window_t root = connection_->root();
+    const X11Atoms& atoms = connection_->atoms();
+    switch (event.response_type & 0x7F) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            if (e.window == root) {
+                root_.erase(e.atom);
+                // A new window may reuse the id of one that was gone when it was read.
+                if (e.atom == atoms.clientList || e.atom == atoms.clientListStacking) {
+                    std::erase_if(entries_, [](const auto& item) { return item.second.properties && !item.second.window; });
+                }
+                return;
+            }
+            const auto it = entries_.find(e.window);
+            if (it == entries_.end()) return;
+            it->second.properties = false;
+            std::erase_if(it->second.cardinals, [&](const auto& item) { return item.first.first == e.atom; });
+            return;
+        }
+        case XCB_CONFIGURE_NOTIFY:
+            changedGeometry(reinterpret_cast<const xcb_configure_notify_event_t&>(event).window);
+            return;
+        case XCB_REPARENT_NOTIFY: {
+            const xcb_window_t window = reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window;
+            const auto it = entries_.find(window);
+            if (it == entries_.end()) return;
+            if (it->second.frame != XCB_NONE) clientOfFrame_.erase(it->second.frame);
+            it->second.frame = XCB_NONE;
+            it->second.geometry = false;
+            return;
+        }
+        case XCB_DESTROY_NOTIFY: forget(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window); return;
+        default: return;
+    }
+}
+
+void X11WindowCache::changedGeometry(xcb_window_t window) {
+    if (const auto it = entries_.find(window); it != entries_.end()) it->second.geometry = false;
+    if (const auto frame = clientOfFrame_.find(window); frame != clientOfFrame_.end()) {
+        if (const auto it = entries_.find(frame->second); it != entries_.end()) it->second.geometry = false;
+    }
+}
+
+void X11WindowCache::forget(xcb_window_t window) {
+    if (const auto it = entries_.find(window); it != entries_.end()) {
+        if (it->second.frame != XCB_NONE && it->second.frame != window) clientOfFrame_.erase(it->second.frame);
+        entries_.erase(it);
+    }
+    // A destroyed frame: its client is elsewhere now, or gone too.
+    if (const auto frame = clientOfFrame_.find(window); frame != clientOfFrame_.end()) {
+        if (const auto it = entries_.find(frame->second); it != entries_.end()) {
+            it->second.frame = XCB_NONE;
+            it->second.geometry = false;
+        }
+        clientOfFrame_.erase(frame);
+    }
+}
+
+X11WindowCache::Entry& X11WindowCache::entry(xcb_window_t id) {
+    Entry& e = entries_[id];
+    if (!e.selected) {
+        // Selected before anything is read, so every change after the read sends an event.
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_->xcb(), id, XCB_CW_EVENT_MASK, &mask);
+        e.selected = true;
+    }
+    return e;
+}
+
+xcb_window_t X11WindowCache::topLevel(xcb_window_t id) {
+    xcb_connection_t* c = connection_->xcb();
+    xcb_window_t window = id;
+    for (int depth = 0; depth < 16; ++depth) {
+        X11ErrorTrap trap(c, connection_->log(), "find frame");
+        const auto reply = trap.reply(xcb_query_tree_reply, xcb_query_tree(c, window));
+        if (!reply) return XCB_NONE;
+        if (reply->parent == connection_->root() || reply->parent == XCB_NONE) return window;
+        window = reply->parent;
+    }
+    return XCB_NONE;
+}
+
+std::optional<port::Rect> X11WindowCache::readClientFrame(xcb_window_t id) {
+    xcb_connection_t* c = connection_->xcb();
+    X11ErrorTrap trap(c, connection_->log(), "read window geometry");
+    const auto geometry = xcb_get_geometry(c, id);
+    const auto translate = xcb_translate_coordinates(c, id, connection_->root(), 0, 0);
+    const auto geometryReply = trap.reply(xcb_get_geometry_reply, geometry);
+    const auto translateReply = trap.reply(xcb_translate_coordinates_reply, translate);
+    if (!geometryReply || !translateReply || trap.failed()) return std::nullopt;
+    return port::Rect{static_cast<double>(translateReply->dst_x), static_cast<double>(translateReply->dst_y),
+                      static_cast<double>(geometryReply->width), static_cast<double>(geometryReply->height)};
+}
+
+void X11WindowCache::sync() {
+    const std::lock_guard guard(lock_);
+    xcb_connection_t* c = connection_->xcb();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    pump();
+}
+
+std::optional<X11Window> X11WindowCache::window(xcb_window_t id) {
+    const std::lock_guard guard(lock_);
+    pump();
+    Entry& e = entry(id);
+    if (!e.properties) {
+        e.window = X11Window::read(*connection_, id);
+        e.properties = true;
+        e.geometry = true;
+    } else if (!e.geometry) {
+        if (e.window) {
+            if (auto frame = readClientFrame(id)) {
+                e.window->clientFrame = *frame;
+            } else {
+                e.window.reset();
+            }
+        }
+        e.geometry = true;
+    }
+    if (e.window && e.frame == XCB_NONE) {
+        e.frame = topLevel(id);
+        if (e.frame != XCB_NONE) clientOfFrame_[e.frame] = id;
+    }
+    return e.window;
+}
+
+std::optional<std::vector<std::uint32_t>> X11WindowCache::property(xcb_window_t id, xcb_atom_t property,
+                                                                   xcb_atom_t type) {
+    const std::lock_guard guard(lock_);
+    pump();
+    Entry& e = entry(id);
+    const auto key = std::make_pair(property, type);
+    if (const auto it = e.cardinals.find(key); it != e.cardinals.end()) return it->second;
+    auto value = X11Windows::cardinals(*connection_, id, property, type);
+    e.cardinals.emplace(key, value);
+    return value;
+}
+
+std::optional<std::vector<std::uint32_t>> X11WindowCache::rootProperty(xcb_atom_t property, xcb_atom_t type) {
+    pump();
+    if (const auto it = root_.find(property); it != root_.end()) return it->second;
+    auto value = X11Windows::cardinals(*connection_, connection_->root(), property, type);
+    root_.emplace(property, value);
+    return value;
+}
+
+std::vector<xcb_window_t> X11WindowCache::clients() {
+    const std::lock_guard guard(lock_);
+    auto list = rootProperty(connection_->atoms().clientList, XCB_ATOM_WINDOW);
+    if (!list) return {};
+    return {list->begin(), list->end()};
+}
+
+std::optional<std::vector<xcb_window_t>> X11WindowCache::stackedFrontToBack() {
+    const std::lock_guard guard(lock_);
+    auto list = rootProperty(connection_->atoms().clientListStacking, XCB_ATOM_WINDOW);
+    // Some managers publish the stacking list only once they first restack.
+    if (!list) list = rootProperty(connection_->atoms().clientList, XCB_ATOM_WINDOW);
+    if (!list) return std::nullopt;
+    return std::vector<xcb_window_t>(list->rbegin(), list->rend());
+}
+
+std::vector<xcb_window_t> X11WindowCache::frontToBack() { return stackedFrontToBack().value_or(std::vector<xcb_window_t>{}); }
+
+std::optional<xcb_window_t> X11WindowCache::activeWindow() {
+    const std::lock_guard guard(lock_);
+    auto active = rootProperty(connection_->atoms().activeWindow, XCB_ATOM_WINDOW);
+    if (!active || active->empty() || (*active)[0] == XCB_NONE) return std::nullopt;
+    return (*active)[0];
+}
+
+std::optional<std::uint32_t> X11WindowCache::currentDesktop() {
+    const std::lock_guard guard(lock_);
+    auto current = rootProperty(connection_->atoms().currentDesktop, XCB_ATOM_CARDINAL);
+    if (!current || current->empty()) return std::nullopt;
+    return (*current)[0];
+}
+
+void X11WindowCache::invalidate(xcb_window_t id) {
+    const std::lock_guard guard(lock_);
+    if (const auto it = entries_.find(id); it != entries_.end()) {
+        it->second.properties = false;
+        it->second.cardinals.clear();
+    }
+}
+
+void X11WindowCache::invalidateGeometry(xcb_window_t id) {
+    const std::lock_guard guard(lock_);
+    if (const auto it = entries_.find(id); it != entries_.end()) it->second.geometry = false;
+}
+
+}  // namespace qb::x11

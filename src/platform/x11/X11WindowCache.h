@@ -1,0 +1,105 @@
+// What the backend last read of each client window and of the window manager's lists on the
+// root, kept until an X event says it changed. A desktop at rest then costs no window reads:
+// a census is a handful of requests instead of a dozen per window.
+//
+// The cache has an X connection of its own, on which it selects the events that announce
+// every change to what it keeps:
+//  - PropertyNotify on a client: the window's properties (and the cached property) are read
+//    again; on the root: the root property goes;
+//  - ConfigureNotify of the client or of its frame (the top-level window a reparenting manager
+//    put it in; SubstructureNotify on the root): its geometry is read again;
+//  - ReparentNotify: the frame is looked up again; DestroyNotify: the window is forgotten.
+// Reads and events travel on that one connection, so a reply already reflects every change
+// whose event comes before it. Every answer first takes in the events received so far, and
+// sync() makes a round trip first, so a listing that starts with it sees every change the
+// server made before it. Writes go to the window manager over other connections; the writer
+// calls invalidate() so the next read asks the server.
+//
+// All members are safe to call from any thread (one lock).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+#include "platform/ports/LogPort.h"
+#include "platform/x11/X11Window.h"
+
+namespace qb::x11 {
+
+class X11Connection;
+
+class X11WindowCache {
+public:
+    // Connects to `displayName` ("" for $DISPLAY) and selects the root's property and
+    // substructure events. Throws QuillbayError (unavailable) when no X server answers.
+    X11WindowCache(const std::string& displayName, port::LogPort& log);
+    ~X11WindowCache();
+
+    X11WindowCache(const X11WindowCache&) = delete;
+    X11WindowCache& operator=(const X11WindowCache&) = delete;
+
+    // One round trip, then every event received: afterwards the cache has seen every change
+    // the server made before the call.
+    void sync();
+
+    // X11Window::read of the window, from the cache unless an event since said it changed;
+    // nullopt when the window is gone.
+    std::optional<X11Window> window(xcb_window_t id);
+
+    // X11Windows::cardinals of a client window's property, kept per window and property.
+    std::optional<std::vector<std::uint32_t>> property(xcb_window_t id, xcb_atom_t property, xcb_atom_t type);
+
+    // The root's _NET_CLIENT_LIST (mapping order), _NET_CLIENT_LIST_STACKING front to back,
+    // _NET_ACTIVE_WINDOW and _NET_CURRENT_DESKTOP, as X11Windows reads them.
+    std::vector<xcb_window_t> clients();
+    std::vector<xcb_window_t> frontToBack();
+    // X11Windows::stackedFrontToBack: without a stacking list, the client list reversed;
+    // nullopt without either.
+    std::optional<std::vector<xcb_window_t>> stackedFrontToBack();
+    std::optional<xcb_window_t> activeWindow();
+    std::optional<std::uint32_t> currentDesktop();
+
+    // The window's next read goes to the server (after a write to it); invalidateGeometry
+    // only for its frame (after a move or a resize).
+    void invalidate(xcb_window_t id);
+    void invalidateGeometry(xcb_window_t id);
+
+    // The cache's own connection (for counting its requests).
+    X11Connection& connection() { return *connection_; }
+
+private:
+    struct Entry {
+        std::optional<X11Window> window;  // nullopt: gone when last read
+        bool properties = false;          // `window` is current but for the geometry
+        bool geometry = false;            // `window->clientFrame` is current
+        bool selected = false;            // its events are selected
+        xcb_window_t frame = XCB_NONE;    // its top-level window; XCB_NONE: not looked up yet
+        std::map<std::pair<xcb_atom_t, xcb_atom_t>, std::optional<std::vector<std::uint32_t>>> cardinals;
+    };
+
+    void pump();
+    void handle(const xcb_generic_event_t& event);
+    void changedGeometry(xcb_window_t window);
+    void forget(xcb_window_t window);
+    Entry& entry(xcb_window_t id);
+    xcb_window_t topLevel(xcb_window_t id);
+    std::optional<port::Rect> readClientFrame(xcb_window_t id);
+    std::optional<std::vector<std::uint32_t>> rootProperty(xcb_atom_t property, xcb_atom_t type);
+
+    std::unique_ptr<X11Connection> connection_;
+    std::mutex lock_;
+    std::unordered_map<xcb_window_t, Entry> entries_;
+    std::unordered_map<xcb_window_t, xcb_window_t> clientOfFrame_;
+    std::map<xcb_atom_t, std::optional<std::vector<std::uint32_t>>> root_;
+};
+
+}  // namespace qb::x11
