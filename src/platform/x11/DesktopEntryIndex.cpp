@@ -117,7 +117,19 @@ std::optional<InstalledApp> DesktopEntryIndex::read(const std::string& path, std
     return app;
 }
 
+DesktopEntryIndex::Hold::Hold(DesktopEntryIndex& index) : index_(index) {
+    const std::lock_guard guard(index_.lock_);
+    index_.refresh();
+    ++index_.holds_;
+}
+
+DesktopEntryIndex::Hold::~Hold() {
+    const std::lock_guard guard(index_.lock_);
+    --index_.holds_;
+}
+
 void DesktopEntryIndex::refresh() {
+    if (loaded_ && holds_ > 0) return;
     std::vector<std::timespec> now;
     for (const std::string& folder : folders_) now.push_back(stamp(folder));
     auto same = [](const std::timespec& a, const std::timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };

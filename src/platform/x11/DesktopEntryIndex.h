@@ -32,6 +32,19 @@ public:
     // StartupWMClass equal to the class or instance (case-insensitive ASCII), else an id
     // equal to either (same comparison).
     std::optional<InstalledApp> byWindowClass(std::string_view wmClass, std::string_view wmInstance);
+    // While a Hold lives, lookups use the index as it was when the hold began instead of
+    // checking the folders each time: one check for a listing of many applications.
+    class Hold {
+    public:
+        explicit Hold(DesktopEntryIndex& index);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        DesktopEntryIndex& index_;
+    };
+
     // Reads one file; nullopt when it is no application entry or has no Exec.
     static std::optional<InstalledApp> read(const std::string& path, std::string id);
 
@@ -46,6 +59,7 @@ private:
     std::vector<std::timespec> stamps_;
     std::vector<InstalledApp> apps_;
     bool loaded_ = false;
+    int holds_ = 0;  // live Holds
     std::mutex lock_;
 };
 

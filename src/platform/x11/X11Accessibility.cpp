@@ -54,8 +54,12 @@ AxError X11Accessibility::copyAttribute(port::AxElement element, std::string_vie
                 result = AxError::attributeUnsupported;
                 break;
             }
-            auto active = connection_.windows().activeWindow();
-            auto activeWindow = active ? connection_.windows().window(*active) : std::nullopt;
+            // The focus is what a chord acts on: one round trip makes sure the cache has seen
+            // every change of it the server made before.
+            X11WindowCache& cache = connection_.windows();
+            cache.sync();
+            auto active = cache.activeWindow();
+            auto activeWindow = active ? cache.window(*active) : nullptr;
             auto pid = activeWindow ? activeWindow->pid : std::nullopt;
             if (!active || !pid) {
                 result = AxError::noValue;
@@ -105,21 +109,21 @@ AxError X11Accessibility::readWindow(const X11Window& window, std::string_view n
     if (name == port::ax::closeButton) return answer(out, X11Elements::closeButton(window.id));
     if (name == port::ax::main) {
         if (!window.pid) return answer(out, false);
-        for (const X11Window& sibling : windowsOf(*window.pid)) {
-            if (sibling.hasState(atoms.stateHidden)) continue;
-            return answer(out, sibling.id == window.id);
+        for (const auto& sibling : windowsOf(*window.pid)) {
+            if (sibling->hasState(atoms.stateHidden)) continue;
+            return answer(out, sibling->id == window.id);
         }
         return answer(out, false);
     }
     return AxError::attributeUnsupported;
 }
 
-std::vector<X11Window> X11Accessibility::windowsOf(std::int32_t pid) {
-    std::vector<X11Window> out;
+std::vector<std::shared_ptr<const X11Window>> X11Accessibility::windowsOf(std::int32_t pid) {
+    std::vector<std::shared_ptr<const X11Window>> out;
     X11WindowCache& cache = connection_.windows();
     for (xcb_window_t id : cache.frontToBack()) {
         auto window = cache.window(id);
-        if (window && window->pid == pid) out.push_back(std::move(*window));
+        if (window && window->pid == pid) out.push_back(std::move(window));
     }
     return out;
 }
@@ -127,40 +131,40 @@ std::vector<X11Window> X11Accessibility::windowsOf(std::int32_t pid) {
 AxError X11Accessibility::readApplication(std::int32_t pid, std::string_view name, AxValue& out) {
     if (name == port::ax::enhancedUserInterface) return AxError::attributeUnsupported;
     if (name == port::ax::role) return answer(out, std::string(port::ax::roleApplication));
-    std::vector<X11Window> windows = windowsOf(pid);
+    const auto windows = windowsOf(pid);
     if (windows.empty() && !processAlive(pid)) return AxError::cannotComplete;
     const X11Atoms& atoms = connection_.atoms();
     auto active = connection_.windows().activeWindow();
     if (name == port::ax::windows) {
         std::vector<port::AxElement> list;
-        for (const X11Window& window : windows) list.push_back(X11Elements::window(window.id));
+        for (const auto& window : windows) list.push_back(X11Elements::window(window->id));
         return answer(out, std::move(list));
     }
     if (name == port::ax::focusedWindow) {
         // The active window when it is this application's, else its front-most shown window:
         // the one activating the application would focus.
-        for (const X11Window& window : windows) {
-            if (active && window.id == *active) return answer(out, X11Elements::window(window.id));
+        for (const auto& window : windows) {
+            if (active && window->id == *active) return answer(out, X11Elements::window(window->id));
         }
-        for (const X11Window& window : windows) {
-            if (!window.hasState(atoms.stateHidden)) return answer(out, X11Elements::window(window.id));
+        for (const auto& window : windows) {
+            if (!window->hasState(atoms.stateHidden)) return answer(out, X11Elements::window(window->id));
         }
         return AxError::noValue;
     }
     if (name == port::ax::title) {
-        for (const X11Window& window : windows) {
-            if (!window.wmClass.empty()) return answer(out, window.wmClass);
+        for (const auto& window : windows) {
+            if (!window->wmClass.empty()) return answer(out, window->wmClass);
         }
         return AxError::noValue;
     }
     if (name == "AXFrontmost") {
         bool front = std::any_of(windows.begin(), windows.end(),
-                                 [&](const X11Window& w) { return active && w.id == *active; });
+                                 [&](const auto& w) { return active && w->id == *active; });
         return answer(out, front);
     }
     if (name == "AXHidden") {
-        bool hidden = !windows.empty() && std::all_of(windows.begin(), windows.end(), [&](const X11Window& w) {
-            return w.hasState(atoms.stateHidden);
+        bool hidden = !windows.empty() && std::all_of(windows.begin(), windows.end(), [&](const auto& w) {
+            return w->hasState(atoms.stateHidden);
         });
         return answer(out, hidden);
     }

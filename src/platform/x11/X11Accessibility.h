@@ -4,6 +4,7 @@
 // Thread-safe: every call is a self-contained exchange with the server.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -47,7 +48,7 @@ private:
     // it is then, nullopt when it vanished.
     std::optional<X11Window> unmaximize(const X11Window& window);
     // The pid's client windows, front to back.
-    std::vector<X11Window> windowsOf(std::int32_t pid);
+    std::vector<std::shared_ptr<const X11Window>> windowsOf(std::int32_t pid);
 
     X11Connection& connection_;
 };

@@ -22,8 +22,14 @@ X11WindowCache::X11WindowCache(const std::string& displayName, port::LogPort& lo
 
 X11WindowCache::~X11WindowCache() = default;
 
-void X11WindowCache::pump() {
-    while (XReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_->xcb())}) handle(*event);
+void X11WindowCache::pump(bool read) {
+    xcb_connection_t* c = connection_->xcb();
+    const auto now = std::chrono::steady_clock::now();
+    if (read || now - lastRead_ >= std::chrono::milliseconds(1)) {
+        lastRead_ = now;
+        while (XReply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) handle(*event);
+    }
+    while (XReply<xcb_generic_event_t> event{xcb_poll_for_queued_event(c)}) handle(*event);
 }
 
 void X11WindowCache::handle(const xcb_generic_event_t& event) {
@@ -125,21 +131,25 @@ void X11WindowCache::sync() {
     const std::lock_guard guard(lock_);
     xcb_connection_t* c = connection_->xcb();
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    pump();
+    pump(true);
 }
 
-std::optional<X11Window> X11WindowCache::window(xcb_window_t id) {
+std::shared_ptr<const X11Window> X11WindowCache::window(xcb_window_t id) {
     const std::lock_guard guard(lock_);
     pump();
     Entry& e = entry(id);
     if (!e.properties) {
-        e.window = X11Window::read(*connection_, id);
+        auto read = X11Window::read(*connection_, id);
+        e.window = read ? std::make_shared<const X11Window>(std::move(*read)) : nullptr;
         e.properties = true;
         e.geometry = true;
     } else if (!e.geometry) {
+        // A new record: callers may still hold the old one.
         if (e.window) {
             if (auto frame = readClientFrame(id)) {
-                e.window->clientFrame = *frame;
+                auto moved = std::make_shared<X11Window>(*e.window);
+                moved->clientFrame = *frame;
+                e.window = std::move(moved);
             } else {
                 e.window.reset();
             }

@@ -10,14 +10,16 @@
 //    put it in; SubstructureNotify on the root): its geometry is read again;
 //  - ReparentNotify: the frame is looked up again; DestroyNotify: the window is forgotten.
 // Reads and events travel on that one connection, so a reply already reflects every change
-// whose event comes before it. Every answer first takes in the events received so far, and
-// sync() makes a round trip first, so a listing that starts with it sees every change the
-// server made before it. Writes go to the window manager over other connections; the writer
+// whose event comes before it. Every answer first takes in the events already queued, and
+// the events waiting on the socket unless it was read less than a millisecond before (a read
+// per answer would cost a system call each); sync() makes a round trip and takes in
+// everything, so a listing that starts with it sees every change the server made before it. Writes go to the window manager over other connections; the writer
 // calls invalidate() so the next read asks the server.
 //
 // All members are safe to call from any thread (one lock).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -52,8 +54,8 @@ public:
     void sync();
 
     // X11Window::read of the window, from the cache unless an event since said it changed;
-    // nullopt when the window is gone.
-    std::optional<X11Window> window(xcb_window_t id);
+    // null when the window is gone. The record is shared and never changes.
+    std::shared_ptr<const X11Window> window(xcb_window_t id);
 
     // X11Windows::cardinals of a client window's property, kept per window and property.
     std::optional<std::vector<std::uint32_t>> property(xcb_window_t id, xcb_atom_t property, xcb_atom_t type);
@@ -78,7 +80,7 @@ public:
 
 private:
     struct Entry {
-        std::optional<X11Window> window;  // nullopt: gone when last read
+        std::shared_ptr<const X11Window> window;  // null: gone when last read
         bool properties = false;          // `window` is current but for the geometry
         bool geometry = false;            // `window->clientFrame` is current
         bool selected = false;            // its events are selected
@@ -86,7 +88,8 @@ private:
         std::map<std::pair<xcb_atom_t, xcb_atom_t>, std::optional<std::vector<std::uint32_t>>> cardinals;
     };
 
-    void pump();
+    // Takes in queued events, and those on the socket when `read` or a millisecond passed.
+    void pump(bool read = false);
     void handle(const xcb_generic_event_t& event);
     void changedGeometry(xcb_window_t window);
     void forget(xcb_window_t window);
@@ -100,6 +103,7 @@ private:
     std::unordered_map<xcb_window_t, Entry> entries_;
     std::unordered_map<xcb_window_t, xcb_window_t> clientOfFrame_;
     std::map<xcb_atom_t, std::optional<std::vector<std::uint32_t>>> root_;
+    std::chrono::steady_clock::time_point lastRead_{};
 };
 
 }  // namespace qb::x11

@@ -107,6 +107,8 @@ std::vector<X11Workspace::Client> X11Workspace::clients() {
 }
 
 std::vector<port::RunningApp> X11Workspace::build(const std::vector<Client>& clients) {
+    // The applications folders are checked once for the whole list, not per lookup.
+    const DesktopEntryIndex::Hold hold(entries_);
     std::vector<port::RunningApp> apps;
     std::vector<bool> allHidden;
     std::vector<std::int32_t> skipped;
@@ -156,6 +158,7 @@ std::optional<port::RunningApp> X11Workspace::runningApplication(std::int32_t pi
 
 std::optional<port::RunningApp> X11Workspace::frontmostApplication() {
     X11WindowCache& cache = connection_.windows();
+    cache.sync();
     auto active = cache.activeWindow();
     if (!active) return std::nullopt;
     auto window = cache.window(*active);

@@ -153,14 +153,18 @@ int run(qb::x11test::X11TestServer& server, int windows, int idleSeconds) {
     EngineRig rig(server);
     const std::string number = std::to_string(windows);
     // Two windows side by side on the left display; the others on the right one, cascaded.
-    RigClient* left = rig.openClient({"--title", "Left", "--bundle-id", "com.bench.left", "--geometry", "400x300+60+100"});
-    RigClient* right = rig.openClient({"--title", "Right", "--bundle-id", "com.bench.right", "--geometry", "400x300+600+100"});
+    // Every client carries WM_CLASS, as toolkit windows do.
+    RigClient* left = rig.openClient({"--title", "Left", "--class", "left,Left", "--bundle-id", "com.bench.left",
+                                      "--geometry", "400x300+60+100"});
+    RigClient* right = rig.openClient({"--title", "Right", "--class", "right,Right", "--bundle-id", "com.bench.right",
+                                       "--geometry", "400x300+600+100"});
     if (!left || !right) return 1;
     for (int i = 2; i < windows; ++i) {
         const int x = 1300 + (i * 13) % 500, y = 40 + (i * 11) % 300;
         const std::string geometry = "300x200+" + std::to_string(x) + "+" + std::to_string(y);
-        if (!rig.openClient({"--title", "Window " + std::to_string(i), "--bundle-id", "com.bench.app" + std::to_string(i),
-                             "--geometry", geometry})) {
+        const std::string name = "app" + std::to_string(i);
+        if (!rig.openClient({"--title", "Window " + std::to_string(i), "--class", name + "," + name, "--bundle-id",
+                             "com.bench." + name, "--geometry", geometry})) {
             std::fprintf(stderr, "window %d did not open\n", i);
             return 1;
         }
