@@ -41,8 +41,8 @@ support="Library/Application Support/Quillbay"
 # [hotkeys] entries.
 make_home() {
   local home="$1" count="$2"
-  mkdir -p "$home/$support"
-  local file="$home/$support/config.toml"
+  mkdir -p "$home/.config/quillbay"
+  local file="$home/.config/quillbay/config.toml"
   printf '%s\n' "$(HOME="$work/empty" "$cli" config show)" >"$file"
   [[ "$count" -gt 0 ]] || return 0
   local keys=(a b c d e f g h i j k l m n o p q r s t u v w x y z 0 1 2 3 4 5 6 7 8 9 f1 f2 f3 f4 f5 f6 f7 f8 f9 f10 f11 f12)
@@ -65,7 +65,9 @@ make_home "$work/default" 0
 make_home "$work/apps1000" 1000
 make_home "$work/apps10000" 10000
 for home in default apps1000 apps10000; do
-  HOME="$work/$home" "$cli" config show >/dev/null || { echo "config show failed on $home" >&2; exit 1; }
+  HOME="$work/$home" "$cli" config show >"$work/shown" || { echo "config show failed on $home" >&2; exit 1; }
+  cmp -s <(head -c -1 "$work/shown") "$work/$home/.config/quillbay/config.toml" ||
+    { echo "config show did not show the file of $home" >&2; exit 1; }
 done
 
 socket_home="$work/socket"

@@ -41,6 +41,11 @@ QuillbayError unreadable(const std::string& path) { return QuillbayError::config
 }  // namespace
 
 ConfigFile::ConfigFile(std::string_view text) {
+    // Most files have no carriage return: they are read in place.
+    if (text.find('\r') == std::string_view::npos) {
+        document.nodes = TOMLParser(text).parse();
+        return;
+    }
     const std::string normalised = withLineFeeds(text);
     document.nodes = TOMLParser(normalised).parse();
 }

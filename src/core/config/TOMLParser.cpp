@@ -2,6 +2,8 @@
 // errors name the line the reader stands on.
 #include "core/config/TOMLParser.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <limits>
 
@@ -62,6 +64,8 @@ void TOMLParser::fail(std::string_view problem) const {
 
 std::vector<TOMLNode> TOMLParser::parse() {
     std::vector<TOMLNode> nodes;
+    // A node per line at most: growing the list would move every node made so far.
+    nodes.reserve(static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) + 1);
     std::string pending;
     while (true) {
         const std::size_t lineStart = pos_;

@@ -13,16 +13,22 @@ namespace qb {
 namespace {
 
 std::string basicString(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    // Runs without a character to escape are copied whole.
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t special = text.find_first_of("\\\"\n\t\r", start);
+        out.append(text.substr(start, special == std::string_view::npos ? std::string_view::npos : special - start));
+        if (special == std::string_view::npos) break;
+        switch (text[special]) {
             case '\\': out += "\\\\"; break;
             case '"': out += "\\\""; break;
             case '\n': out += "\\n"; break;
             case '\t': out += "\\t"; break;
             case '\r': out += "\\r"; break;
-            default: out += c; break;
         }
+        start = special + 1;
     }
     out += '"';
     return out;
@@ -138,12 +144,15 @@ std::string renderTOMLValue(const TOMLValue& value) {
 
 std::string renderTOML(const std::vector<TOMLNode>& nodes) {
     std::string out;
+    out.reserve(nodes.size() * 40);
     TOMLPath inForce;
     for (const auto& node : nodes) {
         if (const auto* raw = std::get_if<TOMLRaw>(&node)) {
             out += raw->text;
         } else if (const auto* header = std::get_if<TOMLHeader>(&node)) {
-            out += "[" + joinedKeys(header->path, 0) + "]";
+            out += '[';
+            out += joinedKeys(header->path, 0);
+            out += ']';
             appendTrailing(out, header->trailing);
             out += '\n';
             inForce = header->path;
@@ -152,8 +161,10 @@ std::string renderTOML(const std::vector<TOMLNode>& nodes) {
             // A table outside that header cannot be expressed here; its full path is the
             // closest reading.
             const std::size_t from = startsWith(key->table, inForce) ? inForce.size() : 0;
-            if (key->table.size() > from) out += joinedKeys(key->table, from) + ".";
-            out += renderTOMLKey(key->key) + " = " + renderTOMLValue(key->value);
+            if (key->table.size() > from) (out += joinedKeys(key->table, from)) += '.';
+            out += renderTOMLKey(key->key);
+            out += " = ";
+            out += renderTOMLValue(key->value);
             appendTrailing(out, key->trailing);
             out += '\n';
         }
