@@ -1,6 +1,5 @@
 // QuillbayMenu: the tray app. Lives until Quit, SIGTERM or the end of the session; closing
 // its last window leaves it running.
-#include <pwd.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -9,20 +8,13 @@
 #include <exception>
 
 #include "app/UIProbe.h"
+#include "cli/session/HomeFolder.h"
 #include "cli/session/HostBinary.h"
-#include "core/base/Utf8.h"
 #include "tray/TrayApp.h"
 
 namespace {
 
-std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return qb::Utf8::sanitized(home);
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-        return qb::Utf8::sanitized(entry->pw_dir);
-    }
-    return "/";
-}
-
+// The web-host program new web-app bundles get: beside this program, as the tool finds it.
 std::optional<std::string> hostBinary() {
     const std::string path = qb::HostBinary::locateHostBinary();
     if (::access(path.c_str(), X_OK) == 0) return path;
@@ -37,7 +29,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName("app.quillbay.mac");
     QApplication::setQuitOnLastWindowClosed(false);
     try {
-        qb::tray::TrayApp app({homeFolder(), qb::UIProbe::setupStep(), hostBinary()});
+        qb::tray::TrayApp app({qb::HomeFolder::current(), qb::UIProbe::setupStep(), hostBinary()});
         if (!app.claimed()) return 0;
         return QApplication::exec();
     } catch (const std::exception& error) {

@@ -1,6 +1,5 @@
 // quillbay-cli: gathers what a command needs from the process, runs the command line through
 // the session and prints its result.
-#include <pwd.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,20 +12,12 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/session/HomeFolder.h"
 #include "cli/session/HostBinary.h"
 #include "cli/session/QuillbaySession.h"
 #include "core/base/Utf8.h"
 
 namespace {
-
-// The home folder as the user's environment names it, else the password database's entry.
-std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return qb::Utf8::sanitized(home);
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-        return qb::Utf8::sanitized(entry->pw_dir);
-    }
-    return "/";
-}
 
 std::string workingFolder() {
     std::error_code error;
@@ -54,7 +45,7 @@ int main(int argc, char** argv) {
 
     qb::QuillbaySession::Input input;
     for (int index = 1; index < argc; ++index) input.arguments.push_back(qb::Utf8::sanitized(argv[index]));
-    input.home = homeFolder();
+    input.home = qb::HomeFolder::current();
     input.hostBinary = qb::HostBinary::locateHostBinary();
     input.interactive = ::isatty(STDIN_FILENO) == 1;
     input.now = std::chrono::system_clock::now();
