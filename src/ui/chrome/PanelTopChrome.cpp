@@ -13,19 +13,7 @@ namespace qb::ui {
 PanelTopChrome::PanelTopChrome(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
-    close_ = new TrafficButton(TrafficButton::Kind::close, this);
-    minimize_ = new TrafficButton(TrafficButton::Kind::minimize, this);
-    zoom_ = new TrafficButton(TrafficButton::Kind::zoom, this);
-    QPointer<PanelTopChrome> self(this);
-    close_->onClick = [self](bool) {
-        if (self && self->onClose) self->onClose();
-    };
-    minimize_->onClick = [self](bool) {
-        if (self && self->onMinimize) self->onMinimize();
-    };
-    zoom_->onClick = [self](bool alt) {
-        if (self) zoomOrFullScreen(self->isWindow() ? nullptr : self->window(), alt, self->onZoom);
-    };
+    addTrafficButtons(this, close_, minimize_, zoom_);
     for (auto* b : {close_, minimize_, zoom_}) {
         b->setOpacity(0);
         b->hide();

@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
 #include "core/config/TitlebarDoubleClick.h"
 #include "core/hotkey/HotkeyKeycaps.h"
@@ -19,19 +18,7 @@ SlimBar::SlimBar(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_Hover);
     setFixedHeight(static_cast<int>(look::slimBarHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    close_ = new TrafficButton(TrafficButton::Kind::close, this);
-    minimize_ = new TrafficButton(TrafficButton::Kind::minimize, this);
-    zoom_ = new TrafficButton(TrafficButton::Kind::zoom, this);
-    QPointer<SlimBar> self(this);
-    close_->onClick = [self](bool) {
-        if (self && self->onClose) self->onClose();
-    };
-    minimize_->onClick = [self](bool) {
-        if (self && self->onMinimize) self->onMinimize();
-    };
-    zoom_->onClick = [self](bool alt) {
-        if (self) zoomOrFullScreen(self->isWindow() ? nullptr : self->window(), alt, self->onZoom);
-    };
+    addTrafficButtons(this, close_, minimize_, zoom_);
     for (auto* b : {close_, minimize_, zoom_}) b->hide();
     syncFocus();
 }

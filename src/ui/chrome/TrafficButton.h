@@ -3,6 +3,7 @@
 // fires on release inside, telling whether the Alt key was held.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -45,5 +46,24 @@ private:
 
 // Zoom with Alt toggles full screen; otherwise runs `zoom`.
 void zoomOrFullScreen(QWidget* window, bool alt, const std::function<void()>& zoom);
+
+// The close, minimize and zoom buttons of a title bar owned by `owner`, wired to its onClose,
+// onMinimize and onZoom (read when clicked; nothing happens once the owner is gone).
+template <class Owner>
+void addTrafficButtons(Owner* owner, TrafficButton*& close, TrafficButton*& minimize, TrafficButton*& zoom) {
+    close = new TrafficButton(TrafficButton::Kind::close, owner);
+    minimize = new TrafficButton(TrafficButton::Kind::minimize, owner);
+    zoom = new TrafficButton(TrafficButton::Kind::zoom, owner);
+    QPointer<Owner> self(owner);
+    close->onClick = [self](bool) {
+        if (self && self->onClose) self->onClose();
+    };
+    minimize->onClick = [self](bool) {
+        if (self && self->onMinimize) self->onMinimize();
+    };
+    zoom->onClick = [self](bool alt) {
+        if (self) zoomOrFullScreen(self->isWindow() ? nullptr : self->window(), alt, self->onZoom);
+    };
+}
 
 }  // namespace qb::ui

@@ -106,4 +106,10 @@ void Label::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
 }
 
+Label* caption(const QString& text) {
+    auto* label = new Label(text, font(Style::caption), Color::mute);
+    label->setWrapping(true);
+    return label;
+}
+
 }  // namespace qb::ui::kit

@@ -51,4 +51,7 @@ private:
     QColor fixed_;
 };
 
+// A muted caption under a heading, wrapping onto more lines.
+Label* caption(const QString& text);
+
 }  // namespace qb::ui::kit

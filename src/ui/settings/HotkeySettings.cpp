@@ -19,15 +19,7 @@ using kit::Color;
 using kit::qs;
 using GeneralChord = SettingsRules::GeneralChord;
 
-namespace {
-
-kit::Label* caption(const QString& text) {
-    auto* label = new kit::Label(text, kit::font(kit::Style::caption), Color::mute);
-    label->setWrapping(true);
-    return label;
-}
-
-}  // namespace
+using kit::caption;
 
 HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
     : kit::ScrollPage(12, QMargins(20, 20, 20, 20), parent), model_(model) {

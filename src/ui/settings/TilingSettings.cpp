@@ -17,15 +17,7 @@ namespace qb::ui {
 using kit::Color;
 using kit::qs;
 
-namespace {
-
-kit::Label* caption(const QString& text) {
-    auto* label = new kit::Label(text, kit::font(kit::Style::caption), Color::mute);
-    label->setWrapping(true);
-    return label;
-}
-
-}  // namespace
+using kit::caption;
 
 TilingSettings::TilingSettings(AppModel& model, QWidget* parent)
     : kit::ScrollPage(14, QMargins(20, 20, 20, 20), parent), model_(model) {
