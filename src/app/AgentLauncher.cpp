@@ -1,6 +1,5 @@
-// The terminal table maps an identifier to the vector that makes that terminal run one
-// program. Each terminal spells "run this" differently (kitty takes the program bare,
-// gnome-terminal and wezterm want "--"), so the table is fixed rather than guessed.
+// The terminals and the vectors that make each run one program come from the setup's table of
+// Linux terminals, so the launcher knows every terminal the setup offers.
 #include "app/AgentLauncher.h"
 
 #include <filesystem>
@@ -9,34 +8,12 @@
 #include "core/base/QuillbayError.h"
 #include "core/paths/AtomicFile.h"
 #include "core/paths/QuillbayPaths.h"
+#include "core/setup/LinuxTerminals.h"
 #include "core/shell/ShellQuote.h"
 
 namespace qb::AgentLauncher {
 
 namespace {
-
-struct Terminal {
-    std::string_view identifier;
-    std::vector<std::string> command;  // program name first
-};
-
-const std::vector<Terminal>& terminals() {
-    static const std::vector<Terminal> table = {
-        {"x-terminal-emulator", {"x-terminal-emulator", "-e"}},
-        {"org.gnome.Terminal", {"gnome-terminal", "--"}},
-        {"org.gnome.Console", {"kgx", "--"}},
-        {"org.kde.konsole", {"konsole", "-e"}},
-        {"xfce4-terminal", {"xfce4-terminal", "-x"}},
-        {"com.mitchellh.ghostty", {"ghostty", "-e"}},
-        {"com.github.wez.wezterm", {"wezterm", "start", "--"}},
-        {"org.alacritty", {"alacritty", "-e"}},
-        {"Alacritty", {"alacritty", "-e"}},
-        {"net.kovidgoyal.kitty", {"kitty"}},
-        {"kitty", {"kitty"}},
-        {"xterm", {"xterm", "-e"}},
-    };
-    return table;
-}
 
 std::optional<std::vector<std::string>> resolved(const std::vector<std::string>& command, port::ProgramPort& programs) {
     const auto path = programs.findProgram(command.front());
@@ -51,9 +28,8 @@ std::optional<std::vector<std::string>> resolved(const std::vector<std::string>&
 std::optional<std::vector<std::string>> terminalCommand(std::string_view terminalIdentifier,
                                                         port::ProgramPort& programs) {
     if (!terminalIdentifier.empty()) {
-        for (const auto& terminal : terminals()) {
-            if (terminal.identifier != terminalIdentifier) continue;
-            if (auto command = resolved(terminal.command, programs)) return command;
+        if (const auto terminal = LinuxTerminals::known(terminalIdentifier)) {
+            if (auto command = resolved(terminal->argv, programs)) return command;
         }
         if (auto entry = programs.desktopEntryCommand(terminalIdentifier); entry && !entry->empty()) {
             entry->push_back("-e");
@@ -61,8 +37,8 @@ std::optional<std::vector<std::string>> terminalCommand(std::string_view termina
         }
     }
     // The default: Debian's alternative first, then whichever known terminal is installed.
-    for (const auto& terminal : terminals()) {
-        if (auto command = resolved(terminal.command, programs)) return command;
+    for (const LinuxTerminal& terminal : LinuxTerminals::table()) {
+        if (auto command = resolved(terminal.argv, programs)) return command;
     }
     return std::nullopt;
 }

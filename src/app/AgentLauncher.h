@@ -13,12 +13,12 @@ namespace qb::AgentLauncher {
 
 // The command that runs a program in the terminal `terminalIdentifier`, without the program
 // (the script path goes last):
-//  - a known identifier (the setup's terminals, and the usual Linux ones) whose program is on
-//    $PATH: its fixed vector, e.g. {"/usr/bin/gnome-terminal", "--"};
+//  - an identifier of LinuxTerminals' table (a desktop-file id or another id of the same
+//    terminal) whose program is on $PATH: its fixed vector, e.g. {"/usr/bin/gnome-terminal", "--"};
 //  - any other non-empty identifier that names an installed desktop entry (a desktop-file id):
 //    that entry's command line followed by "-e";
 //  - otherwise the session's default terminal: the first on $PATH of x-terminal-emulator and
-//    the known terminals' programs.
+//    the table's other programs, in table order.
 // None when no terminal can be found. The identifier is only ever looked up, never run.
 std::optional<std::vector<std::string>> terminalCommand(std::string_view terminalIdentifier, port::ProgramPort& programs);
 

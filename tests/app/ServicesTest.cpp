@@ -74,7 +74,9 @@ TEST_F(AgentLauncherTest, WritesTheScriptAndRunsItInTheChosenTerminal) {
 }
 
 TEST_F(AgentLauncherTest, TerminalsAreLookedUpNeverRunAsText) {
-    programs.onPath = {{"x-terminal-emulator", "/usr/bin/x-terminal-emulator"}, {"kitty", "/opt/kitty/bin/kitty"}};
+    programs.onPath = {{"x-terminal-emulator", "/usr/bin/x-terminal-emulator"},
+                       {"kitty", "/opt/kitty/bin/kitty"},
+                       {"tilix", "/usr/bin/tilix"}};
     programs.desktopEntries = {{"org.example.Term", {"/opt/term/bin/term", "--new-window"}}};
     struct Case {
         const char* terminal;
@@ -82,6 +84,8 @@ TEST_F(AgentLauncherTest, TerminalsAreLookedUpNeverRunAsText) {
     };
     const Case cases[] = {
         {"net.kovidgoyal.kitty", {"/opt/kitty/bin/kitty"}},
+        {"kitty", {"/opt/kitty/bin/kitty"}},
+        {"com.gexperts.Tilix", {"/usr/bin/tilix", "-e"}},
         {"org.example.Term", {"/opt/term/bin/term", "--new-window", "-e"}},
         // Known, but its program is not installed; unknown; empty; shell text: the default.
         {"org.alacritty", {"/usr/bin/x-terminal-emulator", "-e"}},
@@ -94,6 +98,7 @@ TEST_F(AgentLauncherTest, TerminalsAreLookedUpNeverRunAsText) {
         EXPECT_EQ(AgentLauncher::terminalCommand(c.terminal, programs), c.command);
     }
     programs.onPath.erase("x-terminal-emulator");
+    programs.onPath.erase("tilix");
     EXPECT_EQ(AgentLauncher::terminalCommand("", programs), (std::vector<std::string>{"/opt/kitty/bin/kitty"}));
 }
 

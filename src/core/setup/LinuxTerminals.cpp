@@ -10,18 +10,18 @@ namespace qb::LinuxTerminals {
 
 const std::vector<LinuxTerminal>& table() {
     static const std::vector<LinuxTerminal> terminals = {
-        {"Default terminal", "x-terminal-emulator", {"x-terminal-emulator", "-e"}},
-        {"GNOME Terminal", "org.gnome.Terminal", {"gnome-terminal", "--"}},
-        {"Console", "org.gnome.Console", {"kgx", "--"}},
-        {"Konsole", "org.kde.konsole", {"konsole", "-e"}},
-        {"Xfce Terminal", "xfce4-terminal", {"xfce4-terminal", "-x"}},
-        {"Tilix", "com.gexperts.Tilix", {"tilix", "-e"}},
-        {"Terminator", "terminator", {"terminator", "-x"}},
-        {"kitty", "kitty", {"kitty"}},
-        {"Alacritty", "Alacritty", {"alacritty", "-e"}},
-        {"WezTerm", "com.github.wez.wezterm", {"wezterm", "start", "--"}},
-        {"Ghostty", "com.mitchellh.ghostty", {"ghostty", "-e"}},
-        {"XTerm", "xterm", {"xterm", "-e"}},
+        {"Default terminal", "x-terminal-emulator", {"x-terminal-emulator", "-e"}, {}},
+        {"GNOME Terminal", "org.gnome.Terminal", {"gnome-terminal", "--"}, {}},
+        {"Console", "org.gnome.Console", {"kgx", "--"}, {}},
+        {"Konsole", "org.kde.konsole", {"konsole", "-e"}, {}},
+        {"Xfce Terminal", "xfce4-terminal", {"xfce4-terminal", "-x"}, {}},
+        {"Tilix", "com.gexperts.Tilix", {"tilix", "-e"}, {}},
+        {"Terminator", "terminator", {"terminator", "-x"}, {}},
+        {"kitty", "kitty", {"kitty"}, {"net.kovidgoyal.kitty"}},
+        {"Alacritty", "Alacritty", {"alacritty", "-e"}, {"org.alacritty"}},
+        {"WezTerm", "com.github.wez.wezterm", {"wezterm", "start", "--"}, {}},
+        {"Ghostty", "com.mitchellh.ghostty", {"ghostty", "-e"}, {}},
+        {"XTerm", "xterm", {"xterm", "-e"}, {}},
     };
     return terminals;
 }
@@ -29,6 +29,16 @@ const std::vector<LinuxTerminal>& table() {
 std::optional<LinuxTerminal> find(std::string_view desktopId) {
     for (const LinuxTerminal& terminal : table()) {
         if (terminal.desktopId == desktopId) return terminal;
+    }
+    return std::nullopt;
+}
+
+std::optional<LinuxTerminal> known(std::string_view identifier) {
+    if (auto terminal = find(identifier)) return terminal;
+    for (const LinuxTerminal& terminal : table()) {
+        for (const std::string& id : terminal.otherIds) {
+            if (id == identifier) return terminal;
+        }
     }
     return std::nullopt;
 }

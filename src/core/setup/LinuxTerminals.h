@@ -1,7 +1,8 @@
 // The terminal apps Quillbay can open the agent in on Linux: each known by its desktop-file id,
-// with the fixed argument vector that runs one program in it. The setup window offers the ones
-// installed on this machine; the ids are the ones the agent launcher knows (a desktop-file id,
-// or the program's name). Nothing here ever runs a command line as text.
+// with the fixed argument vector that runs one program in it. Each terminal spells "run this"
+// differently (kitty takes the program bare, gnome-terminal and wezterm want "--"), so the table
+// is fixed rather than guessed. The setup window offers the ones installed on this machine; the
+// agent launcher starts the chosen one from it. Nothing here ever runs a command line as text.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,8 @@ struct LinuxTerminal {
     std::string desktopId;  // the desktop-file id without ".desktop"; what the setting stores
     // The program and its leading arguments; the command to run follows as separate words.
     std::vector<std::string> argv;
+    // Other identifiers the same terminal goes by (another desktop-file id, the setup's id).
+    std::vector<std::string> otherIds;
     friend bool operator==(const LinuxTerminal&, const LinuxTerminal&) = default;
 };
 
@@ -30,6 +33,8 @@ const std::vector<LinuxTerminal>& table();
 
 // The entry with exactly this desktop-file id.
 std::optional<LinuxTerminal> find(std::string_view desktopId);
+// The entry known by this identifier: its desktop-file id or one of its other ids.
+std::optional<LinuxTerminal> known(std::string_view identifier);
 
 // Where desktop files live: $XDG_DATA_HOME (else home + "/.local/share") then each absolute
 // entry of $XDG_DATA_DIRS (else "/usr/local/share:/usr/share"), each + "/applications".

@@ -218,6 +218,11 @@ TEST(LinuxTerminals, FoundByDesktopFileOrProgramInTableOrder) {
     EXPECT_EQ(LinuxTerminals::find("com.github.wez.wezterm")->argv,
               (std::vector<std::string>{"wezterm", "start", "--"}));
     EXPECT_FALSE(LinuxTerminals::find("com.apple.Terminal"));
+    // The launcher also knows a terminal by its other ids; the setup's lookup does not.
+    EXPECT_FALSE(LinuxTerminals::find("org.alacritty"));
+    EXPECT_EQ(LinuxTerminals::known("org.alacritty")->desktopId, "Alacritty");
+    EXPECT_EQ(LinuxTerminals::known("kitty")->desktopId, "kitty");
+    EXPECT_FALSE(LinuxTerminals::known("com.apple.Terminal"));
 }
 
 }  // namespace
