@@ -7,12 +7,14 @@
 
 namespace qb::ui::kit {
 
+using look::ThemeColor;
+
 ScrollPage::ScrollPage(int spacing, QMargins padding, QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* content = new Surface(Color::win);
+    auto* content = new Surface(ThemeColor::win);
     column_ = new QVBoxLayout(content);
     column_->setContentsMargins(padding);
     column_->setSpacing(spacing);

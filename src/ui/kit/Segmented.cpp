@@ -10,6 +10,9 @@
 #include "ui/kit/Look.h"
 
 namespace qb::ui::kit {
+
+using look::ThemeColor;
+
 namespace {
 
 class Segment : public QAbstractButton {
@@ -30,11 +33,11 @@ protected:
         if (isChecked()) {
             QPainterPath path;
             path.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
-            p.fillPath(path, color(Color::panel, this));
-            p.setPen(QPen(color(Color::line, this), 1));
+            p.fillPath(path, themeColor(ThemeColor::panel, this));
+            p.setPen(QPen(themeColor(ThemeColor::line, this), 1));
             p.drawPath(path);
         }
-        p.setPen(isChecked() ? color(Color::fg, this) : color(Color::mute, this));
+        p.setPen(isChecked() ? themeColor(ThemeColor::fg, this) : themeColor(ThemeColor::mute, this));
         p.drawText(rect(), Qt::AlignCenter, text());
     }
 };
@@ -70,8 +73,8 @@ void Segmented::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    p.fillPath(path, color(Color::bg2, this));
-    p.setPen(QPen(color(Color::line, this), 1));
+    p.fillPath(path, themeColor(ThemeColor::bg2, this));
+    p.setPen(QPen(themeColor(ThemeColor::line, this), 1));
     p.drawPath(path);
 }
 

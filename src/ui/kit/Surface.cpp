@@ -5,20 +5,15 @@
 
 namespace qb::ui::kit {
 
-Surface::Surface(Color fill, Edge line, QWidget* parent) : QWidget(parent), fill_(fill), line_(line) {}
+using look::ThemeColor;
+
+Surface::Surface(look::ThemeColor fill, Edge line, QWidget* parent) : QWidget(parent), fill_(fill), line_(line) {}
 
 void Surface::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), color(fill_, this));
-    if (line_ == Edge::bottom) p.fillRect(QRect(0, height() - 1, width(), 1), color(Color::line, this));
-    if (line_ == Edge::right) p.fillRect(QRect(width() - 1, 0, 1, height()), color(Color::line, this));
-}
-
-QWidget* hairline(QWidget* parent) {
-    auto* line = new Surface(Color::line, Surface::Edge::none, parent);
-    line->setFixedHeight(1);
-    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return line;
+    p.fillRect(rect(), themeColor(fill_, this));
+    if (line_ == Edge::bottom) p.fillRect(QRect(0, height() - 1, width(), 1), themeColor(ThemeColor::line, this));
+    if (line_ == Edge::right) p.fillRect(QRect(width() - 1, 0, 1, height()), themeColor(ThemeColor::line, this));
 }
 
 }  // namespace qb::ui::kit

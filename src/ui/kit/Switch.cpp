@@ -9,6 +9,8 @@
 
 namespace qb::ui::kit {
 
+using look::ThemeColor;
+
 namespace {
 constexpr int trackW = 34, trackH = 20;
 }
@@ -40,15 +42,15 @@ void Switch::paintEvent(QPaintEvent*) {
     if (!isEnabled()) p.setOpacity(0.45);
     const QRectF track(width() - trackW - 1, (height() - trackH) / 2.0, trackW, trackH);
     if (!titleHidden_) {
-        p.setPen(color(Color::fg, this));
+        p.setPen(themeColor(ThemeColor::fg, this));
         p.setFont(font());
         p.drawText(QRectF(0, 0, track.left() - 12, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
     QPainterPath capsule;
     capsule.addRoundedRect(track, trackH / 2.0, trackH / 2.0);
-    p.fillPath(capsule, isChecked() ? color(Color::green, this) : color(Color::line, this));
+    p.fillPath(capsule, isChecked() ? themeColor(ThemeColor::green, this) : themeColor(ThemeColor::line, this));
     if (hasFocus()) {
-        p.setPen(QPen(color(Color::blue, this, 0.6), 2));
+        p.setPen(QPen(themeColor(ThemeColor::blue, this, 0.6), 2));
         p.drawRoundedRect(track.adjusted(-1, -1, 1, 1), trackH / 2.0 + 1, trackH / 2.0 + 1);
     }
     const double knob = trackH - 4;

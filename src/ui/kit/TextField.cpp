@@ -8,6 +8,8 @@
 
 namespace qb::ui::kit {
 
+using look::ThemeColor;
+
 TextField::TextField(const QString& placeholder, bool monospaced, QWidget* parent) : QLineEdit(parent) {
     setPlaceholderText(placeholder);
     setFont(monospaced ? mono(Style::body) : kit::font(Style::body));
@@ -32,20 +34,20 @@ void TextField::paintEvent(QPaintEvent* event) {
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        p.fillPath(path, color(Color::field, this));
+        p.fillPath(path, themeColor(ThemeColor::field, this));
         const bool focused = hasFocus();
-        p.setPen(QPen(focused ? color(Color::blue, this, 0.8) : color(Color::line, this), focused ? 1.5 : 1));
+        p.setPen(QPen(focused ? themeColor(ThemeColor::blue, this, 0.8) : themeColor(ThemeColor::line, this), focused ? 1.5 : 1));
         p.drawPath(path);
     }
     QPalette pal = palette();
-    const QColor fg = color(Color::fg, this);
-    const QColor hint = color(Color::mute, this, 0.85);
+    const QColor fg = themeColor(ThemeColor::fg, this);
+    const QColor hint = themeColor(ThemeColor::mute, this, 0.85);
     if (pal.color(QPalette::Text) != fg || pal.color(QPalette::PlaceholderText) != hint ||
         pal.color(QPalette::Base) != QColor(Qt::transparent)) {
         pal.setColor(QPalette::Base, Qt::transparent);
         pal.setColor(QPalette::Text, fg);
         pal.setColor(QPalette::PlaceholderText, hint);
-        pal.setColor(QPalette::Highlight, color(Color::blue, this, 0.35));
+        pal.setColor(QPalette::Highlight, themeColor(ThemeColor::blue, this, 0.35));
         pal.setColor(QPalette::HighlightedText, fg);
         setPalette(pal);
     }

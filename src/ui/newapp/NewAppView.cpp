@@ -11,17 +11,15 @@
 #include "ui/chrome/ChromeContainer.h"
 #include "core/tile/TileSlot.h"
 #include "ui/forms/NewAppRequest.h"
-#include "ui/kit/Button.h"
-#include "ui/kit/KeycapRow.h"
 #include "ui/kit/Look.h"
 #include "ui/kit/ScrollPage.h"
-#include "ui/kit/StatusLine.h"
 #include "ui/kit/TextField.h"
-#include "ui/kit/TileGlyph.h"
+#include "ui/theme/Keycaps.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
-using kit::Color;
+using look::ThemeColor;
 using kit::qs;
 using kit::str;
 
@@ -37,9 +35,9 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(0, 0, 44, 44), 10, 10);
-        p.fillPath(path, kit::color(Color::blue, this));
-        p.setPen(kit::color(Color::onAccent, this));
-        p.setFont(kit::font(18, QFont::Bold));
+        p.fillPath(path, themeColor(ThemeColor::blue, this));
+        p.setPen(themeColor(ThemeColor::onAccent, this));
+        p.setFont(uiFont(18, QFont::Bold));
         p.drawText(rect(), Qt::AlignCenter, mark);
     }
 };
@@ -49,7 +47,7 @@ namespace {
 QVBoxLayout* labelled(const QString& title, QWidget* field) {
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
-    column->addWidget(new kit::Label(title, kit::font(kit::Style::caption, QFont::DemiBold), Color::mute));
+    column->addWidget(new kit::Label(title, kit::font(kit::Style::caption, QFont::DemiBold), ThemeColor::mute));
     column->addWidget(field);
     return column;
 }
@@ -74,11 +72,11 @@ NewAppView::NewAppView(AppModel& model, QWidget* parent) : QWidget(parent), mode
     header->addWidget(badge_, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(new kit::Label("New web app", kit::font(kit::Style::title2, QFont::Bold), Color::fg));
+    titles->addWidget(new kit::Label("New web app", kit::font(kit::Style::title2, QFont::Bold), ThemeColor::fg));
     auto* lead = new kit::Label(
         "Quillbay builds a small app in ~/Applications/Quillbay Apps. It gets its own icon, Dock entry, and "
         "cookies.",
-        kit::font(kit::Style::caption), Color::mute);
+        kit::font(kit::Style::caption), ThemeColor::mute);
     lead->setWrapping(true);
     titles->addWidget(lead);
     header->addLayout(titles, 1);
@@ -98,7 +96,7 @@ NewAppView::NewAppView(AppModel& model, QWidget* parent) : QWidget(parent), mode
     tile_ = new kit::TextField("left-half", true);
     tile_->setObjectName("tile");
     auto* hotkeyColumn = labelled("Hotkey", hotkey_);
-    hotkeyPreview_ = new kit::KeycapRow(kit::KeycapTint::blue, kit::KeycapSize::small);
+    hotkeyPreview_ = new KeycapRow({}, KeycapTint::blue, KeycapSize::small);
     hotkeyPreview_->setObjectName("hotkeyPreview");
     hotkeyColumn->addWidget(hotkeyPreview_);
     hotkeyColumn->addStretch(1);
@@ -108,8 +106,8 @@ NewAppView::NewAppView(AppModel& model, QWidget* parent) : QWidget(parent), mode
     auto* tileRow = new QHBoxLayout(tilePreview_);
     tileRow->setContentsMargins(0, 0, 0, 0);
     tileRow->setSpacing(6);
-    tileGlyph_ = new kit::TileGlyph(tilePreview_);
-    tileName_ = new kit::Label({}, kit::mono(kit::Style::caption), Color::mute, tilePreview_);
+    tileGlyph_ = new TileGlyph(TileSlot::fill, tilePreview_);
+    tileName_ = new kit::Label({}, kit::mono(kit::Style::caption), ThemeColor::mute, tilePreview_);
     tileName_->setObjectName("tileName");
     tileRow->addWidget(tileGlyph_);
     tileRow->addWidget(tileName_);
@@ -120,10 +118,10 @@ NewAppView::NewAppView(AppModel& model, QWidget* parent) : QWidget(parent), mode
     pair->addLayout(tileColumn, 1);
     column->addLayout(pair);
 
-    added_ = new kit::StatusLine;
+    added_ = new StatusLine(StatusLine::Kind::ok, "");
     added_->setObjectName("added");
     added_->hide();
-    banner_ = new kit::StatusLine;
+    banner_ = new StatusLine(StatusLine::Kind::ok, "");
     banner_->setObjectName("banner");
     banner_->hide();
     column->addWidget(added_);
@@ -131,7 +129,7 @@ NewAppView::NewAppView(AppModel& model, QWidget* parent) : QWidget(parent), mode
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    addButton_ = new kit::Button("Add app", kit::Button::Kind::primary);
+    addButton_ = new ThemeButton("Add app", ButtonKind::primary);
     addButton_->setObjectName("addApp");
     addButton_->setDefault(true);
     buttons->addWidget(addButton_);
@@ -191,7 +189,7 @@ void NewAppView::showPreviews() {
 void NewAppView::refresh() {
     // The shared banner, whatever its tone, shows here as an error line.
     const std::string& banner = model_.banner();
-    if (!banner.empty()) banner_->set(kit::StatusLine::Kind::err, banner);
+    if (!banner.empty()) banner_->set(StatusLine::Kind::err, banner);
     banner_->setVisible(!banner.empty());
 }
 
@@ -213,7 +211,7 @@ void NewAppView::add() {
             hotkey_->clear();
             tile_->clear();
         }
-        if (!outcome.addedName.empty()) added_->set(kit::StatusLine::Kind::ok, "Added " + outcome.addedName,
+        if (!outcome.addedName.empty()) added_->set(StatusLine::Kind::ok, "Added " + outcome.addedName,
                                                     outcome.addedPath);
         added_->setVisible(!outcome.addedName.empty());
         updateButton();

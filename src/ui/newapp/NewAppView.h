@@ -14,16 +14,16 @@ class AppModel;
 }
 
 namespace qb::ui::kit {
-class Button;
-class KeycapRow;
 class Label;
-class StatusLine;
 class TextField;
-class TileGlyph;
 }  // namespace qb::ui::kit
 
 namespace qb::ui {
 
+class KeycapRow;
+class StatusLine;
+class ThemeButton;
+class TileGlyph;
 class NewAppView : public QWidget {
 public:
     explicit NewAppView(AppModel& model, QWidget* parent = nullptr);
@@ -50,13 +50,13 @@ private:
     kit::TextField* name_;
     kit::TextField* hotkey_;
     kit::TextField* tile_;
-    kit::KeycapRow* hotkeyPreview_;
+    KeycapRow* hotkeyPreview_;
     QWidget* tilePreview_;
-    kit::TileGlyph* tileGlyph_;
+    TileGlyph* tileGlyph_;
     kit::Label* tileName_;
-    kit::StatusLine* added_;
-    kit::StatusLine* banner_;
-    kit::Button* addButton_;
+    StatusLine* added_;
+    StatusLine* banner_;
+    ThemeButton* addButton_;
     bool busy_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<kit::Subscription<AppModel>> subscription_;

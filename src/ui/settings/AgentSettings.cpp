@@ -11,19 +11,17 @@
 #include "core/hotkey/HotkeyKeycaps.h"
 #include "core/shell/ShellQuote.h"
 #include "ui/forms/SettingsRules.h"
-#include "ui/kit/Button.h"
-#include "ui/kit/Card.h"
-#include "ui/kit/KeycapRow.h"
 #include "ui/kit/Look.h"
-#include "ui/kit/StatusLine.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/TextField.h"
 #include "ui/settings/BannerBlock.h"
 #include "ui/settings/SkillFolderRow.h"
+#include "ui/theme/Keycaps.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
-using kit::Color;
+using look::ThemeColor;
 using kit::qs;
 using kit::str;
 
@@ -32,7 +30,7 @@ namespace {
 QVBoxLayout* labelled(const QString& title, QWidget* field) {
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
-    column->addWidget(new kit::Label(title, kit::font(kit::Style::caption, QFont::DemiBold), Color::mute));
+    column->addWidget(new kit::Label(title, kit::font(kit::Style::caption, QFont::DemiBold), ThemeColor::mute));
     column->addWidget(field);
     return column;
 }
@@ -42,10 +40,10 @@ QVBoxLayout* labelled(const QString& title, QWidget* field) {
 AgentSettings::AgentSettings(AppModel& model, QWidget* parent)
     : kit::ScrollPage(12, QMargins(20, 20, 20, 20), parent), model_(model) {
     setObjectName("agentSettings");
-    auto* card = new kit::Card;
+    auto* card = new Card;
     card->setObjectName("agentCard");
     auto* inner = new QWidget(card);
-    card->stack()->addWidget(inner);
+    card->column()->addWidget(inner);
     auto* body = new QVBoxLayout(inner);
     body->setContentsMargins(14, 14, 14, 14);
     body->setSpacing(12);
@@ -53,15 +51,15 @@ AgentSettings::AgentSettings(AppModel& model, QWidget* parent)
     auto* top = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(new kit::Label("Agent hotkey", kit::font(kit::Style::headline), Color::fg));
+    titles->addWidget(new kit::Label("Agent hotkey", kit::font(kit::Style::headline), ThemeColor::fg));
     auto* about = new kit::Label(
         "Opens your command in the terminal you choose, in ~/.config/quillbay. The command is stored as separate "
         "arguments.",
-        kit::font(kit::Style::caption), Color::mute);
+        kit::font(kit::Style::caption), ThemeColor::mute);
     about->setWrapping(true);
     titles->addWidget(about);
     top->addLayout(titles, 1);
-    chord_ = new kit::KeycapRow(kit::KeycapTint::violet, kit::KeycapSize::small);
+    chord_ = new KeycapRow({}, KeycapTint::violet, KeycapSize::small);
     chord_->setObjectName("agentChord");
     top->addWidget(chord_, 0, Qt::AlignTop);
     enabled_ = new kit::Switch("Enable \u2303\u2325A");
@@ -71,9 +69,9 @@ AgentSettings::AgentSettings(AppModel& model, QWidget* parent)
     top->addWidget(enabled_, 0, Qt::AlignTop);
     body->addLayout(top);
 
-    error_ = new kit::StatusLine;
+    error_ = new StatusLine(StatusLine::Kind::ok, "");
     error_->setObjectName("agentError");
-    error_->set(kit::StatusLine::Kind::err, std::string(SettingsRules::agentPrompt));
+    error_->set(StatusLine::Kind::err, std::string(SettingsRules::agentPrompt));
     body->addWidget(error_);
 
     auto* fields = new QHBoxLayout;
@@ -88,20 +86,20 @@ AgentSettings::AgentSettings(AppModel& model, QWidget* parent)
     column()->addWidget(card);
 
     auto* skillsHeader = new QHBoxLayout;
-    skillsHeader->addWidget(new kit::Label("Skill folders", kit::font(kit::Style::headline), Color::fg));
+    skillsHeader->addWidget(new kit::Label("Skill folders", kit::font(kit::Style::headline), ThemeColor::fg));
     skillsHeader->addStretch(1);
-    auto* installAll = new kit::Button("Install all", kit::Button::Kind::primary);
+    auto* installAll = new ThemeButton("Install all", ButtonKind::primary);
     installAll->setObjectName("installAll");
     skillsHeader->addWidget(installAll);
     column()->addLayout(skillsHeader);
-    skills_ = new kit::Card;
+    skills_ = new Card;
     skills_->setObjectName("skillList");
     column()->addWidget(skills_);
 
     auto* addRow = new QHBoxLayout;
     folder_ = new kit::TextField("Another skill folder", false);
     folder_->setObjectName("skillFolder");
-    add_ = new kit::Button("Add", kit::Button::Kind::primary);
+    add_ = new ThemeButton("Add", ButtonKind::primary);
     add_->setObjectName("addFolder");
     addRow->addWidget(folder_, 1);
     addRow->addWidget(add_);
@@ -182,14 +180,14 @@ void AgentSettings::refreshSkills() {
     }
     for (SkillFolderRow* gone : spare) {
         if (!gone) continue;
-        skills_->stack()->removeWidget(gone);
+        skills_->column()->removeWidget(gone);
         gone->hide();
         gone->deleteLater();
     }
     if (next != skillRows_) {
-        for (SkillFolderRow* w : next) skills_->stack()->removeWidget(w);
+        for (SkillFolderRow* w : next) skills_->column()->removeWidget(w);
         for (SkillFolderRow* w : next) {
-            skills_->stack()->addWidget(w);
+            skills_->column()->addWidget(w);
             w->show();
         }
     }

@@ -14,10 +14,6 @@ class AppModel;
 }
 
 namespace qb::ui::kit {
-class Button;
-class Card;
-class KeycapRow;
-class StatusLine;
 class Switch;
 class TextField;
 }  // namespace qb::ui::kit
@@ -25,7 +21,11 @@ class TextField;
 namespace qb::ui {
 
 class BannerBlock;
+class Card;
+class KeycapRow;
 class SkillFolderRow;
+class StatusLine;
+class ThemeButton;
 
 class AgentSettings : public kit::ScrollPage {
 public:
@@ -37,15 +37,15 @@ private:
     void refresh();
     void refreshSkills();
     AppModel& model_;
-    kit::KeycapRow* chord_;
+    KeycapRow* chord_;
     kit::Switch* enabled_;
-    kit::StatusLine* error_;
+    StatusLine* error_;
     kit::TextField* command_;
     kit::TextField* terminal_;
-    kit::Card* skills_;
+    Card* skills_;
     std::vector<SkillFolderRow*> skillRows_;
     kit::TextField* folder_;
-    kit::Button* add_;
+    ThemeButton* add_;
     BannerBlock* banner_;
     std::unique_ptr<kit::Subscription<AppModel>> subscription_;
 };

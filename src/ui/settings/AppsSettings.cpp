@@ -5,14 +5,14 @@
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
-#include "ui/kit/Button.h"
 #include "ui/kit/Look.h"
 #include "ui/settings/BannerBlock.h"
 #include "ui/settings/SavedShortcutList.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
-using kit::Color;
+using look::ThemeColor;
 
 AppsSettings::AppsSettings(AppModel& model, QWidget* parent)
     : kit::ScrollPage(12, QMargins(20, 20, 20, 20), parent), model_(model) {
@@ -20,13 +20,13 @@ AppsSettings::AppsSettings(AppModel& model, QWidget* parent)
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(new kit::Label("Your apps", kit::font(kit::Style::headline), Color::fg));
+    titles->addWidget(new kit::Label("Your apps", kit::font(kit::Style::headline), ThemeColor::fg));
     auto* caption = new kit::Label("Web apps and app hotkeys from your config, whether or not they are open.",
-                                   kit::font(kit::Style::caption), Color::mute);
+                                   kit::font(kit::Style::caption), ThemeColor::mute);
     caption->setWrapping(true);
     titles->addWidget(caption);
     header->addLayout(titles, 1);
-    auto* add = new kit::Button("New web app\u2026", kit::Button::Kind::primary);
+    auto* add = new ThemeButton("New web app\u2026", ButtonKind::primary);
     add->setObjectName("newWebApp");
     header->addWidget(add, 0, Qt::AlignTop);
     column()->addLayout(header);

@@ -5,12 +5,12 @@
 
 #include "app/AppModel.h"
 #include "ui/forms/SettingsRules.h"
-#include "ui/kit/StatusLine.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
 BannerBlock::BannerBlock(AppModel& model, bool hidingAgentPrompt, QWidget* parent)
-    : QWidget(parent), model_(model), hidingAgentPrompt_(hidingAgentPrompt), line_(new kit::StatusLine(this)) {
+    : QWidget(parent), model_(model), hidingAgentPrompt_(hidingAgentPrompt), line_(new StatusLine(StatusLine::Kind::ok, "", std::nullopt, this)) {
     setObjectName("bannerBlock");
     line_->setObjectName("banner");
     auto* layout = new QVBoxLayout(this);
@@ -21,7 +21,7 @@ BannerBlock::BannerBlock(AppModel& model, bool hidingAgentPrompt, QWidget* paren
 
 void BannerBlock::refresh() {
     const auto shown = SettingsRules::bannerLine(model_.banner(), model_.bannerIsSuccess(), hidingAgentPrompt_);
-    if (shown) line_->set(shown->ok ? kit::StatusLine::Kind::ok : kit::StatusLine::Kind::err, shown->text);
+    if (shown) line_->set(shown->ok ? StatusLine::Kind::ok : StatusLine::Kind::err, shown->text);
     setVisible(shown.has_value());
 }
 

@@ -9,23 +9,20 @@ namespace qb {
 class AppModel;
 }
 
-namespace qb::ui::kit {
-class StatusLine;
-}
-
 namespace qb::ui {
 
+class StatusLine;
 class BannerBlock : public QWidget {
 public:
     BannerBlock(AppModel& model, bool hidingAgentPrompt, QWidget* parent = nullptr);
     // Reads the banner again; the owning tab calls it on every change of the controller.
     void refresh();
-    kit::StatusLine* line() const { return line_; }
+    StatusLine* line() const { return line_; }
 
 private:
     AppModel& model_;
     bool hidingAgentPrompt_;
-    kit::StatusLine* line_;
+    StatusLine* line_;
 };
 
 }  // namespace qb::ui

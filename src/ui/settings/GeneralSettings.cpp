@@ -6,19 +6,19 @@
 
 #include "app/AppModel.h"
 #include "core/base/QuillbayVersion.h"
-#include "ui/kit/Button.h"
 #include "ui/kit/Look.h"
 #include "ui/kit/Switch.h"
 #include "ui/settings/BannerBlock.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
-using kit::Color;
+using look::ThemeColor;
 
 GeneralSettings::GeneralSettings(AppModel& model, QWidget* parent)
     : kit::ScrollPage(12, QMargins(20, 20, 20, 20), parent), model_(model) {
     setObjectName("generalSettings");
-    column()->addWidget(new kit::Label("General", kit::font(kit::Style::headline), Color::fg));
+    column()->addWidget(new kit::Label("General", kit::font(kit::Style::headline), ThemeColor::fg));
     const auto toggle = [this](const char* title, const char* name, bool GeneralConfig::*field) {
         auto* sw = new kit::Switch(title);
         sw->setObjectName(name);
@@ -37,9 +37,9 @@ GeneralSettings::GeneralSettings(AppModel& model, QWidget* parent)
     hide_ = toggle("Hide the app when the hotkey repeats", "hideOnRepeat", &GeneralConfig::hideOnRepeat);
 
     auto* version = new QHBoxLayout;
-    version->addWidget(new kit::Label("Version", kit::font(kit::Style::body), Color::fg));
+    version->addWidget(new kit::Label("Version", kit::font(kit::Style::body), ThemeColor::fg));
     version->addStretch(1);
-    auto* value = new kit::Label(kit::qs(QuillbayVersion::current), kit::font(kit::Style::body), Color::mute);
+    auto* value = new kit::Label(kit::qs(QuillbayVersion::current), kit::font(kit::Style::body), ThemeColor::mute);
     value->setObjectName("version");
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     version->addWidget(value);
@@ -47,10 +47,10 @@ GeneralSettings::GeneralSettings(AppModel& model, QWidget* parent)
     auto* note = new kit::Label(
         "When automatic checks are on, Quillbay looks for an update once a day. That check sends only the app "
         "version.",
-        kit::font(kit::Style::caption), Color::mute);
+        kit::font(kit::Style::caption), ThemeColor::mute);
     note->setWrapping(true);
     column()->addWidget(note);
-    auto* check = new kit::Button("Check for Updates\u2026", kit::Button::Kind::secondary);
+    auto* check = new ThemeButton("Check for Updates\u2026", ButtonKind::secondary);
     check->setObjectName("checkForUpdatesNow");
     column()->addWidget(check, 0, Qt::AlignLeft);
     connect(check, &QPushButton::clicked, this, [this] {

@@ -5,9 +5,9 @@
 
 #include "core/hotkey/HotkeyKeycaps.h"
 #include "ui/forms/SettingsRules.h"
-#include "ui/kit/KeycapRow.h"
 #include "ui/kit/Look.h"
 #include "ui/kit/TextField.h"
+#include "ui/theme/Keycaps.h"
 
 namespace qb::ui {
 
@@ -16,7 +16,7 @@ HotkeyDraft::HotkeyDraft(const QString& title, const std::string& value, int tit
     : QWidget(parent), onCommit_(std::move(onCommit)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* label = new kit::Label(title, kit::font(kit::Style::body), kit::Color::fg, this);
+    auto* label = new kit::Label(title, kit::font(kit::Style::body), look::ThemeColor::fg, this);
     label->setFixedWidth(titleWidth);
     row->addWidget(label);
     field_ = new kit::TextField(kit::qs(SettingsRules::placeholder(value)), true, this);
@@ -24,7 +24,7 @@ HotkeyDraft::HotkeyDraft(const QString& title, const std::string& value, int tit
     field_->setAccessibleName(title);
     field_->setText(kit::qs(value));
     row->addWidget(field_, 1);
-    preview_ = new kit::KeycapRow(kit::KeycapTint::neutral, kit::KeycapSize::small, this);
+    preview_ = new KeycapRow({}, KeycapTint::neutral, KeycapSize::small, this);
     preview_->setObjectName("preview");
     // The previews share one column, so the fields of every row line up.
     auto* previewColumn = new QWidget(this);

@@ -9,24 +9,24 @@
 #include <string>
 
 namespace qb::ui::kit {
-class KeycapRow;
 class TextField;
 }  // namespace qb::ui::kit
 
 namespace qb::ui {
 
+class KeycapRow;
 class HotkeyDraft : public QWidget {
 public:
     HotkeyDraft(const QString& title, const std::string& value, int titleWidth,
                 std::function<void(const std::string&)> onCommit, QWidget* parent = nullptr);
     void setValue(const std::string& value);
     kit::TextField* field() const { return field_; }
-    kit::KeycapRow* preview() const { return preview_; }
+    KeycapRow* preview() const { return preview_; }
 
 private:
     void showPreview();
     kit::TextField* field_;
-    kit::KeycapRow* preview_;
+    KeycapRow* preview_;
     std::function<void(const std::string&)> onCommit_;
 };
 

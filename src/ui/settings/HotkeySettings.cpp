@@ -6,16 +6,16 @@
 
 #include "app/AppModel.h"
 #include "core/tile/TileKeys.h"
-#include "ui/kit/Button.h"
 #include "ui/kit/Look.h"
 #include "ui/kit/TextField.h"
 #include "ui/settings/BannerBlock.h"
 #include "ui/settings/HotkeyDraft.h"
 #include "ui/settings/SavedShortcutList.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
-using kit::Color;
+using look::ThemeColor;
 using kit::qs;
 using GeneralChord = SettingsRules::GeneralChord;
 
@@ -24,7 +24,7 @@ using kit::caption;
 HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
     : kit::ScrollPage(12, QMargins(20, 20, 20, 20), parent), model_(model) {
     setObjectName("hotkeySettings");
-    column()->addWidget(new kit::Label("Global hotkeys", kit::font(kit::Style::headline), Color::fg));
+    column()->addWidget(new kit::Label("Global hotkeys", kit::font(kit::Style::headline), ThemeColor::fg));
     column()->addWidget(
         caption("Modifiers are ctrl, opt, shift, and cmd. leader+e means tap the leader key, then e. Quillbay will "
                 "not take chords macOS already uses. Tile chords work any time. ctrl+opt+l cycles layouts, so "
@@ -37,7 +37,7 @@ HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
     chord_->setObjectName("addChord");
     target_ = new kit::TextField("App name or bundle id", false);
     target_->setObjectName("addTarget");
-    set_ = new kit::Button("Set", kit::Button::Kind::primary);
+    set_ = new ThemeButton("Set", ButtonKind::primary);
     set_->setObjectName("addSet");
     add->addWidget(chord_, 1);
     add->addWidget(target_, 1);
@@ -72,7 +72,7 @@ HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
     column()->addLayout(builtIn);
 
     column()->addSpacing(8);
-    column()->addWidget(new kit::Label("Arrange layer keys", kit::font(kit::Style::headline), Color::fg));
+    column()->addWidget(new kit::Label("Arrange layer keys", kit::font(kit::Style::headline), ThemeColor::fg));
     column()->addWidget(caption("These work any time. While the tile panel is open, the bare key still works. "
                                 "Press Return in a field to save it."));
     auto* keys = new QVBoxLayout;

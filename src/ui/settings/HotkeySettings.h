@@ -15,7 +15,6 @@ class AppModel;
 }
 
 namespace qb::ui::kit {
-class Button;
 class Label;
 class TextField;
 }  // namespace qb::ui::kit
@@ -25,6 +24,7 @@ namespace qb::ui {
 class BannerBlock;
 class HotkeyDraft;
 class SavedShortcutList;
+class ThemeButton;
 
 class HotkeySettings : public kit::ScrollPage {
 public:
@@ -39,7 +39,7 @@ private:
     SavedShortcutList* list_;
     kit::TextField* chord_;
     kit::TextField* target_;
-    kit::Button* set_;
+    ThemeButton* set_;
     std::map<SettingsRules::GeneralChord, HotkeyDraft*> general_;
     struct Binding {
         HotkeyDraft* draft;

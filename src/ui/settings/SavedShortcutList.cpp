@@ -5,9 +5,9 @@
 
 #include "app/AppModel.h"
 #include "core/query/SavedShortcut.h"
-#include "ui/kit/Card.h"
 #include "ui/kit/Look.h"
 #include "ui/settings/ShortcutRow.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
@@ -17,10 +17,10 @@ SavedShortcutList::SavedShortcutList(AppModel& model, const QString& emptyText, 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    empty_ = new kit::Label(emptyText, kit::font(kit::Style::body), kit::Color::mute, this);
+    empty_ = new kit::Label(emptyText, kit::font(kit::Style::body), look::ThemeColor::mute, this);
     empty_->setObjectName("emptyText");
     empty_->setWrapping(true);
-    card_ = new kit::Card(this);
+    card_ = new Card(this);
     card_->setObjectName("shortcutCard");
     layout->addWidget(empty_);
     layout->addWidget(card_);
@@ -60,15 +60,15 @@ void SavedShortcutList::refresh() {
     // Rows whose id is gone: out of the layout now, deleted once the event that removed them
     // (perhaps their own button's click) has finished.
     for (auto& [id, row] : rows_) {
-        card_->stack()->removeWidget(row);
+        card_->column()->removeWidget(row);
         row->hide();
         row->deleteLater();
     }
     rows_ = std::move(kept);
     if (order != order_) {
-        for (const std::string& id : order) card_->stack()->removeWidget(rows_[id]);
+        for (const std::string& id : order) card_->column()->removeWidget(rows_[id]);
         for (const std::string& id : order) {
-            card_->stack()->addWidget(rows_[id]);
+            card_->column()->addWidget(rows_[id]);
             rows_[id]->show();
         }
         order_ = std::move(order);

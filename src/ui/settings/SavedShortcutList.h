@@ -17,12 +17,12 @@ class AppModel;
 }
 
 namespace qb::ui::kit {
-class Card;
 class Label;
 }  // namespace qb::ui::kit
 
 namespace qb::ui {
 
+class Card;
 class ShortcutRow;
 
 class SavedShortcutList : public QWidget {
@@ -36,7 +36,7 @@ public:
 private:
     AppModel& model_;
     kit::Label* empty_;
-    kit::Card* card_;
+    Card* card_;
     std::map<std::string, ShortcutRow*> rows_;
     bool seeded_ = false;
     std::vector<WebAppRecord> apps_;

@@ -8,7 +8,7 @@
 
 namespace qb::ui {
 
-using kit::Color;
+using look::ThemeColor;
 
 QString settingsTabTitle(SettingsTab tab) {
     switch (tab) {
@@ -22,15 +22,15 @@ QString settingsTabTitle(SettingsTab tab) {
 }
 
 namespace {
-Color tint(SettingsTab tab) {
+ThemeColor tint(SettingsTab tab) {
     switch (tab) {
-        case SettingsTab::apps: return Color::blue;
+        case SettingsTab::apps: return ThemeColor::blue;
         case SettingsTab::hotkeys:
-        case SettingsTab::tiling: return Color::green;
-        case SettingsTab::agents: return Color::violet;
-        case SettingsTab::general: return Color::mute;
+        case SettingsTab::tiling: return ThemeColor::green;
+        case SettingsTab::agents: return ThemeColor::violet;
+        case SettingsTab::general: return ThemeColor::mute;
     }
-    return Color::mute;
+    return ThemeColor::mute;
 }
 }  // namespace
 
@@ -53,21 +53,21 @@ void SettingsTabButton::paintEvent(QPaintEvent*) {
     if (selected) {
         QPainterPath back;
         back.addRoundedRect(QRectF(rect()), 8, 8);
-        p.fillPath(back, kit::color(Color::fg, this, 0.08));
+        p.fillPath(back, themeColor(ThemeColor::fg, this, 0.08));
     }
     const QRectF icon((width() - 24) / 2.0, 4, 24, 24);
     QPainterPath tile;
     tile.addRoundedRect(icon.adjusted(0.75, 0.75, -0.75, -0.75), 7, 7);
-    p.fillPath(tile, kit::color(Color::bg2, this));
+    p.fillPath(tile, themeColor(ThemeColor::bg2, this));
     paintIcon(p, icon);
-    p.setPen(selected ? QPen(kit::color(tint(tab_), this), 1.5) : QPen(kit::color(Color::line, this), 1));
+    p.setPen(selected ? QPen(themeColor(tint(tab_), this), 1.5) : QPen(themeColor(ThemeColor::line, this), 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(tile);
-    p.setFont(kit::font(11, selected ? QFont::DemiBold : QFont::Normal));
-    p.setPen(kit::color(selected ? Color::fg : Color::mute, this));
+    p.setFont(uiFont(11, selected ? QFont::DemiBold : QFont::Normal));
+    p.setPen(themeColor(selected ? ThemeColor::fg : ThemeColor::mute, this));
     p.drawText(QRectF(0, icon.bottom() + 4, width(), 15), Qt::AlignHCenter | Qt::AlignVCenter, text());
     if (hasFocus()) {
-        p.setPen(QPen(kit::color(Color::blue, this, 0.6), 2));
+        p.setPen(QPen(themeColor(ThemeColor::blue, this, 0.6), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
     }
@@ -81,41 +81,41 @@ void SettingsTabButton::paintIcon(QPainter& p, const QRectF& box) {
             for (int i = 0; i < 4; ++i) {
                 QPainterPath sq;
                 sq.addRoundedRect(QRectF(x0 + (i % 2) * 6, y0 + (i / 2) * 6, 5, 5), 1, 1);
-                p.fillPath(sq, kit::color(Color::blue, this, i == 0 ? 1.0 : 0.6));
+                p.fillPath(sq, themeColor(ThemeColor::blue, this, i == 0 ? 1.0 : 0.6));
             }
             break;
         }
         case SettingsTab::hotkeys:
-            p.setFont(kit::mono(13, QFont::Bold));
-            p.setPen(kit::color(Color::green, this));
+            p.setFont(monoFont(13, QFont::Bold));
+            p.setPen(themeColor(ThemeColor::green, this));
             p.drawText(box, Qt::AlignCenter, QStringLiteral("\u2318"));
             break;
         case SettingsTab::tiling: {
             const double s = 13, gap = 1.3, half = (s - gap) / 2, r = 1.6;
             const double x0 = c.x() - s / 2, y0 = c.y() - s / 2;
-            const auto tile = [&](QRectF b, Color col) {
+            const auto tile = [&](QRectF b, ThemeColor col) {
                 QPainterPath path;
                 path.addRoundedRect(b, r, r);
-                p.fillPath(path, kit::color(col, this));
+                p.fillPath(path, themeColor(col, this));
             };
-            tile({x0, y0, half, s}, Color::green);
-            tile({x0 + half + gap, y0, half, half}, Color::blue);
-            tile({x0 + half + gap, y0 + half + gap, half, half}, Color::violet);
+            tile({x0, y0, half, s}, ThemeColor::green);
+            tile({x0 + half + gap, y0, half, half}, ThemeColor::blue);
+            tile({x0 + half + gap, y0 + half + gap, half, half}, ThemeColor::violet);
             break;
         }
         case SettingsTab::agents:
-            p.setFont(kit::mono(11, QFont::Bold));
-            p.setPen(kit::color(Color::violet, this));
+            p.setFont(monoFont(11, QFont::Bold));
+            p.setPen(themeColor(ThemeColor::violet, this));
             p.drawText(box, Qt::AlignCenter, QStringLiteral(">_"));
             break;
         case SettingsTab::general: {
             // Three sliders, each a line with a knob.
-            p.setPen(QPen(kit::color(Color::mute, this), 1.4, Qt::SolidLine, Qt::RoundCap));
+            p.setPen(QPen(themeColor(ThemeColor::mute, this), 1.4, Qt::SolidLine, Qt::RoundCap));
             const double knobs[3] = {0.3, 0.7, 0.45};
             for (int i = 0; i < 3; ++i) {
                 const double y = c.y() - 4.5 + i * 4.5;
                 p.drawLine(QPointF(c.x() - 6, y), QPointF(c.x() + 6, y));
-                p.setBrush(kit::color(Color::bg2, this));
+                p.setBrush(themeColor(ThemeColor::bg2, this));
                 p.drawEllipse(QPointF(c.x() - 6 + 12 * knobs[i], y), 1.8, 1.8);
             }
             break;

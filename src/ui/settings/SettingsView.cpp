@@ -13,6 +13,7 @@
 #include "ui/settings/HotkeySettings.h"
 #include "ui/settings/SettingsTabButton.h"
 #include "ui/settings/TilingSettings.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
@@ -34,7 +35,7 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent) : QWidget(parent), 
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
 
-    auto* strip = new kit::Surface(kit::Color::chrome);
+    auto* strip = new kit::Surface(look::ThemeColor::chrome);
     strip->setObjectName("tabStrip");
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 16, 0, 8);
@@ -53,7 +54,7 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent) : QWidget(parent), 
     }
     row->addStretch(1);
     layout_->addWidget(strip);
-    layout_->addWidget(kit::hairline(this));
+    layout_->addWidget(hairline(this));
 
     showTab(model_.settingsTab());
     subscription_ = std::make_unique<kit::Subscription<AppModel>>(model_, [this] { refresh(); });

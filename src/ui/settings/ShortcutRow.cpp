@@ -15,16 +15,15 @@
 #include "core/tile/TileSlot.h"
 #include "core/web/DesktopRegistration.h"
 #include "ui/forms/SettingsRules.h"
-#include "ui/kit/Button.h"
-#include "ui/kit/KeycapRow.h"
 #include "ui/kit/Look.h"
 #include "ui/kit/TextField.h"
-#include "ui/kit/TileGlyph.h"
+#include "ui/theme/Keycaps.h"
 #include "ui/theme/SavedAppMark.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
-using kit::Color;
+using look::ThemeColor;
 using kit::qs;
 using kit::str;
 
@@ -51,20 +50,20 @@ ShortcutRow::ShortcutRow(AppModel& model, const SavedShortcut& row, int index, Q
     summary->addSpacing(34);  // the mark goes here
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    name_ = new kit::Label({}, kit::font(kit::Style::body, QFont::DemiBold), Color::fg, this);
+    name_ = new kit::Label({}, kit::font(kit::Style::body, QFont::DemiBold), ThemeColor::fg, this);
     name_->setObjectName("name");
-    detail_ = new kit::Label({}, kit::mono(kit::Style::caption), Color::mute, this);
+    detail_ = new kit::Label({}, kit::mono(kit::Style::caption), ThemeColor::mute, this);
     detail_->setObjectName("detail");
     detail_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(name_);
     texts->addWidget(detail_);
     summary->addLayout(texts, 1);
-    keycaps_ = new kit::KeycapRow(kit::KeycapTint::neutral, kit::KeycapSize::small, this);
+    keycaps_ = new KeycapRow({}, KeycapTint::neutral, KeycapSize::small, this);
     keycaps_->setObjectName("keycaps");
-    noHotkey_ = new kit::Label("No hotkey", kit::font(kit::Style::caption), Color::mute, this);
+    noHotkey_ = new kit::Label("No hotkey", kit::font(kit::Style::caption), ThemeColor::mute, this);
     noHotkey_->setObjectName("noHotkey");
-    tile_ = new kit::TileGlyph(this);
+    tile_ = new TileGlyph(TileSlot::fill, this);
     tile_->setObjectName("tileGlyph");
     summary->addWidget(keycaps_);
     summary->addWidget(noHotkey_);
@@ -73,14 +72,14 @@ ShortcutRow::ShortcutRow(AppModel& model, const SavedShortcut& row, int index, Q
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
-    auto* open = new kit::Button("Open", kit::Button::Kind::primary, this);
+    auto* open = new ThemeButton("Open", ButtonKind::primary, this);
     open->setObjectName("open");
     hotkeyField_ = new kit::TextField("opt+cmd+x", true, this);
     hotkeyField_->setObjectName("hotkeyField");
     hotkeyField_->setFixedWidth(150);
-    auto* edit = new kit::Button("Edit", kit::Button::Kind::secondary, this);
+    auto* edit = new ThemeButton("Edit", ButtonKind::secondary, this);
     edit->setObjectName("edit");
-    auto* remove = new kit::Button("Remove", kit::Button::Kind::destructive, this);
+    auto* remove = new ThemeButton("Remove", ButtonKind::destructive, this);
     remove->setObjectName("remove");
     actions->addWidget(open);
     actions->addWidget(hotkeyField_);
@@ -119,7 +118,7 @@ void ShortcutRow::makeEditor() {
     fields->addWidget(draftName_);
     fields->addWidget(draftDetail_);
     fields->addWidget(draftTile_);
-    auto* saveButton = new kit::Button("Save", kit::Button::Kind::primary, editor_);
+    auto* saveButton = new ThemeButton("Save", ButtonKind::primary, editor_);
     saveButton->setObjectName("save");
     fields->addWidget(saveButton, 0, Qt::AlignLeft);
     static_cast<QVBoxLayout*>(layout())->addWidget(editor_);
@@ -249,7 +248,7 @@ void ShortcutRow::save() {
 
 void ShortcutRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(QRect(0, height() - 1, width(), 1), kit::color(Color::line, this));
+    p.fillRect(QRect(0, height() - 1, width(), 1), themeColor(ThemeColor::line, this));
 }
 
 }  // namespace qb::ui

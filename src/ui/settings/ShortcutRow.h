@@ -18,16 +18,16 @@ class AppModel;
 }
 
 namespace qb::ui::kit {
-class Button;
-class KeycapRow;
 class Label;
 class TextField;
-class TileGlyph;
 }  // namespace qb::ui::kit
 
 namespace qb::ui {
 
+class KeycapRow;
 class SavedAppMark;
+class ThemeButton;
+class TileGlyph;
 
 class ShortcutRow : public QWidget {
 public:
@@ -61,9 +61,9 @@ private:
     int markIndex_ = -1;
     kit::Label* name_;
     kit::Label* detail_;
-    kit::KeycapRow* keycaps_;
+    KeycapRow* keycaps_;
     kit::Label* noHotkey_;
-    kit::TileGlyph* tile_;
+    TileGlyph* tile_;
     kit::TextField* hotkeyField_;
     QWidget* editor_ = nullptr;  // made on the first "Edit"
     kit::TextField* draftName_ = nullptr;

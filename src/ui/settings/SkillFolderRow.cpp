@@ -7,24 +7,24 @@
 
 #include "app/AppModel.h"
 #include "ui/forms/SkillRowText.h"
-#include "ui/kit/Button.h"
 #include "ui/kit/Look.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
-using kit::Color;
+using look::ThemeColor;
 
 SkillFolderRow::SkillFolderRow(AppModel& model, const SkillRow& row, QWidget* parent)
     : QWidget(parent), model_(model), row_(row) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 6, 12, 7);
-    folder_ = new kit::Label(kit::qs(row.folder), kit::mono(kit::Style::caption), Color::fg, this);
+    folder_ = new kit::Label(kit::qs(row.folder), kit::mono(kit::Style::caption), ThemeColor::fg, this);
     folder_->setObjectName("folder");
-    status_ = new kit::Label({}, kit::mono(kit::Style::caption2), Color::mute, this);
+    status_ = new kit::Label({}, kit::mono(kit::Style::caption2), ThemeColor::mute, this);
     status_->setObjectName("status");
-    install_ = new kit::Button("Install", kit::Button::Kind::secondary, this);
+    install_ = new ThemeButton("Install", ButtonKind::secondary, this);
     install_->setObjectName("install");
-    remove_ = new kit::Button("Remove", kit::Button::Kind::destructive, this);
+    remove_ = new ThemeButton("Remove", ButtonKind::destructive, this);
     remove_->setObjectName("remove");
     layout->addWidget(folder_);
     layout->addStretch(1);
@@ -48,9 +48,9 @@ void SkillFolderRow::update(const SkillRow& row) {
     row_ = row;
     status_->setText(kit::qs(SkillRowText::status(row.present, row.status)));
     switch (SkillRowText::tone(row.present, row.status)) {
-        case SkillRowText::Tone::mute: status_->setRole(Color::mute); break;
-        case SkillRowText::Tone::green: status_->setRole(Color::green); break;
-        case SkillRowText::Tone::warn: status_->setRole(Color::warn); break;
+        case SkillRowText::Tone::mute: status_->setRole(ThemeColor::mute); break;
+        case SkillRowText::Tone::green: status_->setRole(ThemeColor::green); break;
+        case SkillRowText::Tone::warn: status_->setRole(ThemeColor::warn); break;
     }
     const auto install = SkillRowText::installButton(row.present, row.status);
     if (install) install_->setText(kit::qs(*install));
@@ -63,7 +63,7 @@ void SkillFolderRow::update(const SkillRow& row) {
 
 void SkillFolderRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(QRect(0, height() - 1, width(), 1), kit::color(Color::line, this));
+    p.fillRect(QRect(0, height() - 1, width(), 1), themeColor(ThemeColor::line, this));
 }
 
 }  // namespace qb::ui

@@ -13,12 +13,12 @@ class AppModel;
 }
 
 namespace qb::ui::kit {
-class Button;
 class Label;
 }  // namespace qb::ui::kit
 
 namespace qb::ui {
 
+class ThemeButton;
 class SkillFolderRow : public QWidget {
 public:
     SkillFolderRow(AppModel& model, const SkillRow& row, QWidget* parent = nullptr);
@@ -33,8 +33,8 @@ private:
     SkillRow row_;
     kit::Label* folder_;
     kit::Label* status_;
-    kit::Button* install_;
-    kit::Button* remove_;
+    ThemeButton* install_;
+    ThemeButton* remove_;
     QGraphicsOpacityEffect* fade_;
 };
 

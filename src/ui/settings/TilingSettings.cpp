@@ -6,15 +6,15 @@
 
 #include "app/AppModel.h"
 #include "core/config/TileGapPreset.h"
-#include "ui/kit/Button.h"
 #include "ui/kit/Look.h"
 #include "ui/kit/Segmented.h"
 #include "ui/kit/Switch.h"
 #include "ui/settings/WindowStyleCard.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
-using kit::Color;
+using look::ThemeColor;
 using kit::qs;
 
 using kit::caption;
@@ -22,7 +22,7 @@ using kit::caption;
 TilingSettings::TilingSettings(AppModel& model, QWidget* parent)
     : kit::ScrollPage(14, QMargins(20, 20, 20, 20), parent), model_(model) {
     setObjectName("tilingSettings");
-    column()->addWidget(new kit::Label("Window style", kit::font(kit::Style::headline), Color::fg));
+    column()->addWidget(new kit::Label("Window style", kit::font(kit::Style::headline), ThemeColor::fg));
     column()->addWidget(caption("For web app windows. Other apps keep their own title bar."));
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);
@@ -43,7 +43,7 @@ TilingSettings::TilingSettings(AppModel& model, QWidget* parent)
     connect(standard_, &QAbstractButton::clicked, this, [choose] { choose(WindowChrome::standard); });
 
     column()->addSpacing(4);
-    column()->addWidget(new kit::Label("Gaps between tiles", kit::font(kit::Style::headline), Color::fg));
+    column()->addWidget(new kit::Label("Gaps between tiles", kit::font(kit::Style::headline), ThemeColor::fg));
     column()->addWidget(caption("Space between windows and around the edges."));
     QStringList titles;
     for (TileGapPreset preset : allTileGapPresets) titles << qs(title(preset));
@@ -82,10 +82,10 @@ TilingSettings::TilingSettings(AppModel& model, QWidget* parent)
         "layouts, so focus right on L is ctrl+opt+cmd+l. ctrl+opt+space opens the cheat sheet. While it is open, "
         "arrows or HJKL move focus, 1 through 6 apply layouts, F fills the screen, ] and [ move between displays, "
         "and Return or Esc leaves."));
-    access_ = new kit::Label({}, kit::font(kit::Style::caption), Color::green);
+    access_ = new kit::Label({}, kit::font(kit::Style::caption), ThemeColor::green);
     access_->setObjectName("accessibilityStatus");
     column()->addWidget(access_);
-    allow_ = new kit::Button("Allow Accessibility", kit::Button::Kind::secondary);
+    allow_ = new ThemeButton("Allow Accessibility", ButtonKind::secondary);
     allow_->setObjectName("allowAccessibility");
     column()->addWidget(allow_, 0, Qt::AlignLeft);
     connect(allow_, &QPushButton::clicked, this, [this] {
@@ -113,7 +113,7 @@ void TilingSettings::refresh() {
     autoTile_->setChecked(general.autoTile);
     const bool on = model_.accessibilityOn();
     access_->setText(on ? "Accessibility is on." : "Accessibility is off. Allow it to move windows.");
-    access_->setRole(on ? Color::green : Color::warn);
+    access_->setRole(on ? ThemeColor::green : ThemeColor::warn);
     allow_->setText(on ? "Accessibility is on" : "Allow Accessibility");
     allow_->setEnabled(!on);
     allow_->updateGeometry();

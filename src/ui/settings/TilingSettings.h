@@ -12,7 +12,6 @@ class AppModel;
 }
 
 namespace qb::ui::kit {
-class Button;
 class Label;
 class Segmented;
 class Switch;
@@ -20,6 +19,7 @@ class Switch;
 
 namespace qb::ui {
 
+class ThemeButton;
 class WindowStyleCard;
 
 class TilingSettings : public kit::ScrollPage {
@@ -36,7 +36,7 @@ private:
     kit::Switch* animate_;
     kit::Switch* autoTile_;
     kit::Label* access_;
-    kit::Button* allow_;
+    ThemeButton* allow_;
     std::unique_ptr<kit::Subscription<AppModel>> subscription_;
 };
 

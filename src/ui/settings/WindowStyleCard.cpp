@@ -11,7 +11,7 @@
 
 namespace qb::ui {
 
-using kit::Color;
+using look::ThemeColor;
 
 // The radio mark: a filled ring when selected, an empty circle otherwise.
 class WindowStyleCard::Mark : public QWidget {
@@ -23,7 +23,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor c = kit::color(on ? Color::green : Color::mute, this);
+        const QColor c = themeColor(on ? ThemeColor::green : ThemeColor::mute, this);
         p.setPen(QPen(c, 1.3));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(1, 1, 12, 12));
@@ -52,10 +52,10 @@ WindowStyleCard::WindowStyleCard(bool slim, const QString& title, const QString&
     row->setSpacing(6);
     mark_ = new Mark(this);
     row->addWidget(mark_);
-    auto* name = new kit::Label(title, kit::font(kit::Style::body, QFont::DemiBold), Color::fg, this);
+    auto* name = new kit::Label(title, kit::font(kit::Style::body, QFont::DemiBold), ThemeColor::fg, this);
     row->addWidget(name, 1);
     column->addLayout(row);
-    column->addWidget(new kit::Label(detail, kit::font(kit::Style::caption), Color::mute, this));
+    column->addWidget(new kit::Label(detail, kit::font(kit::Style::caption), ThemeColor::mute, this));
     for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -75,12 +75,12 @@ void WindowStyleCard::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     QPainterPath path;
     path.addRoundedRect(box, 12, 12);
-    p.fillPath(path, kit::color(Color::panel, this));
-    if (isDown()) p.fillPath(path, kit::color(Color::fg, this, 0.05));
-    p.setPen(on ? QPen(kit::color(Color::green, this), 1.5) : QPen(kit::color(Color::line, this), 1));
+    p.fillPath(path, themeColor(ThemeColor::panel, this));
+    if (isDown()) p.fillPath(path, themeColor(ThemeColor::fg, this, 0.05));
+    p.setPen(on ? QPen(themeColor(ThemeColor::green, this), 1.5) : QPen(themeColor(ThemeColor::line, this), 1));
     p.drawPath(path);
     if (hasFocus()) {
-        p.setPen(QPen(kit::color(Color::blue, this, 0.5), 2));
+        p.setPen(QPen(themeColor(ThemeColor::blue, this, 0.5), 2));
         p.drawRoundedRect(box.adjusted(2, 2, -2, -2), 10, 10);
     }
 }

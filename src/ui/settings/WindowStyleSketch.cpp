@@ -4,11 +4,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "ui/kit/Look.h"
+#include "ui/chrome/ChromeLook.h"
 
 namespace qb::ui {
 
-using kit::Color;
+using look::ThemeColor;
 
 WindowStyleSketch::WindowStyleSketch(bool slim, QWidget* parent) : QWidget(parent), slim_(slim) {
     setFixedHeight(58);
@@ -22,22 +22,23 @@ void WindowStyleSketch::paintEvent(QPaintEvent*) {
     QPainterPath clip;
     clip.addRoundedRect(frame, 8, 8);
     p.setClipPath(clip);
-    p.fillRect(rect(), kit::color(Color::win, this));
+    p.fillRect(rect(), themeColor(ThemeColor::win, this));
     const QRectF bar(0, 0, width(), 18);
-    p.fillRect(bar, kit::color(slim_ ? Color::win : Color::chrome, this));
+    p.fillRect(bar, themeColor(slim_ ? ThemeColor::win : ThemeColor::chrome, this));
     const auto rounded = [&](QRectF box, double r, const QColor& fill) {
         QPainterPath path;
         path.addRoundedRect(box, r, r);
         p.fillPath(path, fill);
     };
     if (slim_) {
-        rounded({8, 5, 8, 8}, 2, kit::color(Color::green, this));
-        rounded({19, 7.5, 36, 3}, 1, kit::color(Color::fg, this, 0.85));
-        p.setPen(QPen(kit::color(Color::line, this), 1));
+        rounded({8, 5, 8, 8}, 2, themeColor(ThemeColor::green, this));
+        rounded({19, 7.5, 36, 3}, 1, themeColor(ThemeColor::fg, this, 0.85));
+        p.setPen(QPen(themeColor(ThemeColor::line, this), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(width() - 8 - 12, 5, 12, 8), 2, 2);
     } else {
-        const QColor dots[3] = {kit::rgb(255, 94, 87), kit::rgb(255, 166, 87), kit::color(Color::green, this)};
+        const QColor dots[3] = {chromeColor(look::ChromeColor::close, this), chromeColor(look::ChromeColor::minimize, this),
+                                chromeColor(look::ChromeColor::zoom, this)};
         for (int i = 0; i < 3; ++i) {
             p.setPen(Qt::NoPen);
             p.setBrush(dots[i]);
@@ -45,10 +46,10 @@ void WindowStyleSketch::paintEvent(QPaintEvent*) {
         }
     }
     const QRectF body(6, 18 + 6, width() - 12, 58 - 18 - 12);
-    rounded({body.left(), body.center().y() - 11, 28, 22}, 2, kit::color(Color::line, this));
-    rounded({body.left() + 32, body.center().y() - 11, body.width() - 32, 22}, 2, kit::color(Color::line, this, 0.7));
+    rounded({body.left(), body.center().y() - 11, 28, 22}, 2, themeColor(ThemeColor::line, this));
+    rounded({body.left() + 32, body.center().y() - 11, body.width() - 32, 22}, 2, themeColor(ThemeColor::line, this, 0.7));
     p.setClipping(false);
-    p.setPen(QPen(kit::color(Color::line, this), 1));
+    p.setPen(QPen(themeColor(ThemeColor::line, this), 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(clip);
 }

@@ -24,8 +24,8 @@ void AccessibilityDemo::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    p.fillPath(box, kit::color(kit::Color::bg2, this));
-    p.setPen(QPen(kit::color(kit::Color::line, this), 1));
+    p.fillPath(box, themeColor(look::ThemeColor::bg2, this));
+    p.setPen(QPen(themeColor(look::ThemeColor::line, this), 1));
     p.drawPath(box);
 }
 

@@ -10,7 +10,7 @@
 namespace qb::ui {
 
 AccessibilityOpenButton::AccessibilityOpenButton(const QString& title, QWidget* parent) : QPushButton(title, parent) {
-    setFont(kit::font(13.5, QFont::DemiBold));
+    setFont(uiFont(13.5, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -26,8 +26,8 @@ void AccessibilityOpenButton::paintEvent(QPaintEvent*) {
     if (isDown()) p.setOpacity(0.82);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    p.fillPath(path, kit::rgb(46, 160, 67));
-    p.setPen(QPen(kit::rgb(63, 185, 80), 1));
+    p.fillPath(path, QColor(46, 160, 67));
+    p.setPen(QPen(QColor(63, 185, 80), 1));
     p.drawPath(path);
     p.setPen(Qt::white);
     p.drawText(rect(), Qt::AlignCenter, text());

@@ -14,7 +14,7 @@ AccessibilityStatus::AccessibilityStatus(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(28, 0, 0, 0);
     row->setSpacing(8);
-    label_ = new kit::Label({}, kit::font(13), kit::Color::fg, this);
+    label_ = new kit::Label({}, uiFont(13), look::ThemeColor::fg, this);
     label_->setObjectName("statusText");
     row->addWidget(label_);
     setOn(false);
@@ -28,8 +28,8 @@ void AccessibilityStatus::setOn(bool on) {
     if (on == on_) return;
     on_ = on;
     label_->setText(on ? "Accessibility is on" : "Accessibility is off");
-    label_->setFont(kit::font(13, on ? QFont::DemiBold : QFont::Normal));
-    label_->setFixedColor(on ? kit::rgb(126, 231, 135) : kit::rgb(154, 164, 175));
+    label_->setFont(uiFont(13, on ? QFont::DemiBold : QFont::Normal));
+    label_->setRole(on ? look::ThemeColor::green : look::ThemeColor::mute);
     layout()->setContentsMargins(on ? 28 : 17, 0, 0, 0);
     setAccessibleName(label_->text());
     updateGeometry();
@@ -41,13 +41,13 @@ void AccessibilityStatus::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     if (on_) {
-        p.setBrush(kit::rgb(126, 231, 135));
+        p.setBrush(themeColor(look::ThemeColor::green, this));
         p.drawEllipse(QRectF(0, 1, 20, 20));
-        p.setPen(kit::rgb(11, 13, 16));
-        p.setFont(kit::font(12, QFont::Black));
+        p.setPen(themeColor(look::ThemeColor::onAccent, this));
+        p.setFont(uiFont(12, QFont::Black));
         p.drawText(QRectF(0, 1, 20, 20), Qt::AlignCenter, QStringLiteral("\u2713"));
     } else {
-        p.setBrush(kit::rgb(110, 118, 129));
+        p.setBrush(themeColor(look::ThemeColor::mute, this));
         p.drawEllipse(QRectF(0, 6.5, 9, 9));
     }
 }

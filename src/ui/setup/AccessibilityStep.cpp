@@ -20,23 +20,21 @@ AccessibilityStep::AccessibilityStep(AppModel& model, QWidget* parent) : QWidget
     column->setSpacing(16);
     column->addWidget(new AccessibilityDemo(this), 0, Qt::AlignHCenter);
 
-    QFont eyebrowFont = kit::mono(10.5, QFont::Bold);
+    QFont eyebrowFont = monoFont(10.5, QFont::Bold);
     eyebrowFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.26);
     auto* eyebrow = new kit::Label(kit::qs(SetupSteps::eyebrow(SetupStep::accessibility)), eyebrowFont,
-                                   kit::Color::green, this);
+                                   look::ThemeColor::green, this);
     eyebrow->setObjectName("eyebrow");
-    eyebrow->setFixedColor(kit::rgb(126, 231, 135));
     column->addWidget(eyebrow, 0, Qt::AlignHCenter);
 
-    QFont headingFont = kit::font(27, QFont::Bold);
+    QFont headingFont = uiFont(27, QFont::Bold);
     headingFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.27);
-    auto* heading = new kit::Label("Turn on Accessibility", headingFont, kit::Color::fg, this);
+    auto* heading = new kit::Label("Turn on Accessibility", headingFont, look::ThemeColor::fg, this);
     heading->setObjectName("stepTitle");
     column->addWidget(heading, 0, Qt::AlignHCenter);
 
-    auto* lead = new kit::Label("Quillbay needs it to move and resize your windows.", kit::font(13), kit::Color::fg,
+    auto* lead = new kit::Label("Quillbay needs it to move and resize your windows.", uiFont(13), look::ThemeColor::mute,
                                 this);
-    lead->setFixedColor(kit::rgb(154, 164, 175));
     lead->setWordWrap(true);
     lead->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lead->setFixedWidth(340);

@@ -8,7 +8,7 @@
 
 namespace qb::ui {
 
-using kit::Color;
+using look::ThemeColor;
 
 class AgentChoiceRow::Radio : public QWidget {
 public:
@@ -19,7 +19,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor c = kit::color(Color::green, this);
+        const QColor c = themeColor(ThemeColor::green, this);
         p.setPen(QPen(c, 1.4));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
@@ -42,10 +42,10 @@ AgentChoiceRow::AgentChoiceRow(const QString& title, const QString& found, QWidg
     row->addWidget(radio_);
     const bool custom = found.isEmpty();
     row->addWidget(new kit::Label(title, custom ? kit::font(kit::Style::body) : kit::mono(kit::Style::body),
-                                  Color::fg, this));
+                                  ThemeColor::fg, this));
     row->addStretch(1);
     if (!custom) {
-        auto* where = new kit::Label(found, kit::mono(kit::Style::caption2), Color::green, this);
+        auto* where = new kit::Label(found, kit::mono(kit::Style::caption2), ThemeColor::green, this);
         where->setObjectName("found");
         row->addWidget(where);
     }
@@ -62,9 +62,9 @@ void AgentChoiceRow::setSelected(bool selected) {
 
 void AgentChoiceRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (isDown()) p.fillRect(rect(), kit::color(Color::fg, this, 0.05));
+    if (isDown()) p.fillRect(rect(), themeColor(ThemeColor::fg, this, 0.05));
     if (hasFocus()) {
-        p.setPen(QPen(kit::color(Color::blue, this, 0.5), 2));
+        p.setPen(QPen(themeColor(ThemeColor::blue, this, 0.5), 2));
         p.drawRect(rect().adjusted(1, 1, -1, -1));
     }
 }

@@ -5,13 +5,13 @@
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
-#include "ui/kit/Card.h"
-#include "ui/kit/KeycapRow.h"
 #include "ui/kit/Look.h"
 #include "ui/kit/TextField.h"
 #include "ui/setup/AgentChoiceRow.h"
 #include "ui/setup/ChordHint.h"
 #include "ui/setup/SetupText.h"
+#include "ui/theme/Keycaps.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
@@ -25,7 +25,7 @@ AgentHotkeyStep::AgentHotkeyStep(AppModel& model, AgentStepChoices& choices, QWi
     column->setSpacing(16);
     column->addWidget(SetupText::eyebrow(5));
     column->addWidget(SetupText::title("Your agent, one chord away."));
-    chord_ = new kit::KeycapRow(kit::KeycapTint::violet, kit::KeycapSize::regular, this);
+    chord_ = new KeycapRow({}, KeycapTint::violet, KeycapSize::regular, this);
     chord_->setObjectName("agentChord");
     column->addWidget(chord_);
     column->addWidget(SetupText::lead("\u2303\u2325A opens your command in the terminal you choose, with the working "
@@ -33,7 +33,7 @@ AgentHotkeyStep::AgentHotkeyStep(AppModel& model, AgentStepChoices& choices, QWi
     column->addWidget(SetupText::fieldTitle("Agent command"));
 
     if (!choices_.agents.empty()) {
-        auto* card = new kit::Card(this);
+        auto* card = new Card(this);
         card->setObjectName("agentList");
         for (const SetupAgent& agent : choices_.agents) {
             auto* row = new AgentChoiceRow(qs(AgentStepText::fileName(agent.command)),
@@ -44,7 +44,7 @@ AgentHotkeyStep::AgentHotkeyStep(AppModel& model, AgentStepChoices& choices, QWi
                 choices_.agentSelection = command;
                 showSelection();
             });
-            card->stack()->addWidget(row);
+            card->column()->addWidget(row);
             rows_.push_back(row);
         }
         auto* custom = new AgentChoiceRow("Custom command", {}, card);
@@ -53,12 +53,12 @@ AgentHotkeyStep::AgentHotkeyStep(AppModel& model, AgentStepChoices& choices, QWi
             choices_.agentSelection = std::string(SetupChoices::customAgentID);
             showSelection();
         });
-        card->stack()->addWidget(custom);
+        card->column()->addWidget(custom);
         rows_.push_back(custom);
         column->addWidget(card);
     } else {
         auto* none = new kit::Label("No agent command was found. Type one, or skip.", kit::font(kit::Style::caption),
-                                    kit::Color::mute, this);
+                                    look::ThemeColor::mute, this);
         none->setObjectName("noAgent");
         column->addWidget(none);
     }
@@ -82,7 +82,7 @@ AgentHotkeyStep::AgentHotkeyStep(AppModel& model, AgentStepChoices& choices, QWi
         choices_.terminalSelection = kit::str(terminal_->itemData(index).toString());
     });
     column->addWidget(terminal_, 0, Qt::AlignLeft);
-    column->addWidget(new kit::Label("Detected terminal apps", kit::font(kit::Style::caption), kit::Color::mute, this));
+    column->addWidget(new kit::Label("Detected terminal apps", kit::font(kit::Style::caption), look::ThemeColor::mute, this));
     showSelection();
     refresh();
 }

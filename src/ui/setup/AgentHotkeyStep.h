@@ -16,13 +16,13 @@ class AppModel;
 }
 
 namespace qb::ui::kit {
-class KeycapRow;
 class TextField;
 }  // namespace qb::ui::kit
 
 namespace qb::ui {
 
 class AgentChoiceRow;
+class KeycapRow;
 
 class AgentHotkeyStep : public QWidget {
 public:
@@ -34,7 +34,7 @@ private:
     void showSelection();
     AppModel& model_;
     AgentStepChoices& choices_;
-    kit::KeycapRow* chord_;
+    KeycapRow* chord_;
     std::vector<AgentChoiceRow*> rows_;  // one per found agent, then the custom row
     kit::TextField* custom_;
     QComboBox* terminal_;

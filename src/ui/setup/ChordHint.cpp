@@ -14,14 +14,14 @@ std::vector<std::string> keycapLabels(const std::string& chord) {
     return caps;
 }
 
-ChordHint::ChordHint(kit::KeycapTint tint, const QString& caption, QWidget* parent) : QWidget(parent) {
+ChordHint::ChordHint(KeycapTint tint, const QString& caption, QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    keycaps_ = new kit::KeycapRow(tint, kit::KeycapSize::regular, this);
+    keycaps_ = new KeycapRow({}, tint, KeycapSize::regular, this);
     keycaps_->setObjectName("keycaps");
     column->addWidget(keycaps_);
-    auto* label = new kit::Label(caption, kit::font(kit::Style::caption), kit::Color::mute, this);
+    auto* label = new kit::Label(caption, kit::font(kit::Style::caption), look::ThemeColor::mute, this);
     label->setWrapping(true);
     column->addWidget(label);
     column->addStretch(1);

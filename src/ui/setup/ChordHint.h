@@ -5,18 +5,19 @@
 
 #include <string>
 
-#include "ui/kit/KeycapRow.h"
+#include "ui/theme/Keycaps.h"
+
 
 namespace qb::ui {
 
 class ChordHint : public QWidget {
 public:
-    ChordHint(kit::KeycapTint tint, const QString& caption, QWidget* parent = nullptr);
+    ChordHint(KeycapTint tint, const QString& caption, QWidget* parent = nullptr);
     void setChord(const std::string& chord);
-    kit::KeycapRow* keycaps() const { return keycaps_; }
+    KeycapRow* keycaps() const { return keycaps_; }
 
 private:
-    kit::KeycapRow* keycaps_;
+    KeycapRow* keycaps_;
 };
 
 // keycapLabels of the theme: the chord's caps, the text itself when it is no chord, nothing

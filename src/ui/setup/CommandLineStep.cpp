@@ -5,9 +5,8 @@
 
 #include "app/AppModel.h"
 #include "app/CLILink.h"
-#include "ui/kit/Button.h"
-#include "ui/kit/StatusLine.h"
 #include "ui/setup/SetupText.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
@@ -21,10 +20,10 @@ CommandLineStep::CommandLineStep(AppModel& model, std::string& message, QWidget*
     column->addWidget(SetupText::title("The quillbay command"));
     column->addWidget(SetupText::lead("Link it into /usr/local/bin, or into ~/.local/bin if that directory is yours. "
                                       "The command talks to this menu-bar app."));
-    auto* link = new kit::Button("Link quillbay", kit::Button::Kind::primary, this);
+    auto* link = new ThemeButton("Link quillbay", ButtonKind::primary, this);
     link->setObjectName("linkQuillbay");
     column->addWidget(link, 0, Qt::AlignLeft);
-    status_ = new kit::StatusLine(this);
+    status_ = new StatusLine(StatusLine::Kind::ok, "", std::nullopt, this);
     status_->setObjectName("linkStatus");
     column->addWidget(status_);
     connect(link, &QPushButton::clicked, this, [this] {
@@ -42,7 +41,7 @@ CommandLineStep::CommandLineStep(AppModel& model, std::string& message, QWidget*
 
 void CommandLineStep::showMessage() {
     if (!message_.empty()) {
-        status_->set(message_.rfind("Linked", 0) == 0 ? kit::StatusLine::Kind::ok : kit::StatusLine::Kind::err,
+        status_->set(message_.rfind("Linked", 0) == 0 ? StatusLine::Kind::ok : StatusLine::Kind::err,
                      message_);
     }
     status_->setVisible(!message_.empty());

@@ -9,12 +9,9 @@ namespace qb {
 class AppModel;
 }
 
-namespace qb::ui::kit {
-class StatusLine;
-}
-
 namespace qb::ui {
 
+class StatusLine;
 class CommandLineStep : public QWidget {
 public:
     // `message` is the window's record of the last link attempt; it outlives the step.
@@ -24,7 +21,7 @@ private:
     void showMessage();
     AppModel& model_;
     std::string& message_;
-    kit::StatusLine* status_;
+    StatusLine* status_;
 };
 
 }  // namespace qb::ui

@@ -4,10 +4,10 @@
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
-#include "ui/kit/Card.h"
 #include "ui/kit/Look.h"
 #include "ui/setup/SetupText.h"
 #include "ui/setup/SummaryRow.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
@@ -17,20 +17,20 @@ DoneStep::DoneStep(AppModel& model, QWidget* parent) : QWidget(parent), model_(m
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->addWidget(SetupText::eyebrow(6));
-    auto* title = new kit::Label("You are set.", kit::font(28, QFont::Bold), kit::Color::fg, this);
+    auto* title = new kit::Label("You are set.", uiFont(28, QFont::Bold), look::ThemeColor::fg, this);
     title->setObjectName("stepTitle");
     column->addWidget(title);
-    auto* card = new kit::Card(this);
+    auto* card = new Card(this);
     card->setObjectName("summary");
-    arrange_ = new SummaryRow("Arrange layer", kit::KeycapTint::green, card);
+    arrange_ = new SummaryRow("Arrange layer", KeycapTint::green, card);
     arrange_->setObjectName("summaryArrange");
-    newApp_ = new SummaryRow("New web app", kit::KeycapTint::blue, card);
+    newApp_ = new SummaryRow("New web app", KeycapTint::blue, card);
     newApp_->setObjectName("summaryNewApp");
-    agent_ = new SummaryRow("Agent", kit::KeycapTint::violet, card);
+    agent_ = new SummaryRow("Agent", KeycapTint::violet, card);
     agent_->setObjectName("summaryAgent");
-    layouts_ = new SummaryRow("Cycle layouts", kit::KeycapTint::neutral, card);
+    layouts_ = new SummaryRow("Cycle layouts", KeycapTint::neutral, card);
     layouts_->setObjectName("summaryLayouts");
-    for (SummaryRow* row : {arrange_, newApp_, agent_, layouts_}) card->stack()->addWidget(row);
+    for (SummaryRow* row : {arrange_, newApp_, agent_, layouts_}) card->column()->addWidget(row);
     column->addWidget(card);
     refresh();
 }

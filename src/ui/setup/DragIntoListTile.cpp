@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "ui/forms/SetupRail.h"
-#include "ui/kit/Logo.h"
 #include "ui/kit/Look.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
@@ -24,15 +24,14 @@ DragIntoListTile::DragIntoListTile(QWidget* parent) : QWidget(parent) {
     column->setSpacing(6);
     auto* icon = new AppDragIcon(this);
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* label = new kit::Label("Drag this into the list", kit::font(12), kit::Color::fg, this);
-    label->setFixedColor(kit::rgb(201, 209, 217));
+    auto* label = new kit::Label("Drag this into the list", uiFont(12), look::ThemeColor::fg, this);
     column->addWidget(label, 0, Qt::AlignHCenter);
 }
 
 void DragIntoListTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPen dash(kit::rgb(58, 65, 74), 1.5);
+    QPen dash(QColor(58, 65, 74), 1.5);
     dash.setDashPattern({5 / 1.5, 4 / 1.5});
     p.setPen(dash);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 12, 12);
@@ -46,7 +45,7 @@ AppDragIcon::AppDragIcon(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::OpenHandCursor);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* logo = new kit::Logo(58, this);
+    auto* logo = new LogoView(58, false, this);
     logo->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(logo);
 }

@@ -31,7 +31,7 @@ void HintSwitch::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath track;
     track.addRoundedRect(QRectF(0, 0, 36, 20), 10, 10);
-    p.fillPath(track, kit::color(trackOn(progress_) ? kit::Color::green : kit::Color::line, this));
+    p.fillPath(track, themeColor(trackOn(progress_) ? look::ThemeColor::green : look::ThemeColor::line, this));
     const double x = knobX(progress_);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 64));

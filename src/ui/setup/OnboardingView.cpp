@@ -15,9 +15,7 @@
 #include "core/setup/LinuxTerminals.h"
 #include "core/setup/SetupLayout.h"
 #include "ui/forms/SetupRail.h"
-#include "ui/kit/Button.h"
 #include "ui/kit/DragSurface.h"
-#include "ui/kit/Logo.h"
 #include "ui/kit/Look.h"
 #include "ui/kit/Surface.h"
 #include "ui/setup/AccessibilityStep.h"
@@ -27,10 +25,11 @@
 #include "ui/setup/RailRow.h"
 #include "ui/setup/SkillFileStep.h"
 #include "ui/setup/WelcomeStep.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
-using kit::Color;
+using look::ThemeColor;
 
 namespace {
 
@@ -64,7 +63,7 @@ OnboardingView::OnboardingView(AppModel& model, std::optional<std::int64_t> prob
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    auto* rail = new kit::Surface(Color::bg2, kit::Surface::Edge::right, this);
+    auto* rail = new kit::Surface(ThemeColor::bg2, kit::Surface::Edge::right, this);
     rail->setObjectName("rail");
     rail->setFixedWidth(static_cast<int>(SetupLayout::railWidth));
     auto* railColumn = new QVBoxLayout(rail);
@@ -75,8 +74,8 @@ OnboardingView::OnboardingView(AppModel& model, std::optional<std::int64_t> prob
     auto* brand = new QHBoxLayout(brand_);
     brand->setSpacing(8);
     brand->setContentsMargins(0, 0, 0, 16);
-    brand->addWidget(new kit::Logo(18, brand_));
-    brand->addWidget(new kit::Label("Quillbay", kit::font(15, QFont::Bold), Color::fg, brand_));
+    brand->addWidget(new LogoView(18, false, brand_));
+    brand->addWidget(new kit::Label("Quillbay", uiFont(15, QFont::Bold), ThemeColor::fg, brand_));
     brand->addStretch(1);
     railColumn->addWidget(brand_);
     for (SetupStep s : SetupSteps::allCases) {
@@ -86,12 +85,12 @@ OnboardingView::OnboardingView(AppModel& model, std::optional<std::int64_t> prob
     }
     railColumn->addWidget(new kit::DragSurface(rail), 1);
     auto* note = new kit::Label("You can change everything later in Settings.", kit::font(kit::Style::caption2),
-                                Color::mute, rail);
+                                ThemeColor::mute, rail);
     note->setWrapping(true);
     railColumn->addWidget(note);
     root->addWidget(rail);
 
-    auto* right = new kit::Surface(Color::win, kit::Surface::Edge::none, this);
+    auto* right = new kit::Surface(ThemeColor::win, kit::Surface::Edge::none, this);
     auto* rightColumn = new QVBoxLayout(right);
     rightColumn->setContentsMargins(0, 0, 0, 0);
     rightColumn->setSpacing(0);
@@ -100,7 +99,7 @@ OnboardingView::OnboardingView(AppModel& model, std::optional<std::int64_t> prob
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* page = new kit::Surface(Color::win, kit::Surface::Edge::none);
+    auto* page = new kit::Surface(ThemeColor::win, kit::Surface::Edge::none);
     column_ = new QVBoxLayout(page);
     const int inset = static_cast<int>(SetupLayout::contentInset);
     column_->setContentsMargins(inset, static_cast<int>(SetupLayout::scrollTop), inset, 0);
@@ -113,9 +112,9 @@ OnboardingView::OnboardingView(AppModel& model, std::optional<std::int64_t> prob
     const int vertical = static_cast<int>(SetupLayout::footerVertical);
     footer->setContentsMargins(16, vertical, 16, vertical);
     footer->addStretch(1);
-    back_ = new kit::Button("Back", kit::Button::Kind::secondary, right);
+    back_ = new ThemeButton("Back", ButtonKind::secondary, right);
     back_->setObjectName("back");
-    continue_ = new kit::Button("Continue", kit::Button::Kind::primary, right);
+    continue_ = new ThemeButton("Continue", ButtonKind::primary, right);
     continue_->setObjectName("continue");
     continue_->setDefault(true);
     footer->addWidget(back_);

@@ -22,13 +22,10 @@ namespace qb {
 class AppModel;
 }
 
-namespace qb::ui::kit {
-class Button;
-}
-
 namespace qb::ui {
 
 class RailRow;
+class ThemeButton;
 
 class OnboardingView : public QWidget {
 public:
@@ -75,8 +72,8 @@ private:
     QScrollArea* scroll_;
     QVBoxLayout* column_;
     QWidget* content_ = nullptr;
-    kit::Button* back_;
-    kit::Button* continue_;
+    ThemeButton* back_;
+    ThemeButton* continue_;
     std::unique_ptr<kit::Subscription<AppModel>> subscription_;
 };
 

@@ -17,7 +17,7 @@ RailRow::RailRow(SetupStep step, QWidget* parent) : QWidget(parent), step_(step)
     row->setSpacing(8);
     mark_ = new StepMark(SetupSteps::rawValue(step), this);
     row->addWidget(mark_);
-    title_ = new kit::Label(kit::qs(SetupSteps::title(step)), kit::font(kit::Style::callout), kit::Color::mute, this);
+    title_ = new kit::Label(kit::qs(SetupSteps::title(step)), kit::font(kit::Style::callout), look::ThemeColor::mute, this);
     row->addWidget(title_, 1);
     setStep(0);
 }
@@ -26,7 +26,7 @@ void RailRow::setStep(int step) {
     mark_->setStep(step);
     const bool current = SetupSteps::rawValue(step_) == step;
     title_->setFont(kit::font(kit::Style::callout, current ? QFont::Bold : QFont::Normal));
-    title_->setRole(current ? kit::Color::fg : kit::Color::mute);
+    title_->setRole(current ? look::ThemeColor::fg : look::ThemeColor::mute);
 }
 
 }  // namespace qb::ui

@@ -5,8 +5,8 @@
 
 #include "app/AppModel.h"
 #include "ui/forms/SkillRowText.h"
-#include "ui/kit/Button.h"
 #include "ui/kit/Look.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
@@ -14,11 +14,11 @@ SetupSkillRow::SetupSkillRow(AppModel& model, const SkillRow& row, QWidget* pare
     : QWidget(parent), model_(model), row_(row) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* folder = new kit::Label(kit::qs(row.folder), kit::mono(kit::Style::caption), kit::Color::fg, this);
+    auto* folder = new kit::Label(kit::qs(row.folder), kit::mono(kit::Style::caption), look::ThemeColor::fg, this);
     folder->setObjectName("folder");
-    status_ = new kit::Label({}, kit::font(kit::Style::caption), kit::Color::mute, this);
+    status_ = new kit::Label({}, kit::font(kit::Style::caption), look::ThemeColor::mute, this);
     status_->setObjectName("status");
-    button_ = new kit::Button("Install", kit::Button::Kind::secondary, this);
+    button_ = new ThemeButton("Install", ButtonKind::secondary, this);
     button_->setObjectName("install");
     layout->addWidget(folder);
     layout->addStretch(1);

@@ -11,12 +11,12 @@ class AppModel;
 }
 
 namespace qb::ui::kit {
-class Button;
 class Label;
 }  // namespace qb::ui::kit
 
 namespace qb::ui {
 
+class ThemeButton;
 class SetupSkillRow : public QWidget {
 public:
     SetupSkillRow(AppModel& model, const SkillRow& row, QWidget* parent = nullptr);
@@ -27,7 +27,7 @@ private:
     AppModel& model_;
     SkillRow row_;
     kit::Label* status_;
-    kit::Button* button_;
+    ThemeButton* button_;
 };
 
 }  // namespace qb::ui

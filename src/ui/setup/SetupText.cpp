@@ -6,29 +6,29 @@
 namespace qb::ui::SetupText {
 
 kit::Label* eyebrow(int number) {
-    QFont f = kit::font(11, QFont::DemiBold);
+    QFont f = uiFont(11, QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
     auto* label = new kit::Label(QStringLiteral("STEP %1 OF %2").arg(number).arg(SetupRail::stepCount), f,
-                                 kit::Color::green);
+                                 look::ThemeColor::green);
     label->setObjectName("eyebrow");
     return label;
 }
 
 kit::Label* title(const QString& text) {
-    auto* label = new kit::Label(text, kit::font(kit::Style::title2, QFont::Bold), kit::Color::fg);
+    auto* label = new kit::Label(text, kit::font(kit::Style::title2, QFont::Bold), look::ThemeColor::fg);
     label->setObjectName("stepTitle");
     label->setWrapping(true);
     return label;
 }
 
 kit::Label* lead(const QString& text) {
-    auto* label = new kit::Label(text, kit::font(kit::Style::body), kit::Color::mute);
+    auto* label = new kit::Label(text, kit::font(kit::Style::body), look::ThemeColor::mute);
     label->setWrapping(true);
     return label;
 }
 
 kit::Label* fieldTitle(const QString& text) {
-    return new kit::Label(text, kit::font(kit::Style::caption, QFont::DemiBold), kit::Color::mute);
+    return new kit::Label(text, kit::font(kit::Style::caption, QFont::DemiBold), look::ThemeColor::mute);
 }
 
 }  // namespace qb::ui::SetupText

@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "app/AppModel.h"
-#include "ui/kit/Button.h"
 #include "ui/kit/Look.h"
 #include "ui/setup/SetupSkillRow.h"
 #include "ui/setup/SetupText.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
@@ -27,7 +27,7 @@ SkillFileStep::SkillFileStep(AppModel& model, QWidget* parent) : QWidget(parent)
     list_ = new QVBoxLayout;
     list_->setSpacing(8);
     skills->addLayout(list_);
-    auto* installAll = new kit::Button("Install all", kit::Button::Kind::primary, this);
+    auto* installAll = new ThemeButton("Install all", ButtonKind::primary, this);
     installAll->setObjectName("installAll");
     skills->addWidget(installAll, 0, Qt::AlignLeft);
     column->addLayout(skills);

@@ -8,7 +8,7 @@
 
 namespace qb::ui {
 
-using kit::Color;
+using look::ThemeColor;
 
 StepMark::StepMark(int index, QWidget* parent) : QWidget(parent), index_(index) { setFixedSize(22, 22); }
 
@@ -24,14 +24,14 @@ void StepMark::paintEvent(QPaintEvent*) {
     const SetupRail::Mark state = mark();
     QPainterPath box;
     box.addRoundedRect(QRectF(0.75, 0.75, 20.5, 20.5), 7, 7);
-    const QColor outline = kit::color(state == SetupRail::Mark::ahead ? Color::mute : Color::green, this);
-    if (state == SetupRail::Mark::done) p.fillPath(box, kit::color(Color::green, this));
+    const QColor outline = themeColor(state == SetupRail::Mark::ahead ? ThemeColor::mute : ThemeColor::green, this);
+    if (state == SetupRail::Mark::done) p.fillPath(box, themeColor(ThemeColor::green, this));
     p.setPen(QPen(outline, 1.5));
     p.drawPath(box);
-    p.setFont(kit::mono(11, QFont::Bold));
-    p.setPen(state == SetupRail::Mark::done    ? kit::color(Color::onAccent, this)
-             : state == SetupRail::Mark::current ? kit::color(Color::green, this)
-                                                 : kit::color(Color::mute, this));
+    p.setFont(monoFont(11, QFont::Bold));
+    p.setPen(state == SetupRail::Mark::done    ? themeColor(ThemeColor::onAccent, this)
+             : state == SetupRail::Mark::current ? themeColor(ThemeColor::green, this)
+                                                 : themeColor(ThemeColor::mute, this));
     p.drawText(QRectF(0, 0, 22, 22), Qt::AlignCenter, kit::qs(SetupRail::markText(index_, step_)));
 }
 

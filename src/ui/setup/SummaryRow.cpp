@@ -9,13 +9,13 @@
 
 namespace qb::ui {
 
-SummaryRow::SummaryRow(const QString& title, kit::KeycapTint tint, QWidget* parent) : QWidget(parent) {
+SummaryRow::SummaryRow(const QString& title, KeycapTint tint, QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 8, 14, 9);
-    auto* label = new kit::Label(title, kit::font(kit::Style::body), kit::Color::fg, this);
+    auto* label = new kit::Label(title, kit::font(kit::Style::body), look::ThemeColor::fg, this);
     label->setFixedWidth(120);
     row->addWidget(label);
-    keycaps_ = new kit::KeycapRow(tint, kit::KeycapSize::regular, this);
+    keycaps_ = new KeycapRow({}, tint, KeycapSize::regular, this);
     keycaps_->setObjectName("keycaps");
     row->addWidget(keycaps_);
     row->addStretch(1);
@@ -26,7 +26,7 @@ void SummaryRow::setChord(const std::string& chord) { keycaps_->setLabels(keycap
 
 void SummaryRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(QRect(0, height() - 1, width(), 1), kit::color(kit::Color::line, this));
+    p.fillRect(QRect(0, height() - 1, width(), 1), themeColor(look::ThemeColor::line, this));
 }
 
 }  // namespace qb::ui

@@ -5,21 +5,22 @@
 
 #include <string>
 
-#include "ui/kit/KeycapRow.h"
+#include "ui/theme/Keycaps.h"
+
 
 namespace qb::ui {
 
 class SummaryRow : public QWidget {
 public:
-    SummaryRow(const QString& title, kit::KeycapTint tint, QWidget* parent = nullptr);
+    SummaryRow(const QString& title, KeycapTint tint, QWidget* parent = nullptr);
     void setChord(const std::string& chord);
-    kit::KeycapRow* keycaps() const { return keycaps_; }
+    KeycapRow* keycaps() const { return keycaps_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    kit::KeycapRow* keycaps_;
+    KeycapRow* keycaps_;
 };
 
 }  // namespace qb::ui

@@ -7,13 +7,13 @@
 #include <QPainterPath>
 
 #include "core/tile/SwitchHint.h"
-#include "ui/kit/Logo.h"
 #include "ui/kit/Look.h"
 #include "ui/setup/HintSwitch.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
-using kit::Color;
+using look::ThemeColor;
 
 namespace {
 // Seconds since 1 January 2001, so every hint on screen moves in step with the same clock.
@@ -30,8 +30,8 @@ SwitchOnHint::SwitchOnHint(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(rowHost);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(8);
-    row->addWidget(new kit::Logo(16, rowHost));
-    row->addWidget(new kit::Label("Quillbay", kit::font(kit::Style::callout, QFont::DemiBold), Color::fg, rowHost));
+    row->addWidget(new LogoView(16, false, rowHost));
+    row->addWidget(new kit::Label("Quillbay", kit::font(kit::Style::callout, QFont::DemiBold), ThemeColor::fg, rowHost));
     row->addStretch(1);
     row->addSpacing(8);
     switch_ = new HintSwitch(rowHost);
@@ -56,8 +56,8 @@ void SwitchOnHint::paintEvent(QPaintEvent*) {
     if (!row) return;
     QPainterPath box;
     box.addRoundedRect(QRectF(row->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    p.fillPath(box, kit::color(Color::field, this));
-    p.setPen(QPen(kit::color(Color::line, this), 1));
+    p.fillPath(box, themeColor(ThemeColor::field, this));
+    p.setPen(QPen(themeColor(ThemeColor::line, this), 1));
     p.drawPath(box);
 }
 

@@ -13,26 +13,26 @@
 
 namespace qb::ui {
 
-using kit::Color;
+using look::ThemeColor;
 
 WelcomeStep::WelcomeStep(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setObjectName("welcomeStep");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(new kit::Label("WELCOME", kit::mono(11, QFont::DemiBold), Color::green));
+    column->addWidget(new kit::Label("WELCOME", monoFont(11, QFont::DemiBold), ThemeColor::green));
 
     // The tagline: three runs in one text, the key phrase in green italics.
     auto* tagline = new QLabel;
     tagline->setObjectName("tagline");
     tagline->setTextFormat(Qt::RichText);
     tagline->setWordWrap(true);
-    tagline->setFont(kit::font(28, QFont::Bold));
+    tagline->setFont(uiFont(28, QFont::Bold));
     tagline_ = tagline;
     tintTagline();
     column->addWidget(tagline);
     column->addWidget(new kit::Label("Tile it. Find it. Make it an app.", kit::font(kit::Style::body, QFont::DemiBold),
-                                     Color::fg));
+                                     ThemeColor::fg));
     column->addWidget(SetupText::lead(
         "Quillbay lives in the menu bar. It makes a standalone app for each site you choose, binds a global hotkey "
         "to any app, and snaps the focused window into a tile."));
@@ -42,11 +42,11 @@ WelcomeStep::WelcomeStep(AppModel& model, QWidget* parent) : QWidget(parent), mo
     auto* hints = new QHBoxLayout(card_);
     hints->setContentsMargins(16, 16, 16, 16);
     hints->setSpacing(16);
-    newApp_ = new ChordHint(kit::KeycapTint::blue, "Find it.", card_);
+    newApp_ = new ChordHint(KeycapTint::blue, "Find it.", card_);
     newApp_->setObjectName("hintNewApp");
-    arrange_ = new ChordHint(kit::KeycapTint::green, "Enter arrange layer", card_);
+    arrange_ = new ChordHint(KeycapTint::green, "Enter arrange layer", card_);
     arrange_->setObjectName("hintArrange");
-    agent_ = new ChordHint(kit::KeycapTint::violet, "Open your agent", card_);
+    agent_ = new ChordHint(KeycapTint::violet, "Open your agent", card_);
     agent_->setObjectName("hintAgent");
     hints->addWidget(newApp_, 1);
     hints->addWidget(arrange_, 1);
@@ -64,11 +64,11 @@ void WelcomeStep::refresh() {
 
 void WelcomeStep::tintTagline() {
     // The tagline's colours follow the look; its text is our own, never outside text.
-    const QString accent = kit::color(Color::green, this).name();
+    const QString accent = themeColor(ThemeColor::green, this).name();
     if (accent != taglineAccent_) {
         taglineAccent_ = accent;
         QPalette palette = tagline_->palette();
-        palette.setColor(QPalette::WindowText, kit::color(Color::fg, this));
+        palette.setColor(QPalette::WindowText, themeColor(ThemeColor::fg, this));
         tagline_->setPalette(palette);
         tagline_->setText(
             QStringLiteral("Every window, <span style=\"color:%1; font-style:italic\">one chord</span> away.").arg(accent));
@@ -81,8 +81,8 @@ void WelcomeStep::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(card_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    p.fillPath(box, kit::color(Color::panel, this));
-    p.setPen(QPen(kit::color(Color::line, this), 1));
+    p.fillPath(box, themeColor(ThemeColor::panel, this));
+    p.setPen(QPen(themeColor(ThemeColor::line, this), 1));
     p.drawPath(box);
 }
 

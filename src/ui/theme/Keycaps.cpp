@@ -17,16 +17,17 @@ QFont capFont(KeycapSize size) { return monoFont(look::keycapMetrics(size).fontS
 }  // namespace
 
 KeycapRow::KeycapRow(std::vector<std::string> labels, KeycapTint tint, KeycapSize size, QWidget* parent)
-    : QWidget(parent), labels_(std::move(labels)), tint_(tint), size_(size) {
+    : QWidget(parent), tint_(tint), size_(size) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    QString name;
-    for (const auto& l : labels_) name += (name.isEmpty() ? QString() : QStringLiteral(" ")) + oneLine(l);
-    setAccessibleName(name);
+    setLabels(std::move(labels));
 }
 
 void KeycapRow::setLabels(std::vector<std::string> labels) {
     if (labels == labels_) return;
     labels_ = std::move(labels);
+    QString name;
+    for (const auto& l : labels_) name += (name.isEmpty() ? QString() : QStringLiteral(" ")) + oneLine(l);
+    setAccessibleName(name);
     cacheKey_ = -1;
     updateGeometry();
     update();

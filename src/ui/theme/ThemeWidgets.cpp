@@ -51,6 +51,7 @@ ThemeButton::ThemeButton(const QString& text, ButtonKind kind, QWidget* parent) 
     setFont(uiFont(13, QFont::Medium));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QSize ThemeButton::sizeHint() const {
@@ -102,9 +103,11 @@ StatusLine::StatusLine(Kind kind, const std::string& text, const std::optional<s
     col->setSpacing(2);
     text_ = plainLabel("", this);
     text_->setWordWrap(true);
+    text_->setFont(uiFont(13));
     detail_ = plainLabel("", this);
     detail_->setWordWrap(true);
     detail_->setFont(uiFont(11));
+    detail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     col->addWidget(text_);
     col->addWidget(detail_);
     row->addLayout(col, 1);
@@ -122,9 +125,13 @@ look::ThemeColor StatusLine::color(Kind kind) {
 
 void StatusLine::set(Kind kind, const std::string& text, const std::optional<std::string>& detail) {
     kind_ = kind;
-    text_->setText(QString::fromStdString(text));
+    // Unchanged texts are left alone, so a selection in the detail survives a refresh.
+    const auto show = [](QLabel* label, const QString& shown) {
+        if (label->text() != shown) label->setText(shown);
+    };
+    show(text_, QString::fromStdString(text));
     const bool hasDetail = detail && !detail->empty();
-    detail_->setText(hasDetail ? QString::fromStdString(*detail) : QString());
+    show(detail_, hasDetail ? QString::fromStdString(*detail) : QString());
     detail_->setVisible(hasDetail);
     setAccessibleName(text_->text() + (hasDetail ? QStringLiteral(", ") + detail_->text() : QString()));
     restyle();
@@ -158,8 +165,9 @@ void StatusLine::paintEvent(QPaintEvent*) {
 
 Card::Card(QWidget* parent) : QFrame(parent) {
     column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setContentsMargins(1, 1, 1, 1);
     column_->setSpacing(0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
 }
 
 void Card::paintEvent(QPaintEvent*) {
@@ -254,7 +262,17 @@ void paintGlyphFrame(QPainter& p, const QWidget* w) {
 
 }  // namespace
 
-TileGlyph::TileGlyph(TileSlot slot, QWidget* parent) : QWidget(parent), slot_(slot) { setFixedSize(28, 18); }
+TileGlyph::TileGlyph(TileSlot slot, QWidget* parent) : QWidget(parent), slot_(slot) {
+    setFixedSize(28, 18);
+    setSlot(slot);
+}
+
+void TileGlyph::setSlot(TileSlot slot) {
+    slot_ = slot;
+    const std::string_view name = tileSlotName(slot);
+    setAccessibleName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    update();
+}
 
 void TileGlyph::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -58,7 +58,8 @@ private:
     QLabel* detail_;
 };
 
-// A panel-filled rounded card (radius 12) with a hairline; adds no padding of its own.
+// A panel-filled rounded card (radius 12) with a hairline, as tall as its content; adds no
+// padding of its own, but keeps its content inside the hairline.
 class Card : public QFrame {
 public:
     explicit Card(QWidget* parent = nullptr);
@@ -106,9 +107,12 @@ private:
 // The 18 x 18 mark drawn in one colour (a template for the tray to tint), at `scale`.
 QImage templateMark(const QColor& color, double scale = 1.0);
 
+// A 28 x 18 miniature screen with the slot's share in green; named after the slot.
 class TileGlyph : public QWidget {
 public:
     explicit TileGlyph(TileSlot slot, QWidget* parent = nullptr);
+    TileSlot slot() const { return slot_; }
+    void setSlot(TileSlot slot);
     QSize sizeHint() const override { return {28, 18}; }
 
 protected:

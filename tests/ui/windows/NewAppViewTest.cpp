@@ -12,9 +12,9 @@
 #include "WindowsFixture.h"
 #include "core/web/DesktopRegistration.h"
 #include "net/LocalHttpServer.h"
-#include "ui/kit/KeycapRow.h"
-#include "ui/kit/StatusLine.h"
 #include "ui/newapp/NewAppView.h"
+#include "ui/theme/Keycaps.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui::test {
 namespace {
@@ -71,7 +71,7 @@ TEST_F(NewAppViewTest, AddNeedsAnAddressAndTheBadgeAndPreviewsFollowTheFields) {
     typeInto(field("name"), "  example ");
     gallery("new-app");
     typeInto(field("hotkey"), "opt+cmd+m");
-    auto* keys = find<kit::KeycapRow>("hotkeyPreview");
+    auto* keys = find<KeycapRow>("hotkeyPreview");
     EXPECT_TRUE(keys->isVisibleTo(view.get()));
     EXPECT_EQ(keys->labels(), (std::vector<std::string>{"⌥", "⌘", "M"}));
     clearField(field("hotkey"));
@@ -89,11 +89,11 @@ TEST_F(NewAppViewTest, AFailedAddKeepsTheFieldsAndShowsTheMessageAsAnError) {
     typeInto(field("address"), "ftp://example.com");
     typeInto(field("name"), "Files");
     add();
-    auto* banner = find<kit::StatusLine>("banner");
+    auto* banner = find<StatusLine>("banner");
     EXPECT_TRUE(banner->isVisibleTo(view.get()));
-    EXPECT_EQ(banner->kind(), kit::StatusLine::Kind::err);
-    EXPECT_FALSE(banner->text().isEmpty());
-    EXPECT_EQ(banner->text().toStdString(), model->banner());
+    EXPECT_EQ(banner->kind(), StatusLine::Kind::err);
+    EXPECT_FALSE(banner->textLabel()->text().isEmpty());
+    EXPECT_EQ(banner->textLabel()->text().toStdString(), model->banner());
     EXPECT_FALSE(find("added")->isVisibleTo(view.get()));
     EXPECT_EQ(field("address")->text(), "ftp://example.com");
     EXPECT_EQ(field("name")->text(), "Files");
@@ -102,8 +102,8 @@ TEST_F(NewAppViewTest, AFailedAddKeepsTheFieldsAndShowsTheMessageAsAnError) {
     // A banner written elsewhere shows here too, as an error line, and goes when cleared.
     model->showSuccess("Elsewhere.");
     settle();
-    EXPECT_EQ(banner->text(), "Elsewhere.");
-    EXPECT_EQ(banner->kind(), kit::StatusLine::Kind::err);
+    EXPECT_EQ(banner->textLabel()->text(), "Elsewhere.");
+    EXPECT_EQ(banner->kind(), StatusLine::Kind::err);
     model->setBanner({});
     settle();
     EXPECT_FALSE(banner->isVisibleTo(view.get()));
@@ -128,12 +128,12 @@ TEST_F(NewAppViewTest, AnAddAgainstALocalSiteWritesTheBundleAndDesktopEntryWithT
     typeInto(field("tile"), "right");
     add();
 
-    auto* added = find<kit::StatusLine>("added");
+    auto* added = find<StatusLine>("added");
     ASSERT_TRUE(added->isVisibleTo(view.get()));
-    EXPECT_EQ(added->kind(), kit::StatusLine::Kind::ok);
-    EXPECT_EQ(added->text(), "Added Board");
+    EXPECT_EQ(added->kind(), StatusLine::Kind::ok);
+    EXPECT_EQ(added->textLabel()->text(), "Added Board");
     const std::string bundle = home + "/Applications/Quillbay Apps/Board.app";
-    EXPECT_EQ(added->detail().toStdString(), bundle);
+    EXPECT_EQ(added->detailLabel()->text().toStdString(), bundle);
     EXPECT_FALSE(find("banner")->isVisibleTo(view.get()));  // the old error is gone
     EXPECT_EQ(model->banner(), "");
     for (const char* name : {"address", "name", "hotkey", "tile"}) EXPECT_EQ(field(name)->text(), "") << name;

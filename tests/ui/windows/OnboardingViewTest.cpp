@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "WindowsFixture.h"
-#include "ui/kit/StatusLine.h"
 #include "ui/setup/AccessibilityStatus.h"
 #include "ui/setup/AgentChoiceRow.h"
 #include "ui/setup/AgentHotkeyStep.h"
@@ -17,6 +16,7 @@
 #include "ui/setup/SetupSkillRow.h"
 #include "ui/setup/SkillFileStep.h"
 #include "ui/setup/StepMark.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui::test {
 namespace {
@@ -149,16 +149,16 @@ TEST_F(OnboardingViewTest, LinkingWithoutTheToolShowsTheFailureInBothPlaces) {
     model->setProgramPath(home + "/nowhere/QuillbayMenu");
     openSetup(2);
     press(find<QAbstractButton>(setup().content(), "linkQuillbay"));
-    auto* line = find<kit::StatusLine>(setup().content(), "linkStatus");
+    auto* line = find<StatusLine>(setup().content(), "linkStatus");
     EXPECT_TRUE(line->isVisibleTo(view.get()));
-    EXPECT_EQ(line->kind(), kit::StatusLine::Kind::err);
-    EXPECT_EQ(line->text().toStdString(), model->banner());
+    EXPECT_EQ(line->kind(), StatusLine::Kind::err);
+    EXPECT_EQ(line->textLabel()->text().toStdString(), model->banner());
     EXPECT_FALSE(model->bannerIsSuccess());
     EXPECT_EQ(model->banner(), "The quillbay command is not in this build.");
     // The message outlives the step: back and forth, it is still there.
     press(back());
     press(continueButton());
-    EXPECT_EQ(find<kit::StatusLine>(setup().content(), "linkStatus")->text(), line->text());
+    EXPECT_EQ(find<StatusLine>(setup().content(), "linkStatus")->textLabel()->text(), line->textLabel()->text());
 }
 
 TEST_F(OnboardingViewTest, SkillRowsFollowTheControllerAfterAnInstall) {

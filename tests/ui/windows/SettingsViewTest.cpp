@@ -6,10 +6,7 @@
 
 #include "WindowsFixture.h"
 #include "app/SettingsTab.h"
-#include "ui/kit/Button.h"
-#include "ui/kit/KeycapRow.h"
 #include "ui/kit/Segmented.h"
-#include "ui/kit/StatusLine.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/TextField.h"
 #include "ui/settings/AgentSettings.h"
@@ -22,6 +19,8 @@
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/ShortcutRow.h"
 #include "ui/settings/SkillFolderRow.h"
+#include "ui/theme/Keycaps.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui::test {
 namespace {
@@ -45,7 +44,7 @@ protected:
         open(new SettingsView(*model));
     }
     SettingsView& settings() { return *static_cast<SettingsView*>(view.get()); }
-    kit::StatusLine* banner() {
+    StatusLine* banner() {
         auto* block = settings().page()->findChild<BannerBlock*>("bannerBlock");
         return block && block->isVisibleTo(view.get()) ? block->line() : nullptr;
     }
@@ -101,7 +100,7 @@ TEST_F(SettingsViewTest, AppsTabListsWebAppsThenHotkeysWithTheirChordsAndTiles) 
     EXPECT_TRUE(find(rows[0], "noHotkey")->isVisibleTo(rows[0]));
     EXPECT_TRUE(find(rows[0], "tileGlyph")->isVisibleTo(rows[0]));
     EXPECT_FALSE(find(rows[1], "tileGlyph")->isVisibleTo(rows[1]));
-    EXPECT_EQ(find<kit::KeycapRow>(rows[1], "keycaps")->labels(), (std::vector<std::string>{"⌃", "⌥", "P"}));
+    EXPECT_EQ(find<KeycapRow>(rows[1], "keycaps")->labels(), (std::vector<std::string>{"⌃", "⌥", "P"}));
     EXPECT_EQ(find<QLineEdit>(rows[1], "hotkeyField")->text(), "ctrl+opt+p");
     EXPECT_EQ(find<QLabel>(rows[2], "name")->text(), "terminal");
     EXPECT_FALSE(find<QWidget>(settings().page(), "emptyText")->isVisibleTo(view.get()));
@@ -132,12 +131,12 @@ TEST_F(SettingsViewTest, ChordFieldReturnSetsTheHotkeyAndTheRowKeepsItsOpenEdito
     pressReturn(field);
     EXPECT_THAT(configText(), HasSubstr("hotkey = \"ctrl+opt+m\""));
     ASSERT_NE(banner(), nullptr);
-    EXPECT_EQ(banner()->kind(), kit::StatusLine::Kind::ok);
+    EXPECT_EQ(banner()->kind(), StatusLine::Kind::ok);
     // The same widget, its editor still open with what was typed.
     EXPECT_EQ(list->row("app:mail"), mail);
     EXPECT_TRUE(mail->editing());
     EXPECT_EQ(find<QLineEdit>(mail, "draftName")->text(), "Mail Post");
-    EXPECT_EQ(find<kit::KeycapRow>(mail, "keycaps")->labels(), (std::vector<std::string>{"⌃", "⌥", "M"}));
+    EXPECT_EQ(find<KeycapRow>(mail, "keycaps")->labels(), (std::vector<std::string>{"⌃", "⌥", "M"}));
 
     // A change from elsewhere (the command line) leaves the open editor alone.
     model->handleRPC({"hotkey", "set", "ctrl+opt+e", "com.example.editor"});
@@ -157,8 +156,8 @@ TEST_F(SettingsViewTest, SavingAWebAppWithABadTileKeepsTheEditorAndShowsTheError
     press(find<QAbstractButton>(mail, "save"));
     EXPECT_EQ(configText(), before);
     ASSERT_NE(banner(), nullptr);
-    EXPECT_EQ(banner()->text(), "Unknown tile sideways.");
-    EXPECT_EQ(banner()->kind(), kit::StatusLine::Kind::err);
+    EXPECT_EQ(banner()->textLabel()->text(), "Unknown tile sideways.");
+    EXPECT_EQ(banner()->kind(), StatusLine::Kind::err);
     EXPECT_TRUE(mail->editing());
 
     clearField(find<QLineEdit>(mail, "draftTile"));
@@ -221,7 +220,7 @@ TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndRefusalsKeepTheStoredCho
     pressReturn(arrange->field());
     EXPECT_EQ(configText(), before);
     ASSERT_NE(banner(), nullptr);
-    EXPECT_EQ(banner()->text(), "Could not read hotkey .");
+    EXPECT_EQ(banner()->textLabel()->text(), "Could not read hotkey .");
     EXPECT_EQ(arrange->field()->text(), "");  // the rejected text stays
 
     HotkeyDraft* leader = page->general(SettingsRules::GeneralChord::leader);
@@ -248,7 +247,7 @@ TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndRefusalsKeepTheStoredCho
     pressReturn(left->field());
     EXPECT_EQ(configText(), kept);
     ASSERT_NE(banner(), nullptr);
-    EXPECT_EQ(banner()->kind(), kit::StatusLine::Kind::err);
+    EXPECT_EQ(banner()->kind(), StatusLine::Kind::err);
 }
 
 TEST_F(SettingsViewTest, AddingAnAppHotkeyNeedsBothFieldsAndEmptiesThem) {
@@ -266,7 +265,7 @@ TEST_F(SettingsViewTest, AddingAnAppHotkeyNeedsBothFieldsAndEmptiesThem) {
     EXPECT_EQ(chord->text(), "");
     EXPECT_EQ(target->text(), "");
     ASSERT_NE(banner(), nullptr);
-    EXPECT_EQ(banner()->kind(), kit::StatusLine::Kind::ok);
+    EXPECT_EQ(banner()->kind(), StatusLine::Kind::ok);
     // The list above shows the new hotkey at once.
     EXPECT_NE(find<SavedShortcutList>(settings().page(), "savedShortcuts")->row("hotkey:ctrl+opt+e"), nullptr);
 }
@@ -324,7 +323,7 @@ TEST_F(SettingsViewTest, TilingControlsWriteOneSettingEach) {
 TEST_F(SettingsViewTest, AgentsTabStoresEveryKeystrokeAsSeparateArguments) {
     openSettings("", SettingsTab::agents);
     auto* command = find<QLineEdit>(settings().page(), "agentCommand");
-    auto* error = find<kit::StatusLine>(settings().page(), "agentError");
+    auto* error = find<StatusLine>(settings().page(), "agentError");
     EXPECT_TRUE(error->isVisibleTo(view.get()));  // the hotkey is on and no command is set
     typeInto(command, "claude \"big one\" x");
     EXPECT_THAT(configText(), HasSubstr("agent_command = [\"claude\", \"big one\", \"x\"]"));
@@ -397,15 +396,15 @@ TEST_F(SettingsViewTest, BannerBlocksShowTheToneAndTheAgentsTabHidesTheAgentProm
     model->setBanner("Set an agent command in Settings.");
     settle();
     ASSERT_NE(banner(), nullptr);
-    EXPECT_EQ(banner()->kind(), kit::StatusLine::Kind::err);
+    EXPECT_EQ(banner()->kind(), StatusLine::Kind::err);
     model->setSettingsTab(SettingsTab::agents);
     settle();
     EXPECT_EQ(banner(), nullptr);
     model->showSuccess("Done.");
     settle();
     ASSERT_NE(banner(), nullptr);
-    EXPECT_EQ(banner()->kind(), kit::StatusLine::Kind::ok);
-    EXPECT_EQ(banner()->text(), "Done.");
+    EXPECT_EQ(banner()->kind(), StatusLine::Kind::ok);
+    EXPECT_EQ(banner()->textLabel()->text(), "Done.");
 }
 
 }  // namespace
