@@ -2,6 +2,7 @@
 #include "ui/kit/Look.h"
 
 #include <QPalette>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace qb::ui::kit {
@@ -84,6 +85,14 @@ Label* caption(const QString& text) {
     auto* label = new Label(text, font(Style::caption), ThemeColor::mute);
     label->setWrapping(true);
     return label;
+}
+
+QVBoxLayout* labelled(const QString& title, QWidget* field) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    column->addWidget(new Label(title, font(Style::caption, QFont::DemiBold), ThemeColor::mute));
+    column->addWidget(field);
+    return column;
 }
 
 }  // namespace qb::ui::kit

@@ -14,6 +14,7 @@
 #include "core/look/Palette.h"
 #include "ui/chrome/ChromeLook.h"
 
+class QVBoxLayout;
 class QWidget;
 
 namespace qb::ui::kit {
@@ -47,5 +48,8 @@ private:
 
 // A muted caption under a heading, wrapping onto more lines.
 Label* caption(const QString& text);
+
+// A field with its title above it in the semibold caption style.
+QVBoxLayout* labelled(const QString& title, QWidget* field);
 
 }  // namespace qb::ui::kit

@@ -42,18 +42,6 @@ protected:
     }
 };
 
-namespace {
-
-QVBoxLayout* labelled(const QString& title, QWidget* field) {
-    auto* column = new QVBoxLayout;
-    column->setSpacing(6);
-    column->addWidget(new kit::Label(title, kit::font(kit::Style::caption, QFont::DemiBold), ThemeColor::mute));
-    column->addWidget(field);
-    return column;
-}
-
-}  // namespace
-
 NewAppView::NewAppView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setObjectName("newAppView");
     setMinimumSize(500, 540);
@@ -86,8 +74,8 @@ NewAppView::NewAppView(AppModel& model, QWidget* parent) : QWidget(parent), mode
     url_->setObjectName("address");
     name_ = new kit::TextField("Name", true);
     name_->setObjectName("name");
-    column->addLayout(labelled("Address", url_));
-    column->addLayout(labelled("Name", name_));
+    column->addLayout(kit::labelled("Address", url_));
+    column->addLayout(kit::labelled("Name", name_));
 
     auto* pair = new QHBoxLayout;
     pair->setSpacing(12);
@@ -95,12 +83,12 @@ NewAppView::NewAppView(AppModel& model, QWidget* parent) : QWidget(parent), mode
     hotkey_->setObjectName("hotkey");
     tile_ = new kit::TextField("left-half", true);
     tile_->setObjectName("tile");
-    auto* hotkeyColumn = labelled("Hotkey", hotkey_);
+    auto* hotkeyColumn = kit::labelled("Hotkey", hotkey_);
     hotkeyPreview_ = new KeycapRow({}, KeycapTint::blue, KeycapSize::small);
     hotkeyPreview_->setObjectName("hotkeyPreview");
     hotkeyColumn->addWidget(hotkeyPreview_);
     hotkeyColumn->addStretch(1);
-    auto* tileColumn = labelled("Tile", tile_);
+    auto* tileColumn = kit::labelled("Tile", tile_);
     tilePreview_ = new QWidget;
     tilePreview_->setObjectName("tilePreview");
     auto* tileRow = new QHBoxLayout(tilePreview_);

@@ -25,18 +25,6 @@ using look::ThemeColor;
 using kit::qs;
 using kit::str;
 
-namespace {
-
-QVBoxLayout* labelled(const QString& title, QWidget* field) {
-    auto* column = new QVBoxLayout;
-    column->setSpacing(6);
-    column->addWidget(new kit::Label(title, kit::font(kit::Style::caption, QFont::DemiBold), ThemeColor::mute));
-    column->addWidget(field);
-    return column;
-}
-
-}  // namespace
-
 AgentSettings::AgentSettings(AppModel& model, QWidget* parent)
     : kit::ScrollPage(12, QMargins(20, 20, 20, 20), parent), model_(model) {
     setObjectName("agentSettings");
@@ -80,8 +68,8 @@ AgentSettings::AgentSettings(AppModel& model, QWidget* parent)
     command_->setObjectName("agentCommand");
     terminal_ = new kit::TextField("com.apple.Terminal", true);
     terminal_->setObjectName("terminal");
-    fields->addLayout(labelled("Command", command_), 1);
-    fields->addLayout(labelled("Terminal bundle id", terminal_), 1);
+    fields->addLayout(kit::labelled("Command", command_), 1);
+    fields->addLayout(kit::labelled("Terminal bundle id", terminal_), 1);
     body->addLayout(fields);
     column()->addWidget(card);
 
