@@ -87,10 +87,12 @@ Label* caption(const QString& text) {
     return label;
 }
 
+Label* fieldTitle(const QString& text) { return new Label(text, font(Style::caption, QFont::DemiBold), ThemeColor::mute); }
+
 QVBoxLayout* labelled(const QString& title, QWidget* field) {
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
-    column->addWidget(new Label(title, font(Style::caption, QFont::DemiBold), ThemeColor::mute));
+    column->addWidget(fieldTitle(title));
     column->addWidget(field);
     return column;
 }

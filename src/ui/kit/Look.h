@@ -49,7 +49,9 @@ private:
 // A muted caption under a heading, wrapping onto more lines.
 Label* caption(const QString& text);
 
-// A field with its title above it in the semibold caption style.
+// A field's title: the caption style, semibold and muted ("Command", "Terminal").
+Label* fieldTitle(const QString& text);
+// A field with its title above it.
 QVBoxLayout* labelled(const QString& title, QWidget* field);
 
 }  // namespace qb::ui::kit

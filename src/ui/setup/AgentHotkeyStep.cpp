@@ -30,7 +30,7 @@ AgentHotkeyStep::AgentHotkeyStep(AppModel& model, AgentStepChoices& choices, QWi
     column->addWidget(chord_);
     column->addWidget(SetupText::lead("\u2303\u2325A opens your command in the terminal you choose, with the working "
                                       "directory set to ~/.config/quillbay."));
-    column->addWidget(SetupText::fieldTitle("Agent command"));
+    column->addWidget(kit::fieldTitle("Agent command"));
 
     if (!choices_.agents.empty()) {
         auto* card = new Card(this);
@@ -69,7 +69,7 @@ AgentHotkeyStep::AgentHotkeyStep(AppModel& model, AgentStepChoices& choices, QWi
             [this](const QString& text) { choices_.customCommand = kit::str(text); });
     column->addWidget(custom_);
 
-    column->addWidget(SetupText::fieldTitle("Terminal"));
+    column->addWidget(kit::fieldTitle("Terminal"));
     terminal_ = new QComboBox(this);
     terminal_->setObjectName("terminalPicker");
     terminal_->setAccessibleName("Terminal");

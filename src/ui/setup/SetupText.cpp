@@ -27,8 +27,4 @@ kit::Label* lead(const QString& text) {
     return label;
 }
 
-kit::Label* fieldTitle(const QString& text) {
-    return new kit::Label(text, kit::font(kit::Style::caption, QFont::DemiBold), look::ThemeColor::mute);
-}
-
 }  // namespace qb::ui::SetupText

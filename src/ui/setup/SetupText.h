@@ -13,7 +13,5 @@ kit::Label* eyebrow(int number);
 kit::Label* title(const QString& text);
 // A muted paragraph that wraps.
 kit::Label* lead(const QString& text);
-// A caption-style label, semibold and muted ("Agent command", "Terminal").
-kit::Label* fieldTitle(const QString& text);
 
 }  // namespace qb::ui::SetupText
