@@ -208,16 +208,9 @@ std::optional<LiveWindow> AccessibilityClient::frontWindow() {
 }
 
 void AccessibilityClient::setFrame(port::AxElement window, const Frame& frame, AxisWrite order) {
-    auto& access = ports_.accessibility;
-    const port::AxValue size = port::Size{std::max(frame.width, 1.0), std::max(frame.height, 1.0)};
-    const port::AxValue position = port::Point{frame.x, frame.y};
-    if (order == AxisWrite::sizeThenPosition) {
-        access.setAttribute(window, ax::size, size);
-        access.setAttribute(window, ax::position, position);
-        return;
-    }
-    access.setAttribute(window, ax::position, position);
-    access.setAttribute(window, ax::size, size);
+    ports_.accessibility.setFrame(window, port::Point{frame.x, frame.y},
+                                  port::Size{std::max(frame.width, 1.0), std::max(frame.height, 1.0)},
+                                  order == AxisWrite::sizeThenPosition);
 }
 
 double AccessibilityClient::primaryHeight() { return ports_.screens.flipHeight(); }

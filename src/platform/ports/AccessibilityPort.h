@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/ports/AxNames.h"
 #include "platform/ports/AxValue.h"
 
 namespace qb::port {
@@ -24,6 +25,15 @@ public:
     virtual AxError copyAttribute(AxElement element, std::string_view name, AxValue& out) = 0;
     virtual AxError setAttribute(AxElement element, std::string_view name, const AxValue& value) = 0;
     virtual AxError performAction(AxElement element, std::string_view action) = 0;
+
+    // A window's position and size together. By default two writes, "AXSize" first when
+    // `sizeFirst`, else "AXPosition" first, the second made even when the first failed; the
+    // first error is returned. A backend that can move and resize in one step does so.
+    virtual AxError setFrame(AxElement window, Point position, Size size, bool sizeFirst) {
+        const AxError first = sizeFirst ? setAttribute(window, ax::size, size) : setAttribute(window, ax::position, position);
+        const AxError second = sizeFirst ? setAttribute(window, ax::position, position) : setAttribute(window, ax::size, size);
+        return first != AxError::success ? first : second;
+    }
 
     // The owning process of an element; nullopt when it cannot tell (system-wide, gone).
     virtual std::optional<std::int32_t> pid(AxElement element) = 0;

@@ -120,10 +120,8 @@ AxError X11Accessibility::readWindow(const X11Window& window, std::string_view n
 
 std::vector<std::shared_ptr<const X11Window>> X11Accessibility::windowsOf(std::int32_t pid) {
     std::vector<std::shared_ptr<const X11Window>> out;
-    X11WindowCache& cache = connection_.windows();
-    for (xcb_window_t id : cache.frontToBack()) {
-        auto window = cache.window(id);
-        if (window && window->pid == pid) out.push_back(std::move(window));
+    for (const auto& window : *connection_.windows().stackedWindows()) {
+        if (window->pid == pid) out.push_back(window);
     }
     return out;
 }
@@ -174,7 +172,7 @@ AxError X11Accessibility::readApplication(std::int32_t pid, std::string_view nam
 AxError X11Accessibility::setAttribute(port::AxElement element, std::string_view name, const AxValue& value) {
     switch (X11Elements::kindOf(element)) {
         case Kind::window: {
-            auto window = connection_.windows().window(X11Elements::idOf(element));
+            auto window = connection_.windows().windowForWrite(X11Elements::idOf(element));
             if (!window) return AxError::invalidElement;
             return writeWindow(*window, name, value);
         }
@@ -196,40 +194,8 @@ AxError X11Accessibility::writeWindow(const X11Window& window, std::string_view 
     if (position || size) {
         if (position && !std::holds_alternative<port::Point>(value)) return AxError::illegalArgument;
         if (size && !std::holds_alternative<port::Size>(value)) return AxError::illegalArgument;
-        const X11Window* current = &window;
-        std::optional<X11Window> restored;
-        // Managers ignore geometry requests of maximized windows, and a maximized window may
-        // wear thinner decorations: clear the state and take the extents it has afterwards.
-        if (window.hasState(atoms.stateMaximizedVert) || window.hasState(atoms.stateMaximizedHorz)) {
-            restored = unmaximize(window);
-            if (!restored) return AxError::invalidElement;
-            current = &*restored;
-        }
-        // A client-side decorated window's shadow lies outside what the user sees, so the
-        // window reaches that far beyond the frame asked for.
-        const FrameExtents& shadow = current->gtkExtents;
-        if (position) {
-            const auto& point = std::get<port::Point>(value);
-            // With NorthWest gravity the manager places the frame's outer corner at x, y.
-            X11Windows::sendRootMessage(connection_, window.id, atoms.moveResizeWindow,
-                                        northWest | hasX | hasY | sourcePager, coordinate(point.x - shadow.left),
-                                        coordinate(point.y - shadow.top), 0, 0);
-        } else {
-            const auto& target = std::get<port::Size>(value);
-            const FrameExtents& e = current->extents;
-            const double width = std::max(1.0, target.width - e.left - e.right + shadow.left + shadow.right);
-            const double height = std::max(1.0, target.height - e.top - e.bottom + shadow.top + shadow.bottom);
-            X11Windows::sendRootMessage(connection_, window.id, atoms.moveResizeWindow,
-                                        northWest | hasWidth | hasHeight | sourcePager, 0, 0,
-                                        coordinate(width), coordinate(height));
-        }
-        // The next read asks the server; unmaximizing changed more than the frame.
-        if (restored) {
-            connection_.windows().invalidate(window.id);
-        } else {
-            connection_.windows().invalidateGeometry(window.id);
-        }
-        return AxError::success;
+        if (position) return moveResize(window, std::get<port::Point>(value), std::nullopt);
+        return moveResize(window, std::nullopt, std::get<port::Size>(value));
     }
     const bool minimized = name == port::ax::minimized;
     const bool fullScreen = name == port::ax::fullScreen;
@@ -249,6 +215,54 @@ AxError X11Accessibility::writeWindow(const X11Window& window, std::string_view 
         X11Windows::activate(connection_, window.id);
     }
     connection_.windows().invalidate(window.id);
+    return AxError::success;
+}
+
+AxError X11Accessibility::setFrame(port::AxElement element, port::Point position, port::Size size, bool sizeFirst) {
+    if (X11Elements::kindOf(element) != Kind::window) return AccessibilityPort::setFrame(element, position, size, sizeFirst);
+    // Position and size travel in one request: the manager moves and resizes at once, so the
+    // order that keeps a window on screen between two writes does not arise.
+    auto window = connection_.windows().windowForWrite(X11Elements::idOf(element));
+    if (!window) return AxError::invalidElement;
+    return moveResize(*window, position, size);
+}
+
+AxError X11Accessibility::moveResize(const X11Window& window, std::optional<port::Point> position,
+                                     std::optional<port::Size> size) {
+    const X11Atoms& atoms = connection_.atoms();
+    const X11Window* current = &window;
+    std::optional<X11Window> restored;
+    // Managers ignore geometry requests of maximized windows, and a maximized window may
+    // wear thinner decorations: clear the state and take the extents it has afterwards.
+    if (window.hasState(atoms.stateMaximizedVert) || window.hasState(atoms.stateMaximizedHorz)) {
+        restored = unmaximize(window);
+        if (!restored) return AxError::invalidElement;
+        current = &*restored;
+    }
+    // A client-side decorated window's shadow lies outside what the user sees, so the
+    // window reaches that far beyond the frame asked for.
+    const FrameExtents& shadow = current->gtkExtents;
+    std::uint32_t flags = northWest | sourcePager;
+    std::uint32_t x = 0, y = 0, width = 0, height = 0;
+    if (position) {
+        // With NorthWest gravity the manager places the frame's outer corner at x, y.
+        flags |= hasX | hasY;
+        x = coordinate(position->x - shadow.left);
+        y = coordinate(position->y - shadow.top);
+    }
+    if (size) {
+        const FrameExtents& e = current->extents;
+        flags |= hasWidth | hasHeight;
+        width = coordinate(std::max(1.0, size->width - e.left - e.right + shadow.left + shadow.right));
+        height = coordinate(std::max(1.0, size->height - e.top - e.bottom + shadow.top + shadow.bottom));
+    }
+    X11Windows::sendRootMessage(connection_, window.id, atoms.moveResizeWindow, flags, x, y, width, height);
+    // The next read asks the server; unmaximizing changed more than the frame.
+    if (restored) {
+        connection_.windows().invalidate(window.id);
+    } else {
+        connection_.windows().invalidateGeometry(window.id);
+    }
     return AxError::success;
 }
 

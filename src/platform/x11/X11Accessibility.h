@@ -33,6 +33,8 @@ public:
     // (bool). Sent to the window manager and not awaited: a read right after a write may still
     // see the old value.
     port::AxError setAttribute(port::AxElement element, std::string_view name, const port::AxValue& value) override;
+    // One _NET_MOVERESIZE_WINDOW for a window; other elements as the port does it.
+    port::AxError setFrame(port::AxElement element, port::Point position, port::Size size, bool sizeFirst) override;
 
     // "AXRaise" on a window (focus and raise), "AXPress" on its close button.
     port::AxError performAction(port::AxElement element, std::string_view action) override;
@@ -44,6 +46,9 @@ private:
     port::AxError readWindow(const X11Window& window, std::string_view name, port::AxValue& out);
     port::AxError readApplication(std::int32_t pid, std::string_view name, port::AxValue& out);
     port::AxError writeWindow(const X11Window& window, std::string_view name, const port::AxValue& value);
+    // Asks the manager for the frame's position, size or both in one request.
+    port::AxError moveResize(const X11Window& window, std::optional<port::Point> position,
+                             std::optional<port::Size> size);
     // Clears both maximized states and waits (bounded) until the manager has; the window as
     // it is then, nullopt when it vanished.
     std::optional<X11Window> unmaximize(const X11Window& window);

@@ -29,7 +29,26 @@ port::Rect intersection(const port::Rect& a, const port::Rect& b) {
 
 }  // namespace
 
-std::vector<X11Screens::Monitor> X11Screens::monitors() {
+X11Screens::Layout& X11Screens::current() {
+    X11WindowCache& cache = connection_.windows();
+    cache.sync();
+    const std::uint64_t generation = cache.screenGeneration();
+    if (layout_.generation == generation) return layout_;
+    Layout fresh;
+    fresh.generation = generation;
+    fresh.monitors = readMonitors();
+    fresh.rootWidth = connection_.screen()->width_in_pixels;
+    fresh.rootHeight = connection_.screen()->height_in_pixels;
+    X11ErrorTrap trap(connection_.xcb(), connection_.log(), "read root size");
+    if (auto root = trap.reply(xcb_get_geometry_reply, xcb_get_geometry(connection_.xcb(), connection_.root()))) {
+        fresh.rootWidth = root->width;
+        fresh.rootHeight = root->height;
+    }
+    layout_ = std::move(fresh);
+    return layout_;
+}
+
+std::vector<X11Screens::Monitor> X11Screens::readMonitors() {
     std::vector<Monitor> out;
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection_.xcb(), &xcb_randr_id);
     if (randr && randr->present) {
@@ -89,10 +108,7 @@ double X11Screens::flipHeightOf(const std::vector<Monitor>& monitors, double roo
 std::vector<X11Screens::Strut> X11Screens::struts() {
     const X11Atoms& atoms = connection_.atoms();
     std::vector<Strut> out;
-    // The docks' struts come from the window cache, after one round trip so that every change
-    // the server made before the call is seen.
     X11WindowCache& cache = connection_.windows();
-    cache.sync();
     for (xcb_window_t client : cache.clients()) {
         auto strut = cache.property(client, atoms.strutPartial, XCB_ATOM_CARDINAL);
         if (!strut || strut->size() < 12) {
@@ -113,12 +129,12 @@ std::vector<X11Screens::Strut> X11Screens::struts() {
 
 std::optional<port::Rect> X11Screens::workArea() {
     const X11Atoms& atoms = connection_.atoms();
-    auto workarea = X11Windows::cardinals(connection_, connection_.root(), atoms.workarea, XCB_ATOM_CARDINAL);
+    X11WindowCache& cache = connection_.windows();
+    auto workarea = cache.rootCardinals(atoms.workarea, XCB_ATOM_CARDINAL);
     if (!workarea || workarea->size() < 4) return std::nullopt;
     std::size_t desktop = 0;
-    if (auto current = X11Windows::cardinals(connection_, connection_.root(), atoms.currentDesktop, XCB_ATOM_CARDINAL);
-        current && !current->empty() && (static_cast<std::size_t>((*current)[0]) + 1) * 4 <= workarea->size()) {
-        desktop = (*current)[0];
+    if (auto current = cache.currentDesktop(); current && (static_cast<std::size_t>(*current) + 1) * 4 <= workarea->size()) {
+        desktop = *current;
     }
     const auto* w = workarea->data() + desktop * 4;
     return port::Rect{double(w[0]), double(w[1]), double(w[2]), double(w[3])};
@@ -152,17 +168,19 @@ port::Rect X11Screens::strutArea(const port::Rect& monitor, const std::vector<St
     return {left, top, right - left, bottom - top};
 }
 
+std::optional<double> X11Screens::keptRefreshOf(std::uint32_t output) {
+    if (const auto it = layout_.refresh.find(output); it != layout_.refresh.end()) return it->second;
+    const auto rate = refreshOf(output);
+    layout_.refresh.emplace(output, rate);
+    return rate;
+}
+
 std::vector<port::ScreenInfo> X11Screens::screens() {
-    std::vector<Monitor> list = monitors();
+    const std::lock_guard guard(lock_);
+    const Layout& layout = current();
+    const std::vector<Monitor>& list = layout.monitors;
     if (list.empty()) return {};
-    double rootWidth = connection_.screen()->width_in_pixels, rootHeight = connection_.screen()->height_in_pixels;
-    {
-        X11ErrorTrap trap(connection_.xcb(), connection_.log(), "read root size");
-        if (auto root = trap.reply(xcb_get_geometry_reply, xcb_get_geometry(connection_.xcb(), connection_.root()))) {
-            rootWidth = root->width;
-            rootHeight = root->height;
-        }
-    }
+    const double rootWidth = layout.rootWidth, rootHeight = layout.rootHeight;
     const double flip = flipHeightOf(list, rootHeight);
     auto flipped = [flip](const port::Rect& r) { return port::Rect{r.x, flip - r.y - r.height, r.width, r.height}; };
     // Read once for every monitor: each read is a request per client window.
@@ -179,14 +197,15 @@ std::vector<port::ScreenInfo> X11Screens::screens() {
         info.id = {m.name};
         info.frame = flipped(m.frame);
         info.visibleFrame = flipped(visibleArea(m.frame));
-        if (m.output != XCB_NONE) info.refreshHz = refreshOf(m.output).value_or(60);
+        if (m.output != XCB_NONE) info.refreshHz = keptRefreshOf(m.output).value_or(60);
         out.push_back(info);
     }
     return out;
 }
 
 std::optional<port::ScreenId> X11Screens::mainScreen() {
-    std::vector<Monitor> list = monitors();
+    const std::lock_guard guard(lock_);
+    const std::vector<Monitor>& list = current().monitors;
     if (list.empty()) return std::nullopt;
     if (auto active = connection_.windows().activeWindow()) {
         if (auto window = connection_.windows().window(*active)) {
@@ -212,8 +231,8 @@ std::optional<port::ScreenId> X11Screens::mainScreen() {
 }
 
 double X11Screens::flipHeight() {
-    std::vector<Monitor> list = monitors();
-    return flipHeightOf(list, connection_.screen()->height_in_pixels);
+    const std::lock_guard guard(lock_);
+    return flipHeightOf(current().monitors, connection_.screen()->height_in_pixels);
 }
 
 }  // namespace qb::x11

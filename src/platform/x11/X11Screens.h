@@ -1,9 +1,15 @@
 // Screens from RandR 1.5 monitors, in the bottom-left space of the screen port: the flip
 // height is the height of the monitor at origin 0,0 (the root's height when none is there).
+// The monitors, the root's size and the refresh rates are kept until the window cache's
+// screen generation moves on; the docks' struts and the work area come from the window
+// cache. Each answer starts with the cache's sync, so it sees every change made before it.
+// Thread-safe.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -42,8 +48,21 @@ private:
     // of each edge's span.
     using Strut = std::array<std::uint32_t, 12>;
 
-    std::vector<Monitor> monitors();
-    // The struts of the clients that reserve an edge, the older whole-edge form widened.
+    // What is kept between answers: the monitors (nothing read yet while `generation` is
+    // empty), the root's size and the refresh rates read so far.
+    struct Layout {
+        std::optional<std::uint64_t> generation;
+        std::vector<Monitor> monitors;
+        double rootWidth = 0, rootHeight = 0;
+        std::map<std::uint32_t, std::optional<double>> refresh;
+    };
+
+    // After the cache's sync: the kept layout, read again when the screens may have changed.
+    // Call with lock_ held.
+    Layout& current();
+    std::vector<Monitor> readMonitors();
+    // The struts of the clients that reserve an edge, the older whole-edge form widened; from
+    // the cache as current() synced it.
     std::vector<Strut> struts();
     // _NET_WORKAREA of the current desktop, top-left; nullopt when unset.
     std::optional<port::Rect> workArea();
@@ -53,9 +72,13 @@ private:
                                 double rootHeight);
     // The refresh rate of the output's current mode; nullopt when unknown.
     std::optional<double> refreshOf(std::uint32_t output);
+    // refreshOf, kept in the layout. Call with lock_ held.
+    std::optional<double> keptRefreshOf(std::uint32_t output);
     static double flipHeightOf(const std::vector<Monitor>& monitors, double rootHeight);
 
     X11Connection& connection_;
+    std::mutex lock_;
+    Layout layout_;
 };
 
 }  // namespace qb::x11

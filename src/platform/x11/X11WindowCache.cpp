@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <iterator>
 
+#include <xcb/randr.h>
+
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Reply.h"
@@ -15,8 +17,21 @@ namespace qb::x11 {
 
 X11WindowCache::X11WindowCache(const std::string& displayName, port::LogPort& log)
     : connection_(std::make_unique<X11Connection>(displayName.empty() ? nullptr : displayName.c_str(), log)) {
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection_->xcb(), connection_->root(), XCB_CW_EVENT_MASK, &mask);
+    xcb_connection_t* c = connection_->xcb();
+    // StructureNotify: the server announces a changed monitor set with a ConfigureNotify of
+    // the root.
+    const std::uint32_t mask =
+        XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, connection_->root(), XCB_CW_EVENT_MASK, &mask);
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    if (randr && randr->present) {
+        // The version first: the server sends the notifications of the version a client knows.
+        std::free(xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+        xcb_randr_select_input(c, connection_->root(),
+                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                                   XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+        randrEvents_ = randr->first_event;
+    }
     connection_->flush();
 }
 
@@ -35,7 +50,20 @@ void X11WindowCache::pump(bool read) {
 void X11WindowCache::handle(const xcb_generic_event_t& event) {
     const xcb_window_t root = connection_->root();
     const X11Atoms& atoms = connection_->atoms();
-    switch (event.response_type & 0x7F) {
+    const std::uint8_t type = event.response_type & 0x7F;
+    if (randrEvents_ != 0 &&
+        (type == randrEvents_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == randrEvents_ + XCB_RANDR_NOTIFY)) {
+        ++screenGeneration_;
+        return;
+    }
+    switch (type) {
+        case XCB_PROPERTY_NOTIFY:
+        case XCB_CONFIGURE_NOTIFY:
+        case XCB_REPARENT_NOTIFY:
+        case XCB_DESTROY_NOTIFY: ++changes_; break;
+        default: break;
+    }
+    switch (type) {
         case XCB_PROPERTY_NOTIFY: {
             const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
             if (e.window == root) {
@@ -53,6 +81,7 @@ void X11WindowCache::handle(const xcb_generic_event_t& event) {
             return;
         }
         case XCB_CONFIGURE_NOTIFY:
+            if (reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == root) ++screenGeneration_;
             changedGeometry(reinterpret_cast<const xcb_configure_notify_event_t&>(event).window);
             return;
         case XCB_REPARENT_NOTIFY: {
@@ -137,6 +166,10 @@ void X11WindowCache::sync() {
 std::shared_ptr<const X11Window> X11WindowCache::window(xcb_window_t id) {
     const std::lock_guard guard(lock_);
     pump();
+    return windowLocked(id);
+}
+
+std::shared_ptr<const X11Window> X11WindowCache::windowLocked(xcb_window_t id) {
     Entry& e = entry(id);
     if (!e.properties) {
         auto read = X11Window::read(*connection_, id);
@@ -161,6 +194,16 @@ std::shared_ptr<const X11Window> X11WindowCache::window(xcb_window_t id) {
         if (e.frame != XCB_NONE) clientOfFrame_[e.frame] = id;
     }
     return e.window;
+}
+
+std::shared_ptr<const X11Window> X11WindowCache::windowForWrite(xcb_window_t id) {
+    {
+        const std::lock_guard guard(lock_);
+        pump();
+        Entry& e = entry(id);
+        if (e.properties) return e.window;
+    }
+    return window(id);
 }
 
 std::optional<std::vector<std::uint32_t>> X11WindowCache::property(xcb_window_t id, xcb_atom_t property,
@@ -192,6 +235,29 @@ std::vector<xcb_window_t> X11WindowCache::clients() {
 
 std::optional<std::vector<xcb_window_t>> X11WindowCache::stackedFrontToBack() {
     const std::lock_guard guard(lock_);
+    return stackedLocked();
+}
+
+std::shared_ptr<const X11WindowCache::WindowList> X11WindowCache::stackedWindows() {
+    const std::lock_guard guard(lock_);
+    pump();
+    if (stacked_ && stackedAt_ == changes_) return stacked_;
+    // Counted before the reads: whatever they leave queued is taken in by a later pump and
+    // moves the count on.
+    const std::uint64_t at = changes_;
+    auto list = std::make_shared<WindowList>();
+    if (const auto ids = stackedLocked()) {
+        list->reserve(ids->size());
+        for (xcb_window_t id : *ids) {
+            if (auto window = windowLocked(id)) list->push_back(std::move(window));
+        }
+    }
+    stacked_ = std::move(list);
+    stackedAt_ = at;
+    return stacked_;
+}
+
+std::optional<std::vector<xcb_window_t>> X11WindowCache::stackedLocked() {
     auto list = rootProperty(connection_->atoms().clientListStacking, XCB_ATOM_WINDOW);
     // Some managers publish the stacking list only once they first restack.
     if (!list) list = rootProperty(connection_->atoms().clientList, XCB_ATOM_WINDOW);
@@ -215,8 +281,20 @@ std::optional<std::uint32_t> X11WindowCache::currentDesktop() {
     return (*current)[0];
 }
 
+std::optional<std::vector<std::uint32_t>> X11WindowCache::rootCardinals(xcb_atom_t property, xcb_atom_t type) {
+    const std::lock_guard guard(lock_);
+    return rootProperty(property, type);
+}
+
+std::uint64_t X11WindowCache::screenGeneration() {
+    const std::lock_guard guard(lock_);
+    pump();
+    return screenGeneration_;
+}
+
 void X11WindowCache::invalidate(xcb_window_t id) {
     const std::lock_guard guard(lock_);
+    ++changes_;
     if (const auto it = entries_.find(id); it != entries_.end()) {
         it->second.properties = false;
         it->second.cardinals.clear();
@@ -225,6 +303,7 @@ void X11WindowCache::invalidate(xcb_window_t id) {
 
 void X11WindowCache::invalidateGeometry(xcb_window_t id) {
     const std::lock_guard guard(lock_);
+    ++changes_;
     if (const auto it = entries_.find(id); it != entries_.end()) it->second.geometry = false;
 }
 

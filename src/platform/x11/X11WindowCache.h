@@ -8,7 +8,9 @@
 //    again; on the root: the root property goes;
 //  - ConfigureNotify of the client or of its frame (the top-level window a reparenting manager
 //    put it in; SubstructureNotify on the root): its geometry is read again;
-//  - ReparentNotify: the frame is looked up again; DestroyNotify: the window is forgotten.
+//  - ReparentNotify: the frame is looked up again; DestroyNotify: the window is forgotten;
+//  - RandR's notifications and a ConfigureNotify of the root (a monitor set, a mode or the
+//    root's size changed): the screen generation moves on.
 // Reads and events travel on that one connection, so a reply already reflects every change
 // whose event comes before it. Every answer first takes in the events already queued, and
 // the events waiting on the socket unless it was read less than a millisecond before (a read
@@ -57,6 +59,15 @@ public:
     // null when the window is gone. The record is shared and never changes.
     std::shared_ptr<const X11Window> window(xcb_window_t id);
 
+    // window() of each window of stackedFrontToBack() that is not gone, front to back. Kept
+    // as one list until anything it holds may have changed.
+    using WindowList = std::vector<std::shared_ptr<const X11Window>>;
+    std::shared_ptr<const WindowList> stackedWindows();
+
+    // window(), but a frame that changed since it was read is not read again: for a writer,
+    // which needs the window's state and decorations, not where it is.
+    std::shared_ptr<const X11Window> windowForWrite(xcb_window_t id);
+
     // X11Windows::cardinals of a client window's property, kept per window and property.
     std::optional<std::vector<std::uint32_t>> property(xcb_window_t id, xcb_atom_t property, xcb_atom_t type);
 
@@ -69,6 +80,14 @@ public:
     std::optional<std::vector<xcb_window_t>> stackedFrontToBack();
     std::optional<xcb_window_t> activeWindow();
     std::optional<std::uint32_t> currentDesktop();
+
+    // X11Windows::cardinals of a property of the root, kept until a PropertyNotify.
+    std::optional<std::vector<std::uint32_t>> rootCardinals(xcb_atom_t property, xcb_atom_t type);
+
+    // A number that changes whenever the monitors, their modes or the root's size may have:
+    // a RandR notification or a ConfigureNotify of the root. Equal numbers on either side of
+    // a sync() mean the screens read before are still current.
+    std::uint64_t screenGeneration();
 
     // The window's next read goes to the server (after a write to it); invalidateGeometry
     // only for its frame (after a move or a resize).
@@ -94,6 +113,8 @@ private:
     void changedGeometry(xcb_window_t window);
     void forget(xcb_window_t window);
     Entry& entry(xcb_window_t id);
+    std::shared_ptr<const X11Window> windowLocked(xcb_window_t id);
+    std::optional<std::vector<xcb_window_t>> stackedLocked();
     xcb_window_t topLevel(xcb_window_t id);
     std::optional<port::Rect> readClientFrame(xcb_window_t id);
     std::optional<std::vector<std::uint32_t>> rootProperty(xcb_atom_t property, xcb_atom_t type);
@@ -104,6 +125,13 @@ private:
     std::unordered_map<xcb_window_t, xcb_window_t> clientOfFrame_;
     std::map<xcb_atom_t, std::optional<std::vector<std::uint32_t>>> root_;
     std::chrono::steady_clock::time_point lastRead_{};
+    std::uint64_t screenGeneration_ = 0;
+    // Counts what may have changed a kept window or the stacking list: the list below was
+    // built at `stackedAt_`.
+    std::uint64_t changes_ = 0;
+    std::uint64_t stackedAt_ = 0;
+    std::shared_ptr<const WindowList> stacked_;
+    std::uint8_t randrEvents_ = 0;  // RandR's first event code; 0 without RandR
 };
 
 }  // namespace qb::x11

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "X11Fixture.h"
+#include "platform/x11/X11WindowCache.h"
 
 namespace qb::x11test {
 namespace {
@@ -160,6 +161,43 @@ TEST_F(X11AccessibilityTest, FrameWritesLandOnTheOuterFrame) {
     }
 }
 
+// A whole frame is one request to the manager, whichever order is asked for and whatever
+// state the window is in; our own write reads nothing back first.
+TEST_F(X11AccessibilityTest, WholeFrameWriteIsOneRequestAndLands) {
+    struct Case {
+        std::vector<std::string> arguments;
+        port::Rect target;
+        bool sizeFirst;
+    };
+    const std::vector<Case> cases = {
+        {{"--geometry", "300x200+50+60"}, {200, 150, 640, 480}, false},
+        {{"--geometry", "800x600+50+60"}, {1400, 40, 500, 300}, true},
+        {{"--state", "MAXIMIZED_VERT", "--state", "MAXIMIZED_HORZ"}, {300, 200, 500, 400}, false},
+    };
+    auto& access = desktop().accessibility();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.x);
+        Client& client = openClient(c.arguments);
+        const bool maximized = c.arguments.front() == "--state";
+        auto* main = connection().xcb();
+        auto* kept = connection().windows().connection().xcb();
+        connection().windows().sync();
+        ASSERT_TRUE(connection().windows().window(client.window));
+        const std::uint32_t mainBefore = xcb_no_operation(main).sequence;
+        const std::uint32_t keptBefore = xcb_no_operation(kept).sequence;
+        ASSERT_EQ(access.setFrame(client.element(), c.target.origin(), c.target.size(), c.sizeFirst), AxError::success);
+        if (!maximized) {
+            EXPECT_EQ(xcb_no_operation(main).sequence - mainBefore - 1, 1u);
+            EXPECT_EQ(xcb_no_operation(kept).sequence - keptBefore - 1, 0u);
+        }
+        EXPECT_TRUE(waitUntil([&] {
+            auto frame = frameOf(client);
+            return frame && within(*frame, c.target, 1);
+        })) << "frame " << frameOf(client)->x << "," << frameOf(client)->y << " " << frameOf(client)->width << "x"
+            << frameOf(client)->height;
+    }
+}
+
 // A client-side decorated window draws a shadow inside its own area and announces it in
 // _GTK_FRAME_EXTENTS; the frame read and written is the visible part.
 TEST_F(X11AccessibilityTest, ClientSideShadowIsLeftOutOfTheFrame) {
@@ -193,6 +231,11 @@ TEST_F(X11AccessibilityTest, ClientSideShadowIsLeftOutOfTheFrame) {
     EXPECT_TRUE(waitUntil([&] { return within(visible(clientArea()), target, 0); }))
         << "client " << clientArea().x << "," << clientArea().y << " " << clientArea().width << "x" << clientArea().height;
     EXPECT_EQ(frameOf(client), target);
+    // The same in one write.
+    const port::Rect next{300, 250, 500, 300};
+    ASSERT_EQ(access.setFrame(client.element(), next.origin(), next.size(), true), AxError::success);
+    EXPECT_TRUE(waitUntil([&] { return within(visible(clientArea()), next, 0); }))
+        << "client " << clientArea().x << "," << clientArea().y << " " << clientArea().width << "x" << clientArea().height;
 }
 
 TEST_F(X11AccessibilityTest, MaximizedWindowIsUnmaximizedBeforeAMove) {

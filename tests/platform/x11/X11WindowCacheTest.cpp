@@ -3,6 +3,7 @@
 // our own sends the next read to the server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -52,6 +53,7 @@ TEST_F(X11WindowCacheTest, AtRestAListingCostsItsRoundTripAndNothingMore) {
     const auto listing = [&] {
         cache().sync();
         for (xcb_window_t id : cache().frontToBack()) cache().window(id);
+        cache().stackedWindows();
         cache().clients();
         cache().activeWindow();
         cache().window(first.window);
@@ -61,6 +63,8 @@ TEST_F(X11WindowCacheTest, AtRestAListingCostsItsRoundTripAndNothingMore) {
     ASSERT_TRUE(waitUntil([&] { return requestsDuring(listing) == 1; }));
     EXPECT_EQ(requestsDuring(listing), 1);
     EXPECT_EQ(requestsDuring(listing), 1);
+    // The kept list is the same list while nothing changed.
+    EXPECT_EQ(cache().stackedWindows(), cache().stackedWindows());
     // The ports read through it: the window list asks for nothing but its sync either, once
     // it has read the current desktop.
     desktop().windowServer().windowList(true, true);
@@ -84,6 +88,15 @@ TEST_F(X11WindowCacheTest, ChangesMadeBehindItsBackAreSeenAfterASync) {
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->outerFrame(), x11::X11Window::read(connection(), client.window)->outerFrame());
     EXPECT_EQ(moved->title, "Before");
+    // The kept front-to-back list holds the moved window, not the record it was built with.
+    const auto inList = [&]() -> std::shared_ptr<const x11::X11Window> {
+        for (const auto& window : *cache().stackedWindows()) {
+            if (window->id == client.window) return window;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(inList());
+    EXPECT_EQ(inList()->outerFrame(), moved->outerFrame());
 
     // A new title set by someone else.
     const std::string title = "After";
@@ -93,6 +106,8 @@ TEST_F(X11WindowCacheTest, ChangesMadeBehindItsBackAreSeenAfterASync) {
     cache().sync();
     EXPECT_EQ(cache().window(client.window)->title, "After");
     EXPECT_EQ(cache().window(client.window)->outerFrame(), moved->outerFrame());
+    ASSERT_TRUE(inList());
+    EXPECT_EQ(inList()->title, "After");
 }
 
 TEST_F(X11WindowCacheTest, OurOwnWriteSendsTheNextReadToTheServer) {
@@ -117,6 +132,11 @@ TEST_F(X11WindowCacheTest, AVanishedWindowReadsAsGone) {
     const xcb_window_t window = client.window;
     cache().sync();
     ASSERT_TRUE(cache().window(window));
+    const auto listed = [&] {
+        const auto list = cache().stackedWindows();
+        return std::any_of(list->begin(), list->end(), [&](const auto& w) { return w->id == window; });
+    };
+    ASSERT_TRUE(waitUntil(listed));
     ASSERT_TRUE(cache().property(window, connection().atoms().frameExtents, XCB_ATOM_CARDINAL));
 
     xcb_destroy_window(connection().xcb(), window);
@@ -124,11 +144,14 @@ TEST_F(X11WindowCacheTest, AVanishedWindowReadsAsGone) {
     cache().sync();
     EXPECT_FALSE(cache().window(window));
     EXPECT_FALSE(cache().property(window, connection().atoms().frameExtents, XCB_ATOM_CARDINAL));
+    EXPECT_FALSE(listed());
     port::AxValue value;
     EXPECT_EQ(desktop().accessibility().copyAttribute(client.element(), port::ax::position, value),
               port::AxError::invalidElement);
     EXPECT_EQ(desktop().accessibility().setAttribute(client.element(), port::ax::position,
                                                      port::AxValue{port::Point{10, 10}}),
+              port::AxError::invalidElement);
+    EXPECT_EQ(desktop().accessibility().setFrame(client.element(), {10, 10}, {300, 200}, false),
               port::AxError::invalidElement);
     ASSERT_TRUE(waitUntil([&] {
         auto rows = desktop().windowServer().windowList(false, true);
