@@ -77,6 +77,7 @@ void X11WindowCache::handle(const xcb_generic_event_t& event) {
             const auto it = entries_.find(e.window);
             if (it == entries_.end()) return;
             it->second.properties = false;
+            publish(e.window, nullptr);
             std::erase_if(it->second.cardinals, [&](const auto& item) { return item.first.first == e.atom; });
             return;
         }
@@ -109,6 +110,7 @@ void X11WindowCache::forget(xcb_window_t window) {
     if (const auto it = entries_.find(window); it != entries_.end()) {
         if (it->second.frame != XCB_NONE && it->second.frame != window) clientOfFrame_.erase(it->second.frame);
         entries_.erase(it);
+        publish(window, nullptr);
     }
     // A destroyed frame: its client is elsewhere now, or gone too.
     if (const auto frame = clientOfFrame_.find(window); frame != clientOfFrame_.end()) {
@@ -174,6 +176,7 @@ std::shared_ptr<const X11Window> X11WindowCache::windowLocked(xcb_window_t id) {
     if (!e.properties) {
         auto read = X11Window::read(*connection_, id);
         e.window = read ? std::make_shared<const X11Window>(std::move(*read)) : nullptr;
+        publish(id, e.window);
         e.properties = true;
         e.geometry = true;
     } else if (!e.geometry) {
@@ -183,8 +186,10 @@ std::shared_ptr<const X11Window> X11WindowCache::windowLocked(xcb_window_t id) {
                 auto moved = std::make_shared<X11Window>(*e.window);
                 moved->clientFrame = *frame;
                 e.window = std::move(moved);
+                publish(id, e.window);
             } else {
                 e.window.reset();
+                publish(id, nullptr);
             }
         }
         e.geometry = true;
@@ -198,12 +203,28 @@ std::shared_ptr<const X11Window> X11WindowCache::windowLocked(xcb_window_t id) {
 
 std::shared_ptr<const X11Window> X11WindowCache::windowForWrite(xcb_window_t id) {
     {
-        const std::lock_guard guard(lock_);
-        pump();
-        Entry& e = entry(id);
-        if (e.properties) return e.window;
+        std::unique_lock guard(lock_, std::try_to_lock);
+        if (guard.owns_lock()) {
+            pump();
+            Entry& e = entry(id);
+            if (e.properties) return e.window;
+        } else {
+            // Another thread is reading, perhaps waiting on the server: a record whose
+            // properties no event has called into question yet serves the writer meanwhile.
+            const std::lock_guard published(publishedLock_);
+            if (const auto it = published_.find(id); it != published_.end()) return it->second;
+        }
     }
     return window(id);
+}
+
+void X11WindowCache::publish(xcb_window_t id, std::shared_ptr<const X11Window> record) {
+    const std::lock_guard guard(publishedLock_);
+    if (record) {
+        published_[id] = std::move(record);
+    } else {
+        published_.erase(id);
+    }
 }
 
 std::optional<std::vector<std::uint32_t>> X11WindowCache::property(xcb_window_t id, xcb_atom_t property,
@@ -298,6 +319,7 @@ void X11WindowCache::invalidate(xcb_window_t id) {
     if (const auto it = entries_.find(id); it != entries_.end()) {
         it->second.properties = false;
         it->second.cardinals.clear();
+        publish(id, nullptr);
     }
 }
 

@@ -65,7 +65,9 @@ public:
     std::shared_ptr<const WindowList> stackedWindows();
 
     // window(), but a frame that changed since it was read is not read again: for a writer,
-    // which needs the window's state and decorations, not where it is.
+    // which needs the window's state and decorations, not where it is. While another thread
+    // holds the cache (a read waiting on the server), the last record whose properties no
+    // event has called into question since, without waiting.
     std::shared_ptr<const X11Window> windowForWrite(xcb_window_t id);
 
     // X11Windows::cardinals of a client window's property, kept per window and property.
@@ -115,6 +117,8 @@ private:
     Entry& entry(xcb_window_t id);
     std::shared_ptr<const X11Window> windowLocked(xcb_window_t id);
     std::optional<std::vector<xcb_window_t>> stackedLocked();
+    // Keeps the record for windowForWrite; null: none (properties to be read again, gone).
+    void publish(xcb_window_t id, std::shared_ptr<const X11Window> record);
     xcb_window_t topLevel(xcb_window_t id);
     std::optional<port::Rect> readClientFrame(xcb_window_t id);
     std::optional<std::vector<std::uint32_t>> rootProperty(xcb_atom_t property, xcb_atom_t type);
@@ -131,6 +135,10 @@ private:
     std::uint64_t changes_ = 0;
     std::uint64_t stackedAt_ = 0;
     std::shared_ptr<const WindowList> stacked_;
+    // The records of windows whose properties are current, behind a lock of their own that is
+    // never held across a request.
+    std::mutex publishedLock_;
+    std::unordered_map<xcb_window_t, std::shared_ptr<const X11Window>> published_;
     std::uint8_t randrEvents_ = 0;  // RandR's first event code; 0 without RandR
 };
 
