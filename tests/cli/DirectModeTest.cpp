@@ -107,6 +107,10 @@ TEST_F(DirectModeTest, JsonPutsTheSortedObjectOnStandardOutputAndTheMessageOnSta
     // An empty message still ends its line.
     writeFile(path("empty.toml"), "");
     EXPECT_EQ(run({"--config", path("empty.toml"), "config", "show"}), ok("\n"));
+    // config show prints the text as writers leave it: line ends, spacing and quotes normalised.
+    writeFile(path("crlf.toml"), "# note\r\n[general]\r\ntile_gap=8\r\n\"leader_key\" = \"\"\r");
+    EXPECT_EQ(run({"--config", path("crlf.toml"), "config", "show"}),
+              ok("# note\n[general]\ntile_gap = 8\nleader_key = \"\"\n\n"));
 }
 
 TEST_F(DirectModeTest, StandardOutputIsWrittenBeforeStandardError) {
@@ -241,6 +245,7 @@ TEST_F(DirectModeTest, UnreadableAndUnwritableFilesEndWithStatusTwo) {
     const ToolResult syntax = run({"--config", broken, "app", "list"});
     EXPECT_EQ(syntax.exitCode, 2);
     EXPECT_TRUE(syntax.stderr.starts_with("Config line 2")) << syntax.stderr;
+    EXPECT_EQ(run({"--config", broken, "config", "show"}), failed(2, "Config line 2: A table header is missing ].\n"));
     EXPECT_EQ(readFile(broken), "version = 1\n[apps\n");
 
     // A path below a plain file reads as "no file yet" but cannot be written.

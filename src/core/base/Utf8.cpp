@@ -2,6 +2,9 @@
 // so every program repairs the same bytes the same way.
 #include "core/base/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace qb::Utf8 {
 
 namespace {
@@ -49,6 +52,15 @@ Decoded decode(std::string_view text, std::size_t offset) {
 
 bool isValid(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
+        // ASCII, which most text is, goes eight bytes at a time.
+        if (i + 8 <= text.size()) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
             continue;

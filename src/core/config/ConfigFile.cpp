@@ -58,9 +58,13 @@ ConfigFile ConfigFile::makeDefault() noexcept {
 
 std::string ConfigFile::text() const { return document.render(); }
 
-std::optional<ConfigFile> ConfigFile::read(const std::string& path) {
+namespace {
+
+// The bytes of the file at `path`, or nothing when no file exists there; throws as
+// ConfigFile::read.
+std::optional<std::string> readBytes(const std::string& path) {
     std::error_code error;
-    const auto bytes = RegularFile::read(path, error);
+    auto bytes = RegularFile::read(path, error);
     if (!bytes) {
         const bool missing = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
         // A link whose file is missing is no missing file: writing the default through it
@@ -69,12 +73,27 @@ std::optional<ConfigFile> ConfigFile::read(const std::string& path) {
         throw unreadable(path);
     }
     if (!Utf8::isValid(*bytes)) throw unreadable(path);
+    return bytes;
+}
+
+}  // namespace
+
+std::optional<ConfigFile> ConfigFile::read(const std::string& path) {
+    const auto bytes = readBytes(path);
+    if (!bytes) return std::nullopt;
     return ConfigFile(std::string_view(*bytes));
 }
 
 ConfigFile ConfigFile::load(const std::string& path) {
     auto file = read(path);
     return file ? std::move(*file) : makeDefault();
+}
+
+std::string ConfigFile::loadText(const std::string& path) {
+    const auto bytes = readBytes(path);
+    if (!bytes) return makeDefault().text();
+    if (bytes->find('\r') == std::string::npos) return TOMLDocument::renderParsed(*bytes);
+    return TOMLDocument::renderParsed(withLineFeeds(*bytes));
 }
 
 ConfigFile ConfigFile::loadOrCreate(const std::string& path) {

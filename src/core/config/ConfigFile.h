@@ -63,6 +63,9 @@ struct ConfigFile {
     // written). Throws as `read`.
     static ConfigFile load(const std::string& path);
 
+    // load(path).text(), rendered while reading without keeping a document. Throws as `read`.
+    static std::string loadText(const std::string& path);
+
     // The file at `path`; when there is none, the default document, written to `path`. A failed
     // write of that new file is ignored (the next save creates it). Throws as `read`.
     static ConfigFile loadOrCreate(const std::string& path);

@@ -102,6 +102,26 @@ void TOMLDocument::removeTable(const TOMLPath& path) {
 
 std::string TOMLDocument::render() const { return renderTOML(nodes); }
 
+std::string TOMLDocument::renderParsed(std::string_view text) {
+    std::string out;
+    // Normal forms rarely grow a line; the slack also leaves room for a caller's line feed.
+    out.reserve(text.size() + text.size() / 16 + 16);
+    TOMLParser parser(text);
+    TOMLNode node;
+    TOMLPath inForce;
+    while (true) {
+        // Most lines of a file that writers made are already in normal form: they are copied.
+        if (const std::size_t length = verbatimAssignmentLength(parser.remaining())) {
+            out.append(parser.remaining().substr(0, length));
+            parser.skipLine(length);
+            continue;
+        }
+        if (!parser.next(node)) break;
+        appendTOMLNode(out, node, inForce);
+    }
+    return out;
+}
+
 void TOMLDocument::ensureTable(const TOMLPath& path) {
     if (path.empty()) return;
     if (std::any_of(nodes.begin(), nodes.end(), [&](const TOMLNode& node) { return isHeader(node, path); })) return;

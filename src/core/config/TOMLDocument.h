@@ -42,6 +42,10 @@ struct TOMLDocument {
     // The document as text (renderTOML).
     std::string render() const;
 
+    // parse(text).render(), rendered statement by statement without keeping the nodes: the
+    // cost of showing a file is little more than reading it. Throws as parse.
+    static std::string renderParsed(std::string_view text);
+
     friend bool operator==(const TOMLDocument&, const TOMLDocument&) = default;
 
 private:

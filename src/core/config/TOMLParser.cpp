@@ -66,32 +66,37 @@ std::vector<TOMLNode> TOMLParser::parse() {
     std::vector<TOMLNode> nodes;
     // A node per line at most: growing the list would move every node made so far.
     nodes.reserve(static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) + 1);
-    std::string pending;
-    while (true) {
+    TOMLNode node;
+    while (next(node)) nodes.push_back(std::move(node));
+    return nodes;
+}
+
+bool TOMLParser::next(TOMLNode& node) {
+    // Blank and comment lines in a row make one raw node, verbatim.
+    const std::size_t rawStart = pos_;
+    while (!atEnd()) {
         const std::size_t lineStart = pos_;
         skipSpaces();
-        if (atEnd() || peek() == '\n' || peek() == '#') {
-            // A blank or comment line goes whole into the pending raw text.
-            const std::size_t feed = text_.find('\n', pos_);
-            const std::size_t end = feed == std::string_view::npos ? text_.size() : feed + 1;
-            pending.append(text_.substr(lineStart, end - lineStart));
-            if (feed != std::string_view::npos) ++line_;
-            pos_ = end;
-            if (atEnd()) break;
-            continue;
+        if (!atEnd() && peek() != '\n' && peek() != '#') {
+            pos_ = lineStart;
+            break;
         }
-        if (!pending.empty()) {
-            nodes.emplace_back(TOMLRaw{std::move(pending)});
-            pending.clear();
-        }
-        if (peek() == '[') {
-            readHeader(nodes);
-        } else {
-            readAssignment(nodes);
-        }
+        const std::size_t feed = text_.find('\n', pos_);
+        if (feed != std::string_view::npos) ++line_;
+        pos_ = feed == std::string_view::npos ? text_.size() : feed + 1;
     }
-    if (!pending.empty()) nodes.emplace_back(TOMLRaw{std::move(pending)});
-    return nodes;
+    if (pos_ > rawStart) {
+        node = TOMLRaw{std::string(text_.substr(rawStart, pos_ - rawStart))};
+        return true;
+    }
+    if (atEnd()) return false;
+    skipSpaces();
+    if (peek() == '[') {
+        readHeader(node);
+    } else {
+        readAssignment(node);
+    }
+    return true;
 }
 
 void TOMLParser::skipSpaces() {
@@ -114,25 +119,25 @@ void TOMLParser::skipTrivia() {
     }
 }
 
-void TOMLParser::readHeader(std::vector<TOMLNode>& nodes) {
+void TOMLParser::readHeader(TOMLNode& node) {
     ++pos_;
     if (peek() == '[') fail("Quillbay's config does not use array tables.");
-    TOMLPath path = readKeyPath();
+    readKeyPath(keyPath_);
     if (peek() != ']') fail("A table header is missing ].");
     ++pos_;
     std::string trailing = readEndOfLine();
-    table_ = path;
-    nodes.emplace_back(TOMLHeader{std::move(path), std::move(trailing)});
+    table_ = keyPath_;
+    node = TOMLHeader{keyPath_, std::move(trailing)};
 }
 
-void TOMLParser::readAssignment(std::vector<TOMLNode>& nodes) {
-    TOMLPath path = readKeyPath();
+void TOMLParser::readAssignment(TOMLNode& node) {
+    readKeyPath(keyPath_);
     skipSpaces();
     if (peek() != '=') {
         std::string joined;
-        for (std::size_t i = 0; i < path.size(); ++i) {
+        for (std::size_t i = 0; i < keyPath_.size(); ++i) {
             if (i > 0) joined += '.';
-            joined += path[i];
+            joined += keyPath_[i];
         }
         fail("Expected = after " + joined + ".");
     }
@@ -140,9 +145,15 @@ void TOMLParser::readAssignment(std::vector<TOMLNode>& nodes) {
     skipSpaces();
     TOMLValue value = readValue();
     std::string trailing = readEndOfLine();
-    TOMLPath table = table_;
-    table.insert(table.end(), path.begin(), path.end() - 1);
-    nodes.emplace_back(TOMLKey{std::move(table), std::move(path.back()), std::move(value), std::move(trailing)});
+    // A node that already holds a key is filled in place: its buffers are reused when the
+    // caller reads statement by statement.
+    auto* entry = std::get_if<TOMLKey>(&node);
+    if (entry == nullptr) entry = &node.emplace<TOMLKey>();
+    entry->table.assign(table_.begin(), table_.end());
+    entry->table.insert(entry->table.end(), keyPath_.begin(), keyPath_.end() - 1);
+    entry->key = std::move(keyPath_.back());
+    entry->value = std::move(value);
+    entry->trailing = std::move(trailing);
 }
 
 std::string TOMLParser::readEndOfLine() {
@@ -162,15 +173,15 @@ std::string TOMLParser::readEndOfLine() {
     return comment;
 }
 
-TOMLPath TOMLParser::readKeyPath() {
-    TOMLPath path;
+void TOMLParser::readKeyPath(TOMLPath& path) {
+    path.clear();
     path.push_back(readKey());
     while (true) {
         const std::size_t afterKey = pos_;
         skipSpaces();
         if (peek() != '.') {
             pos_ = afterKey;
-            return path;
+            return;
         }
         ++pos_;
         skipSpaces();
@@ -230,17 +241,21 @@ std::string TOMLParser::readBasicString() {
     ++pos_;
     std::string out;
     while (true) {
+        // Runs without an escape are taken whole.
+        const std::size_t end = TOMLText::plainRunEnd(text_, pos_);
+        out.append(text_.data() + pos_, end - pos_);
+        pos_ = end;
         if (atEnd() || peek() == '\n') fail("A string is missing its closing quote.");
-        const char c = peek();
-        if (c == '"') {
+        if (peek() == '"') {
             ++pos_;
             return out;
         }
-        if (c == '\\') {
+        if (peek() == '\\') {
             readEscape(out);
             continue;
         }
-        out += c;
+        // Other control characters (a tab, say) are part of the text.
+        out += peek();
         ++pos_;
     }
 }

@@ -26,6 +26,19 @@ public:
     // included); nothing is returned then.
     std::vector<TOMLNode> parse();
 
+    // The next node into `node`, or false at the end of the text (`node` is then unchanged).
+    // A key node is filled in place, so a caller that reads statement by statement with one
+    // node reuses its buffers. Throws as parse.
+    bool next(TOMLNode& node);
+
+    // The text not read yet, and a step past a whole line of it (line feed included) that the
+    // caller handled itself.
+    std::string_view remaining() const { return text_.substr(pos_); }
+    void skipLine(std::size_t length) {
+        pos_ += length;
+        ++line_;
+    }
+
 private:
     bool atEnd() const { return pos_ >= text_.size(); }
     char peek() const { return atEnd() ? '\0' : text_[pos_]; }
@@ -33,10 +46,10 @@ private:
 
     void skipSpaces();
     void skipTrivia();
-    void readHeader(std::vector<TOMLNode>& nodes);
-    void readAssignment(std::vector<TOMLNode>& nodes);
+    void readHeader(TOMLNode& node);
+    void readAssignment(TOMLNode& node);
     std::string readEndOfLine();
-    TOMLPath readKeyPath();
+    void readKeyPath(TOMLPath& path);
     std::string readKey();
     TOMLValue readValue();
     std::string readBasicString();
@@ -52,6 +65,7 @@ private:
     long line_ = 1;
     int nesting_ = 0;
     TOMLPath table_;
+    TOMLPath keyPath_;  // the key path being read, kept to reuse its storage
 };
 
 }  // namespace qb

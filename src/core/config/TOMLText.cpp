@@ -1,6 +1,10 @@
 // Unicode classes for bare keys and numbers, through ICU's character properties.
 #include "core/config/TOMLText.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 #include "core/base/Icu.h"
 #include "core/base/Utf8.h"
 
@@ -27,11 +31,50 @@ bool isNumber(char32_t scalar) { return (categoryMask(scalar) & U_GC_N_MASK) != 
 
 bool isMark(char32_t scalar) { return (categoryMask(scalar) & U_GC_M_MASK) != 0; }
 
+namespace {
+
+// ASCII characters of a bare key, by byte.
+constexpr auto bareKeyBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 'a'; c <= 'z'; ++c) table[static_cast<std::size_t>(c)] = true;
+    for (int c = 'A'; c <= 'Z'; ++c) table[static_cast<std::size_t>(c)] = true;
+    for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = true;
+    table['_'] = true;
+    table['-'] = true;
+    return table;
+}();
+
+constexpr std::uint64_t everyByte(unsigned char c) { return 0x0101010101010101ULL * c; }
+constexpr std::uint64_t highBits = everyByte(0x80);
+
+// True when some byte of the word is zero (exact for the word as a whole).
+constexpr bool hasZeroByte(std::uint64_t word) { return ((word - everyByte(1)) & ~word & highBits) != 0; }
+
+bool isRunStop(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
+
+}  // namespace
+
+bool isBareKeyByte(char c) { return bareKeyBytes[static_cast<unsigned char>(c)]; }
+
+std::size_t plainRunEnd(std::string_view text, std::size_t offset) {
+    std::size_t at = offset;
+    // Eight bytes at a time while none of them can stop the run.
+    while (at + 8 <= text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        const bool control = ((word - everyByte(0x20)) & ~word & highBits) != 0;
+        if (control || hasZeroByte(word ^ everyByte('"')) || hasZeroByte(word ^ everyByte('\\'))) break;
+        at += 8;
+    }
+    while (at < text.size() && !isRunStop(text[at])) ++at;
+    return at;
+}
+
 std::size_t bareKeyLength(std::string_view text, std::size_t offset) {
     std::size_t at = offset;
     while (at < text.size()) {
         const char c = text[at];
-        if (c == '_' || c == '-' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+        if (isBareKeyByte(c)) {
             ++at;
             continue;
         }

@@ -15,12 +15,20 @@ bool isNumber(char32_t scalar);
 // True for a combining mark (general category M), which joins the character before it.
 bool isMark(char32_t scalar);
 
+// True for an ASCII character allowed in a bare key: a letter, a digit, "_" or "-".
+bool isBareKeyByte(char c);
+
 // Length in bytes of the bare-key run that starts at `offset`: letters, number characters,
 // "_" and "-", with combining marks that follow them.
 std::size_t bareKeyLength(std::string_view text, std::size_t offset);
 
 // True when the text is not empty and is one bare-key run.
 bool isBareKey(std::string_view text);
+
+// The first offset at or after `offset` whose byte is a quotation mark, a backslash or a
+// control character (below 0x20), or the text's size: the end of a run that a basic string
+// holds and writes as it is.
+std::size_t plainRunEnd(std::string_view text, std::size_t offset);
 
 // Trims spaces, tabs and other space separators at both ends.
 // Not UnicodeText::trimmed: line breaks are not TOML white space, so a comment keeps them.

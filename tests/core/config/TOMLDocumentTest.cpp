@@ -14,7 +14,13 @@
 namespace qb {
 namespace {
 
-std::string roundTrip(const std::string& text) { return TOMLDocument::parse(text).render(); }
+// The document's text, which rendering while reading (lines in normal form copied, the rest
+// read and written) must give too.
+std::string roundTrip(const std::string& text) {
+    const std::string rendered = TOMLDocument::parse(text).render();
+    EXPECT_EQ(TOMLDocument::renderParsed(text), rendered) << text;
+    return rendered;
+}
 
 std::string edited(const std::string& text, void (*edit)(TOMLDocument&)) {
     auto document = TOMLDocument::parse(text);
@@ -70,13 +76,16 @@ TEST(TOMLDocumentRead, SyntaxErrorsNameTheLineAndTheProblem) {
          "Config line 1: Arrays and inline tables nest more than 128 levels deep."},
     };
     for (const auto& c : cases) {
-        try {
-            TOMLDocument::parse(c.text);
-            ADD_FAILURE() << "no error for: " << c.text;
-        } catch (const QuillbayError& error) {
-            EXPECT_EQ(error.message, c.message) << c.text;
-            EXPECT_EQ(error.code, "config");
-            EXPECT_EQ(error.exitCode, 2);
+        for (const auto& read : {+[](const std::string& text) { TOMLDocument::parse(text); },
+                                 +[](const std::string& text) { TOMLDocument::renderParsed(text); }}) {
+            try {
+                read(c.text);
+                ADD_FAILURE() << "no error for: " << c.text;
+            } catch (const QuillbayError& error) {
+                EXPECT_EQ(error.message, c.message) << c.text;
+                EXPECT_EQ(error.code, "config");
+                EXPECT_EQ(error.exitCode, 2);
+            }
         }
     }
 }
@@ -164,6 +173,42 @@ TEST(TOMLDocumentWrite, StatementsAreNormalisedAndCommentsKept) {
     for (const auto& [input, output] : cases) {
         EXPECT_EQ(roundTrip(input), output) << input;
         EXPECT_EQ(roundTrip(output), output) << output;
+    }
+}
+
+TEST(TOMLDocumentWrite, LinesCopiedWhileRenderingAreOnlyThoseInNormalForm) {
+    // Each input next to the text the document writes for it: the copied lines must be
+    // exactly the ones that come out unchanged.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a = \"x\"\nb = true\nc = false\nd = -12\ne = 0\nf = []\n\"g+h\" = \"\"\n\"\" = 1\n",
+         "a = \"x\"\nb = true\nc = false\nd = -12\ne = 0\nf = []\n\"g+h\" = \"\"\n\"\" = 1\n"},
+        // Quotes a bare key does not need, bare Unicode keys, signs and zeros the writer drops.
+        {"\"abc\" = 1\n\"caf\u00e9\" = 2\na = -0\nb = 007\nc = 1234567890123456789\n",
+         "abc = 1\ncaf\u00e9 = 2\na = 0\nb = 7\nc = 1234567890123456789\n"},
+        // Tabs, escapes, multi-line strings, spacing and comments are written anew.
+        {"a = \"t\tb\"\nb = \"q\\\"\"\nc = \"\"\"\nx\"\"\"\nd  = 1\ne = 1 # c\nf = 1 \ng = [ ]\n",
+         "a = \"t\\tb\"\nb = \"q\\\"\"\nc = \"x\"\nd = 1\ne = 1 # c\nf = 1\ng = []\n"},
+        // A last line without its line feed gets one; dotted keys keep their prefix; a line
+        // after a header in force keeps no prefix.
+        {"[t]\na.b = \"x\"\nc = \"y\"", "[t]\na.b = \"x\"\nc = \"y\"\n"},
+        {"a = 1 b = \"x\"\n", "a = 1\nb = \"x\"\n"},
+        // Broken bytes (a text that did not come through the file reader) become U+FFFD.
+        {"a = \"x\xff\"\n\"k+\xfe\" = 1\n", "a = \"x\xef\xbf\xbd\"\n\"k+\xef\xbf\xbd\" = 1\n"},
+        {"a = truex\n", ""},
+    };
+    for (const auto& [input, output] : cases) {
+        if (output.empty()) {
+            EXPECT_THROW(TOMLDocument::renderParsed(input), QuillbayError) << input;
+            continue;
+        }
+        EXPECT_EQ(roundTrip(input), output) << input;
+    }
+    // Errors after copied lines still name their line.
+    try {
+        TOMLDocument::renderParsed("a = 1\nb = \"x\"\n[t]\nc = true\nd = ?\n");
+        ADD_FAILURE() << "no error";
+    } catch (const QuillbayError& error) {
+        EXPECT_EQ(error.message, "Config line 5: Unsupported value.");
     }
 }
 
