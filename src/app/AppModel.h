@@ -366,7 +366,7 @@ private:
     enum class DiskSync { current, adopted, failed };
     DiskSync syncBeforeWrite(std::string& error);
     // Writes `edited` and adopts it; false (with `error`) when the write failed.
-    bool writeDocument(const ConfigFile& edited, std::string& error);
+    bool writeDocument(ConfigFile edited, std::string& error);
     // Adopts `document` as the one in force: config, rules, chords and skills follow.
     void adopt(ConfigFile document);
     // The result rule: the banner shows a failed reply's message, else clears.

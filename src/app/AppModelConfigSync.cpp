@@ -90,8 +90,7 @@ void AppModel::loadDocument() {
     if (disk.missing) {
         file_ = ConfigFile::makeDefault();
         try {
-            file_.save(path);
-            diskText_ = file_.text();
+            diskText_ = file_.save(path);
         } catch (const std::exception&) {
             // The app runs on the default in memory; the next save creates the file.
         }
@@ -149,21 +148,20 @@ AppModel::DiskSync AppModel::syncBeforeWrite(std::string& error) {
     return DiskSync::adopted;
 }
 
-bool AppModel::writeDocument(const ConfigFile& edited, std::string& error) {
+bool AppModel::writeDocument(ConfigFile edited, std::string& error) {
     const std::string path = configPath();
     // The setup screens' probe mode is a rehearsal: the user's file stays as it is.
     if (options_.setupProbe) {
-        adopt(edited);
+        adopt(std::move(edited));
         return true;
     }
     try {
-        edited.save(path);
+        diskText_ = edited.save(path);
     } catch (const std::exception&) {
         error = "Could not write " + path + ".";
         return false;
     }
-    diskText_ = edited.text();
-    adopt(edited);
+    adopt(std::move(edited));
     return true;
 }
 
@@ -216,7 +214,7 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
             output = CommandRouter::run(invocation, working, context);
             continue;
         }
-        if (!writeDocument(working, error)) return reply(ExitCode::config, error);
+        if (!writeDocument(std::move(working), error)) return reply(ExitCode::config, error);
         return RPCResponse::fromOutput("", output);
     }
     return reply(ExitCode::config, "config.toml kept changing while Quillbay was saving it. Try again.");
@@ -253,9 +251,10 @@ bool AppModel::saveEdit(const std::function<void(ConfigFile&)>& edit) {
             return false;
         }
         ConfigFile working = file_;
+        const std::string before = file_.text();
         edit(working);
-        if (working.text() == file_.text()) return true;
-        if (!writeDocument(working, error)) {
+        if (working.text() == before) return true;
+        if (!writeDocument(std::move(working), error)) {
             setBanner(error);
             return false;
         }

@@ -107,7 +107,11 @@ ConfigFile ConfigFile::loadOrCreate(const std::string& path) {
     return file;
 }
 
-void ConfigFile::save(const std::string& path) const { AtomicFile::write(text(), path, configMode); }
+std::string ConfigFile::save(const std::string& path) const {
+    std::string written = text();
+    AtomicFile::write(written, path, configMode);
+    return written;
+}
 
 std::string_view ConfigFile::defaultText() {
     return "# Quillbay keeps your setup in this file and reloads it when you save.\n"

@@ -70,8 +70,9 @@ struct ConfigFile {
     // write of that new file is ignored (the next save creates it). Throws as `read`.
     static ConfigFile loadOrCreate(const std::string& path);
 
-    // Writes `text()` atomically with mode 0644. Throws std::filesystem::filesystem_error.
-    void save(const std::string& path) const;
+    // Writes `text()` atomically with mode 0644 and returns what it wrote. Throws
+    // std::filesystem::filesystem_error.
+    std::string save(const std::string& path) const;
 
     // Equal when the texts are equal.
     friend bool operator==(const ConfigFile& a, const ConfigFile& b) { return a.text() == b.text(); }
