@@ -60,10 +60,17 @@ void AppModel::toggleArrangeLayer() {
     }
     arrangeLayer_ = true;
     changed();
-    // The panel first, so it paints while the chords are grabbed; rebind() refreshes it with
-    // the tap's state after the apply (in probe mode rebind() does nothing).
-    showTileOverlay();
-    rebind();
+    // The panel is drawn first; the layer's key grabs and the rings follow once it is on
+    // screen, where rebind() shows it again with the tap's state (in probe mode rebind() does
+    // nothing and the overlay refreshes by itself).
+    overlay_.showPanelFirst(!hotkeys_.tap().running(), config_.general.tileGap,
+                            TileKeys::resolved(config_.general.tileHotkeys),
+                            [self = std::weak_ptr<AppModel*>(self_)] {
+                                if (auto alive = self.lock()) (*alive)->openInputMonitoringSettings();
+                            },
+                            [self = std::weak_ptr<AppModel*>(self_)] {
+                                if (auto alive = self.lock(); alive && (*alive)->arrangeLayer_) (*alive)->rebind();
+                            });
 }
 
 void AppModel::closeArrangeLayer() {

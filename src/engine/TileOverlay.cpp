@@ -39,8 +39,8 @@ TileOverlay::~TileOverlay() {
     }
 }
 
-void TileOverlay::show(bool fallback, double gap, std::vector<ResolvedTileChord> tileKeys,
-                       port::Task openInputMonitoring) {
+void TileOverlay::prepare(bool fallback, double gap, std::vector<ResolvedTileChord> tileKeys,
+                          port::Task openInputMonitoring) {
     setFallback(fallback);
     gap_ = gap;
     if (tileKeys_ != tileKeys) {
@@ -48,12 +48,37 @@ void TileOverlay::show(bool fallback, double gap, std::vector<ResolvedTileChord>
         changed();
     }
     openInputMonitoring_ = std::move(openInputMonitoring);
-
-    port::OverlaySurface& panel = ensure(panel_, port::SurfaceKind::panel, panelCreatedSize);
+    ensure(panel_, port::SurfaceKind::panel, panelCreatedSize);
     placePanel(fallback_ ? fallbackPanelHeight : panelHeight);
-    panel.orderFront();
+}
+
+void TileOverlay::show(bool fallback, double gap, std::vector<ResolvedTileChord> tileKeys,
+                       port::Task openInputMonitoring) {
+    prepare(fallback, gap, std::move(tileKeys), std::move(openInputMonitoring));
+    panel_->orderFront();
     refresh();
     if (!timer_) timer_ = after(refreshInterval, true, &TileOverlay::refresh);
+}
+
+void TileOverlay::showPanelFirst(bool fallback, double gap, std::vector<ResolvedTileChord> tileKeys,
+                                 port::Task openInputMonitoring, port::Task then) {
+    prepare(fallback, gap, std::move(tileKeys), std::move(openInputMonitoring));
+    // The subtitle needs the focused window alone; the rings need every window, and wait.
+    if (ports_.accessibility.isProcessTrusted()) {
+        const std::optional<LiveWindow> focused = ax_.focusedWindow();
+        setText(subtitle_, focused ? subtitleFor(*focused) : "");
+    } else {
+        setText(subtitle_, "");
+    }
+    panel_->orderFront();
+    if (!timer_) timer_ = after(refreshInterval, true, &TileOverlay::refresh);
+    std::weak_ptr<TileOverlay*> weak = self_;
+    panel_->whenDrawn([weak, then = std::move(then)] {
+        std::uint64_t before = 0;
+        if (auto self = weak.lock()) before = (*self)->refreshes_;
+        if (then) then();
+        if (auto self = weak.lock(); self && (*self)->refreshes_ == before) (*self)->refresh();
+    });
 }
 
 void TileOverlay::hide() {
@@ -123,6 +148,7 @@ std::uint64_t TileOverlay::subscribe(Observer observer) {
 void TileOverlay::unsubscribe(std::uint64_t token) { observers_.erase(token); }
 
 void TileOverlay::refresh() {
+    ++refreshes_;
     if (!panel_ || !panel_->isVisible()) return;
 
     const bool running = tapRunning_ && tapRunning_();

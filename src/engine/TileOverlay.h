@@ -53,6 +53,12 @@ public:
     // refresh timer while shown (repeated shows never add a second one).
     void show(bool fallback, double gap, std::vector<ResolvedTileChord> tileKeys, port::Task openInputMonitoring);
 
+    // As show(), with the panel drawn first: it is ordered front with the focused window's
+    // subtitle, and the rings wait until the panel is on screen. Then `then` runs, and the
+    // overlay refreshes unless `then` has just shown it again.
+    void showPanelFirst(bool fallback, double gap, std::vector<ResolvedTileChord> tileKeys,
+                        port::Task openInputMonitoring, port::Task then);
+
     // Hides the panel and every ring, stops the refresh and empties the subtitle. The toasts,
     // `fallback` and `tileKeys` stay as they are.
     void hide();
@@ -91,6 +97,7 @@ public:
 private:
     using Surface = std::unique_ptr<port::OverlaySurface>;
 
+    void prepare(bool fallback, double gap, std::vector<ResolvedTileChord> tileKeys, port::Task openInputMonitoring);
     void refresh();
     void placePanel(double height);
     void updateRings(const std::vector<LiveWindow>& windows, const std::optional<LiveWindow>& focused);
@@ -117,6 +124,7 @@ private:
     std::vector<ResolvedTileChord> tileKeys_;
     port::Task openInputMonitoring_;
     double gap_ = 0;
+    std::uint64_t refreshes_ = 0;  // counts refresh() calls
 
     Surface panel_;
     Surface toastPanel_;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/ports/Geometry.h"
+#include "platform/ports/Task.h"
 
 namespace qb::port {
 
@@ -35,6 +36,12 @@ public:
     virtual void orderFront() = 0;
     virtual void orderOut() = 0;
     virtual bool isVisible() const = 0;
+
+    // Runs `task` on the main thread once the surface, ordered front, has been drawn on screen
+    // (at the latest after a short wait); at once where it is hidden or drawing is not seen.
+    virtual void whenDrawn(Task task) {
+        if (task) task();
+    }
 
     // Click-through: mouse events reach the windows below.
     virtual void setIgnoresMouseEvents(bool ignores) = 0;

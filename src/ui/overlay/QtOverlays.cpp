@@ -39,6 +39,8 @@ public:
     }
 
     OverlayView* view() const { return view_; }
+    // Told as the view is about to paint.
+    void setOnPaint(std::function<void()> onPaint) { onPaint_ = std::move(onPaint); }
 
     void reshape() {
         const QRegion shape = view_->shape().translated(view_->pos());
@@ -57,6 +59,7 @@ protected:
         if (watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::LayoutRequest)) {
             reshape();
         }
+        if (watched == view_ && event->type() == QEvent::Paint && onPaint_) onPaint_();
         return false;
     }
 
@@ -64,7 +67,11 @@ private:
     port::SurfaceKind kind_;
     OverlayView* view_;
     QRegion lastShape_;
+    std::function<void()> onPaint_;
 };
+
+// How long whenDrawn() waits for a paint that does not come (a window the server never exposes).
+constexpr int drawnWaitMs = 100;
 
 OverlayView* makeView(port::SurfaceKind kind, const OverlayModel& model) {
     switch (kind) {
@@ -93,11 +100,13 @@ public:
             window_ = new OverlayWindow(kind, makeView(kind, owner.model_));
         }
         place();
+        window_->setOnPaint([this] { painted(); });
     }
     ~QtOverlaySurface() override {
         auto& list = owner_.surfaces_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
         if (!window_) return;
+        window_->setOnPaint({});
         window_->hide();
         if (kind_ == port::SurfaceKind::ring && owner_.ringPool_.size() < 12) owner_.ringPool_.push_back(window_.data());
         else delete window_.data();
@@ -127,6 +136,7 @@ public:
         if (kind_ == port::SurfaceKind::ring && window_->isVisible() && !moved_) return;
         moved_ = false;
         window_->view()->refresh();
+        if (!window_->isVisible()) drawn_ = false;
         window_->show();
         window_->raise();
         if (kind_ == port::SurfaceKind::ring) owner_.raiseFloating();
@@ -135,6 +145,19 @@ public:
         if (window_) window_->hide();
     }
     bool isVisible() const override { return window_ && window_->isVisible(); }
+    // The tasks run from the loop once the paint that follows the show is done and flushed.
+    void whenDrawn(port::Task task) override {
+        if (!task) return;
+        if (!window_ || !window_->isVisible() || drawn_) {
+            task();
+            return;
+        }
+        drawnTasks_.push_back(std::move(task));
+        if (drawnTasks_.size() > 1) return;
+        QTimer::singleShot(drawnWaitMs, window_.data(), [this, alive = std::weak_ptr<bool>(alive_), round = ++drawnRound_] {
+            if (!alive.expired() && round == drawnRound_) runDrawnTasks();
+        });
+    }
     void setIgnoresMouseEvents(bool ignores) override {
         if (!window_ || window_->windowFlags().testFlag(Qt::WindowTransparentForInput) == ignores) return;
         const bool visible = window_->isVisible();
@@ -153,6 +176,26 @@ public:
     OverlayWindow* window() const { return window_; }
 
 private:
+    void painted() {
+        drawn_ = true;
+        if (drawnTasks_.empty() || drawnQueued_) return;
+        drawnQueued_ = true;
+        QTimer::singleShot(0, window_.data(), [this, alive = std::weak_ptr<bool>(alive_)] {
+            if (!alive.expired()) runDrawnTasks();
+        });
+    }
+    void runDrawnTasks() {
+        drawnQueued_ = false;
+        ++drawnRound_;  // the wait for these is over
+        auto tasks = std::move(drawnTasks_);
+        drawnTasks_.clear();
+        std::weak_ptr<bool> alive = alive_;
+        for (auto& task : tasks) {
+            if (alive.expired()) return;
+            task();
+        }
+    }
+
     // Bottom-left frame to the window's top-left geometry.
     void place() {
         if (!window_) return;
@@ -170,6 +213,11 @@ private:
     port::Rect frame_;
     QPointer<OverlayWindow> window_;
     bool moved_ = true;  // placed or restyled since it was last ordered front
+    bool drawn_ = false;  // painted since it was last shown
+    bool drawnQueued_ = false;
+    std::uint64_t drawnRound_ = 0;
+    std::vector<port::Task> drawnTasks_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // queued work checks it
 };
 
 QtOverlays::QtOverlays(port::ScreenPort& screens) : screens_(screens) {}

@@ -48,9 +48,13 @@ double cpuSeconds() {
 class PaintWatch : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (armed && event->type() == QEvent::Show && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->findChild<qb::ui::TileHud*>()) {
-            shownAt = Clock::now();
+        // The panel's window: the one whose direct child is the card (the views have no meta
+        // object of their own, so findChild would take any widget for one).
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            for (QObject* child : watched->children()) {
+                if (armed && dynamic_cast<qb::ui::TileHud*>(child)) shownAt = Clock::now();
+                if (dynamic_cast<qb::ui::RingView*>(child) && ++ringsShown == ringsWanted) ringsAt = Clock::now();
+            }
         }
         if (armed && event->type() == QEvent::Paint && dynamic_cast<qb::ui::TileHud*>(watched)) {
             armed = false;
@@ -60,6 +64,8 @@ public:
     }
     bool armed = false;
     Clock::time_point shownAt, paintedAt;
+    int ringsShown = 0, ringsWanted = 0;
+    Clock::time_point ringsAt;
 };
 
 double median(std::vector<double> v) {
@@ -142,11 +148,13 @@ int main(int argc, char** argv) {
             if (model.arrangeLayer() && watch.armed) layerOnAt = Clock::now();
         });
 
-        std::vector<double> toPaint, toShow, toLayer, toSubtitle;
+        std::vector<double> toPaint, toShow, toLayer, toSubtitle, toRings;
+        watch.ringsWanted = std::min(windows, static_cast<int>(qb::TileOverlay::maxRings));
         double cold = -1;
         for (int i = 0; i < rounds; ++i) {
             rig.pressChord("ctrl+opt+space");
             watch.armed = true;
+            watch.ringsShown = 0;
             subtitleArmed = true;
             const auto start = Clock::now();
             rig.releaseChord("ctrl+opt+space");
@@ -158,7 +166,13 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "round %d: the panel never painted\n", i);
                 return 1;
             }
+            // Headless surfaces have no windows to count: their rings come with the panel.
+            if (!headless && !rig.waitUntil([&] { return watch.ringsShown >= watch.ringsWanted; }, 5000)) {
+                std::fprintf(stderr, "round %d: the rings never showed\n", i);
+                return 1;
+            }
             (i == 0 ? cold : toPaint.emplace_back()) = ms(start, watch.paintedAt);
+            if (i > 0 && !headless) toRings.push_back(ms(start, watch.ringsAt));
             if (i > 0) toShow.push_back(ms(start, watch.shownAt));
             if (i > 0) toLayer.push_back(ms(start, layerOnAt));
             if (i > 0) toSubtitle.push_back(ms(start, subtitleAt));
@@ -201,6 +215,7 @@ int main(int argc, char** argv) {
         std::printf("  of which until the controller turned the layer on: median %.2f ms\n", median(toLayer));
         std::printf("  of which until the panel named the focused window: median %.2f ms\n", median(toSubtitle));
         std::printf("  of which until the panel is shown: median %.2f ms\n", median(toShow));
+        if (!headless) std::printf("then until every ring is shown (the layer's keys grabbed before): median %.2f ms  p90 %.2f ms\n", median(toRings), p90(toRings));
         std::printf("card paint alone: median %.2f ms\n", median(paint));
         std::printf("CPU with the layer on: %.2f ms per 0.6 s; off: %.2f ms per 0.6 s; per refresh: %.2f ms\n",
                     on * 1000 / periods, off * 1000 / periods, (on - off) * 1000 / periods);
