@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times the arrange layer's windows on a private Xvfb + openbox server: the chord's release to
-# the panel's first paint (cold and warm), the card's paint alone, and the CPU per 0.6-second
-# refresh with the windows ringed (the layer on against the layer off).
+# the panel's first paint (cold and warm) and on until every ring is up, the card's paint alone,
+# and the CPU per 0.6-second refresh with the windows ringed (the layer on against the layer off).
 #
 #   bench/overlay-bench.sh [BUILD_DIR] [ROUNDS] [WINDOWS]
 #

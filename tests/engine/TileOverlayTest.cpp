@@ -120,6 +120,34 @@ TEST_F(TileOverlayTest, HideTakesPanelAndRingsAwayAndStopsTheRefresh) {
     EXPECT_EQ(rings().size(), 4u);
 }
 
+TEST_F(TileOverlayTest, PanelFirstShowsThePanelAndSubtitleAndLeavesTheRingsUntilItIsDrawn) {
+    desktop.overlays.holdDrawing(true);
+    int thens = 0;
+    const auto panelFirst = [&](port::Task then) {
+        overlay.showPanelFirst(false, 0, TileKeys::resolved({}), {}, std::move(then));
+    };
+    panelFirst([&] { ++thens; });
+    EXPECT_TRUE(only(SurfaceKind::panel).visible);
+    EXPECT_EQ(only(SurfaceKind::panel).frame, (Rect{180, 28, 1080, 420}));
+    EXPECT_EQ(overlay.subtitle(), "notes.txt \u00B7 left-half");
+    EXPECT_TRUE(desktop.overlays.of(SurfaceKind::ring).empty());
+    EXPECT_EQ(thens, 0);
+
+    desktop.overlays.drawHeld();
+    EXPECT_EQ(thens, 1);
+    EXPECT_EQ(rings().size(), 4u);
+    EXPECT_EQ(desktop.mainLoop.liveTimerCount(), 1u);
+
+    // Closed before it was drawn: the work still runs, and shows nothing.
+    overlay.hide();
+    panelFirst([&] { ++thens; });
+    overlay.hide();
+    desktop.overlays.drawHeld();
+    EXPECT_EQ(thens, 2);
+    EXPECT_TRUE(rings().empty());
+    EXPECT_FALSE(only(SurfaceKind::panel).visible);
+}
+
 TEST_F(TileOverlayTest, FallbackFollowsTheTapAndResizesThePanel) {
     int changes = 0;
     const auto token = overlay.subscribe([&] { ++changes; });

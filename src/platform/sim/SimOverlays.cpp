@@ -3,11 +3,23 @@
 
 namespace qb::sim {
 
+class SimSurfaceAccess {
+public:
+    static void whenDrawn(SimOverlays& owner, bool visible, port::Task task) {
+        if (!task) return;
+        if (owner.holdDrawing_ && visible) {
+            owner.held_.push_back(std::move(task));
+        } else {
+            task();
+        }
+    }
+};
+
 namespace {
 
 class SimSurface : public port::OverlaySurface {
 public:
-    explicit SimSurface(std::shared_ptr<SurfaceRecord> record) : record_(std::move(record)) {}
+    SimSurface(SimOverlays& owner, std::shared_ptr<SurfaceRecord> record) : owner_(owner), record_(std::move(record)) {}
     ~SimSurface() override {
         record_->alive = false;
         record_->visible = false;
@@ -34,6 +46,7 @@ public:
     }
     void orderOut() override { record_->visible = false; }
     bool isVisible() const override { return record_->visible; }
+    void whenDrawn(port::Task task) override { SimSurfaceAccess::whenDrawn(owner_, record_->visible, std::move(task)); }
     void setIgnoresMouseEvents(bool ignores) override { record_->ignoresMouse = ignores; }
     void setRingFocused(bool focused) override {
         record_->ringFocused = focused;
@@ -41,6 +54,7 @@ public:
     }
 
 private:
+    SimOverlays& owner_;
     std::shared_ptr<SurfaceRecord> record_;
 };
 
@@ -52,7 +66,13 @@ std::unique_ptr<port::OverlaySurface> SimOverlays::createSurface(port::SurfaceKi
     record->kind = kind;
     record->frame = {0, 0, contentSize.width, contentSize.height};
     records_.push_back(record);
-    return std::make_unique<SimSurface>(std::move(record));
+    return std::make_unique<SimSurface>(*this, std::move(record));
+}
+
+void SimOverlays::drawHeld() {
+    auto tasks = std::move(held_);
+    held_.clear();
+    for (auto& task : tasks) task();
 }
 
 std::vector<SurfaceRecord> SimOverlays::all() const {

@@ -33,8 +33,16 @@ public:
     std::vector<SurfaceRecord> of(port::SurfaceKind kind, bool visibleOnly = false) const;
     std::optional<SurfaceRecord> find(port::SurfaceId id) const;
 
+    // Surfaces draw at once unless held: then whenDrawn() work on a visible surface waits for
+    // drawHeld().
+    void holdDrawing(bool hold) { holdDrawing_ = hold; }
+    void drawHeld();
+
 private:
+    friend class SimSurfaceAccess;
     std::vector<std::shared_ptr<SurfaceRecord>> records_;
+    bool holdDrawing_ = false;
+    std::vector<port::Task> held_;
     std::uint64_t nextId_ = 1;
 };
 
