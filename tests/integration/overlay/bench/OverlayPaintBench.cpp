@@ -1,8 +1,7 @@
 // The arrange layer's cost on the private X server: from the chord's key release (XTEST) to the
 // first paint of the panel card, cold (the windows are made) and warm (reused), and on until
-// every ring is shown; the card's
-// paint alone; and the CPU this process spends per 0.6-second panel refresh with N windows
-// ringed, as the CPU with the layer on less the CPU with it off over the same time. Not a test;
+// every ring is shown; the card's paint alone; and the CPU this process spends per 0.6-second
+// panel refresh with N windows ringed, as the CPU with the layer on less the CPU with it off over the same time. Not a test;
 // bench/overlay-bench.sh runs it.
 //
 //   qb_overlay_paint_bench [ROUNDS] [WINDOWS] [headless]     (defaults 30 and 10)
