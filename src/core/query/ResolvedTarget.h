@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 #include "core/config/QuillbayConfig.h"
@@ -34,5 +35,18 @@ struct ResolvedTarget {
 // ignoring case wins; otherwise a text with a "." and neither white space nor "/" is taken as
 // a bundle identifier; otherwise nothing. Never throws.
 std::optional<ResolvedTarget> resolveTarget(std::string_view text, const QuillbayConfig& config);
+
+// resolveTarget for many texts against one configuration, which must outlive it: the web apps'
+// names are folded once, so each text costs one lookup instead of a comparison with every app.
+class TargetResolver {
+public:
+    explicit TargetResolver(const QuillbayConfig& config);
+    std::optional<ResolvedTarget> resolve(std::string_view text) const;
+
+private:
+    const QuillbayConfig& config_;
+    bool indexed_ = false;  // every slug, name and bundle identifier is ASCII
+    std::unordered_map<std::string, std::size_t> first_;  // lowercased name -> first app with it
+};
 
 }  // namespace qb

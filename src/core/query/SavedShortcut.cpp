@@ -17,13 +17,14 @@ std::vector<SavedShortcut> savedShortcuts(const QuillbayConfig& config) {
         rows.push_back({"app:" + app.slug, SavedShortcutKind::webApp, spec.name, spec.url, spec.hotkey,
                         spec.bundleIdentifier, app.slug, spec.iconPath, spec.tile, spec.url});
     }
+    const TargetResolver targets(config);
     for (const NativeHotkey& hotkey : config.hotkeys) {
         SavedShortcut row;
         row.id = "hotkey:" + hotkey.chord;
         row.kind = SavedShortcutKind::appHotkey;
         row.hotkey = hotkey.chord;
         row.bundleIdentifier = hotkey.bundleIdentifier;
-        const std::optional<ResolvedTarget> target = resolveTarget(hotkey.bundleIdentifier, config);
+        const std::optional<ResolvedTarget> target = targets.resolve(hotkey.bundleIdentifier);
         if (const WebAppRecord* app = target ? target->webAppValue() : nullptr) {
             row.name = app->spec.name;
             row.detail = app->spec.url;

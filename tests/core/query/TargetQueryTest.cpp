@@ -40,11 +40,40 @@ TEST(ResolveTarget, WebAppsFirstThenDottedIdentifiers) {
         {"", std::nullopt},
         {"  ", std::nullopt},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(resolveTarget(text, config), expected) << text;
+    const TargetResolver resolver(config);
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(resolveTarget(text, config), expected) << text;
+        EXPECT_EQ(resolver.resolve(text), expected) << text;
+    }
 
     QuillbayConfig nameless;
     nameless.apps = {webApp("x", "", "")};
     EXPECT_EQ(resolveTarget("", nameless), std::nullopt);
+    EXPECT_EQ(TargetResolver(nameless).resolve(" "), std::nullopt);
+}
+
+// The resolver's lookup of ASCII names answers as the comparison with every app does: the first
+// app wins, whichever of its fields matched, and folding outside ASCII still applies.
+TEST(ResolveTarget, ResolverOfAsciiNamesAgreesWithTheComparison) {
+    QuillbayConfig config;
+    config.apps = {webApp("kelvin", "Docs", "app.quillbay.web.kelvin"), webApp("docs", "Chat", "app.quillbay.web.docs"),
+                   webApp("chat", "Kelvin", "App.Quillbay.Web.Chat"), webApp("empty", "", "")};
+    const auto app = [&](std::size_t i) { return std::optional(ResolvedTarget::webApp(config.apps[i])); };
+    const std::vector<std::pair<std::string, std::optional<ResolvedTarget>>> cases = {
+        {"DOCS", app(0)},                     // the first app's name before the second's slug
+        {"chat", app(1)},                     // the second app's name before the third's slug
+        {" app.quillbay.web.chat\t", app(2)},  // bundle identifier in other case, trimmed
+        {"\u212Aelvin", app(0)},               // the Kelvin sign folds to "k"
+        {"\u00A0Docs\u00A0", app(0)},         // trimmed of no-break spaces
+        {"com.example.Editor", ResolvedTarget::bundle("com.example.Editor")},
+        {"Editor", std::nullopt},
+        {"", std::nullopt},
+    };
+    const TargetResolver resolver(config);
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(resolveTarget(text, config), expected) << text;
+        EXPECT_EQ(resolver.resolve(text), expected) << text;
+    }
 }
 
 TEST(ConfiguredHotkey, WebAppDecidesThenAppHotkeys) {

@@ -205,6 +205,72 @@ TEST_F(SettingsViewTest, RemovingAsksFirstAndCancelKeepsEverything) {
     EXPECT_EQ(editor->confirmation(), nullptr);
 }
 
+// A long list opens with about a screenful of rows; the rest are built once the window shows,
+// in order, in the Tab order, and without disturbing a row being typed in or a change that
+// arrives meanwhile.
+TEST_F(SettingsViewTest, LongListBuildsTheRowsBelowTheFirstScreenAfterOpening) {
+    std::string extra;
+    for (int i = 0; i < 80; ++i) {
+        const std::string n = std::to_string(100 + i);
+        extra += "\n[apps.site" + n + "]\nname = \"Site " + n + "\"\nurl = \"https://site" + n +
+                 ".example.com/\"\nbundle_id = \"app.quillbay.web.site" + n + "\"\n";
+    }
+    extra += "\n[hotkeys]\n\"ctrl+opt+t\" = \"com.example.terminal\"\n\"ctrl+opt+u\" = \"site105\"\n";
+    writeConfig(std::string(ConfigFile::defaultText()) + extra);
+    launch();
+    model->setSettingsTab(SettingsTab::hotkeys);
+    view.reset(new SettingsView(*model));
+    view->resize(view->minimumSize());
+    view->show();
+    auto* list = find<SavedShortcutList>(settings().page(), "savedShortcuts");
+    const std::size_t opened = list->builtRows();
+    EXPECT_GT(opened, 3u);
+    EXPECT_LT(opened, 40u);
+    EXPECT_TRUE(find(list, "pendingRows")->isVisibleTo(view.get()));
+    // The stand-in is as tall as the rows it stands for: the list does not grow as they come.
+    const int tall = list->sizeHint().height();
+    gallery("settings-long-list-opening");
+
+    // Typing into the first row while the rest are built, and a hotkey added from elsewhere.
+    auto* first = list->findChild<ShortcutRow*>("row-app:site100");
+    ASSERT_NE(first, nullptr);
+    auto* field = find<QLineEdit>(first, "hotkeyField");
+    field->setFocus();
+    QTest::keyClicks(field, "ctrl+op");
+    field->setCursorPosition(4);
+    model->handleRPC({"hotkey", "set", "ctrl+opt+e", "com.example.editor"});
+    for (int turn = 0; turn < 1000 && list->builtRows() < 83; ++turn) {
+        desktop.runUntilIdle();
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(list->builtRows(), 83u);
+    settle();
+    EXPECT_FALSE(find(list, "pendingRows")->isVisibleTo(view.get()));
+    EXPECT_EQ(list->sizeHint().height(), tall + find(list, "row-hotkey:ctrl+opt+e")->height());
+    EXPECT_EQ(list->findChild<ShortcutRow*>("row-app:site100"), first);
+    EXPECT_EQ(field->text(), "ctrl+op");
+    EXPECT_EQ(field->cursorPosition(), 4);
+    EXPECT_TRUE(field->hasFocus());
+
+    const std::vector<ShortcutRow*> rows = list->rows();
+    ASSERT_EQ(rows.size(), 83u);
+    EXPECT_EQ(rows[79]->row().id, "app:site179");
+    EXPECT_EQ(rows[81]->row().id, "hotkey:ctrl+opt+u");
+    EXPECT_EQ(find<QLabel>(rows[81], "name")->text(), "Site 105");
+    EXPECT_EQ(rows[82]->row().id, "hotkey:ctrl+opt+e");
+    const auto nextTabStop = [](QWidget* widget) {
+        do widget = widget->nextInFocusChain();
+        while (!(widget->focusPolicy() & Qt::TabFocus));
+        return widget;
+    };
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_GT(rows[i]->y(), rows[i - 1]->y()) << i;
+        // Tab leaves a row's last button for the next row's first.
+        EXPECT_EQ(nextTabStop(find(rows[i - 1], "remove")), find(rows[i], "open")) << i;
+    }
+    EXPECT_EQ(nextTabStop(find(rows.back(), "remove")), find(settings().page(), "addChord"));
+}
+
 TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndRefusalsKeepTheStoredChord) {
     openSettings(apps, SettingsTab::hotkeys);
     auto* page = static_cast<HotkeySettings*>(settings().page());
