@@ -70,14 +70,14 @@ std::optional<HotkeyKey> keyOrNothing(std::string_view lowered) {
             break;
         }
     }
-    HotkeyKey named = HotkeyKey::named(std::string(name));
     // Every named key and every function key "f1" to "f20" has a code.
-    if (MacKeyCodes::code(named)) return named;
+    if (MacKeyCodes::namedCode(name)) return HotkeyKey::named(std::string(name));
     if (name == "[") return HotkeyKey::named("leftbracket");
     if (name == "]") return HotkeyKey::named("rightbracket");
     // The letters and digits of the code table are single ASCII bytes.
+    if (name.size() != 1) return std::nullopt;
     HotkeyKey character = HotkeyKey::character(std::string(name));
-    if (name.size() == 1 && MacKeyCodes::code(character)) return character;
+    if (MacKeyCodes::code(character)) return character;
     return std::nullopt;
 }
 
@@ -124,9 +124,83 @@ HotkeyChord parseSymbols(std::string_view trimmedText) {
     return {std::move(modifiers), std::move(key)};
 }
 
+bool isAsciiText(std::string_view text) noexcept {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+// The white space trimmed from ASCII text: tab, line feed, vertical tab, form feed, carriage
+// return and space.
+bool isAsciiSpace(char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view trimmedAscii(std::string_view text) noexcept {
+    while (!text.empty() && isAsciiSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isAsciiSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Longer than any modifier word or key name.
+constexpr std::size_t kLongestWord = 16;
+
+// A piece of ASCII text, trimmed and lower-cased into a small buffer; a piece too long to be a
+// word of ours reads as empty, which is no word either.
+struct LoweredPiece {
+    std::array<char, kLongestWord> buffer{};
+    std::string_view text;
+
+    explicit LoweredPiece(std::string_view piece) noexcept {
+        piece = trimmedAscii(piece);
+        if (piece.size() > buffer.size()) return;
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            const char c = piece[i];
+            buffer[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        text = std::string_view(buffer.data(), piece.size());
+    }
+};
+
+// parse() for ASCII text, without exceptions and without allocating while it reads: the same
+// chord where parse() gives one, nullopt where parse() throws.
+std::optional<HotkeyChord> parseAscii(std::string_view text) {
+    const std::string_view trimmedText = trimmedAscii(text);
+    if (trimmedText.empty()) return std::nullopt;
+    HotkeyModifiers modifiers;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t plus = trimmedText.find('+', start);
+        const LoweredPiece piece(
+            trimmedText.substr(start, plus == std::string_view::npos ? plus : plus - start));
+        if (piece.text.empty()) return std::nullopt;  // empty, or no word of ours
+        if (plus == std::string_view::npos) {
+            std::optional<HotkeyKey> key = keyOrNothing(piece.text);
+            if (!key) return std::nullopt;
+            const bool leader = modifiers.contains(HotkeyModifier::leader);
+            if (leader ? modifiers.size() > 1 : modifiers.empty()) return std::nullopt;
+            return HotkeyChord{std::move(modifiers), std::move(*key)};
+        }
+        bool known = false;
+        for (const auto& [word, modifier] : kModifierWords) {
+            if (word == piece.text) {
+                modifiers.insert(modifier);
+                known = true;
+                break;
+            }
+        }
+        if (!known) return std::nullopt;
+        start = plus + 1;
+    }
+}
+
 }  // namespace
 
 HotkeyChord parse(std::string_view text) {
+    // Most text is plain ASCII and a chord: read without copies. Anything else, and every
+    // refusal with its message, goes the full way.
+    if (isAsciiText(text)) {
+        if (std::optional<HotkeyChord> chord = parseAscii(text)) return std::move(*chord);
+    }
     // Messages quote the caller's text, so it must be valid UTF-8 first.
     const std::string input = Utf8::sanitized(text);
     const std::string_view trimmedText = UnicodeText::trimmed(input);
@@ -165,6 +239,7 @@ HotkeyChord parse(std::string_view text) {
 }
 
 std::optional<HotkeyChord> tryParse(std::string_view text) {
+    if (isAsciiText(text)) return parseAscii(text);
     try {
         return parse(text);
     } catch (const QuillbayError&) {

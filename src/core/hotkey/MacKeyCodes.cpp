@@ -73,8 +73,12 @@ std::optional<std::uint32_t> code(const HotkeyKey& key) {
         if (auto letter = find(kLetters, lower)) return letter;
         return find(kDigits, lower);
     }
-    if (auto named = find(kNamed, key.value)) return named;
-    return functionKey(key.value);
+    return namedCode(key.value);
+}
+
+std::optional<std::uint32_t> namedCode(std::string_view name) noexcept {
+    if (auto named = find(kNamed, name)) return named;
+    return functionKey(name);
 }
 
 std::uint32_t carbonMask(HotkeyModifier modifier) noexcept {

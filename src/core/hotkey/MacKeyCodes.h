@@ -29,6 +29,8 @@ std::span<const std::uint32_t> functionKeys() noexcept;
 // a named key among the named keys, then as "f1" to "f20" (ASCII digits, no sign, no leading
 // zero). nullopt for any other key ("é", "f0", "f21", "f01", unlisted names).
 std::optional<std::uint32_t> code(const HotkeyKey& key);
+// code() of the named key `name`.
+std::optional<std::uint32_t> namedCode(std::string_view name) noexcept;
 
 inline constexpr std::uint32_t ctrlMask = 0x1000;
 inline constexpr std::uint32_t optMask = 0x800;

@@ -60,6 +60,7 @@ TEST(HotkeyParser, SpellingsGiveOneCanonicalTextAndDisplay) {
         EXPECT_EQ(chord.canonical(), canonical);
         EXPECT_EQ(chord.display(), display);
         EXPECT_EQ(HotkeyParser::parse(canonical), chord);
+        EXPECT_EQ(HotkeyParser::tryParse(text), chord);
     }
 }
 
@@ -113,9 +114,15 @@ TEST(HotkeyParser, FailuresAreUsageErrorsWithWholeMessages) {
         {"⌃⌥ Hyper K", "“hyper k” is not a key Quillbay can bind."},
         {"  ⌘ ", "“” is not a key Quillbay can bind."},
         {"Space", "“Space” needs a modifier, or use leader+space."},
+        {"\vctrl+\f", "“\vctrl+\f” has an empty hotkey piece."},
+        {"ctrl+opt+forwarddeletes", "“forwarddeletes” is not a key Quillbay can bind."},
+        {"ctrl+opt+averyveryverylongname", "“averyveryverylongname” is not a key Quillbay can bind."},
+        {"controlcontrolcontrol+h", "“controlcontrolcontrol” is not a modifier. Use ctrl, opt, shift, cmd, or leader."},
+        {"ctrl+nonsense+", "“ctrl+nonsense+” has an empty hotkey piece."},
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);
+        EXPECT_EQ(HotkeyParser::tryParse(text), std::nullopt);
         try {
             const HotkeyChord chord = HotkeyParser::parse(text);
             ADD_FAILURE() << "parsed as " << chord.canonical();
