@@ -8,12 +8,14 @@ bool HotkeyChord::isLeader() const noexcept { return modifiers.contains(HotkeyMo
 std::string HotkeyChord::canonical() const {
     if (isLeader()) return "leader+" + key.canonical();
     std::string text;
+    text.reserve(modifiers.size() * 6 + key.canonical().size());
     // The set iterates in declaration order, which is the canonical order.
     for (HotkeyModifier modifier : modifiers) {
         text += rawValue(modifier);
         text += '+';
     }
-    return text + key.canonical();
+    text += key.canonical();
+    return text;
 }
 
 std::string HotkeyChord::display() const {

@@ -166,7 +166,8 @@ struct LoweredPiece {
 std::optional<HotkeyChord> parseAscii(std::string_view text) {
     const std::string_view trimmedText = trimmedAscii(text);
     if (trimmedText.empty()) return std::nullopt;
-    HotkeyModifiers modifiers;
+    // Gathered as bits, so the set is built once, in order.
+    unsigned bits = 0;
     std::size_t start = 0;
     while (true) {
         const std::size_t plus = trimmedText.find('+', start);
@@ -176,14 +177,18 @@ std::optional<HotkeyChord> parseAscii(std::string_view text) {
         if (plus == std::string_view::npos) {
             std::optional<HotkeyKey> key = keyOrNothing(piece.text);
             if (!key) return std::nullopt;
-            const bool leader = modifiers.contains(HotkeyModifier::leader);
-            if (leader ? modifiers.size() > 1 : modifiers.empty()) return std::nullopt;
+            const unsigned leader = 1u << static_cast<unsigned>(HotkeyModifier::leader);
+            if ((bits & leader) ? bits != leader : bits == 0) return std::nullopt;
+            HotkeyModifiers modifiers;
+            for (HotkeyModifier modifier : allHotkeyModifiers) {
+                if (bits & (1u << static_cast<unsigned>(modifier))) modifiers.insert(modifiers.end(), modifier);
+            }
             return HotkeyChord{std::move(modifiers), std::move(*key)};
         }
         bool known = false;
         for (const auto& [word, modifier] : kModifierWords) {
             if (word == piece.text) {
-                modifiers.insert(modifier);
+                bits |= 1u << static_cast<unsigned>(modifier);
                 known = true;
                 break;
             }
