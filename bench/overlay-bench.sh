@@ -2,6 +2,8 @@
 # Times the arrange layer's windows on a private Xvfb + openbox server: the chord's release to
 # the panel's first paint (cold and warm) and on until every ring is up, the card's paint alone,
 # and the CPU per 0.6-second refresh with the windows ringed (the layer on against the layer off).
+# Runs twice: with the panel's window made on the first chord, then made ahead after start as
+# the app does; a last table sets their cold and warm first paints side by side.
 #
 #   bench/overlay-bench.sh [BUILD_DIR] [ROUNDS] [WINDOWS]
 #
@@ -23,4 +25,17 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
 fi
 cmake --build "$build" -j"${QB_JOBS:-2}" --target qb_overlay_paint_bench >/dev/null
 
-"$build/tests/integration/overlay/qb_overlay_paint_bench" "$rounds" "$windows"
+bench="$build/tests/integration/overlay/qb_overlay_paint_bench"
+unprepared="$("$bench" "$rounds" "$windows" unprepared)"
+prepared="$("$bench" "$rounds" "$windows")"
+printf '%s\n\n%s\n\n' "$unprepared" "$prepared"
+
+first_paint() {  # cold ms, then warm median ms, from one run's report
+  awk '/first paint, cold/ { c = $(NF-1) } /first paint, warm/ { for (i = 1; i < NF; i++) if ($i == "median") w = $(i+1) }
+       END { print c, w }' <<<"$1"
+}
+read -r cold_made warm_made <<<"$(first_paint "$unprepared")"
+read -r cold_ahead warm_ahead <<<"$(first_paint "$prepared")"
+printf '%-36s %10s %10s\n' "chord release -> first paint (ms)" cold "warm med"
+printf '%-36s %10s %10s\n' "panel made on the first chord" "$cold_made" "$warm_made"
+printf '%-36s %10s %10s\n' "panel made ahead after start" "$cold_ahead" "$warm_ahead"

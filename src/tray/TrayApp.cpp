@@ -1,5 +1,6 @@
 // Start-up order: the claim first (a second start must not touch the first one's socket or
-// grabs), then the desktop, the controller, the tray; finishLaunch one loop turn later.
+// grabs), then the desktop, the controller, the tray; finishLaunch one loop turn later, and
+// the arrange layer's panel window made ahead on the turn after that.
 #include "tray/TrayApp.h"
 
 #include <QApplication>
@@ -53,6 +54,11 @@ TrayApp::TrayApp(Options options) {
     signals_ = std::make_unique<QuitSignals>([this] { quit(); });
     QTimer::singleShot(0, qApp, [this] {
         if (model_) model_->finishLaunch();
+        // The arrange layer's panel window, made while nothing waits on it so its first show
+        // only maps it.
+        QTimer::singleShot(0, qApp, [this] {
+            if (overlays_) overlays_->preparePanel();
+        });
     });
 }
 

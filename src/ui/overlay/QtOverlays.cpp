@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QImage>
 #include <QTimer>
 #include <QResizeEvent>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/TileOverlay.h"
 #include "ui/chrome/ChromeLook.h"
@@ -92,7 +94,9 @@ public:
     QtOverlaySurface(QtOverlays& owner, port::SurfaceId id, port::SurfaceKind kind, port::Size size)
         : owner_(owner), id_(id), kind_(kind), frame_{0, 0, size.width, size.height} {
         // Rings come and go with every show of the layer: their windows are kept for reuse.
-        if (kind == port::SurfaceKind::ring && !owner.ringPool_.empty()) {
+        if (kind == port::SurfaceKind::panel && owner.preparedPanel_) {
+            window_ = static_cast<OverlayWindow*>(std::exchange(owner.preparedPanel_, nullptr));
+        } else if (kind == port::SurfaceKind::ring && !owner.ringPool_.empty()) {
             window_ = static_cast<OverlayWindow*>(owner.ringPool_.back());
             owner.ringPool_.pop_back();
             static_cast<RingView*>(window_->view())->setFocused(false);
@@ -225,6 +229,7 @@ QtOverlays::QtOverlays(port::ScreenPort& screens) : screens_(screens) {}
 QtOverlays::~QtOverlays() {
     unbind();
     for (QWidget* w : ringPool_) delete w;
+    delete preparedPanel_;
 }
 
 void QtOverlays::bind(TileOverlay& overlay) {
@@ -247,6 +252,24 @@ std::unique_ptr<port::OverlaySurface> QtOverlays::createSurface(port::SurfaceKin
     auto surface = std::make_unique<QtOverlaySurface>(*this, port::SurfaceId{nextId_++}, kind, contentSize);
     surfaces_.push_back(surface.get());
     return surface;
+}
+
+void QtOverlays::preparePanel() {
+    if (preparedPanel_) return;
+    for (auto* s : surfaces_) {
+        if (s->kind() == port::SurfaceKind::panel) return;
+    }
+    auto* window = new OverlayWindow(port::SurfaceKind::panel, makeView(port::SurfaceKind::panel, model_));
+    preparedPanel_ = window;
+    OverlayView* view = window->view();
+    view->refresh();
+    window->ensurePolished();
+    if (QLayout* layout = window->layout()) layout->activate();
+    window->winId();  // the server's window, made now and mapped by the first show
+    // One paint off screen loads the card's fonts and glyphs for the first real one.
+    QImage scratch(view->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(Qt::transparent);
+    view->render(&scratch);
 }
 
 std::vector<QtOverlays::Live> QtOverlays::live() const {

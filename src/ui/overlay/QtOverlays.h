@@ -40,6 +40,14 @@ public:
 
     std::unique_ptr<port::OverlaySurface> createSurface(port::SurfaceKind kind, port::Size contentSize) override;
 
+    // Makes the panel's window ahead of the layer's first show, so that show only maps it: the
+    // card's widgets laid out and painted once off screen (fonts and glyphs loaded) and the
+    // window made on the server, unmapped and never focused. The next panel surface takes it.
+    // Does nothing once a panel exists. Meant for an idle turn of the loop soon after start.
+    void preparePanel();
+    // The window preparePanel() made, until a panel surface takes it (tests).
+    QWidget* preparedPanel() const { return preparedPanel_; }
+
     // The live surfaces' windows and views, in creation order (tests and benchmarks).
     struct Live {
         port::SurfaceId id;
@@ -61,6 +69,7 @@ private:
     std::uint64_t nextId_ = 1;
     std::vector<QtOverlaySurface*> surfaces_;
     std::vector<QWidget*> ringPool_;  // hidden ring windows waiting for reuse
+    QWidget* preparedPanel_ = nullptr;  // made ahead, hidden, waiting for the panel surface
     bool raiseQueued_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // queued work checks it
 };

@@ -124,5 +124,52 @@ TEST_F(OverlayLayerTest, ChordShowsPanelOnTheFocusedScreenAndRingsWithoutTakingF
     EXPECT_EQ(rig->inputFocus(), focus);
 }
 
+// The panel's window made ahead exists on the server unmapped, stays so until the chord, and
+// is the window the chord then shows, without the focus moving.
+TEST_F(OverlayLayerTest, PanelMadeAheadStaysUnmappedUntilTheChordShowsIt) {
+    RigClient* client = rig->openClient({"--title", "Only", "--geometry", "500x400+100+100"});
+    ASSERT_TRUE(client);
+    AppModel& model = startLayer();
+    ASSERT_TRUE(rig->activate(*client));
+    const xcb_window_t focus = rig->inputFocus();
+
+    qt->preparePanel();
+    QWidget* made = qt->preparedPanel();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(qt->live().empty()) << "made ahead, the window is no surface yet";
+    qt->preparePanel();
+    EXPECT_EQ(qt->preparedPanel(), made) << "a second call makes no second window";
+    ASSERT_TRUE(made->testAttribute(Qt::WA_WState_Created));
+    xcb_connection_t* c = rig->connection().xcb();
+    auto* attrs = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(made->winId())), nullptr);
+    ASSERT_NE(attrs, nullptr) << "the window is not on the server";
+    EXPECT_EQ(attrs->map_state, XCB_MAP_STATE_UNMAPPED);
+    EXPECT_TRUE(attrs->override_redirect);
+    free(attrs);
+    rig->settle();
+    EXPECT_FALSE(made->isVisible());
+    EXPECT_FALSE(onServer(made).has_value());
+    EXPECT_EQ(rig->inputFocus(), focus);
+
+    rig->chord("ctrl+opt+space");
+    ASSERT_TRUE(rig->waitUntil([&] { return model.arrangeLayer() && visible(SurfaceKind::panel).size() == 1; }));
+    EXPECT_EQ(visible(SurfaceKind::panel)[0].window, made);
+    EXPECT_EQ(qt->preparedPanel(), nullptr);
+    ASSERT_TRUE(rig->waitUntil([&] { return onServer(made).has_value(); })) << "the panel was never mapped";
+    const Frame area = rig->usableArea(1);
+    const QRect placed = *onServer(made);
+    EXPECT_EQ(placed.size(), QSize(1080, 420));
+    EXPECT_NEAR(placed.center().x(), area.x + area.width / 2, 1);
+    qt->preparePanel();
+    EXPECT_EQ(qt->preparedPanel(), nullptr) << "with a panel up, nothing is made ahead";
+    rig->settle();
+    EXPECT_EQ(rig->inputFocus(), focus);
+
+    rig->chord("ctrl+opt+space");
+    ASSERT_TRUE(rig->waitUntil([&] { return !model.arrangeLayer() && visible(SurfaceKind::panel).empty(); }));
+    EXPECT_TRUE(rig->waitUntil([&] { return !onServer(made).has_value(); }));
+    EXPECT_EQ(rig->inputFocus(), focus);
+}
+
 }  // namespace
 }  // namespace qb::x11it

@@ -1,14 +1,16 @@
 // The arrange layer's cost on the private X server: from the chord's key release (XTEST) to the
-// first paint of the panel card, cold (the windows are made) and warm (reused), and on until
+// first paint of the panel card, cold (the first show after start) and warm (reused), and on until
 // every ring is shown; the card's paint alone; and the CPU this process spends per 0.6-second
 // panel refresh with N windows ringed, as the CPU with the layer on less the CPU with it off over the same time. Not a test;
 // bench/overlay-bench.sh runs it.
 //
-//   qb_overlay_paint_bench [ROUNDS] [WINDOWS] [headless]     (defaults 30 and 10)
+//   qb_overlay_paint_bench [ROUNDS] [WINDOWS] [headless|unprepared]     (defaults 30 and 10)
 //
-// "headless" is the baseline: the same controller and server with the overlay surfaces that
-// draw nothing, so the time until the panel is shown and the CPU per refresh are the engine's
-// own.
+// The panel's window is made ahead on an idle turn after start, as the app does; "unprepared"
+// leaves that out, so the cold case makes it on the chord. "headless" is the baseline: the same
+// controller and server with the overlay surfaces that draw nothing, so the time until the
+// panel is shown and the CPU per refresh are the engine's own. The first chord comes half a
+// second after start in every mode.
 #include <QApplication>
 #include <QEventLoop>
 #include <QImage>
@@ -102,6 +104,7 @@ int main(int argc, char** argv) {
     if (argc > 1) std::from_chars(argv[1], argv[1] + std::char_traits<char>::length(argv[1]), rounds);
     if (argc > 2) std::from_chars(argv[2], argv[2] + std::char_traits<char>::length(argv[2]), windows);
     const bool headless = argc > 3 && std::string(argv[3]) == "headless";
+    const bool unprepared = argc > 3 && std::string(argv[3]) == "unprepared";
 
     std::unique_ptr<qb::ui::QtOverlays> qt;
     {
@@ -133,7 +136,9 @@ int main(int argc, char** argv) {
         config.general.animateTiles = false;
         qb::AppModel& model = rig.start(config);
         if (qt) qt->bind(model.overlay());
+        if (qt && !unprepared) QTimer::singleShot(0, &app, [&qt] { qt->preparePanel(); });
         if (!rig.activate(*clients.front())) return 1;
+        idle(500);
         PaintWatch watch;
         app.installEventFilter(&watch);
         Clock::time_point layerOnAt, subtitleAt;
@@ -150,7 +155,7 @@ int main(int argc, char** argv) {
 
         std::vector<double> toPaint, toShow, toLayer, toSubtitle, toRings;
         watch.ringsWanted = std::min(windows, static_cast<int>(qb::TileOverlay::maxRings));
-        double cold = -1;
+        double cold = -1, coldShown = -1;
         for (int i = 0; i < rounds; ++i) {
             rig.pressChord("ctrl+opt+space");
             watch.armed = true;
@@ -172,6 +177,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
             (i == 0 ? cold : toPaint.emplace_back()) = ms(start, watch.paintedAt);
+            if (i == 0) coldShown = ms(start, watch.shownAt);
             if (i > 0 && !headless) toRings.push_back(ms(start, watch.ringsAt));
             if (i > 0) toShow.push_back(ms(start, watch.shownAt));
             if (i > 0) toLayer.push_back(ms(start, layerOnAt));
@@ -208,8 +214,10 @@ int main(int argc, char** argv) {
         idle(periods * periodMs);
         const double off = cpuSeconds() - before;
 
-        std::printf("%s, windows ringed: %d\n", headless ? "headless surfaces (baseline)" : "real windows", windows);
-        std::printf("chord release -> first paint, cold (windows made): %.2f ms\n", cold);
+        std::printf("%s, windows ringed: %d\n",
+                    headless ? "headless surfaces (baseline)" : unprepared ? "real windows, panel made on first use" : "real windows, panel made ahead",
+                    windows);
+        std::printf("chord release -> first paint, cold (first show after start): %.2f ms  (shown at %.2f ms)\n", cold, coldShown);
         std::printf("chord release -> first paint, warm: n=%zu median %.2f ms  p90 %.2f ms   (goal: one frame, 16.7 ms)\n",
                     toPaint.size(), median(toPaint), p90(toPaint));
         std::printf("  of which until the controller turned the layer on: median %.2f ms\n", median(toLayer));
