@@ -31,7 +31,8 @@ prepared="$("$bench" "$rounds" "$windows")"
 printf '%s\n\n%s\n\n' "$unprepared" "$prepared"
 
 first_paint() {  # cold ms, then warm median ms, from one run's report
-  awk '/first paint, cold/ { c = $(NF-1) } /first paint, warm/ { for (i = 1; i < NF; i++) if ($i == "median") w = $(i+1) }
+  awk '/first paint, cold/ { for (i = 1; i < NF; i++) if ($i == "start):") c = $(i+1) }
+       /first paint, warm/ { for (i = 1; i < NF; i++) if ($i == "median") w = $(i+1) }
        END { print c, w }' <<<"$1"
 }
 read -r cold_made warm_made <<<"$(first_paint "$unprepared")"
