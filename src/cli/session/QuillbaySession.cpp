@@ -114,26 +114,17 @@ SessionResult unanswered(IPCError error, bool json) {
     return printed(CommandOutput{failure.exitCode, failure.message, JSONValue::Object{{"code", failure.code}}}, json);
 }
 
-// config show without --json prints only the text: it is rendered while the file is read,
-// without a document in memory, so a large file costs little more than reading it.
-SessionResult showConfigText(const std::string& path) {
-    try {
-        return {0, withNewline(ConfigFile::loadText(path)), ""};
-    } catch (const QuillbayError& error) {
-        return {error.exitCode, "", withNewline(error.message)};
-    } catch (const std::exception&) {
-        return {ExitCode::config, "", "Could not read " + path + ".\n"};
-    }
-}
-
 SessionResult runDirectly(const Input& input, const Invocation& invocation, const std::string& path) {
-    if (invocation.command.get<Command::ConfigShow>() && !invocation.json) return showConfigText(path);
-
     // A command that can change the file holds its write lock from reading the text to
     // replacing the file, so a writer running beside it cannot lose its edit or ours.
     std::optional<ConfigWriteLock> lock;
     ConfigFile file;
     try {
+        // config show without --json prints only the text: it is rendered while the file is
+        // read, without a document in memory, so a large file costs little more than reading it.
+        if (invocation.command.get<Command::ConfigShow>() && !invocation.json) {
+            return {0, withNewline(ConfigFile::loadText(path)), ""};
+        }
         if (invocation.command.changesConfig()) lock.emplace(path);
         file = ConfigFile::load(path);
     } catch (const QuillbayError& error) {

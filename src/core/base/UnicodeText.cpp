@@ -22,8 +22,6 @@ bool isAsciiByte(char c) noexcept { return static_cast<unsigned char>(c) < 0x80;
 // return and space.
 bool isAsciiSpace(char32_t c) noexcept { return c == U' ' || (c >= U'\t' && c <= U'\r'); }
 
-bool isAscii(std::string_view text) noexcept { return std::all_of(text.begin(), text.end(), isAsciiByte); }
-
 bool isSpace(UChar32 c) noexcept {
     if (c < 0) return false;
     if (c < 0x80) return isAsciiSpace(static_cast<char32_t>(c));
@@ -56,6 +54,8 @@ std::string mapped(std::string_view text, Map map) {
 }
 
 }  // namespace
+
+bool isAscii(std::string_view text) noexcept { return std::all_of(text.begin(), text.end(), isAsciiByte); }
 
 std::string_view trimmed(std::string_view text) noexcept {
     if (text.size() > icuLimit) return text;

@@ -13,6 +13,9 @@ namespace qb::UnicodeText {
 // U+2028 included) at either end. Texts of 2 GiB or more come back unchanged.
 std::string_view trimmed(std::string_view text) noexcept;
 
+// Whether every byte of the text is ASCII.
+bool isAscii(std::string_view text) noexcept;
+
 // Whether the text holds a White_Space character.
 bool containsWhitespace(std::string_view text) noexcept;
 

@@ -211,9 +211,7 @@ std::size_t verbatimKeyEnd(std::string_view text, std::size_t at) {
                                });
         return mustQuote && Utf8::isValid(inside) ? close + 1 : 0;
     }
-    std::size_t end = at;
-    while (end < text.size() && TOMLText::isBareKeyByte(text[end])) ++end;
-    return end;
+    return at + TOMLText::bareKeyLength(text, at);
 }
 
 // The end of a value at `at` that renders as written, or 0.

@@ -124,23 +124,6 @@ HotkeyChord parseSymbols(std::string_view trimmedText) {
     return {std::move(modifiers), std::move(key)};
 }
 
-bool isAsciiText(std::string_view text) noexcept {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
-// The white space trimmed from ASCII text: tab, line feed, vertical tab, form feed, carriage
-// return and space.
-bool isAsciiSpace(char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string_view trimmedAscii(std::string_view text) noexcept {
-    while (!text.empty() && isAsciiSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isAsciiSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // Longer than any modifier word or key name.
 constexpr std::size_t kLongestWord = 16;
 
@@ -151,7 +134,7 @@ struct LoweredPiece {
     std::string_view text;
 
     explicit LoweredPiece(std::string_view piece) noexcept {
-        piece = trimmedAscii(piece);
+        piece = UnicodeText::trimmed(piece);
         if (piece.size() > buffer.size()) return;
         for (std::size_t i = 0; i < piece.size(); ++i) {
             const char c = piece[i];
@@ -164,7 +147,7 @@ struct LoweredPiece {
 // parse() for ASCII text, without exceptions and without allocating while it reads: the same
 // chord where parse() gives one, nullopt where parse() throws.
 std::optional<HotkeyChord> parseAscii(std::string_view text) {
-    const std::string_view trimmedText = trimmedAscii(text);
+    const std::string_view trimmedText = UnicodeText::trimmed(text);
     if (trimmedText.empty()) return std::nullopt;
     // Gathered as bits, so the set is built once, in order.
     unsigned bits = 0;
@@ -203,7 +186,7 @@ std::optional<HotkeyChord> parseAscii(std::string_view text) {
 HotkeyChord parse(std::string_view text) {
     // Most text is plain ASCII and a chord: read without copies. Anything else, and every
     // refusal with its message, goes the full way.
-    if (isAsciiText(text)) {
+    if (UnicodeText::isAscii(text)) {
         if (std::optional<HotkeyChord> chord = parseAscii(text)) return std::move(*chord);
     }
     // Messages quote the caller's text, so it must be valid UTF-8 first.
@@ -244,7 +227,7 @@ HotkeyChord parse(std::string_view text) {
 }
 
 std::optional<HotkeyChord> tryParse(std::string_view text) {
-    if (isAsciiText(text)) return parseAscii(text);
+    if (UnicodeText::isAscii(text)) return parseAscii(text);
     try {
         return parse(text);
     } catch (const QuillbayError&) {
