@@ -2,6 +2,8 @@
 // client is not running as far as the desktop can tell.
 #include "platform/x11/X11Workspace.h"
 
+#include <cstdlib>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,9 +89,15 @@ std::string X11Workspace::bundleIdentifier(const X11Window& window) {
 
 void X11Workspace::markOwnWindow(std::uint32_t window) {
     const std::string_view id = ownBundleIdentifier;
-    xcb_change_property(connection_.xcb(), XCB_PROP_MODE_REPLACE, window, connection_.atoms().bundleIdentifier,
-                        connection_.atoms().utf8String, 8, static_cast<std::uint32_t>(id.size()), id.data());
-    connection_.flush();
+    // The cache reads on a connection of its own: the change must have reached the server (a
+    // checked request waits for it) before the cache is told to read the window again, or the
+    // next listing can still see the window as it was.
+    xcb_connection_t* c = connection_.xcb();
+    std::free(xcb_request_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window,
+                                                                connection_.atoms().bundleIdentifier,
+                                                                connection_.atoms().utf8String, 8,
+                                                                static_cast<std::uint32_t>(id.size()), id.data())));
+    connection_.windows().invalidate(window);
 }
 
 std::vector<X11Workspace::Client> X11Workspace::clients() {
