@@ -102,7 +102,7 @@ TEST_F(ConfigSyncTest, CommandBridgeAnswersAndWritesOnlyChangedText) {
 
     const RPCResponse set = app.handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.terminal"});
     EXPECT_EQ(set.exitCode, 0);
-    EXPECT_EQ(set.message, "⌃⌥T → com.example.terminal");
+    EXPECT_EQ(set.message, "Ctrl+Alt+T → com.example.terminal");
     EXPECT_EQ(configText(), before + "\n[hotkeys]\n\"ctrl+opt+t\" = { bundle = \"com.example.terminal\" }\n");
     EXPECT_TRUE(registered("ctrl+opt+t"));
 }

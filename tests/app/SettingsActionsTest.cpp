@@ -36,12 +36,12 @@ TEST_F(SettingsActionsTest, WebAppHotkeyIsSetByCommandAndClearedInPlace) {
     model->setAppHotkey("mail", "  ctrl+opt+m ");
     EXPECT_EQ(app("mail").spec.hotkey, "ctrl+opt+m");
     EXPECT_EQ(app("mailbox").spec.hotkey, "ctrl+opt+b");
-    EXPECT_EQ(model->banner(), "⌃⌥M → mail");
+    EXPECT_EQ(model->banner(), "Ctrl+Alt+M → mail");
     EXPECT_TRUE(model->bannerIsSuccess());
 
     model->setAppHotkey("mailbox", "   ");
     EXPECT_FALSE(app("mailbox").spec.hotkey.has_value());
-    EXPECT_EQ(model->banner(), "⌃⌥M → mail");  // untouched
+    EXPECT_EQ(model->banner(), "Ctrl+Alt+M → mail");  // untouched
     EXPECT_THAT(configText(), Not(HasSubstr("ctrl+opt+b")));
 
     model->setAppHotkey("nobody", "ctrl+opt+z");  // vanished row: nothing
@@ -56,13 +56,13 @@ TEST_F(SettingsActionsTest, ReplacingAnAppHotkeyKeepsTheOldOneWhenTheNewIsRefuse
 
     // Only the target changes: replaced in place.
     model->replaceNativeHotkey("ctrl+opt+t", "ctrl+opt+t", "com.example.editor");
-    EXPECT_EQ(model->banner(), "⌃⌥T → com.example.editor");
+    EXPECT_EQ(model->banner(), "Ctrl+Alt+T → com.example.editor");
     EXPECT_THAT(configText(), HasSubstr("\"ctrl+opt+t\" = { bundle = \"com.example.editor\" }"));
     EXPECT_THAT(configText(), Not(HasSubstr("com.example.terminal")));
 
     // A new chord: set first, then the old one goes.
     model->replaceNativeHotkey("ctrl+opt+t", " ctrl+opt+y ", "com.example.editor");
-    EXPECT_EQ(model->banner(), "⌃⌥Y → com.example.editor");
+    EXPECT_EQ(model->banner(), "Ctrl+Alt+Y → com.example.editor");
     EXPECT_TRUE(model->bannerIsSuccess());
     EXPECT_THAT(configText(), Not(HasSubstr("ctrl+opt+t")));
 

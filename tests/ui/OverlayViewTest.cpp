@@ -193,7 +193,7 @@ TEST_F(OverlayViewTest, AgentToastShowsTheConfiguredChordOrNone) {
     EXPECT_EQ(toast.window->size(), QSize(420, 72));
     EXPECT_EQ(view->titleLabel()->text(), QStringLiteral("Opening agent in xterm"));
     EXPECT_EQ(view->detailLabel()->text(), QStringLiteral("claude --continue \u00B7 ~/.config/quillbay"));
-    EXPECT_EQ(static_cast<KeycapRow*>(view->chordCaps())->labels(), (std::vector<std::string>{"⌃", "⌥", "A"}));
+    EXPECT_EQ(static_cast<KeycapRow*>(view->chordCaps())->labels(), (std::vector<std::string>{"Ctrl", "Alt", "A"}));
     EXPECT_FALSE(view->chordCaps()->isHidden());
     QImage img = grabView(view, "agent-toast-dark");
     EXPECT_TRUE(colorNear(img, 20, 1, dark(ThemeColor::green), 16));

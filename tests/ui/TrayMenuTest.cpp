@@ -57,7 +57,7 @@ TEST_F(TrayMenuTest, RowsFollowTheConfiguration) {
     EXPECT_EQ(rows[1]->keycaps(), look::keycapLabels("ctrl+opt+n"));
     EXPECT_EQ(rows[1]->capTint(), KeycapTint::blue);
     EXPECT_FALSE(rows[1]->prominent());
-    EXPECT_EQ(rows[2]->keycaps(), (std::vector<std::string>{"⌃", "⌥", "M"}));
+    EXPECT_EQ(rows[2]->keycaps(), (std::vector<std::string>{"Ctrl", "Alt", "M"}));
     EXPECT_TRUE(rows[3]->keycaps().empty());
     EXPECT_TRUE(rows[4]->keycaps().empty());
     // Letter tiles by position: blue, green, violet.

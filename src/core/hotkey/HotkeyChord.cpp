@@ -22,7 +22,10 @@ std::string HotkeyChord::display() const {
     // A leader chord shows the key's name, not its face: "Leader space".
     if (isLeader()) return "Leader " + key.canonical();
     std::string text;
-    for (HotkeyModifier modifier : modifiers) text += displaySymbol(modifier);
+    for (HotkeyModifier modifier : modifiers) {
+        text += displayName(modifier);
+        text += '+';
+    }
     return text + hotkeyKeyFace(key);
 }
 

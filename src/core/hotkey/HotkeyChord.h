@@ -24,7 +24,8 @@ struct HotkeyChord {
     std::string canonical() const;
 
     // "Leader " and the key's canonical text for a leader chord ("Leader space"); otherwise the
-    // symbols ⌃ ⌥ ⇧ ⌘ of the present modifiers, unseparated, then the key face: "⌃⌥H", "⌃⌥⇧←".
+    // names of the present modifiers in the order Ctrl, Alt, Shift, Super, then the key face, joined
+    // by "+": "Ctrl+Alt+H", "Ctrl+Alt+Shift+←".
     std::string display() const;
 
     friend bool operator==(const HotkeyChord&, const HotkeyChord&) = default;

@@ -11,9 +11,9 @@ std::vector<std::string> hotkeyKeycaps(std::string_view text) {
     const HotkeyChord& chord = *parsed;
     std::vector<std::string> labels;
     for (HotkeyModifier modifier : chord.modifiers) {
-        if (modifier != HotkeyModifier::leader) labels.emplace_back(displaySymbol(modifier));
+        if (modifier != HotkeyModifier::leader) labels.emplace_back(displayName(modifier));
     }
-    if (chord.isLeader()) labels.emplace_back(displaySymbol(HotkeyModifier::leader));
+    if (chord.isLeader()) labels.emplace_back(displayName(HotkeyModifier::leader));
     labels.push_back(hotkeyKeyFace(chord.key));
     return labels;
 }

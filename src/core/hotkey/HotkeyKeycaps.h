@@ -7,8 +7,9 @@
 
 namespace qb {
 
-// One label per present modifier in the order ⌃ ⌥ ⇧ ⌘, then "Leader" for a leader chord, then
-// the key face: "ctrl+opt+left" → {"⌃", "⌥", "←"}, "leader+space" → {"Leader", "Space"}.
+// One label per present modifier in the order Ctrl, Alt, Shift, Super, then "Leader" for a leader
+// chord, then the key face: "ctrl+opt+left" → {"Ctrl", "Alt", "←"}, "leader+space" →
+// {"Leader", "Space"}.
 // The empty list when the text does not parse as a chord. Never throws.
 std::vector<std::string> hotkeyKeycaps(std::string_view text);
 

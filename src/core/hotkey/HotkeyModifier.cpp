@@ -1,4 +1,4 @@
-// Raw values and display symbols of the chord modifiers.
+// Raw values and display names of the chord modifiers.
 #include "core/hotkey/HotkeyModifier.h"
 
 namespace qb {
@@ -21,12 +21,13 @@ std::optional<HotkeyModifier> hotkeyModifierFromRaw(std::string_view raw) noexce
     return std::nullopt;
 }
 
-std::string_view displaySymbol(HotkeyModifier modifier) noexcept {
+std::string_view displayName(HotkeyModifier modifier) noexcept {
+    // The names printed on a PC keyboard: opt is the Alt key and cmd the Super (logo) key.
     switch (modifier) {
-    case HotkeyModifier::ctrl: return "\u2303";
-    case HotkeyModifier::opt: return "\u2325";
-    case HotkeyModifier::shift: return "\u21E7";
-    case HotkeyModifier::cmd: return "\u2318";
+    case HotkeyModifier::ctrl: return "Ctrl";
+    case HotkeyModifier::opt: return "Alt";
+    case HotkeyModifier::shift: return "Shift";
+    case HotkeyModifier::cmd: return "Super";
     case HotkeyModifier::leader: return "Leader";
     }
     return {};

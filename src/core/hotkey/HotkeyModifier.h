@@ -27,7 +27,7 @@ std::string_view rawValue(HotkeyModifier modifier) noexcept;
 // nullopt for anything else.
 std::optional<HotkeyModifier> hotkeyModifierFromRaw(std::string_view raw) noexcept;
 
-// "⌃", "⌥", "⇧", "⌘", or the word "Leader".
-std::string_view displaySymbol(HotkeyModifier modifier) noexcept;
+// "Ctrl", "Alt", "Shift", "Super", or "Leader": what the modifier is called where chords are shown.
+std::string_view displayName(HotkeyModifier modifier) noexcept;
 
 }  // namespace qb

@@ -9,7 +9,7 @@
 namespace qb::SystemHotkeys {
 namespace {
 
-constexpr std::string_view kReason = "macOS uses this chord.";
+constexpr std::string_view kReason = "Your desktop uses this chord.";
 
 constexpr std::array<std::string_view, 13> kRows = {
     "cmd+space",  "cmd+opt+space", "ctrl+cmd+space", "ctrl+up",       "ctrl+down",

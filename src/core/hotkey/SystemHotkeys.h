@@ -9,7 +9,7 @@
 
 namespace qb::SystemHotkeys {
 
-// Canonical chord text to the reason it is reserved ("macOS uses this chord."). Built once.
+// Canonical chord text to the reason it is reserved ("Your desktop uses this chord."). Built once.
 const std::unordered_map<std::string, std::string>& reserved();
 
 // The reason stored under the chord's canonical text, or nullopt. Never throws.

@@ -18,10 +18,10 @@ CommandOutput bound(const std::string& display, const std::string& chord, const 
 
 TEST_F(RouterTest, HotkeySetForAWebAppTakesTheChordFromHotkeys) {
     setConfig(std::string(mailText) + "\n[hotkeys]\n\"ctrl+opt+m\" = { bundle = \"app.quillbay.web.mail\" }\n");
-    EXPECT_EQ(run({"hotkey", "set", "opt+ctrl+m", "mail"}), bound("⌃⌥M", "ctrl+opt+m", "mail"));
+    EXPECT_EQ(run({"hotkey", "set", "opt+ctrl+m", "mail"}), bound("Ctrl+Alt+M", "ctrl+opt+m", "mail"));
     EXPECT_EQ(text(), std::string(mailText) + "hotkey = \"ctrl+opt+m\"\n\n[hotkeys]\n");
     // Binding it again to the same app is no conflict and leaves one binding.
-    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+m", "Mail"}), bound("⌃⌥M", "ctrl+opt+m", "Mail"));
+    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+m", "Mail"}), bound("Ctrl+Alt+M", "ctrl+opt+m", "Mail"));
     EXPECT_EQ(text(), std::string(mailText) + "hotkey = \"ctrl+opt+m\"\n\n[hotkeys]\n");
     // A new chord replaces the old one.
     EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+k", "Mail"}),
@@ -38,7 +38,7 @@ TEST_F(RouterTest, HotkeySetRemovesEveryOtherSpellingOfTheChord) {
               "\"Ctrl+Opt+M\" = { bundle = \"app.quillbay.web.mail\" } # by hand\n"
               "\"ctrl+opt+t\" = { bundle = \"com.y\" }\n"
               "\"opt+ctrl+m\" = { bundle = \"app.quillbay.web.mail\" }\n");
-    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+m", "Mail"}), bound("⌃⌥M", "ctrl+opt+m", "Mail"));
+    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+m", "Mail"}), bound("Ctrl+Alt+M", "ctrl+opt+m", "Mail"));
     EXPECT_EQ(text(), std::string(mailText) +
                           "hotkey = \"ctrl+opt+m\"\n"
                           "\n[hotkeys]\n"
@@ -51,7 +51,7 @@ TEST_F(RouterTest, HotkeySetRemovesEveryOtherSpellingOfTheChord) {
         "\"Opt+Ctrl+M\" = { bundle = \"com.x\" }\n"
         "\"ctrl+opt+m\" = { bundle = \"com.x\" } # mine\n"
         "\"ctrl+opt+t\" = { bundle = \"com.y\" }\n");
-    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+m", "com.x"}), bound("⌃⌥M", "ctrl+opt+m", "com.x"));
+    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+m", "com.x"}), bound("Ctrl+Alt+M", "ctrl+opt+m", "com.x"));
     EXPECT_EQ(text(),
               "[hotkeys]\n"
               "\"ctrl+opt+m\" = { bundle = \"com.x\" } # mine\n"
@@ -70,7 +70,7 @@ TEST_F(RouterTest, HotkeySetRemovesEveryOtherSpellingOfTheChord) {
 }
 
 TEST_F(RouterTest, HotkeySetForABundleWritesHotkeys) {
-    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+t", "com.example.editor"}), bound("⌃⌥T", "ctrl+opt+t", "com.example.editor"));
+    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+t", "com.example.editor"}), bound("Ctrl+Alt+T", "ctrl+opt+t", "com.example.editor"));
     EXPECT_EQ(text(), "[hotkeys]\n\"ctrl+opt+t\" = { bundle = \"com.example.editor\" }\n");
     EXPECT_TRUE(run({"hotkey", "set", "ctrl+opt+t", "com.example.editor"}).ok());
     EXPECT_EQ(text(), "[hotkeys]\n\"ctrl+opt+t\" = { bundle = \"com.example.editor\" }\n");
@@ -82,7 +82,7 @@ TEST_F(RouterTest, HotkeySetFailures) {
     const std::vector<std::pair<std::vector<std::string>, CommandOutput>> cases = {
         {{"hotkey", "set", "ctrl+opt+m", "com.example.editor"}, failure(6, "ctrl+opt+m is already used.", "conflict")},
         {{"hotkey", "set", "ctrl+opt+space", "Mail"}, failure(6, "ctrl+opt+space is used by Quillbay itself.", "conflict")},
-        {{"hotkey", "set", "cmd+space", "Mail"}, failure(6, "macOS uses this chord. Pick another chord.", "conflict")},
+        {{"hotkey", "set", "cmd+space", "Mail"}, failure(6, "Your desktop uses this chord. Pick another chord.", "conflict")},
         {{"hotkey", "set", "m", "Mail"}, failure(1, "“m” needs a modifier, or use leader+m.", "usage")},
         {{"hotkey", "set", "ctrl+opt+t", "My Editor"},
          failure(5, "No app named My Editor. Use a web app name or a bundle id such as com.example.editor.", "not_found")},

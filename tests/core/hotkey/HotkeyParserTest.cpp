@@ -19,40 +19,40 @@ struct RoundTrip {
 
 TEST(HotkeyParser, SpellingsGiveOneCanonicalTextAndDisplay) {
     const std::vector<RoundTrip> cases = {
-        {"ctrl+opt+h", "ctrl+opt+h", "⌃⌥H"},
-        {"CTRL + Option + H", "ctrl+opt+h", "⌃⌥H"},
-        {"control+alt+h", "ctrl+opt+h", "⌃⌥H"},
-        {"ctl+opt+H", "ctrl+opt+h", "⌃⌥H"},
-        {"⌃⌥H", "ctrl+opt+h", "⌃⌥H"},
-        {"  \t⌥ ⌃h\n", "ctrl+opt+h", "⌃⌥H"},
-        {"\u3000ctrl+opt+h\u00A0", "ctrl+opt+h", "⌃⌥H"},  // ideographic and no-break spaces
-        {"cmd+opt+ctrl+shift+x", "ctrl+opt+shift+cmd+x", "⌃⌥⇧⌘X"},
-        {"command+shift+7", "shift+cmd+7", "⇧⌘7"},
-        {" ⇧X ", "shift+x", "⇧X"},
-        {"ctrl+ctrl+x", "ctrl+x", "⌃X"},
-        {"ctrl+opt+shift+left", "ctrl+opt+shift+left", "⌃⌥⇧←"},
-        {"⌘ Space", "cmd+space", "⌘Space"},
-        {"⌘spacebar", "cmd+space", "⌘Space"},
+        {"ctrl+opt+h", "ctrl+opt+h", "Ctrl+Alt+H"},
+        {"CTRL + Option + H", "ctrl+opt+h", "Ctrl+Alt+H"},
+        {"control+alt+h", "ctrl+opt+h", "Ctrl+Alt+H"},
+        {"ctl+opt+H", "ctrl+opt+h", "Ctrl+Alt+H"},
+        {"⌃⌥H", "ctrl+opt+h", "Ctrl+Alt+H"},
+        {"  \t⌥ ⌃h\n", "ctrl+opt+h", "Ctrl+Alt+H"},
+        {"\u3000ctrl+opt+h\u00A0", "ctrl+opt+h", "Ctrl+Alt+H"},  // ideographic and no-break spaces
+        {"cmd+opt+ctrl+shift+x", "ctrl+opt+shift+cmd+x", "Ctrl+Alt+Shift+Super+X"},
+        {"command+shift+7", "shift+cmd+7", "Shift+Super+7"},
+        {" ⇧X ", "shift+x", "Shift+X"},
+        {"ctrl+ctrl+x", "ctrl+x", "Ctrl+X"},
+        {"ctrl+opt+shift+left", "ctrl+opt+shift+left", "Ctrl+Alt+Shift+←"},
+        {"⌘ Space", "cmd+space", "Super+Space"},
+        {"⌘spacebar", "cmd+space", "Super+Space"},
         {"hyper+k", "leader+k", "Leader k"},
         {"leader+K", "leader+k", "Leader k"},
         {"leader+leader+space", "leader+space", "Leader space"},
-        {"ctrl+opt+esc", "ctrl+opt+escape", "⌃⌥Esc"},
-        {"ctrl+opt+enter", "ctrl+opt+return", "⌃⌥Return"},
-        {"ctrl+opt+arrowleft", "ctrl+opt+left", "⌃⌥←"},
-        {"ctrl+opt+ArrowDown", "ctrl+opt+down", "⌃⌥↓"},
-        {"ctrl+CapsLock", "ctrl+caps", "⌃Caps"},
-        {"ctrl+opt+[", "ctrl+opt+leftbracket", "⌃⌥["},
-        {"⌃⌥]", "ctrl+opt+rightbracket", "⌃⌥]"},
-        {"ctrl+opt+backslash", "ctrl+opt+backslash", "⌃⌥\\"},
-        {"ctrl+opt+grave", "ctrl+opt+grave", "⌃⌥`"},
-        {"ctrl+opt+quote", "ctrl+opt+quote", "⌃⌥'"},
-        {"ctrl+opt+minus", "ctrl+opt+minus", "⌃⌥-"},
-        {"ctrl+pagedown", "ctrl+pagedown", "⌃Pagedown"},
-        {"ctrl+forwarddelete", "ctrl+forwarddelete", "⌃Forwarddelete"},
-        {"ctrl+opt+f1", "ctrl+opt+f1", "⌃⌥F1"},
-        {"ctrl+opt+F12", "ctrl+opt+f12", "⌃⌥F12"},
-        {"ctrl+opt+f20", "ctrl+opt+f20", "⌃⌥F20"},
-        {"opt+\u212A", "opt+k", "⌥K"},  // the Kelvin sign lower-cases to k
+        {"ctrl+opt+esc", "ctrl+opt+escape", "Ctrl+Alt+Esc"},
+        {"ctrl+opt+enter", "ctrl+opt+return", "Ctrl+Alt+Return"},
+        {"ctrl+opt+arrowleft", "ctrl+opt+left", "Ctrl+Alt+←"},
+        {"ctrl+opt+ArrowDown", "ctrl+opt+down", "Ctrl+Alt+↓"},
+        {"ctrl+CapsLock", "ctrl+caps", "Ctrl+Caps"},
+        {"ctrl+opt+[", "ctrl+opt+leftbracket", "Ctrl+Alt+["},
+        {"⌃⌥]", "ctrl+opt+rightbracket", "Ctrl+Alt+]"},
+        {"ctrl+opt+backslash", "ctrl+opt+backslash", "Ctrl+Alt+\\"},
+        {"ctrl+opt+grave", "ctrl+opt+grave", "Ctrl+Alt+`"},
+        {"ctrl+opt+quote", "ctrl+opt+quote", "Ctrl+Alt+'"},
+        {"ctrl+opt+minus", "ctrl+opt+minus", "Ctrl+Alt+-"},
+        {"ctrl+pagedown", "ctrl+pagedown", "Ctrl+Pagedown"},
+        {"ctrl+forwarddelete", "ctrl+forwarddelete", "Ctrl+Forwarddelete"},
+        {"ctrl+opt+f1", "ctrl+opt+f1", "Ctrl+Alt+F1"},
+        {"ctrl+opt+F12", "ctrl+opt+f12", "Ctrl+Alt+F12"},
+        {"ctrl+opt+f20", "ctrl+opt+f20", "Ctrl+Alt+F20"},
+        {"opt+\u212A", "opt+k", "Alt+K"},  // the Kelvin sign lower-cases to k
     };
     for (const auto& [text, canonical, display] : cases) {
         SCOPED_TRACE(text);
@@ -75,7 +75,8 @@ TEST(HotkeyParser, BuildsTheModifierSetAndKey) {
 }
 
 TEST(HotkeyParser, DisplayTextOfLettersDigitsAndNamesReadsBack) {
-    for (const char* text : {"ctrl+opt+h", "shift+cmd+5", "ctrl+space", "ctrl+opt+escape", "cmd+tab",
+    // Super is shown for cmd but is no config word, so only chords without cmd are read back.
+    for (const char* text : {"ctrl+opt+h", "shift+opt+5", "ctrl+space", "ctrl+opt+escape", "ctrl+tab",
                              "ctrl+opt+leftbracket", "ctrl+f13", "opt+pageup"}) {
         const HotkeyChord chord = HotkeyParser::parse(text);
         EXPECT_EQ(HotkeyParser::parse(chord.display()), chord) << text;

@@ -15,12 +15,12 @@ namespace {
 using Labels = std::vector<std::string>;
 
 TEST(HotkeyKeycaps, OneLabelPerModifierThenTheFace) {
-    EXPECT_EQ(hotkeyKeycaps("ctrl+opt+left"), (Labels{"⌃", "⌥", "←"}));
-    EXPECT_EQ(hotkeyKeycaps("cmd+shift+opt+ctrl+x"), (Labels{"⌃", "⌥", "⇧", "⌘", "X"}));
+    EXPECT_EQ(hotkeyKeycaps("ctrl+opt+left"), (Labels{"Ctrl", "Alt", "←"}));
+    EXPECT_EQ(hotkeyKeycaps("cmd+shift+opt+ctrl+x"), (Labels{"Ctrl", "Alt", "Shift", "Super", "X"}));
     EXPECT_EQ(hotkeyKeycaps("leader+space"), (Labels{"Leader", "Space"}));
     EXPECT_EQ(hotkeyKeycaps("hyper+K"), (Labels{"Leader", "K"}));
-    EXPECT_EQ(hotkeyKeycaps("⌘ esc"), (Labels{"⌘", "Esc"}));
-    EXPECT_EQ(hotkeyKeycaps("ctrl+f5"), (Labels{"⌃", "F5"}));
+    EXPECT_EQ(hotkeyKeycaps("⌘ esc"), (Labels{"Super", "Esc"}));
+    EXPECT_EQ(hotkeyKeycaps("ctrl+f5"), (Labels{"Ctrl", "F5"}));
     EXPECT_EQ(hotkeyKeycaps(""), Labels{});
     EXPECT_EQ(hotkeyKeycaps("h"), Labels{});
     EXPECT_EQ(hotkeyKeycaps("super+h"), Labels{});
@@ -54,26 +54,26 @@ TEST(HotkeyKeyFace, FacesOfKeys) {
     for (const auto& [key, face] : cases) EXPECT_EQ(hotkeyKeyFace(key), face) << key.value;
 }
 
-TEST(HotkeyModifier, RawValuesAndSymbols) {
+TEST(HotkeyModifier, RawValuesAndDisplayNames) {
     EXPECT_EQ(hotkeyModifierFromRaw("opt"), HotkeyModifier::opt);
     EXPECT_EQ(hotkeyModifierFromRaw("leader"), HotkeyModifier::leader);
     EXPECT_EQ(hotkeyModifierFromRaw("option"), std::nullopt);
     EXPECT_EQ(hotkeyModifierFromRaw("Ctrl"), std::nullopt);
     std::string raws;
-    std::string symbols;
+    std::string names;
     for (HotkeyModifier modifier : allHotkeyModifiers) {
         raws += std::string(rawValue(modifier)) + " ";
-        symbols += std::string(displaySymbol(modifier)) + " ";
+        names += std::string(displayName(modifier)) + " ";
     }
     EXPECT_EQ(raws, "ctrl opt shift cmd leader ");
-    EXPECT_EQ(symbols, "⌃ ⌥ ⇧ ⌘ Leader ");
+    EXPECT_EQ(names, "Ctrl Alt Shift Super Leader ");
 }
 
 TEST(SystemHotkeys, ReservedChordsMatchInAnyWrittenOrder) {
     for (const char* text : {"⌘ Space", "cmd+space", "opt+cmd+space", "cmd+ctrl+space", "ctrl+up", "ctrl+arrowdown",
                              "ctrl+left", "ctrl+right", "shift+cmd+4", "cmd+shift+3", "command+shift+5",
                              "opt+cmd+escape", "option+command+esc", "ctrl+cmd+q", "cmd+ctrl+Q", "shift+cmd+q"}) {
-        EXPECT_EQ(SystemHotkeys::reservation(HotkeyParser::parse(text)), "macOS uses this chord.") << text;
+        EXPECT_EQ(SystemHotkeys::reservation(HotkeyParser::parse(text)), "Your desktop uses this chord.") << text;
     }
     for (const char* text : {"ctrl+opt+h", "cmd+shift+6", "ctrl+opt+space", "opt+up", "leader+space", "cmd+q"}) {
         EXPECT_EQ(SystemHotkeys::reservation(HotkeyParser::parse(text)), std::nullopt) << text;

@@ -19,7 +19,7 @@ TEST(KeycapTest, MetricsAndExtentBySize) {
 
 TEST(KeycapTest, LabelsOfChordTexts) {
     using V = std::vector<std::string>;
-    EXPECT_EQ(keycapLabels("ctrl+opt+left"), (V{"⌃", "⌥", "←"}));
+    EXPECT_EQ(keycapLabels("ctrl+opt+left"), (V{"Ctrl", "Alt", "←"}));
     EXPECT_EQ(keycapLabels(""), V{});
     EXPECT_EQ(keycapLabels(" not a chord "), (V{" not a chord "}));
 }

@@ -77,9 +77,9 @@ TEST(HotkeyConflicts, RepetitionsAfterTheFirstAndEveryReservedOccurrence) {
                    webApp("c", "C", "c.app", "ctrl+opt+x"), webApp("d", "D", "d.app", "ctrl+opt+x")};
     config.hotkeys = {{"ctrl+opt+x", "e.app"}, {"ctrl+opt+left", "f.app"}};
     EXPECT_EQ(hotkeyConflicts(config), (std::vector<HotkeyConflict>{
-                                           {"cmd+space", "macOS uses this chord."},
+                                           {"cmd+space", "Your desktop uses this chord."},
                                            {"cmd+space", "cmd+space is already used."},
-                                           {"cmd+space", "macOS uses this chord."},
+                                           {"cmd+space", "Your desktop uses this chord."},
                                            {"ctrl+opt+x", "ctrl+opt+x is already used."},
                                            {"ctrl+opt+x", "ctrl+opt+x is already used."},
                                            // reported where the later entry, the tile binding, stands

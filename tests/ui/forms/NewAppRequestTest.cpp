@@ -37,7 +37,7 @@ TEST(NewAppRequest, MonogramFollowsTheTrimmedName) {
 }
 
 TEST(NewAppRequest, PreviewsShowOnlyWhatParses) {
-    EXPECT_EQ(NewAppRequest::hotkeyPreview("opt+cmd+m"), (std::vector<std::string>{"⌥", "⌘", "M"}));
+    EXPECT_EQ(NewAppRequest::hotkeyPreview("opt+cmd+m"), (std::vector<std::string>{"Alt", "Super", "M"}));
     EXPECT_TRUE(NewAppRequest::hotkeyPreview("opt+cmd").empty());
     EXPECT_TRUE(NewAppRequest::hotkeyPreview("mail").empty());
     EXPECT_TRUE(NewAppRequest::hotkeyPreview("").empty());

@@ -73,7 +73,7 @@ TEST_F(NewAppViewTest, AddNeedsAnAddressAndTheBadgeAndPreviewsFollowTheFields) {
     typeInto(field("hotkey"), "opt+cmd+m");
     auto* keys = find<KeycapRow>("hotkeyPreview");
     EXPECT_TRUE(keys->isVisibleTo(view.get()));
-    EXPECT_EQ(keys->labels(), (std::vector<std::string>{"⌥", "⌘", "M"}));
+    EXPECT_EQ(keys->labels(), (std::vector<std::string>{"Alt", "Super", "M"}));
     clearField(field("hotkey"));
     typeInto(field("hotkey"), "opt+cmd");
     EXPECT_FALSE(keys->isVisibleTo(view.get()));

@@ -80,7 +80,7 @@ TEST_F(SettingsViewTest, TabStripFollowsTheControllerAndDropsUnsavedTyping) {
 
 TEST_F(SettingsViewTest, GalleryOfEveryTab) {
     openSettings();
-    model->showSuccess("⌃⌥M → mail");
+    model->showSuccess("Ctrl+Alt+M → mail");
     for (SettingsTab tab : allSettingsTabs) {
         model->setSettingsTab(tab);
         settle();
@@ -100,7 +100,7 @@ TEST_F(SettingsViewTest, AppsTabListsWebAppsThenHotkeysWithTheirChordsAndTiles) 
     EXPECT_TRUE(find(rows[0], "noHotkey")->isVisibleTo(rows[0]));
     EXPECT_TRUE(find(rows[0], "tileGlyph")->isVisibleTo(rows[0]));
     EXPECT_FALSE(find(rows[1], "tileGlyph")->isVisibleTo(rows[1]));
-    EXPECT_EQ(find<KeycapRow>(rows[1], "keycaps")->labels(), (std::vector<std::string>{"⌃", "⌥", "P"}));
+    EXPECT_EQ(find<KeycapRow>(rows[1], "keycaps")->labels(), (std::vector<std::string>{"Ctrl", "Alt", "P"}));
     EXPECT_EQ(find<QLineEdit>(rows[1], "hotkeyField")->text(), "ctrl+opt+p");
     EXPECT_EQ(find<QLabel>(rows[2], "name")->text(), "terminal");
     EXPECT_FALSE(find<QWidget>(settings().page(), "emptyText")->isVisibleTo(view.get()));
@@ -136,7 +136,7 @@ TEST_F(SettingsViewTest, ChordFieldReturnSetsTheHotkeyAndTheRowKeepsItsOpenEdito
     EXPECT_EQ(list->row("app:mail"), mail);
     EXPECT_TRUE(mail->editing());
     EXPECT_EQ(find<QLineEdit>(mail, "draftName")->text(), "Mail Post");
-    EXPECT_EQ(find<KeycapRow>(mail, "keycaps")->labels(), (std::vector<std::string>{"⌃", "⌥", "M"}));
+    EXPECT_EQ(find<KeycapRow>(mail, "keycaps")->labels(), (std::vector<std::string>{"Ctrl", "Alt", "M"}));
 
     // A change from elsewhere (the command line) leaves the open editor alone.
     model->handleRPC({"hotkey", "set", "ctrl+opt+e", "com.example.editor"});
@@ -276,7 +276,7 @@ TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndRefusalsKeepTheStoredCho
     auto* page = static_cast<HotkeySettings*>(settings().page());
     HotkeyDraft* arrange = page->general(SettingsRules::GeneralChord::arrangeLayer);
     EXPECT_EQ(arrange->field()->text(), "ctrl+opt+space");
-    EXPECT_EQ(arrange->preview()->labels(), (std::vector<std::string>{"⌃", "⌥", "Space"}));
+    EXPECT_EQ(arrange->preview()->labels(), (std::vector<std::string>{"Ctrl", "Alt", "Space"}));
 
     const std::string before = configText();
     clearField(arrange->field());
@@ -300,7 +300,7 @@ TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndRefusalsKeepTheStoredCho
     ASSERT_NE(fill, nullptr);
     clearField(fill->field());
     typeInto(fill->field(), "  ctrl+opt+cmd+f ");
-    EXPECT_EQ(fill->preview()->labels(), (std::vector<std::string>{"⌃", "⌥", "⌘", "F"}));
+    EXPECT_EQ(fill->preview()->labels(), (std::vector<std::string>{"Ctrl", "Alt", "Super", "F"}));
     pressReturn(fill->field());
     EXPECT_THAT(configText(), HasSubstr("fill = \"ctrl+opt+cmd+f\""));
 
