@@ -1,4 +1,4 @@
-// The web app's window, popups, downloads and notifications; see WebWindowController.h.
+// The web app's main window, menus and key commands; see WebWindowController.h.
 #include "webhost/WebWindowController.h"
 
 #include <QAction>
@@ -9,20 +9,12 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineDownloadRequest>
-#include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#include <QFile>
-#include <QFileInfo>
-
-#include "core/json/JSONReader.h"
-#include "core/navigation/NavigationPolicy.h"
 #include "core/navigation/TitleBadge.h"
 #include "core/paths/QuillbayPaths.h"
 #include "core/url/Url.h"
@@ -30,41 +22,16 @@
 #include "ui/chrome/SlimBar.h"
 #include "ui/chrome/SlimWindowHost.h"
 #include "ui/chrome/WindowChromeInstaller.h"
+#include "webhost/AppChrome.h"
 #include "webhost/ConfigWatch.h"
-#include "webhost/DownloadFile.h"
+#include "webhost/Downloads.h"
+#include "webhost/EngineAddress.h"
+#include "webhost/NotificationBridge.h"
 #include "webhost/WebPage.h"
 
 namespace qb::webhost {
 
 namespace {
-
-constexpr int mainWidth = 1100, mainHeightStandard = 760, popupWidth = 900, popupHeightStandard = 680;
-constexpr int slimBarHeight = 28;
-// A link counts as the user's only this soon after a real press of a key or a button.
-constexpr qint64 gestureWindowMs = 1000;
-
-// Addresses from the engine in the form the core's parser reads.
-std::string engineAddress(const QUrl& url) {
-    if (url.isEmpty()) return {};
-    return Url::escapedForParsing(url.toString(QUrl::FullyEncoded).toStdString());
-}
-
-std::string lowerScheme(const std::string& url) {
-    const std::optional<Url> parsed = Url::parse(url);
-    return parsed ? parsed->scheme : std::string();
-}
-
-// Schemes that name something on this computer: never handed to another program from a page.
-bool isLocalScheme(const std::string& scheme) {
-    return scheme == "file" || scheme == "filesystem" || scheme == "qrc" || scheme == "chrome" ||
-           scheme == "chrome-extension" || scheme == "devtools" || scheme == "view-source" || scheme == "smb" ||
-           scheme == "nfs" || scheme == "sftp";
-}
-
-QString letterOf(const std::string& title) {
-    const QString text = QString::fromStdString(title).trimmed();
-    return text.isEmpty() ? QString() : text.left(1).toUpper();
-}
 
 // The engine reports the address (with or without its scheme and final "/") as the title of
 // a page without one: that is no title.
@@ -82,14 +49,14 @@ bool isAddressTitle(const QString& title, const QUrl& url) {
 }  // namespace
 
 WebWindowController::WebWindowController(HostSetup setup, QWebEngineProfile* profile)
-    : setup_(std::move(setup)), profile_(profile) {
+    : setup_(std::move(setup)), profile_(profile), router_(setup_), popups_(setup_, profile, router_, this) {
     const QuillbayConfig config = PageScript::loadConfig(setup_.home);
     const bool slim = config.general.windowChrome == WindowChrome::slim;
 
     window_ = new QMainWindow;
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     window_->setWindowTitle(QString::fromStdString(setup_.identity.name));
-    window_->resize(mainWidth, mainHeightStandard + (slim ? slimBarHeight : 0));
+    window_->resize(AppChrome::mainWidth, AppChrome::mainHeightStandard + (slim ? AppChrome::slimBarHeight : 0));
     ui::WindowChromeInstaller::markPresized(window_);
 
     page_ = new WebPage(profile_, this, this);
@@ -100,23 +67,22 @@ WebWindowController::WebWindowController(HostSetup setup, QWebEngineProfile* pro
     address_->hide();
     connect(address_, &QLineEdit::returnPressed, this, [this] { commitAddress(); });
 
+    downloads_ = new Downloads(setup_.home, this);
     connect(page_, &QWebEnginePage::titleChanged, this, [this](const QString& title) { titleChanged(title); });
-    connect(page_, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest& request) { newWindowRequested(request); });
-    connect(page_, &QWebEnginePage::windowCloseRequested, this, [this] { closeRequested(page_); });
-    connect(profile_, &QWebEngineProfile::downloadRequested, this,
-            [this](QWebEngineDownloadRequest* download) { downloadRequested(download); });
+    connect(page_, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+        if (!tornDown_) popups_.requested(request);
+    });
+    connect(page_, &QWebEnginePage::windowCloseRequested, this, [this] { window_->close(); });
+    connect(profile_, &QWebEngineProfile::downloadRequested, this, [this](QWebEngineDownloadRequest* download) {
+        if (!tornDown_) downloads_->requested(download);
+    });
 
     installMenus();
     installContent(slim);
     configWatch_ = new ConfigWatch(QString::fromStdString(QuillbayPaths::configFile(setup_.home)),
                                    [this] { configChanged(); }, this);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window_->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window_->move(frame.topLeft());
-    }
+    AppChrome::centre(window_);
     window_->installEventFilter(this);
     qApp->installEventFilter(this);
 }
@@ -149,21 +115,8 @@ void WebWindowController::raiseWindow() {
 
 bool WebWindowController::isSlim() const { return slimHost_ != nullptr && window_->centralWidget() == slimHost_; }
 
-QString WebWindowController::hotkeyLabel() const {
-    return QString::fromStdString(PageScript::savedHotkey(PageScript::loadConfig(setup_.home), setup_.identity.slug,
-                                                          setup_.identity.bundleIdentifier));
-}
+std::size_t WebWindowController::downloadsInProgress() const { return downloads_->inProgress(); }
 
-QWidget* WebWindowController::makeSlimHost(QWidget* parent) {
-    auto* host = new ui::SlimWindowHost(parent);
-    host->bar()->setAppName(setup_.identity.name);
-    host->bar()->setMark(ui::SlimMark::letter(letterOf(setup_.identity.name).toStdString()));
-    host->bar()->setHotkey(hotkeyLabel().toStdString());
-    return host;
-}
-
-// Moves the web view (and the address field) into the slim host or a plain container and
-// gives the window the matching chrome; the page stays loaded.
 void WebWindowController::installContent(bool slim) {
     if (QWidget* current = window_->centralWidget()) {
         window_->takeCentralWidget();
@@ -174,8 +127,9 @@ void WebWindowController::installContent(bool slim) {
     address_->setParent(nullptr);
     if (slim) {
         ui::WindowChromeInstaller::applySlim(window_);
-        if (slimHost_ == nullptr) slimHost_ = static_cast<ui::SlimWindowHost*>(makeSlimHost(nullptr));
-        slimHost_->bar()->setHotkey(hotkeyLabel().toStdString());
+        const std::string hotkey = AppChrome::hotkeyLabel(setup_);
+        if (slimHost_ == nullptr) slimHost_ = AppChrome::makeSlimHost(setup_, hotkey, nullptr);
+        slimHost_->bar()->setHotkey(hotkey);
         slimHost_->embed(view_);
         pinAddress(slimHost_->content());
         window_->setCentralWidget(slimHost_);
@@ -220,7 +174,7 @@ void WebWindowController::installMenus() {
     };
     auto focusedPage = [this]() -> QWebEnginePage* {
         QWidget* active = QApplication::activeWindow();
-        for (const auto& popup : popups_) {
+        for (const auto& popup : popups_.list()) {
             if (popup->window == active) return popup->page;
         }
         return page_;
@@ -295,15 +249,9 @@ void WebWindowController::perform(KeyCommand command) {
             QGuiApplication::clipboard()->clear();
             if (!url.isEmpty()) QGuiApplication::clipboard()->setText(url.toString(QUrl::FullyEncoded));
             break;
-        case KeyCommand::openInBrowser: {
-            const std::string address = engineAddress(url);
-            if (!address.empty() && setup_.ports.opener != nullptr &&
-                NavigationPolicy::shouldOfferToSystem(
-                    address, [this](std::string_view u) { return setup_.ports.opener->hasHandler(std::string(u)); })) {
-                setup_.ports.opener->open(address);
-            }
+        case KeyCommand::openInBrowser:
+            if (const std::string address = engineAddress(url); !address.empty()) router_.handOff(address, true);
             break;
-        }
         case KeyCommand::showAddress:
             address_->setText(url.isEmpty() ? QString() : url.toString(QUrl::FullyEncoded));
             address_->show();
@@ -321,7 +269,7 @@ void WebWindowController::perform(KeyCommand command) {
 bool WebWindowController::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::TouchBegin) {
-        sinceGesture_.restart();
+        router_.userActed();
     }
     if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && !tornDown_ &&
         QApplication::activeWindow() == window_) {
@@ -345,15 +293,6 @@ bool WebWindowController::eventFilter(QObject* watched, QEvent* event) {
             teardown();
             if (onClose) QTimer::singleShot(0, this, [this] { if (onClose) onClose(); });
         }
-        return false;
-    }
-    if (type == QEvent::Close) {
-        for (const auto& popup : popups_) {
-            if (popup->window == watched) {
-                forgetPopup(watched);
-                break;
-            }
-        }
     }
     return false;
 }
@@ -363,7 +302,7 @@ void WebWindowController::configChanged() {
     const bool wantsSlim = PageScript::loadConfig(setup_.home).general.windowChrome == WindowChrome::slim;
     if (slimHost_ != nullptr) {
         if (isSlim() == wantsSlim) {
-            if (isSlim()) slimHost_->bar()->setHotkey(hotkeyLabel().toStdString());
+            if (isSlim()) slimHost_->bar()->setHotkey(AppChrome::hotkeyLabel(setup_));
         } else {
             installContent(wantsSlim);
         }
@@ -385,166 +324,19 @@ void WebWindowController::titleChanged(const QString& rawTitle) {
     }
 }
 
-bool WebWindowController::recentGesture() const {
-    return sinceGesture_.isValid() && sinceGesture_.elapsed() <= gestureWindowMs;
-}
-
-WebWindowController::Popup* WebWindowController::popupOf(const WebPage* page) const {
-    for (const auto& popup : popups_) {
-        if (popup->page == page) return popup.get();
-    }
-    return nullptr;
-}
-
 bool WebWindowController::decideNavigation(WebPage* page, const QUrl& url, QWebEnginePage::NavigationType type,
                                            bool isMainFrame) {
     if (tornDown_) return false;
-    const std::string target = engineAddress(url);
-    if (Popup* popup = popupOf(page); popup != nullptr && isMainFrame) {
-        if (popup->deferred) {
-            switch (NavigationPolicy::decidePopupNavigation(setup_.identity.homeURL, target)) {
-                case PopupFollowUp::waiting: return true;
-                case PopupFollowUp::keep:
-                    popup->deferred = false;
-                    popup->firstLoadPending = false;
-                    return true;
-                case PopupFollowUp::openExternally:
-                    openExternally(target, popup->userInitiated);
-                    discardPopup(popup);
-                    return false;
-            }
-        }
-        if (popup->firstLoadPending) {
-            // A sign-in popup's first page loads wherever it is.
-            popup->firstLoadPending = false;
-            const std::string scheme = lowerScheme(target);
-            if (scheme == "http" || scheme == "https" || NavigationPolicy::isWebViewScheme(scheme)) return true;
-        }
+    if (PopupWindows::Popup* popup = popups_.of(page); popup != nullptr && isMainFrame) {
+        if (const std::optional<bool> first = popups_.firstNavigation(popup, engineAddress(url))) return *first;
     }
-    const bool userLink = type == QWebEnginePage::NavigationTypeLinkClicked && recentGesture();
-    const LinkDecision decision = NavigationPolicy::decideLink(
-        setup_.identity.homeURL, target, false, isMainFrame,
-        userLink ? LinkActivation::userLink : LinkActivation::scriptOrRedirect);
-    if (decision == LinkDecision::openExternally && !target.empty()) {
-        openExternally(target, userLink);
-        return false;
-    }
-    return true;
-}
-
-// Hands an address to the desktop. Web addresses go when the policy says so; other schemes only
-// after a user's action, and addresses of this computer (file: and the like) never.
-void WebWindowController::openExternally(const std::string& url, bool userActivated) {
-    if (setup_.ports.opener == nullptr) return;
-    const std::string scheme = lowerScheme(url);
-    if (isLocalScheme(scheme)) return;
-    if (scheme != "http" && scheme != "https" && !userActivated) return;
-    if (NavigationPolicy::shouldOfferToSystem(
-            url, [this](std::string_view u) { return setup_.ports.opener->hasHandler(std::string(u)); })) {
-        setup_.ports.opener->open(url);
-    }
-}
-
-void WebWindowController::newWindowRequested(QWebEngineNewWindowRequest& request) {
-    if (tornDown_) return;
-    const std::string target = engineAddress(request.requestedUrl());
-    const LinkDecision decision =
-        NavigationPolicy::decideLink(setup_.identity.homeURL, target, true, true, LinkActivation::userLink);
-    if (decision == LinkDecision::openExternally) {
-        openExternally(target, request.isUserInitiated());
-        return;  // no page: the opener gets no window
-    }
-    const bool slim = PageScript::loadConfig(setup_.home).general.windowChrome == WindowChrome::slim;
-    auto popup = std::make_unique<Popup>();
-    popup->deferred = decision == LinkDecision::deferPopup;
-    popup->userInitiated = request.isUserInitiated();
-    popup->view = new QWebEngineView;
-    popup->page = new WebPage(profile_, this, popup->view);  // goes with its view
-    popup->view->setPage(popup->page);
-    auto* window = new QWidget;
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->setWindowTitle(QString::fromStdString(setup_.identity.name));
-    window->resize(popupWidth, popupHeightStandard + (slim ? slimBarHeight : 0));
-    ui::WindowChromeInstaller::markPresized(window);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (slim) {
-        ui::WindowChromeInstaller::applySlim(window);
-        QWidget* host = makeSlimHost(window);
-        static_cast<ui::SlimWindowHost*>(host)->embed(popup->view);
-        layout->addWidget(host);
-    } else {
-        ui::WindowChromeInstaller::applyStandard(window);
-        layout->addWidget(popup->view);
-    }
-    popup->window = window;
-    WebPage* page = popup->page;
-    connect(page, &QWebEnginePage::windowCloseRequested, this, [this, page] { closeRequested(page); });
-    connect(page, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest& next) { newWindowRequested(next); });
-    window->installEventFilter(this);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
-    popups_.push_back(std::move(popup));
-    request.openIn(page);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    if (slim) {
-        QPointer<QWidget> guard(window);
-        QTimer::singleShot(0, this, [guard] {
-            if (guard) ui::WindowChromeInstaller::applySlim(guard);
-        });
-    }
-}
-
-void WebWindowController::closeRequested(WebPage* page) {
-    if (page == page_) {
-        window_->close();
-        return;
-    }
-    if (Popup* popup = popupOf(page)) discardPopup(popup);
-}
-
-void WebWindowController::discardPopup(Popup* popup) {
-    auto it = std::find_if(popups_.begin(), popups_.end(), [popup](const auto& p) { return p.get() == popup; });
-    if (it == popups_.end()) return;
-    std::unique_ptr<Popup> gone = std::move(*it);
-    popups_.erase(it);
-    QWidget* window = gone->window;
-    if (window == nullptr) return;
-    window->removeEventFilter(this);
-    // Closed one turn later: the engine may still be inside a call of this page.
-    QTimer::singleShot(0, window, [window] {
-        window->close();
-        window->deleteLater();
-    });
-}
-
-void WebWindowController::forgetPopup(QObject* window) {
-    auto it = std::find_if(popups_.begin(), popups_.end(), [window](const auto& p) { return p->window == window; });
-    if (it == popups_.end()) return;
-    std::unique_ptr<Popup> gone = std::move(*it);
-    popups_.erase(it);
-    auto* widget = static_cast<QWidget*>(window);
-    widget->removeEventFilter(this);
-    widget->deleteLater();
+    return router_.allows(url, type, isMainFrame);
 }
 
 void WebWindowController::teardown() {
     if (tornDown_) return;
     tornDown_ = true;
-    std::vector<std::unique_ptr<Popup>> popups = std::move(popups_);
-    popups_.clear();
-    for (auto& popup : popups) {
-        if (popup->window == nullptr) continue;
-        popup->window->removeEventFilter(this);
-        popup->window->close();
-        delete popup->window.data();  // with its view and page
-    }
+    popups_.closeAll();
     delete configWatch_;
     configWatch_ = nullptr;
 }
@@ -557,66 +349,13 @@ void WebWindowController::commitAddress() {
     if (!url.isValid() || url.scheme().isEmpty()) return;
     const std::string target = engineAddress(url);
     if (!Url::parse(target)) return;
-    const LinkDecision decision =
-        NavigationPolicy::decideLink(setup_.identity.homeURL, target, false, true, LinkActivation::userLink);
-    if (decision == LinkDecision::openExternally) {
-        openExternally(target, true);
-    } else {
-        view_->load(url);
-    }
+    if (router_.typed(target)) view_->load(url);
     address_->hide();
     view_->setFocus();
 }
 
-void WebWindowController::downloadRequested(QWebEngineDownloadRequest* download) {
-    if (tornDown_ || download->state() != QWebEngineDownloadRequest::DownloadRequested) return;
-    const std::string folder = setup_.home + "/Downloads";
-    const std::optional<std::string> path = DownloadFile::reserve(folder, download->suggestedFileName().toStdString());
-    if (!path) {
-        download->cancel();
-        return;
-    }
-    const QFileInfo file(QString::fromStdString(*path));
-    download->setDownloadDirectory(file.absolutePath());
-    download->setDownloadFileName(file.fileName());
-    downloads_.insert(download);
-    const QString reserved = file.absoluteFilePath();
-    connect(download, &QWebEngineDownloadRequest::stateChanged, this,
-            [this, download, reserved](QWebEngineDownloadRequest::DownloadState state) {
-                if (state == QWebEngineDownloadRequest::DownloadCompleted ||
-                    state == QWebEngineDownloadRequest::DownloadCancelled ||
-                    state == QWebEngineDownloadRequest::DownloadInterrupted) {
-                    downloads_.erase(download);
-                }
-                // A failed download leaves no empty file behind.
-                if ((state == QWebEngineDownloadRequest::DownloadCancelled ||
-                     state == QWebEngineDownloadRequest::DownloadInterrupted) &&
-                    QFileInfo(reserved).size() == 0) {
-                    QFile::remove(reserved);
-                }
-            });
-    connect(download, &QObject::destroyed, this, [this, download] { downloads_.erase(download); });
-    download->accept();
-}
-
-// A notification from the page script. Only frames of the web app's own site may raise one.
 void WebWindowController::bridgeMessage(const QUrl& origin, const QString& message) {
-    if (tornDown_ || setup_.ports.notifier == nullptr) return;
-    const std::string source = engineAddress(origin);
-    const std::optional<Url> parsed = Url::parse(source);
-    const std::optional<Url> home = Url::parse(setup_.identity.homeURL);
-    if (!parsed || !parsed->isWebAddress() || !home || !home->hasHost()) return;
-    if (NavigationPolicy::isOffSite(setup_.identity.homeURL, source)) return;
-    std::string title = "Quillbay", body;
-    try {
-        const JSONValue value = JSONReader::parse(message.toStdString());
-        if (value.objectValue() == nullptr) return;
-        if (const JSONValue* t = value.find("title"); t != nullptr && t->stringValue() != nullptr) title = *t->stringValue();
-        if (const JSONValue* b = value.find("body"); b != nullptr && b->stringValue() != nullptr) body = *b->stringValue();
-    } catch (...) {
-        return;
-    }
-    setup_.ports.notifier->notify(title, body);
+    if (!tornDown_) NotificationBridge::deliver(setup_, origin, message);
 }
 
 }  // namespace qb::webhost

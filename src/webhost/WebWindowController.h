@@ -1,28 +1,23 @@
-// One web app's main window and its popups: the web view with its hidden address field, the
-// slim or standard chrome that config.toml asks for (switched in place when the file changes),
-// key commands, title and badge, and, as the pages' owner, the link, popup, download and
-// notification behaviour of a single-site app. Main thread only.
+// One web app's main window: the web view with its hidden address field, the slim or standard
+// chrome that config.toml asks for (switched in place when the file changes), the menus and key
+// commands, the title and badge. As owner of the pages it routes their navigations
+// (LinkRouter), popups (PopupWindows), downloads and notification messages. Main thread only.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
 
 #include <functional>
 #include <memory>
-#include <set>
-#include <string>
 #include <vector>
 
-#include "webhost/HostIdentity.h"
-#include "webhost/HostPorts.h"
+#include "webhost/HostSetup.h"
+#include "webhost/LinkRouter.h"
+#include "webhost/PopupWindows.h"
 
 class QLineEdit;
-class QWebEngineDownloadRequest;
-class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -33,13 +28,8 @@ class SlimWindowHost;
 namespace qb::webhost {
 
 class ConfigWatch;
+class Downloads;
 class WebPage;
-
-struct HostSetup {
-    HostIdentity identity;
-    std::string home;  // the user's home folder: config.toml, Downloads
-    HostPorts ports;
-};
 
 class WebWindowController : public QObject {
 public:
@@ -60,16 +50,9 @@ public:
     // True while the main window wears the slim chrome.
     bool isSlim() const;
 
-    struct Popup {
-        QPointer<QWidget> window;
-        QWebEngineView* view = nullptr;
-        WebPage* page = nullptr;
-        bool deferred = false;          // opened blank; its first real address decides
-        bool firstLoadPending = true;   // its first main-frame load is always allowed
-        bool userInitiated = false;     // opened by a user action in the opener
-    };
-    const std::vector<std::unique_ptr<Popup>>& popups() const { return popups_; }
-    std::size_t downloadsInProgress() const { return downloads_.size(); }
+    using Popup = PopupWindows::Popup;
+    const std::vector<std::unique_ptr<Popup>>& popups() const { return popups_.list(); }
+    std::size_t downloadsInProgress() const;
 
     // Runs after the main window closed and everything was torn down.
     std::function<void()> onClose;
@@ -77,7 +60,6 @@ public:
     // Called by the pages.
     bool decideNavigation(WebPage* page, const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
     void bridgeMessage(const QUrl& origin, const QString& message);
-    void closeRequested(WebPage* page);
 
     // The commit of the address field (Return in it).
     void commitAddress();
@@ -95,19 +77,12 @@ private:
     void installMenus();
     void configChanged();
     void titleChanged(const QString& title);
-    void newWindowRequested(QWebEngineNewWindowRequest& request);
-    void downloadRequested(QWebEngineDownloadRequest* download);
-    void openExternally(const std::string& url, bool userActivated);
-    void discardPopup(Popup* popup);
-    void forgetPopup(QObject* window);
     void teardown();
-    Popup* popupOf(const WebPage* page) const;
-    bool recentGesture() const;
-    QWidget* makeSlimHost(QWidget* parent);
-    QString hotkeyLabel() const;
 
     HostSetup setup_;
     QWebEngineProfile* profile_;
+    LinkRouter router_;
+    PopupWindows popups_;
     QMainWindow* window_ = nullptr;
     QWebEngineView* view_ = nullptr;
     WebPage* page_ = nullptr;
@@ -115,9 +90,7 @@ private:
     ui::SlimWindowHost* slimHost_ = nullptr;
     QWidget* plainContainer_ = nullptr;
     ConfigWatch* configWatch_ = nullptr;
-    std::vector<std::unique_ptr<Popup>> popups_;
-    std::set<QWebEngineDownloadRequest*> downloads_;
-    QElapsedTimer sinceGesture_;
+    Downloads* downloads_ = nullptr;
     bool tornDown_ = false;
 };
 

@@ -1,0 +1,33 @@
+// The chrome a web app's main window and its popups share: their sizes, the slim host with the
+// app's name, letter mark and hotkey label, and where a new window opens.
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+namespace qb::ui {
+class SlimWindowHost;
+}
+
+namespace qb::webhost {
+
+struct HostSetup;
+
+namespace AppChrome {
+
+inline constexpr int mainWidth = 1100, mainHeightStandard = 760;
+inline constexpr int popupWidth = 900, popupHeightStandard = 680;
+inline constexpr int slimBarHeight = 28;
+
+// The web app's hotkey as config.toml has it now ("" without one).
+std::string hotkeyLabel(const HostSetup& setup);
+
+// A slim host whose bar shows the app's name, its letter mark and `hotkey`.
+ui::SlimWindowHost* makeSlimHost(const HostSetup& setup, const std::string& hotkey, QWidget* parent);
+
+// Centres the window's frame on the primary screen's available area.
+void centre(QWidget* window);
+
+}  // namespace AppChrome
+}  // namespace qb::webhost

@@ -1,0 +1,20 @@
+// Addresses as the engine reports them, read the way the core's address parser reads them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class QUrl;
+
+namespace qb::webhost {
+
+// The fully percent-encoded address, escaped for Url::parse; "" for an empty address.
+std::string engineAddress(const QUrl& url);
+
+// The lower-case scheme of an address; "" when it does not parse.
+std::string schemeOf(const std::string& url);
+
+// Schemes that name something on this computer: never handed to another program from a page.
+bool isLocalScheme(std::string_view scheme);
+
+}  // namespace qb::webhost
