@@ -330,6 +330,7 @@ void AppModel::setGeneral(const GeneralConfig& general) {
     }
     if (!saveEdit([&general](ConfigFile& document) { document.setGeneral(general); })) return;
     syncLoginItem();
+    if (updater_) updater_->setAutomaticallyChecks(config_.general.checkForUpdates);
     setBanner("");
 }
 

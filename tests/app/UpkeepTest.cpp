@@ -15,6 +15,7 @@ namespace qb::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 constexpr const char* mailId = "app.quillbay.web.mail";
@@ -225,6 +226,17 @@ TEST_F(UpdaterTest, TheUpdaterIsMadeOnceWithAutomaticChecksAsConfigured) {
     EXPECT_FALSE(updater->automaticallyChecks());
     EXPECT_FALSE(UpdateChecker::automaticallyDownloads());
     EXPECT_EQ(app.prepareUpdater(), updater);
+
+    // The General tab's switch reaches the running updater through setGeneral, both ways.
+    GeneralConfig general = app.config().general;
+    general.checkForUpdates = true;
+    app.setGeneral(general);
+    EXPECT_TRUE(updater->automaticallyChecks());
+    EXPECT_THAT(configText(), HasSubstr("check_for_updates = true\n"));
+    general.checkForUpdates = false;
+    app.setGeneral(general);
+    EXPECT_FALSE(updater->automaticallyChecks());
+    EXPECT_THAT(configText(), HasSubstr("check_for_updates = false\n"));
 }
 
 TEST_F(UpdaterTest, UserChecksReportEveryOutcome) {
