@@ -151,9 +151,10 @@ void AppModel::saveWebApp(const std::string& slug, const std::string& name, cons
         setBanner(error.what());
         return;
     }
-    const std::string slot = trimmed(tile);
-    if (!slot.empty() && !parseTileSlot(slot)) {
-        setBanner("Unknown tile " + slot + ".");
+    const std::string typedTile = trimmed(tile);
+    const std::optional<TileSlot> slot = typedTile.empty() ? std::nullopt : parseTileSlot(typedTile);
+    if (!typedTile.empty() && !slot) {
+        setBanner("Unknown tile " + typedTile + ".");
         return;
     }
     const std::string chord = trimmed(hotkey);
@@ -190,7 +191,8 @@ void AppModel::saveWebApp(const std::string& slug, const std::string& name, cons
     const std::string previousName = app->spec.name;
     app->spec.name = newName;
     app->spec.url = address;
-    app->spec.tile = slot.empty() ? std::nullopt : std::optional<std::string>(slot);
+    // Stored by its full name, as "app add" stores it ("right" becomes "right-half").
+    app->spec.tile = slot ? std::optional<std::string>(tileSlotName(*slot)) : std::nullopt;
     if (!saveEdit([&app](ConfigFile& document) { document.upsertApp(*app); })) return;
     refreshWebBundle(previousName, *app);
     setAppHotkey(app->slug, chord);
@@ -244,6 +246,8 @@ void AppModel::uninstallSkill(const std::string& folder) {
 }
 
 void AppModel::installPresentSkills() {
+    // Folders made since the list was last read count too.
+    refreshSkills();
     const std::vector<SkillRow> rows = skills_;
     for (const auto& row : rows) {
         if (row.present && row.status != SkillInstallStatus::current) installSkill(row.folder);

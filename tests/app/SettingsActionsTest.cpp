@@ -4,6 +4,7 @@
 
 #include "AppModelFixture.h"
 #include "core/config/ConfigFile.h"
+#include "core/paths/RegularFile.h"
 #include "core/skill/BundledResources.h"
 #include "core/skill/SkillPaths.h"
 
@@ -95,6 +96,17 @@ TEST_F(SettingsActionsTest, SavingAWebAppValidatesThenRenamesItsBundle) {
     EXPECT_EQ(app("mail").spec.tile, "left-half");
     EXPECT_TRUE(std::filesystem::exists(apps + "/Post.app"));
     EXPECT_FALSE(std::filesystem::exists(apps + "/Mail.app"));
+
+    // A tile is stored by its full name, as "app add" stores it, however it was typed.
+    model->setBanner("");
+    for (const std::string typed : {" Right ", "LEFT-HALF", "top"}) {
+        SCOPED_TRACE(typed);
+        model->saveWebApp("mail", "Post", "https://post.example.com", typed, "");
+        EXPECT_EQ(model->banner(), "");
+        const std::string want = typed == " Right " ? "right-half" : typed == "top" ? "top-half" : "left-half";
+        EXPECT_EQ(app("mail").spec.tile, want);
+        EXPECT_THAT(configText(), HasSubstr("tile = \"" + want + "\"\n"));
+    }
 }
 
 TEST_F(SettingsActionsTest, RenameOntoAnotherAppsBundleIsRefused) {
@@ -146,6 +158,23 @@ TEST_F(SettingsActionsTest, SkillRowsFollowInstallsAndCustomFolders) {
     const std::string text = configText();
     model->addCustomSkillFolder(folder);  // already listed: no write
     EXPECT_EQ(configText(), text);
+}
+
+TEST_F(SettingsActionsTest, InstallAllSeesSkillFoldersMadeAfterTheLastLook) {
+    const std::string later = home + "/later";
+    model->addCustomSkillFolder(later);
+    ASSERT_FALSE(model->skills().empty());
+    EXPECT_FALSE(model->skills().back().present);
+
+    // Made by hand after the list was read: "Install all" installs there without a restart.
+    std::filesystem::create_directories(later);
+    model->installPresentSkills();
+    EXPECT_EQ(model->banner(), "");
+    EXPECT_EQ(RegularFile::read(SkillPaths::skillFile(later)), BundledResources::skillText());
+    const SkillRow& installed = model->skills().back();
+    EXPECT_EQ(installed.folder, later);
+    EXPECT_TRUE(installed.present);
+    EXPECT_EQ(installed.status, SkillInstallStatus::current);
 }
 
 TEST_F(SettingsActionsTest, AgentSetupKeepsTheTerminalWhenNoneIsGiven) {
