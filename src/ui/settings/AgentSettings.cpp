@@ -146,6 +146,11 @@ void AgentSettings::refresh() {
     banner_->refresh();
 }
 
+void AgentSettings::showEvent(QShowEvent* event) {
+    kit::ScrollPage::showEvent(event);
+    model_.refreshSkills();  // a change comes back through refresh()
+}
+
 void AgentSettings::refreshSkills() {
     const std::vector<SkillRow>& rows = model_.skills();
     // Rows are keyed by folder and position among equal folders; a row keeps its widget while

@@ -33,6 +33,10 @@ public:
     ~AgentSettings() override;
     const std::vector<SkillFolderRow*>& skillRows() const { return skillRows_; }
 
+protected:
+    // Folders made since the controller last looked show as they are now.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
     void refreshSkills();

@@ -35,6 +35,11 @@ SkillFileStep::SkillFileStep(AppModel& model, QWidget* parent) : QWidget(parent)
     refresh();
 }
 
+void SkillFileStep::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    model_.refreshSkills();  // a change comes back through the window's refresh()
+}
+
 void SkillFileStep::refresh() {
     std::vector<SetupSkillRow*> next;
     std::vector<SetupSkillRow*> spare = rows_;

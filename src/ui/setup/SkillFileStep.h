@@ -22,6 +22,10 @@ public:
     void refresh();
     const std::vector<SetupSkillRow*>& rows() const { return rows_; }
 
+protected:
+    // Folders made since the controller last looked show as they are now.
+    void showEvent(QShowEvent* event) override;
+
 private:
     AppModel& model_;
     QVBoxLayout* list_;

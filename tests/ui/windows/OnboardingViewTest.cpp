@@ -186,6 +186,20 @@ TEST_F(OnboardingViewTest, SkillRowsFollowTheControllerAfterAnInstall) {
     EXPECT_FALSE(install->isEnabled());
 }
 
+TEST_F(OnboardingViewTest, TheSkillStepReadsFoldersMadeAfterStart) {
+    openSetup(2);
+    std::filesystem::create_directories(home + "/.codex");
+    press(continueButton());
+    auto* step = static_cast<SkillFileStep*>(setup().content());
+    SetupSkillRow* codex = nullptr;
+    for (SetupSkillRow* row : step->rows()) {
+        if (row->row().folder == "~/.codex/skills") codex = row;
+    }
+    ASSERT_NE(codex, nullptr);
+    EXPECT_EQ(find<QLabel>(codex, "status")->text(), "Not installed");
+    EXPECT_TRUE(find(codex, "install")->isVisibleTo(view.get()));
+}
+
 TEST_F(OnboardingViewTest, AgentStepStoresTheChoiceOnContinueAndKeepsItAcrossBack) {
     agents = {{"Claude", home + "/.local/bin/claude"}};
     openSetup(3);

@@ -4,6 +4,8 @@
 
 #include <QMessageBox>
 
+#include <filesystem>
+
 #include "WindowsFixture.h"
 #include "app/SettingsTab.h"
 #include "ui/kit/Segmented.h"
@@ -164,7 +166,7 @@ TEST_F(SettingsViewTest, SavingAWebAppWithABadTileKeepsTheEditorAndShowsTheError
     typeInto(find<QLineEdit>(mail, "draftTile"), "right");
     press(find<QAbstractButton>(mail, "save"));
     EXPECT_FALSE(mail->editing());
-    EXPECT_THAT(configText(), HasSubstr("tile = \"right\""));
+    EXPECT_THAT(configText(), HasSubstr("tile = \"right-half\"\n"));
 }
 
 TEST_F(SettingsViewTest, RemovingAsksFirstAndCancelKeepsEverything) {
@@ -444,6 +446,16 @@ TEST_F(SettingsViewTest, AgentsTabAddsTrimmedFoldersOnce) {
     press(add);
     EXPECT_EQ(configText(), before);
     EXPECT_EQ(page->skillRows().size(), count);
+
+    // Made after the list was read: the tab reads the folders again when it shows.
+    std::filesystem::create_directories(home + "/work/agents");
+    model->setSettingsTab(SettingsTab::general);
+    settle();
+    model->setSettingsTab(SettingsTab::agents);
+    settle();
+    page = static_cast<AgentSettings*>(settings().page());
+    EXPECT_EQ(find<QLabel>(page->skillRows().back(), "status")->text(), "Not installed");
+    EXPECT_TRUE(find(page->skillRows().back(), "install")->isVisibleTo(view.get()));
 }
 
 TEST_F(SettingsViewTest, GeneralSwitchesWriteTheirKeysAndTheVersionShows) {
