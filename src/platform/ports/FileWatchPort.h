@@ -21,7 +21,9 @@ public:
 
     // Calls `changed` on the main thread, on a later turn, after the entry `name` of `folder`
     // was written, created, replaced or removed; several changes close together may give one
-    // call. Nothing (no watch) when the folder cannot be watched, e.g. when it does not exist.
+    // call. A folder deleted or moved away and made again at its path is watched again (one
+    // call when it comes back). Nothing (no watch) when the folder cannot be watched, e.g.
+    // when it does not exist.
     virtual std::unique_ptr<FolderWatch> watchEntry(const std::string& folder, const std::string& name,
                                                     Task changed) = 0;
 };
