@@ -206,6 +206,28 @@ TEST(SlimWindowHostTest, OutlineFollowsActivationAndLetsClicksThrough) {
     w.window.hide();
 }
 
+TEST(SlimWindowHostTest, BarActionsDoNothingOutsideAWindowAndReachTheWindowInside) {
+    SlimWindowHost alone;  // in no window: the bar's buttons must not show the bare host
+    for (const auto* action : {&alone.bar()->onMinimize, &alone.bar()->onZoom, &alone.bar()->onClose}) {
+        ASSERT_TRUE(*action);
+        (*action)();
+        QApplication::processEvents();
+        EXPECT_FALSE(alone.isVisible());
+        EXPECT_FALSE(alone.isWindow() && (alone.isMinimized() || alone.isMaximized()));
+        EXPECT_EQ(alone.windowState(), Qt::WindowNoState);
+    }
+
+    SlimWindow w(400, 200);
+    w.window.show();
+    ASSERT_TRUE(waitFor([&] { return w.window.isVisible(); }));
+    w.bar()->onZoom();
+    EXPECT_TRUE(w.window.windowState().testFlag(Qt::WindowMaximized));
+    w.bar()->onZoom();
+    EXPECT_FALSE(w.window.windowState().testFlag(Qt::WindowMaximized));
+    w.bar()->onClose();
+    EXPECT_FALSE(w.window.isVisible());
+}
+
 TEST(PanelTopChromeTest, HoverZoneReportsOnceAndFadesTheButtons) {
     PanelTopChrome strip;
     strip.resize(500, 32);

@@ -76,16 +76,22 @@ SlimWindowHost::SlimWindowHost(QWidget* parent) : QWidget(parent) {
     outline_ = new FocusOutline(this);
     outline_->raise();
 
-    QPointer<SlimWindowHost> self(this);
-    bar_->onClose = [self] {
-        if (self) self->window()->close();
-    };
-    bar_->onMinimize = [self] {
-        if (self) self->window()->showMinimized();
-    };
-    bar_->onZoom = [self] {
-        if (!self) return;
+    // The window holding the host; none while the host stands alone, which is then no window
+    // to close, minimize or zoom (acting on it would show the bare host as one).
+    const auto hostWindow = [self = QPointer<SlimWindowHost>(this)]() -> QWidget* {
+        if (!self) return nullptr;
         QWidget* w = self->window();
+        return w == self.data() ? nullptr : w;
+    };
+    bar_->onClose = [hostWindow] {
+        if (QWidget* w = hostWindow()) w->close();
+    };
+    bar_->onMinimize = [hostWindow] {
+        if (QWidget* w = hostWindow()) w->showMinimized();
+    };
+    bar_->onZoom = [hostWindow] {
+        QWidget* w = hostWindow();
+        if (!w) return;
         if (w->isMaximized()) w->showNormal();
         else w->showMaximized();
     };
