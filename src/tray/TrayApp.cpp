@@ -15,6 +15,7 @@
 #include "tray/TrayIcon.h"
 #include "ui/overlay/QtOverlays.h"
 #include "ui/panels/QtPanelHost.h"
+#include "ui/panels/WindowCommands.h"
 #include "ui/windows/PanelViews.h"
 
 namespace qb::tray {
@@ -50,6 +51,13 @@ TrayApp::TrayApp(Options options) {
         const auto& general = model_->config().general;
         return general.agentHotkeyEnabled ? general.agentHotkey : std::string();
     });
+    // The windows' own keys: Ctrl+Q quits as the tray menu's Quit does.
+    ui::WindowCommands::Actions commands;
+    commands.quit = [this] { quit(); };
+    commands.showSettings = [this] {
+        if (model_) model_->show("settings");
+    };
+    windowCommands_ = std::make_unique<ui::WindowCommands>(*panels_, std::move(commands));
     icon_ = std::make_unique<TrayIcon>(*model_, [this] { quit(); });
     signals_ = std::make_unique<QuitSignals>([this] { quit(); });
     QTimer::singleShot(0, qApp, [this] {
@@ -65,6 +73,7 @@ TrayApp::TrayApp(Options options) {
 TrayApp::~TrayApp() {
     signals_.reset();
     icon_.reset();
+    windowCommands_.reset();
     if (overlays_) overlays_->unbind();
     // The windows' views watch the controller: they go first.
     panels_.reset();

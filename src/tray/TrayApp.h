@@ -16,6 +16,7 @@ class LinuxDesktop;
 namespace qb::ui {
 class QtOverlays;
 class QtPanelHost;
+class WindowCommands;
 }
 
 namespace qb::tray {
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<linux_desktop::LinuxDesktop> desktop_;
     std::unique_ptr<ui::QtOverlays> overlays_;  // the arrange layer's windows
     std::unique_ptr<ui::QtPanelHost> panels_;   // settings, setup and new-web-app windows
+    std::unique_ptr<ui::WindowCommands> windowCommands_;  // their Ctrl+W, Ctrl+M, Ctrl+Q, Ctrl+,
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<TrayIcon> icon_;
     std::unique_ptr<QuitSignals> signals_;

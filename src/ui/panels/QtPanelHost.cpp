@@ -58,6 +58,12 @@ KeyPanel* QtPanelHost::window(port::PanelHandle panel) const {
     return found == panels_.end() ? nullptr : found->second;
 }
 
+std::vector<KeyPanel*> QtPanelHost::windows() const {
+    std::vector<KeyPanel*> out;
+    for (const auto& [handle, window] : panels_) out.push_back(window);  // handles grow with each panel
+    return out;
+}
+
 std::optional<port::Rect> QtPanelHost::frame(port::PanelHandle panel) {
     KeyPanel* w = window(panel);
     if (!w) return std::nullopt;

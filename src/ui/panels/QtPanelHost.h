@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/ports/PanelHostPort.h"
 
@@ -48,6 +49,8 @@ public:
 
     // The window of an open panel; nullptr otherwise.
     KeyPanel* window(port::PanelHandle panel) const;
+    // The open panels' windows, in the order they were made.
+    std::vector<KeyPanel*> windows() const;
 
     // The height bottom-left frames are flipped at.
     static double flipHeight();

@@ -1,0 +1,226 @@
+// The keys of the app's own windows, typed for real: the tray app runs in this process on the
+// private Xvfb + openbox server with a temporary home, and xdotool sends key presses and
+// clicks through the X server (XTEST) to its windows, as a person at the keyboard does. The
+// windows and fields are then read directly. Every wait spins the event loop with a deadline.
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "X11Fixture.h"
+#include "app/AppModel.h"
+#include "cli/ToolRun.h"
+#include "tray/TrayApp.h"
+
+namespace qb::tray::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* setUpConfig =
+    "version = 1\n"
+    "\n"
+    "[general]\n"
+    "check_for_updates = false\n"
+    "onboarding_complete = true\n";
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool spinUntil(const std::function<bool()>& done, int ms = 15000) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class AppWindowKeysTest : public x11test::X11Fixture {
+protected:
+    void SetUp() override {
+        X11Fixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        char pattern[] = "/tmp/qb-window-keys-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        home_ = pattern;
+        // Nothing of this process may reach the real user's folders.
+        for (const auto& [name, folder] : {std::pair{"XDG_CONFIG_HOME", ".config"}, {"XDG_DATA_HOME", ".local/share"},
+                                           {"XDG_CACHE_HOME", ".cache"}, {"XDG_RUNTIME_DIR", "run"}}) {
+            fs::create_directories(home_ / folder);
+            ::setenv(name, (home_ / folder).c_str(), 1);
+        }
+        fs::permissions(home_ / "run", fs::perms::owner_all);
+        ::setenv("PATH", "/usr/bin:/bin", 1);  // no agent found: the agent step offers its command field
+    }
+
+    void TearDown() override {
+        if (capsLock_) key("Caps_Lock");  // the server outlives this test
+        app_.reset();
+        application_.reset();
+        X11Fixture::TearDown();
+        std::error_code ignored;
+        if (!home_.empty()) fs::remove_all(home_, ignored);
+    }
+
+    // Starts the tray app; `config` is written first unless empty (a first start).
+    void start(const std::string& config) {
+        if (!config.empty()) {
+            fs::create_directories(home_ / ".config/quillbay");
+            std::ofstream(home_ / ".config/quillbay/config.toml") << config;
+        }
+        application_ = std::make_unique<QApplication>(argc_, argv_);
+        QApplication::setQuitOnLastWindowClosed(false);
+        app_ = std::make_unique<TrayApp>(TrayApp::Options{home_.string(), std::nullopt, std::nullopt});
+        ASSERT_TRUE(app_->claimed());
+    }
+
+    // Types through the X server: "ctrl+w", "Return", "Caps_Lock".
+    void key(const std::string& keys) { xdotool({"key", keys}); }
+    void type(const std::string& text) { xdotool({"type", "--delay", "20", text}); }
+    void clickOn(QWidget* widget) {
+        const QPoint at = widget->mapToGlobal(widget->rect().center());
+        xdotool({"mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()), "click", "1"});
+    }
+    void capsLock(bool on) {
+        if (capsLock_ == on) return;
+        key("Caps_Lock");
+        capsLock_ = on;
+    }
+    // Whether the window manager shows the window as minimized.
+    bool minimizedByTheManager(QWidget* window) {
+        qb::test::ToolOptions options;
+        options.environment = {server().displayEnvironment(), "PATH=/usr/bin:/bin"};
+        const auto result = qb::test::runTool("/usr/bin/xprop", {"-id", std::to_string(window->winId()), "_NET_WM_STATE"}, options);
+        return result.stdout.find("_NET_WM_STATE_HIDDEN") != std::string::npos;
+    }
+    void xdotool(const std::vector<std::string>& arguments) {
+        qb::test::ToolOptions options;
+        options.environment = {server().displayEnvironment(), "PATH=/usr/bin:/bin"};
+        const auto result = qb::test::runTool("/usr/bin/xdotool", arguments, options);
+        ASSERT_EQ(result.exitCode, 0) << result.stderr;
+    }
+
+    // The open panel of a window id ("settings", "onboarding", "new-app"), or nullptr.
+    static QWidget* panel(const std::string& windowId) {
+        const QString name = QString::fromStdString("panel-" + windowId);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == name && w->isVisible()) return w;
+        }
+        return nullptr;
+    }
+    // Waits until the panel has the keyboard.
+    ::testing::AssertionResult active(const std::string& windowId) {
+        if (spinUntil([&] { return panel(windowId) && QApplication::activeWindow() == panel(windowId); })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << windowId << " never got the keyboard";
+    }
+    AppModel& model() { return app_->model(); }
+    fs::path configPath() const { return home_ / ".config/quillbay/config.toml"; }
+
+    fs::path home_;
+    bool capsLock_ = false;
+    int argc_ = 1;
+    char name_[16] = "test_tray_e2e";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> application_;
+    std::unique_ptr<TrayApp> app_;
+};
+
+TEST_F(AppWindowKeysTest, CtrlWClosesCtrlMMinimizesAndCtrlCommaOpensSettings) {
+    start(setUpConfig);
+    model().show("settings");
+    ASSERT_TRUE(active("settings"));
+
+    // Another modifier with Ctrl leaves the window alone; the Ctrl+M after them shows they were
+    // handled (keys arrive in order) and that the window is still there.
+    key("ctrl+shift+w");
+    key("ctrl+alt+q");
+    key("ctrl+super+comma");
+    key("ctrl+m");
+    ASSERT_TRUE(spinUntil([&] {
+        QWidget* settings = panel("settings");
+        return settings && minimizedByTheManager(settings);
+    }));
+    EXPECT_FALSE(model().quitting());
+
+    // Ctrl+, from another of the app's windows brings Settings back and to the front.
+    model().show("new-app");
+    ASSERT_TRUE(active("new-app"));
+    key("ctrl+comma");
+    ASSERT_TRUE(active("settings"));
+    EXPECT_FALSE(panel("settings")->isMinimized());
+
+    // With Caps Lock on, Ctrl+W still closes the window that has the keyboard, and only it.
+    capsLock(true);
+    key("ctrl+w");
+    EXPECT_TRUE(spinUntil([&] { return panel("settings") == nullptr; }));
+    EXPECT_NE(panel("new-app"), nullptr);
+    ASSERT_TRUE(active("new-app"));
+    key("ctrl+w");
+    EXPECT_TRUE(spinUntil([&] { return panel("new-app") == nullptr; }));
+    EXPECT_FALSE(model().quitting());  // closing the last window leaves the app running
+}
+
+TEST_F(AppWindowKeysTest, CtrlQQuitsFromAnyOfTheWindows) {
+    start(setUpConfig);
+    model().show("new-app");
+    ASSERT_TRUE(active("new-app"));
+    capsLock(true);
+    key("ctrl+q");
+    // The press is read by the event loop the quit ends.
+    bool timedOut = false;
+    QTimer::singleShot(15000, [&] {
+        timedOut = true;
+        QApplication::exit(99);
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(timedOut);
+    EXPECT_TRUE(model().quitting());
+}
+
+TEST_F(AppWindowKeysTest, EditKeysActOnTheFocusedField) {
+    start(setUpConfig);
+    model().show("new-app");
+    ASSERT_TRUE(active("new-app"));
+    auto* address = panel("new-app")->findChild<QLineEdit*>("address");
+    ASSERT_NE(address, nullptr);
+    clickOn(address);
+    ASSERT_TRUE(spinUntil([&] { return address->hasFocus(); }));
+    type("https://example.com/a");
+    ASSERT_TRUE(spinUntil([&] { return address->text() == "https://example.com/a"; })) << address->text().toStdString();
+
+    struct Step {
+        const char* keys;
+        const char* text;  // the field afterwards
+    };
+    const Step steps[] = {
+        {"ctrl+a", "https://example.com/a"}, {"ctrl+x", ""},      {"ctrl+v", "https://example.com/a"},
+        {"ctrl+v", "https://example.com/ahttps://example.com/a"}, {"ctrl+z", "https://example.com/a"},
+        {"ctrl+shift+z", "https://example.com/ahttps://example.com/a"}, {"ctrl+a", "https://example.com/ahttps://example.com/a"},
+        {"ctrl+c", "https://example.com/ahttps://example.com/a"}, {"BackSpace", ""}, {"ctrl+v", "https://example.com/ahttps://example.com/a"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.keys);
+        key(step.keys);
+        EXPECT_TRUE(spinUntil([&] { return address->text() == step.text; })) << address->text().toStdString();
+    }
+    EXPECT_NE(panel("new-app"), nullptr);
+}
+
+}  // namespace
+}  // namespace qb::tray::test
