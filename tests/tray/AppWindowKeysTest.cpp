@@ -20,6 +20,7 @@
 #include "app/AppModel.h"
 #include "cli/ToolRun.h"
 #include "tray/TrayApp.h"
+#include "ui/setup/OnboardingView.h"
 
 namespace qb::tray::test {
 namespace {
@@ -220,6 +221,34 @@ TEST_F(AppWindowKeysTest, EditKeysActOnTheFocusedField) {
         EXPECT_TRUE(spinUntil([&] { return address->text() == step.text; })) << address->text().toStdString();
     }
     EXPECT_NE(panel("new-app"), nullptr);
+}
+
+TEST_F(AppWindowKeysTest, ReturnKeepsWorkingInTheSetupWindowAfterEveryStepChange) {
+    start("");  // a first start opens the setup window
+    ASSERT_TRUE(active("onboarding"));
+    QPointer<ui::OnboardingView> setup = panel("onboarding")->findChild<ui::OnboardingView*>("onboardingView");
+    ASSERT_NE(setup, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return model().accessibilityOn(); }));  // openbox is running
+
+    for (int step = 1; step <= 4; ++step) {
+        key("Return");
+        ASSERT_TRUE(spinUntil([&] { return setup->step() == step; })) << "stuck on step " << setup->step();
+    }
+    // The agent step: a command typed into its field and Return, which moves on and takes the
+    // field away with its step.
+    auto* command = setup->content()->findChild<QLineEdit*>("customCommand");
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return command->isVisible(); }));
+    clickOn(command);
+    ASSERT_TRUE(spinUntil([&] { return command->hasFocus(); }));
+    type("myagent");
+    key("Return");
+    ASSERT_TRUE(spinUntil([&] { return setup->step() == 5; }));
+    // Return on the done step finishes the setup: the window closes and the file says so.
+    key("Return");
+    EXPECT_TRUE(spinUntil([&] { return panel("onboarding") == nullptr; })) << "stuck on step " << (setup ? setup->step() : -1);
+    EXPECT_NE(readFile(configPath()).find("onboarding_complete = true\n"), std::string::npos);
+    EXPECT_NE(readFile(configPath()).find("agent_command = [\"myagent\"]\n"), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -232,6 +233,21 @@ void OnboardingView::showStep(int step) {
         case SetupStep::done: content_ = new DoneStep(model_); break;
     }
     column_->insertWidget(0, content_);
+    content_->show();
+    focusStep();
+}
+
+void OnboardingView::focusStep() {
+    // The old step's focused control went with it; without a new one Return would reach the
+    // window and no further. The step's field takes typing at once; without one the scroller
+    // holds the focus. Both hand Return on to Continue.
+    for (QLineEdit* field : content_->findChildren<QLineEdit*>()) {
+        if (field->isVisibleTo(this) && field->isEnabled()) {
+            field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    scroll_->setFocus(Qt::OtherFocusReason);
 }
 
 void OnboardingView::loadAgentChoices() {

@@ -51,6 +51,8 @@ protected:
 private:
     void refresh();
     void showStep(int step);
+    // Gives the keyboard to the step just shown.
+    void focusStep();
     void loadAgentChoices();
     void advanceFromAccessibility();
 
