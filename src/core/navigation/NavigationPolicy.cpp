@@ -129,6 +129,14 @@ PopupFollowUp decidePopupNavigation(std::string_view /*appURL*/, std::string_vie
     return PopupFollowUp::openExternally;
 }
 
+bool isOwnOrigin(std::string_view appURL, std::string_view url) {
+    const std::optional<Url> app = Url::parse(appURL);
+    const std::optional<Url> other = Url::parse(url);
+    if (!app || !other || !app->isWebAddress() || !other->isWebAddress() || app->scheme != other->scheme) return false;
+    const auto port = [](const Url& u) -> std::uint16_t { return u.port.value_or(u.scheme == "https" ? 443 : 80); };
+    return port(*app) == port(*other) && !isOffSite(appURL, url);
+}
+
 bool shouldOfferToSystem(std::string_view url, const std::function<bool(std::string_view)>& hasHandler) {
     const std::optional<Url> parsed = Url::parse(url);
     if (!parsed || !parsed->hasScheme() || isWebViewScheme(parsed->scheme)) return false;

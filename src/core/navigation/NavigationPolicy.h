@@ -54,6 +54,11 @@ bool isAuthNavigation(std::string_view text);
 // Other subdomains count as other sites.
 bool isOffSite(std::string_view appURL, std::string_view targetURL);
 
+// True when `url` is of the web app's own origin: both are http or https addresses with a host,
+// of the same scheme and port (80 and 443 when none is written), on hosts that are the same as
+// isOffSite compares them.
+bool isOwnOrigin(std::string_view appURL, std::string_view url);
+
 // Whether to hand `url` (fully percent-encoded text) to the system: false when it does not
 // parse, has no scheme, or has a scheme the web view handles; otherwise hasHandler(url).
 bool shouldOfferToSystem(std::string_view url, const std::function<bool(std::string_view)>& hasHandler);

@@ -84,4 +84,26 @@ std::string injection(std::string_view css, std::string_view js) {
     return out;
 }
 
+std::string linkObserver(std::string_view token) {
+    std::string out = "(function () {\n  var marker = ";
+    out += quoteJSON(std::string(linkMarker) + std::string(token));
+    out += ";\n";
+    // Capture phase on the window: the first listener of every click, before a page's own
+    // handlers can stop it.
+    out += R"JS(  window.addEventListener("click", function (event) {
+    if (!event.isTrusted) return;
+    var path = event.composedPath();
+    for (var i = 0; i < path.length; ++i) {
+      var node = path[i];
+      if ((node.localName === "a" || node.localName === "area") && typeof node.href === "string" && node.href !== "") {
+        try { window.prompt(marker, node.href); } catch (e) {}
+        return;
+      }
+    }
+  }, true);
+})();
+)JS";
+    return out;
+}
+
 }  // namespace qb::PageScript

@@ -16,6 +16,10 @@ namespace qb::PageScript {
 // {"title": text, "body": text} as default value; the host answers without showing anything.
 inline constexpr std::string_view bridgeMarker = "\x1fquillbayNotify\x1f";
 
+// The prompt text that marks a link the user activated, followed by the observer's token; the
+// prompt's default value is the link's address.
+inline constexpr std::string_view linkMarker = "\x1flinkActivated\x1f";
+
 // The page settings of one web app; the defaults when it has no record.
 struct PageSettings {
     std::string css;
@@ -56,5 +60,12 @@ std::string productUserAgent();
 //  3. the sign-in field preparation (passwordAutofillPreparationScript()).
 // Empty CSS or JavaScript adds nothing.
 std::string injection(std::string_view css, std::string_view js);
+
+// The link observer, meant for a world of its own (the page's scripts cannot reach it or
+// read its token), in every frame, from document creation: each click the user really made
+// (a trusted event, from the mouse or from a key on a focused link) inside an <a> or <area>
+// with an address calls prompt(linkMarker + token, the link's absolute address) before the
+// engine follows the link.
+std::string linkObserver(std::string_view token);
 
 }  // namespace qb::PageScript

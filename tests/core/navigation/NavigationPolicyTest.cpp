@@ -98,6 +98,25 @@ TEST(NavigationPolicyTest, HostsCompareInTheirAsciiForm) {
               LinkDecision::openExternally);
 }
 
+TEST(NavigationPolicyTest, OwnOrigin) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {"https://mail.example.com/other/page?q=1", true},
+        {"https://MAIL.example.com:443/", true},
+        {"https://www.mail.example.com/", true},
+        {"http://mail.example.com/", false},          // another scheme
+        {"https://mail.example.com:8443/", false},    // another port
+        {"https://other.mail.example.com/", false},   // another host
+        {"https://example.com/", false},
+        {"file:///etc/passwd", false},
+        {"not a url", false},
+    };
+    for (const auto& [url, own] : cases) EXPECT_EQ(NavigationPolicy::isOwnOrigin(home, url), own) << url;
+    EXPECT_TRUE(NavigationPolicy::isOwnOrigin("http://127.0.0.1:8733/", "http://127.0.0.1:8733"));
+    EXPECT_FALSE(NavigationPolicy::isOwnOrigin("http://127.0.0.1:8733/", "http://127.0.0.1:8734/"));
+    EXPECT_TRUE(NavigationPolicy::isOwnOrigin("http://example.com/", "http://example.com:80/"));
+    EXPECT_FALSE(NavigationPolicy::isOwnOrigin("not a url", "https://mail.example.com/"));
+}
+
 TEST(NavigationPolicyTest, DecidePopupNavigation) {
     const std::pair<const char*, PopupFollowUp> cases[] = {
         {"about:blank", PopupFollowUp::waiting},
