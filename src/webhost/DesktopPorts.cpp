@@ -3,6 +3,9 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QVariantMap>
@@ -10,38 +13,116 @@
 #include <cstdint>
 
 #include "core/base/UnicodeText.h"
+#include "core/navigation/NavigationPolicy.h"
 #include "core/url/Url.h"
 
 namespace qb::webhost {
 
-bool XdgUrlOpener::hasHandler(const std::string& url) {
-    const std::optional<Url> parsed = Url::parse(url);
-    if (!parsed || !parsed->hasScheme()) return false;
+namespace {
+
+// Long enough for a desktop under load; the window never waits for it.
+constexpr int lookupLimitMs = 10000;
+
+std::string nameOf(const QString& program) { return QFileInfo(program).fileName().toStdString(); }
+
+}  // namespace
+
+XdgUrlOpener::XdgUrlOpener(QString mimeProgram, QString openProgram)
+    : mimeProgram_(std::move(mimeProgram)), openProgram_(std::move(openProgram)) {
+    worker_.setMaxThreadCount(1);
+}
+
+XdgUrlOpener::~XdgUrlOpener() { worker_.waitForDone(); }
+
+void XdgUrlOpener::offer(const std::string& url, std::function<void(const std::string& why)> failed) {
+    worker_.start([this, url, failed = std::move(failed)] {
+        std::string why;
+        const bool handled =
+            NavigationPolicy::shouldOfferToSystem(url, [&](std::string_view address) { return hasHandler(address, why); });
+        if (handled && !QProcess::startDetached(openProgram_, {QString::fromStdString(url)})) {
+            why = nameOf(openProgram_) + " could not be started.";
+        }
+        if (!why.empty() && failed) {
+            QMetaObject::invokeMethod(&mainThread_, [failed, why] { failed(why); }, Qt::QueuedConnection);
+        }
+    });
+}
+
+bool XdgUrlOpener::hasHandler(std::string_view url, std::string& why) const {
+    const std::string scheme = Url::parse(url)->scheme;  // shouldOfferToSystem asks only with a scheme
     QProcess query;
-    query.start("xdg-mime", {"query", "default", QString::fromStdString("x-scheme-handler/" + parsed->scheme)});
-    if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
+    query.start(mimeProgram_, {"query", "default", QString::fromStdString("x-scheme-handler/" + scheme)});
+    if (!query.waitForStarted()) {
+        why = nameOf(mimeProgram_) + " could not be started.";
+        return false;
+    }
+    if (!query.waitForFinished(lookupLimitMs)) {
         query.kill();
+        query.waitForFinished();
+        why = nameOf(mimeProgram_) + " did not answer within " + std::to_string(lookupLimitMs / 1000) + " seconds.";
+        return false;
+    }
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
+        why = nameOf(mimeProgram_) + " could not look up the program for " + scheme + " addresses (" +
+              (query.exitStatus() == QProcess::NormalExit ? "exit status " + std::to_string(query.exitCode())
+                                                          : std::string("it crashed")) +
+              ").";
         return false;
     }
     return !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
-void XdgUrlOpener::open(const std::string& url) {
-    QProcess::startDetached("xdg-open", {QString::fromStdString(url)});
+FreedesktopNotifier::FreedesktopNotifier(std::string appName, std::string iconPath, QString busAddress)
+    : appName_(std::move(appName)), iconPath_(std::move(iconPath)), busAddress_(std::move(busAddress)) {}
+
+FreedesktopNotifier::~FreedesktopNotifier() {
+    if (!connectionName_.isEmpty()) QDBusConnection::disconnectFromBus(connectionName_);
 }
 
-FreedesktopNotifier::FreedesktopNotifier(std::string appName, std::string iconPath)
-    : appName_(std::move(appName)), iconPath_(std::move(iconPath)) {}
+QDBusConnection FreedesktopNotifier::bus() {
+    if (busAddress_.isEmpty()) return QDBusConnection::sessionBus();
+    if (connectionName_.isEmpty()) {
+        connectionName_ = QString("quillbay-notifier-%1").arg(reinterpret_cast<quintptr>(this), 0, 16);
+        return QDBusConnection::connectToBus(busAddress_, connectionName_);
+    }
+    return QDBusConnection(connectionName_);
+}
 
 void FreedesktopNotifier::notify(const std::string& title, const std::string& body) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return;
+    if (capabilities_ == Capabilities::known) {
+        send(title, body);
+        return;
+    }
+    waiting_.emplace_back(title, body);
+    if (capabilities_ == Capabilities::asking) return;
+    QDBusConnection connection = bus();
+    if (!connection.isConnected()) {
+        waiting_.clear();
+        return;
+    }
+    capabilities_ = Capabilities::asking;
+    const QDBusMessage ask = QDBusMessage::createMethodCall(
+        "org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "GetCapabilities");
+    auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(ask), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *call;
+        // Without an answer the body goes escaped: entities shown are better than a page's markup.
+        bodyMarkup_ = reply.isError() || reply.value().contains("body-markup");
+        capabilities_ = Capabilities::known;
+        for (const auto& [title, body] : std::exchange(waiting_, {})) send(title, body);
+    });
+}
+
+void FreedesktopNotifier::send(const std::string& title, const std::string& body) {
+    QDBusConnection connection = bus();
+    if (!connection.isConnected()) return;
+    const QString text = QString::fromStdString(body);
     QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
                                                        "org.freedesktop.Notifications", "Notify");
-    call << QString::fromStdString(appName_) << 0u << QString::fromStdString(iconPath_)
-         << QString::fromStdString(title) << QString::fromStdString(body) << QStringList() << QVariantMap()
-         << static_cast<int>(-1);
-    bus.call(call, QDBus::NoBlock);
+    call << QString::fromStdString(appName_) << 0u << QString::fromStdString(iconPath_) << QString::fromStdString(title)
+         << (bodyMarkup_ ? text.toHtmlEscaped() : text) << QStringList() << QVariantMap() << static_cast<int>(-1);
+    connection.call(call, QDBus::NoBlock);
 }
 
 LauncherBadge::LauncherBadge(std::string desktopFileName) : desktopFileName_(std::move(desktopFileName)) {}

@@ -3,28 +3,59 @@
 // notifications and badges do nothing; nothing fails.
 #pragma once
 
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "webhost/HostPorts.h"
 
 namespace qb::webhost {
 
 // Asks xdg-mime for the default handler of the address's scheme (x-scheme-handler/<scheme>)
-// and opens with xdg-open, both started with an argument vector.
+// and opens with xdg-open, both started with an argument vector, on a thread of its own: the
+// lookup can take seconds. Offers are handled one after the other, in order.
 class XdgUrlOpener : public UrlOpener {
 public:
-    bool hasHandler(const std::string& url) override;
-    void open(const std::string& url) override;
+    explicit XdgUrlOpener(QString mimeProgram = "xdg-mime", QString openProgram = "xdg-open");
+    // Waits for the offer under way.
+    ~XdgUrlOpener() override;
+    void offer(const std::string& url, std::function<void(const std::string& why)> failed) override;
+
+private:
+    // The lookup on the worker: whether a program opens the address; `why` is set when the
+    // desktop could not say.
+    bool hasHandler(std::string_view url, std::string& why) const;
+
+    QString mimeProgram_, openProgram_;
+    QObject mainThread_;  // failures are told through it, on the thread that made the opener
+    QThreadPool worker_;
 };
 
-// org.freedesktop.Notifications.Notify with the app's name and icon path.
-class FreedesktopNotifier : public Notifier {
+// org.freedesktop.Notifications.Notify with the app's name and icon path, on the session bus
+// or the bus at `busAddress`, reached on the first notification. The texts are shown as the
+// page wrote them: the summary is plain text by the protocol, and the body is escaped when the
+// server reads markup in it ("body-markup"), so a page's tags and links are never rendered.
+// Notifications wait for the server's capabilities once.
+class FreedesktopNotifier : public QObject, public Notifier {
 public:
-    FreedesktopNotifier(std::string appName, std::string iconPath);
+    FreedesktopNotifier(std::string appName, std::string iconPath, QString busAddress = {});
+    ~FreedesktopNotifier() override;
     void notify(const std::string& title, const std::string& body) override;
 
 private:
+    QDBusConnection bus();
+    void send(const std::string& title, const std::string& body);
+
     std::string appName_, iconPath_;
+    QString busAddress_, connectionName_;
+    enum class Capabilities { unknown, asking, known } capabilities_ = Capabilities::unknown;
+    bool bodyMarkup_ = false;
+    std::vector<std::pair<std::string, std::string>> waiting_;
 };
 
 // The com.canonical.Unity.LauncherEntry "Update" signal for application://<desktop file>.

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "core/navigation/NavigationPolicy.h"
 #include "core/url/Url.h"
 
 namespace qb::webhost {
@@ -23,6 +24,10 @@ bool isLocalScheme(std::string_view scheme) {
     return scheme == "file" || scheme == "filesystem" || scheme == "qrc" || scheme == "chrome" ||
            scheme == "chrome-extension" || scheme == "devtools" || scheme == "view-source" || scheme == "smb" ||
            scheme == "nfs" || scheme == "sftp";
+}
+
+bool engineLoadsItself(std::string_view scheme) {
+    return scheme == "http" || scheme == "https" || NavigationPolicy::isWebViewScheme(scheme);
 }
 
 }  // namespace qb::webhost

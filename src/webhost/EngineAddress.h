@@ -17,4 +17,8 @@ std::string schemeOf(const std::string& url);
 // Schemes that name something on this computer: never handed to another program from a page.
 bool isLocalScheme(std::string_view scheme);
 
+// Schemes (lower-case) the engine loads in a page itself: http, https and the web view's own
+// (about, blob, data, javascript, srcdoc). The engine passes any other to the desktop.
+bool engineLoadsItself(std::string_view scheme);
+
 }  // namespace qb::webhost

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/identity/StableIdentity.h"
 #include "core/web/PlistReader.h"
 
 namespace qb::webhost {
@@ -27,6 +28,12 @@ HostIdentity HostIdentity::fromBundle(const std::string& bundlePath) {
     if (const std::optional<std::string> name = plist->stringFor("CFBundleName")) identity.name = *name;
     identity.bundleIdentifier = plist->stringFor("CFBundleIdentifier").value_or("");
     return identity;
+}
+
+std::optional<Uuid> HostIdentity::dataStore() const {
+    if (dataStoreID) return dataStoreID;
+    if (bundleIdentifier.empty()) return std::nullopt;
+    return StableIdentity::dataStoreIdentifier(bundleIdentifier);
 }
 
 HostIdentity HostIdentity::ofThisProcess() {

@@ -16,6 +16,11 @@ struct HostIdentity {
     std::string name = "Quillbay";         // "CFBundleName" when it is text
     std::string bundleIdentifier;          // "CFBundleIdentifier" when it is text, else ""
 
+    // The web app's data store: dataStoreID; without one, the identifier the bundle writer
+    // derives from the bundle identifier (StableIdentity::dataStoreIdentifier), so every web
+    // app has a store (and a single-instance lock) of its own; none without either.
+    std::optional<Uuid> dataStore() const;
+
     // The bundle folder of a program at <bundle>/Contents/MacOS/<program>; none otherwise.
     static std::optional<std::string> bundleOfExecutable(std::string_view executable);
     // The identity from <bundle>/Contents/Info.plist; the defaults when it cannot be read.
@@ -24,8 +29,8 @@ struct HostIdentity {
     static HostIdentity ofThisProcess();
 };
 
-// Where the web app keeps its cookies and storage: <data home>/quillbay/web-data/<UUID>, or
-// ".../default" without a data-store identifier. The data home is $XDG_DATA_HOME when it is an
+// Where the web app keeps its cookies and storage: <data home>/quillbay/web-data/<UUID> for
+// HostIdentity::dataStore(), or ".../default" without one. The data home is $XDG_DATA_HOME when it is an
 // absolute path, else home + "/.local/share".
 std::string dataStoreFolder(const std::optional<Uuid>& dataStoreID, std::string_view home);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,10 +12,11 @@ namespace qb::webhost {
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
-    // Whether some program of the desktop opens this (fully percent-encoded) address.
-    virtual bool hasHandler(const std::string& url) = 0;
-    // Hands the address to that program; failures are not reported.
-    virtual void open(const std::string& url) = 0;
+    // Hands the (fully percent-encoded) address to the program of the desktop that opens it,
+    // when there is one, without waiting for the desktop. An address no program takes is
+    // dropped; when the desktop cannot be asked or the program cannot be started, `failed`
+    // runs later on the main thread with a whole sentence saying why.
+    virtual void offer(const std::string& url, std::function<void(const std::string& why)> failed) = 0;
 };
 
 class Notifier {

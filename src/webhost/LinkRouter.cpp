@@ -1,43 +1,71 @@
 // Navigation decisions of the web host; see LinkRouter.h.
 #include "webhost/LinkRouter.h"
 
+#include <QRandomGenerator>
 #include <QUrl>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 
+#include <array>
+
+#include "core/webpage/PageScript.h"
 #include "webhost/EngineAddress.h"
+#include "webhost/WebPage.h"
 
 namespace qb::webhost {
 
 namespace {
-// A link counts as the user's only this soon after a real press of a key or a button.
-constexpr qint64 gestureWindowMs = 1000;
-}  // namespace
 
-LinkRouter::LinkRouter(const HostSetup& setup) : setup_(setup) {}
-
-void LinkRouter::userActed() { sinceGesture_.restart(); }
-
-bool LinkRouter::recentGesture() const {
-    return sinceGesture_.isValid() && sinceGesture_.elapsed() <= gestureWindowMs;
+QString randomToken() {
+    std::array<quint32, 4> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    QString token;
+    for (quint32 word : words) token += QString::number(word, 16).rightJustified(8, '0');
+    return token;
 }
 
-bool LinkRouter::allows(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
+bool isWebScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
+
+}  // namespace
+
+LinkRouter::LinkRouter(const HostSetup& setup) : setup_(setup), token_(randomToken()) {}
+
+void LinkRouter::observeLinks(QWebEngineProfile* profile) const {
+    QWebEngineScript script;
+    script.setName("quillbay-links");
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(QString::fromStdString(PageScript::linkObserver(token_.toStdString())));
+    profile->scripts()->insert(script);
+}
+
+bool LinkRouter::allows(WebPage* page, const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
     const std::string target = engineAddress(url);
-    const bool userLink = type == QWebEnginePage::NavigationTypeLinkClicked && recentGesture();
+    // Every main-frame navigation uses up the page's last reported link, matching or not: a
+    // link that led nowhere cannot lend itself to a later script.
+    const bool userLink =
+        isMainFrame && page->takeActivatedLink(target) && type == QWebEnginePage::NavigationTypeLinkClicked;
     const LinkDecision decision = NavigationPolicy::decideLink(
         setup_.identity.homeURL, target, false, isMainFrame,
         userLink ? LinkActivation::userLink : LinkActivation::scriptOrRedirect);
-    if (decision == LinkDecision::openExternally && !target.empty()) {
-        handOff(target, userLink);
-        return false;
-    }
-    return true;
+    if (decision != LinkDecision::openExternally) return true;
+    if (target.empty()) return true;
+    // A web address gets here only as the user's link; another scheme only when the engine saw
+    // a user action in the frame (unless the page lets every scheme through).
+    const bool engineSawAction =
+        page->settings()->unknownUrlSchemePolicy() != QWebEngineSettings::AllowAllUnknownUrlSchemes;
+    handOffFromPage(target, isWebScheme(schemeOf(target)) ? userLink : engineSawAction);
+    return false;
 }
 
 LinkDecision LinkRouter::newWindow(const QUrl& url, bool userInitiated) {
     const std::string target = engineAddress(url);
     const LinkDecision decision =
         NavigationPolicy::decideLink(setup_.identity.homeURL, target, true, true, LinkActivation::userLink);
-    if (decision == LinkDecision::openExternally) handOff(target, userInitiated);
+    if (decision == LinkDecision::openExternally) handOffFromPage(target, userInitiated);
     return decision;
 }
 
@@ -45,19 +73,24 @@ bool LinkRouter::typed(const std::string& url) {
     const LinkDecision decision =
         NavigationPolicy::decideLink(setup_.identity.homeURL, url, false, true, LinkActivation::userLink);
     if (decision != LinkDecision::openExternally) return true;
-    handOff(url, true);
+    offer(url);
     return false;
 }
 
-void LinkRouter::handOff(const std::string& url, bool userActivated) {
-    if (setup_.ports.opener == nullptr) return;
+void LinkRouter::offer(const std::string& url) {
+    if (setup_.ports.opener == nullptr || isLocalScheme(schemeOf(url))) return;
+    setup_.ports.opener->offer(url, [this, alive = std::weak_ptr<bool>(alive_), url](const std::string& why) {
+        if (alive.lock() && onFailure) onFailure(url, why);
+    });
+}
+
+void LinkRouter::handOffFromPage(const std::string& url, bool userActivated) {
     const std::string scheme = schemeOf(url);
-    if (isLocalScheme(scheme)) return;
-    if (scheme != "http" && scheme != "https" && !userActivated) return;
-    if (NavigationPolicy::shouldOfferToSystem(
-            url, [this](std::string_view u) { return setup_.ports.opener->hasHandler(std::string(u)); })) {
-        setup_.ports.opener->open(url);
+    if (!isWebScheme(scheme)) {
+        if (!userActivated || actions_ == spentAction_) return;
+        spentAction_ = actions_;
     }
+    offer(url);
 }
 
 }  // namespace qb::webhost

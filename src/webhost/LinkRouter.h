@@ -1,48 +1,72 @@
 // Where the navigations of a web app's pages go: into the page, or to another program of the
-// desktop. Decides with the core's link policy on the engine's navigation information and
-// hands addresses to the desktop. Main thread only.
+// desktop. Decides with the core's link policy on what the engine tells of each navigation and
+// of the user's actions, and hands addresses to the desktop. Main thread only.
+//
+// The engine reports a script's navigation as a clicked link too, so a link counts as the
+// user's only when the page's link observer (PageScript::linkObserver, in a world of its own)
+// reported a real click on that very link just before. Addresses of other programs' schemes
+// reach the host from a page only after a user action in the frame that asks (the profile lets
+// the engine pass them on only then), and each user action hands off at most one of them.
 #pragma once
 
-#include <QElapsedTimer>
+#include <QString>
 #include <QWebEnginePage>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "core/navigation/NavigationPolicy.h"
 #include "webhost/HostSetup.h"
 
 class QUrl;
+class QWebEngineProfile;
 
 namespace qb::webhost {
+
+class WebPage;
 
 class LinkRouter {
 public:
     explicit LinkRouter(const HostSetup& setup);
 
+    // Gives every page of the profile the link observer with this router's token.
+    void observeLinks(QWebEngineProfile* profile) const;
+    // Whether a link report carries this router's token (a page cannot know it).
+    bool isOwnToken(const QString& token) const { return token == token_; }
+
     // A real press of a key or a button (or a touch) in one of the app's windows.
-    void userActed();
+    void userActed() { ++actions_; }
 
-    // Whether a navigation of a page (not a popup's first address) loads; when the policy
-    // sends it to the desktop it is handed off here and does not load.
-    bool allows(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
+    // Whether a navigation of a page loads; an address for the desktop is handed off here and
+    // does not load.
+    bool allows(WebPage* page, const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
 
-    // The decision for a page's request of a new window; a request for the desktop is handed
+    // The decision for a page's request of a new window; an address for the desktop is handed
     // off here.
     LinkDecision newWindow(const QUrl& url, bool userInitiated);
 
-    // An address typed into the address field: true when it loads in the window, false when
-    // it went to the desktop.
+    // An address the user typed into the address field: true when it loads in the window,
+    // false when it went to the desktop.
     bool typed(const std::string& url);
 
-    // Hands an address to the desktop. Web addresses go when the policy says so; other schemes
-    // only after a user's action, and addresses of this computer (file: and the like) never.
-    void handOff(const std::string& url, bool userActivated);
+    // The user's own command (the address field, "open in browser"): the address goes to the
+    // desktop unless it names something on this computer.
+    void offer(const std::string& url);
+    // A page's hand-off: web addresses go (the caller decided they are the user's links);
+    // other schemes only when `userActivated` and the user has acted since the last one.
+    void handOffFromPage(const std::string& url, bool userActivated);
+
+    // Runs when the desktop could not take an address (the address, and why).
+    std::function<void(const std::string& url, const std::string& why)> onFailure;
 
 private:
-    bool recentGesture() const;
-
     const HostSetup& setup_;
-    QElapsedTimer sinceGesture_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for answers that come late
+    QString token_;
+    std::uint64_t actions_ = 0;       // real presses so far
+    std::uint64_t spentAction_ = 0;   // the press the last hand-off of another scheme used
 };
 
 }  // namespace qb::webhost

@@ -4,11 +4,8 @@
 #include <QString>
 #include <QUrl>
 
-#include <optional>
-
 #include "core/json/JSONReader.h"
 #include "core/navigation/NavigationPolicy.h"
-#include "core/url/Url.h"
 #include "webhost/EngineAddress.h"
 #include "webhost/HostSetup.h"
 
@@ -16,11 +13,8 @@ namespace qb::webhost::NotificationBridge {
 
 void deliver(const HostSetup& setup, const QUrl& origin, const QString& message) {
     if (setup.ports.notifier == nullptr) return;
-    const std::string source = engineAddress(origin);
-    const std::optional<Url> parsed = Url::parse(source);
-    const std::optional<Url> home = Url::parse(setup.identity.homeURL);
-    if (!parsed || !parsed->isWebAddress() || !home || !home->hasHost()) return;
-    if (NavigationPolicy::isOffSite(setup.identity.homeURL, source)) return;
+    // The calling frame's whole origin: another port or scheme of the host is another site.
+    if (!NavigationPolicy::isOwnOrigin(setup.identity.homeURL, engineAddress(origin))) return;
     std::string title = "Quillbay", body;
     try {
         const JSONValue value = JSONReader::parse(message.toStdString());

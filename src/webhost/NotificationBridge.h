@@ -1,5 +1,5 @@
 // The host's side of the page script's notification bridge: a message from a frame of the web
-// app's own site becomes a desktop notification.
+// app's own origin becomes a desktop notification.
 #pragma once
 
 class QString;
@@ -12,7 +12,7 @@ struct HostSetup;
 namespace NotificationBridge {
 
 // `origin` is the calling frame's; `message` the bridge's JSON object {"title", "body"}.
-// Messages of other sites and messages of another shape are dropped.
+// Messages of other origins and messages of another shape are dropped.
 void deliver(const HostSetup& setup, const QUrl& origin, const QString& message);
 
 }  // namespace NotificationBridge

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -37,6 +38,12 @@ void PopupWindows::requested(QWebEngineNewWindowRequest& request) {
     popup->view = new QWebEngineView;
     popup->page = new WebPage(profile_, owner_, popup->view);  // goes with its view
     popup->view->setPage(popup->page);
+    if (popup->deferred) {
+        // The address a script gives a blank popup decides it, whatever its scheme; the engine
+        // would otherwise stop another program's scheme here, the user action being the
+        // opener's.
+        popup->page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+    }
     auto* window = new QWidget;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowTitle(QString::fromStdString(setup_.identity.name));
@@ -53,6 +60,7 @@ void PopupWindows::requested(QWebEngineNewWindowRequest& request) {
         ui::WindowChromeInstaller::applyStandard(window);
         layout->addWidget(popup->view);
     }
+    window->addActions(windowKeys_);
     popup->window = window;
     WebPage* page = popup->page;
     connect(page, &QWebEnginePage::windowCloseRequested, this, [this, page] {
@@ -89,9 +97,10 @@ std::optional<bool> PopupWindows::firstNavigation(Popup* popup, const std::strin
             case PopupFollowUp::keep:
                 popup->deferred = false;
                 popup->firstLoadPending = false;
+                popup->page->settings()->resetUnknownUrlSchemePolicy();
                 return true;
             case PopupFollowUp::openExternally:
-                router_.handOff(target, popup->userInitiated);
+                router_.handOffFromPage(target, popup->userInitiated);
                 discard(popup);
                 return false;
         }

@@ -4,6 +4,7 @@
 // their window or the main window asks. Main thread only.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -15,6 +16,7 @@
 
 #include "webhost/HostSetup.h"
 
+class QAction;
 class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -39,6 +41,9 @@ public:
     // Pages of the popups report to `owner`; `profile` outlives this.
     PopupWindows(const HostSetup& setup, QWebEngineProfile* profile, LinkRouter& router, WebWindowController* owner);
     ~PopupWindows() override;
+
+    // Actions whose keys act in every window of the app (Close, Quit): each popup takes them.
+    void setWindowKeys(QList<QAction*> actions) { windowKeys_ = std::move(actions); }
 
     // Answers a page's request for a new window: a popup, or the desktop.
     void requested(QWebEngineNewWindowRequest& request);
@@ -66,6 +71,7 @@ private:
     LinkRouter& router_;
     WebWindowController* owner_;
     std::vector<std::unique_ptr<Popup>> popups_;
+    QList<QAction*> windowKeys_;
 };
 
 }  // namespace qb::webhost

@@ -16,7 +16,8 @@ namespace qb::webhost {
 
 namespace {
 constexpr char raiseRequest[] = "raise\n";
-constexpr int socketPathLimit = 107;
+// The longest socket path Qt's local sockets take (one below sun_path's 108 with its end).
+constexpr int socketPathLimit = 106;
 }  // namespace
 
 SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {

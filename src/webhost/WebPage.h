@@ -1,8 +1,11 @@
 // A page of a web app: hands every navigation and the page script's bridge messages to its
-// controller; other prompts are the engine's own.
+// controller, and keeps the link the user last activated in it, as the link observer reports;
+// other prompts are the engine's own.
 #pragma once
 
 #include <QWebEnginePage>
+
+#include <string>
 
 namespace qb::webhost {
 
@@ -12,6 +15,10 @@ class WebPage : public QWebEnginePage {
 public:
     WebPage(QWebEngineProfile* profile, WebWindowController* controller, QObject* parent = nullptr);
 
+    // Whether `address` (an engine address, see engineAddress) is the link the user last
+    // activated in this page. The link is forgotten either way, so it counts once.
+    bool takeActivatedLink(const std::string& address);
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message, const QString& defaultValue,
@@ -19,6 +26,7 @@ protected:
 
 private:
     WebWindowController* controller_;
+    std::string activatedLink_;
 };
 
 }  // namespace qb::webhost

@@ -10,8 +10,9 @@ namespace qb::webhost {
 
 QWebEngineProfile* makeProfile(const HostIdentity& identity, const std::string& home,
                                const PageScript::PageSettings& settings, QObject* parent) {
-    const QString folder = QString::fromStdString(dataStoreFolder(identity.dataStoreID, home));
-    const QString name = identity.dataStoreID ? QString::fromStdString(identity.dataStoreID->text()) : "default";
+    const std::optional<Uuid> store = identity.dataStore();
+    const QString folder = QString::fromStdString(dataStoreFolder(store, home));
+    const QString name = store ? QString::fromStdString(store->text()) : "default";
     auto* profile = new QWebEngineProfile("quillbay-" + name, parent);
     profile->setPersistentStoragePath(folder + "/storage");
     profile->setCachePath(folder + "/cache");

@@ -13,7 +13,7 @@ class QWebEngineProfile;
 
 namespace qb::webhost {
 
-// Storage under dataStoreFolder(identity.dataStoreID, home); the script is
+// Storage under dataStoreFolder(identity.dataStore(), home); the script is
 // PageScript::injection() of the settings, injected at document creation in the page's own
 // world, in all frames.
 QWebEngineProfile* makeProfile(const HostIdentity& identity, const std::string& home,

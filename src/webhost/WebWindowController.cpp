@@ -67,6 +67,8 @@ WebWindowController::WebWindowController(HostSetup setup, QWebEngineProfile* pro
     address_->hide();
     connect(address_, &QLineEdit::returnPressed, this, [this] { commitAddress(); });
 
+    router_.observeLinks(profile_);
+    router_.onFailure = [this](const std::string& url, const std::string& why) { reportHandOffFailure(url, why); };
     downloads_ = new Downloads(setup_.home, this);
     connect(page_, &QWebEnginePage::titleChanged, this, [this](const QString& title) { titleChanged(title); });
     connect(page_, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
@@ -161,13 +163,19 @@ void WebWindowController::pinAddress(QWidget* container) {
 void WebWindowController::installMenus() {
     const QString name = QString::fromStdString(setup_.identity.name);
     QMenuBar* bar = window_->menuBar();
-    auto add = [this](QMenu* menu, const QString& text, QKeySequence keys, auto slot, bool live = true) {
+    // Keys of the window commands act in every window of the app: the main window and, through
+    // PopupWindows, each popup.
+    QList<QAction*> windowKeys;
+    auto add = [this, &windowKeys](QMenu* menu, const QString& text, QKeySequence keys, auto slot, bool live = true) {
         QAction* action = menu->addAction(text);
         if (!keys.isEmpty()) {
             action->setShortcut(keys);
             // Shortcuts the key commands or the page handle themselves are only shown.
             action->setShortcutContext(live ? Qt::WindowShortcut : Qt::WidgetShortcut);
-            if (live) window_->addAction(action);
+            if (live) {
+                window_->addAction(action);
+                windowKeys.push_back(action);
+            }
         }
         connect(action, &QAction::triggered, this, slot);
         return action;
@@ -187,7 +195,9 @@ void WebWindowController::installMenus() {
         about.exec();
     });
     app->addSeparator();
-    add(app, "Hide " + name, QKeySequence(Qt::CTRL | Qt::Key_H), [this] { window_->showMinimized(); });
+    // Ctrl+H and Ctrl+M belong to the page (as Control keys do in browsers): Hide and Minimize
+    // have no keys.
+    add(app, "Hide " + name, {}, [this] { window_->showMinimized(); });
     app->addSeparator();
     add(app, "Quit " + name, QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { window_->close(); });
     QMenu* file = bar->addMenu("File");
@@ -215,13 +225,14 @@ void WebWindowController::installMenus() {
     QMenu* view = bar->addMenu("View");
     add(view, "Reload This Page", QKeySequence(Qt::CTRL | Qt::Key_R), [this] { view_->reload(); }, false);
     QMenu* windowMenu = bar->addMenu("Window");
-    add(windowMenu, "Minimize", QKeySequence(Qt::CTRL | Qt::Key_M), [] {
+    add(windowMenu, "Minimize", {}, [] {
         if (QWidget* active = QApplication::activeWindow()) active->showMinimized();
     });
     add(windowMenu, "Zoom", {}, [] {
         if (QWidget* active = QApplication::activeWindow())
             active->isMaximized() ? active->showNormal() : active->showMaximized();
     });
+    popups_.setWindowKeys(windowKeys);
 }
 
 WebWindowController::KeyCommand WebWindowController::keyCommand(const QKeyEvent* key) {
@@ -250,7 +261,7 @@ void WebWindowController::perform(KeyCommand command) {
             if (!url.isEmpty()) QGuiApplication::clipboard()->setText(url.toString(QUrl::FullyEncoded));
             break;
         case KeyCommand::openInBrowser:
-            if (const std::string address = engineAddress(url); !address.empty()) router_.handOff(address, true);
+            if (const std::string address = engineAddress(url); !address.empty()) router_.offer(address);
             break;
         case KeyCommand::showAddress:
             address_->setText(url.isEmpty() ? QString() : url.toString(QUrl::FullyEncoded));
@@ -327,10 +338,33 @@ void WebWindowController::titleChanged(const QString& rawTitle) {
 bool WebWindowController::decideNavigation(WebPage* page, const QUrl& url, QWebEnginePage::NavigationType type,
                                            bool isMainFrame) {
     if (tornDown_) return false;
-    if (PopupWindows::Popup* popup = popups_.of(page); popup != nullptr && isMainFrame) {
-        if (const std::optional<bool> first = popups_.firstNavigation(popup, engineAddress(url))) return *first;
+    bool loads = true;
+    PopupWindows::Popup* popup = popups_.of(page);
+    if (const std::optional<bool> first = popup != nullptr && isMainFrame
+                                              ? popups_.firstNavigation(popup, engineAddress(url))
+                                              : std::nullopt) {
+        loads = *first;
+    } else {
+        loads = router_.allows(page, url, type, isMainFrame);
     }
-    return router_.allows(url, type, isMainFrame);
+    // The engine hands an accepted address of another program's scheme to the desktop itself,
+    // past every check here: such an address is never accepted, only offered by the router.
+    return loads && engineLoadsItself(url.scheme().toLower().toStdString());
+}
+
+bool WebWindowController::isLinkToken(const QString& token) const { return router_.isOwnToken(token); }
+
+// On the window in front, without waiting for the user.
+void WebWindowController::reportHandOffFailure(const std::string& url, const std::string& why) {
+    if (tornDown_) return;
+    QWidget* front = QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : window_;
+    auto* alert = new QMessageBox(QMessageBox::Warning, QString::fromStdString(setup_.identity.name),
+                                  "The address could not be handed to another program", QMessageBox::Ok, front);
+    alert->setTextFormat(Qt::PlainText);
+    alert->setInformativeText(QString::fromStdString(url + "\n\n" + why));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
 }
 
 void WebWindowController::teardown() {

@@ -60,6 +60,8 @@ public:
     // Called by the pages.
     bool decideNavigation(WebPage* page, const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
     void bridgeMessage(const QUrl& origin, const QString& message);
+    // Whether a link report of a page's link observer is genuine.
+    bool isLinkToken(const QString& token) const;
 
     // The commit of the address field (Return in it).
     void commitAddress();
@@ -77,6 +79,7 @@ private:
     void installMenus();
     void configChanged();
     void titleChanged(const QString& title);
+    void reportHandOffFailure(const std::string& url, const std::string& why);
     void teardown();
 
     HostSetup setup_;

@@ -1,8 +1,20 @@
 // The host's small pieces without a page: the config.toml watch by path (a replaced file, a
-// file appearing later, a file linked into another folder) and the names of downloads.
+// file appearing later, a file linked into another folder), the names of downloads, where a web
+// app keeps its data, and the desktop services behind the host ports (xdg-utils with fake
+// programs, notifications against a fake server on a private session bus).
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "WebHostFixture.h"
+#include "core/identity/StableIdentity.h"
 #include "webhost/ConfigWatch.h"
+#include "webhost/DesktopPorts.h"
 #include "webhost/DownloadFile.h"
+#include "webhost/SingleInstance.h"
 
 namespace qb::webhost::test {
 namespace {
@@ -69,6 +81,191 @@ TEST(DownloadFileTest, ReservesExclusivelyAndCleansTheName) {
     EXPECT_EQ(std::filesystem::file_size(folder / "a-b-c.txt"), 0u);
     EXPECT_EQ(DownloadFile::reserve("/proc/no-such-folder", "x"), std::nullopt);
     std::filesystem::remove_all(folder.parent_path());
+}
+
+TEST(HostIdentityTest, DataStoreFolders) {
+    const std::string root = "/home/u/.local/share/quillbay/web-data/";
+    const Uuid stored = *Uuid::parse("2ED6657D-E927-568B-95E1-2665A8AEA6A2");
+    HostIdentity identity;
+    identity.bundleIdentifier = "app.quillbay.web.alpha";
+    identity.dataStoreID = stored;
+    EXPECT_EQ(dataStoreFolder(identity.dataStore(), "/home/u"), root + stored.text());
+    // Without the key: the store the bundle writer derives from the bundle identifier, so each
+    // web app keeps one of its own.
+    identity.dataStoreID.reset();
+    EXPECT_EQ(dataStoreFolder(identity.dataStore(), "/home/u"),
+              root + StableIdentity::dataStoreIdentifier("app.quillbay.web.alpha").text());
+    HostIdentity beta = identity;
+    beta.bundleIdentifier = "app.quillbay.web.beta";
+    EXPECT_NE(dataStoreFolder(beta.dataStore(), "/home/u"), dataStoreFolder(identity.dataStore(), "/home/u"));
+    identity.bundleIdentifier.clear();
+    EXPECT_EQ(dataStoreFolder(identity.dataStore(), "/home/u"), root + "default");
+}
+
+// A second start finds the first by its socket and asks it to raise its window, whatever the
+// length of the data folder's path: around the longest socket path the system takes, and past it.
+TEST_F(HostPiecesTest, SecondStartReachesTheFirstAtEveryFolderLength) {
+    for (const std::size_t socketPathLength : {105u, 106u, 107u, 108u, 140u}) {
+        const std::string base = home() + "/" + std::to_string(socketPathLength) + "/";
+        const std::size_t fill = socketPathLength - base.size() - std::string("/host.sock").size();
+        const QString folder = QString::fromStdString(base + std::string(fill, 'd'));
+        int raised = 0;
+        SingleInstance first(folder);
+        ASSERT_TRUE(first.acquire([&] { ++raised; })) << socketPathLength;
+        SingleInstance second(folder);
+        ASSERT_FALSE(second.acquire({})) << socketPathLength;
+        EXPECT_TRUE(second.askRunningToRaise(2000)) << socketPathLength;
+        EXPECT_TRUE(waitUntil([&] { return raised == 1; }, 5000)) << socketPathLength;
+    }
+}
+
+// xdg-mime and xdg-open of the test's own: each lookup notes that it runs, then answers the
+// line the test writes into a FIFO (exiting 2 for "fail"), so the test decides when it ends;
+// xdg-open records its address.
+class XdgUrlOpenerTest : public HostPiecesTest {
+protected:
+    void SetUp() override {
+        HostPiecesTest::SetUp();
+        if (IsSkipped()) return;
+        bin_ = home() + "/bin";
+        std::filesystem::create_directories(bin_);
+        ASSERT_EQ(::mkfifo((bin_ + "/answers").c_str(), 0600), 0);
+        // Opened for reading and writing, the FIFO keeps what the test writes until it is read.
+        writeProgram("xdg-mime", "exec 3<> '" + bin_ + "/answers'\n"
+                                 "printf '%s\\n' \"$3\" >> '" + bin_ + "/asked'\n"
+                                 "read answer <&3\n"
+                                 "[ \"$answer\" = fail ] && exit 2\n"
+                                 "printf '%s\\n' \"$answer\"\n");
+        writeProgram("xdg-open", "printf '%s\\n' \"$1\" >> '" + bin_ + "/opened'\n");
+    }
+
+    void writeProgram(const std::string& name, const std::string& body) {
+        std::ofstream(bin_ + "/" + name) << "#!/bin/sh\n" << body;
+        std::filesystem::permissions(bin_ + "/" + name, std::filesystem::perms::owner_all);
+    }
+
+    // The `nth` lookup (from 1) answers `line` once it runs; false when it does not run.
+    bool answer(int nth, const std::string& line) {
+        const bool running = waitUntil([&] {
+            const std::string asked = lines("asked");
+            return std::count(asked.begin(), asked.end(), '\n') == nth;
+        }, 10000);
+        const int fd = ::open((bin_ + "/answers").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (!running || fd < 0) return false;
+        const std::string text = line + "\n";
+        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::close(fd);
+        return written;
+    }
+
+    std::string lines(const char* file) {
+        std::ifstream in(bin_ + "/" + file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string opened() { return lines("opened"); }
+
+    QString program(const char* name) const { return QString::fromStdString(bin_ + "/" + name); }
+
+    std::string bin_;
+    std::vector<std::string> failures_;
+    std::function<void(const std::string&)> recordFailure_ = [this](const std::string& why) { failures_.push_back(why); };
+};
+
+TEST_F(XdgUrlOpenerTest, OffersWaitForTheDesktopOffTheMainThread) {
+    XdgUrlOpener opener(program("xdg-mime"), program("xdg-open"));
+    // The offer returns while the lookup still waits for its answer.
+    opener.offer("mailto:a@example.com", recordFailure_);
+    ASSERT_TRUE(answer(1, "mail.desktop"));
+    ASSERT_TRUE(waitUntil([&] { return opened() == "mailto:a@example.com\n"; }));
+
+    // One after the other: an address no program takes is dropped without a word.
+    opener.offer("qbtest:nobody", recordFailure_);
+    opener.offer("mailto:b@example.com", recordFailure_);
+    ASSERT_TRUE(answer(2, ""));
+    ASSERT_TRUE(answer(3, "mail.desktop"));
+    ASSERT_TRUE(waitUntil([&] { return opened() == "mailto:a@example.com\nmailto:b@example.com\n"; }));
+    EXPECT_TRUE(failures_.empty());
+    EXPECT_EQ(lines("asked"), "x-scheme-handler/mailto\nx-scheme-handler/qbtest\nx-scheme-handler/mailto\n");
+}
+
+TEST_F(XdgUrlOpenerTest, FailuresAreReported) {
+    XdgUrlOpener failingLookup(program("xdg-mime"), program("xdg-open"));
+    failingLookup.offer("mailto:c@example.com", recordFailure_);
+    ASSERT_TRUE(answer(1, "fail"));
+    ASSERT_TRUE(waitUntil([&] { return failures_.size() == 1; }));
+    XdgUrlOpener noOpen(program("xdg-mime"), program("no-xdg-open"));
+    noOpen.offer("mailto:e@example.com", recordFailure_);
+    ASSERT_TRUE(answer(2, "mail.desktop"));
+    ASSERT_TRUE(waitUntil([&] { return failures_.size() == 2; }));
+    XdgUrlOpener noLookup(program("no-xdg-mime"), program("xdg-open"));
+    noLookup.offer("mailto:d@example.com", recordFailure_);
+    ASSERT_TRUE(waitUntil([&] { return failures_.size() == 3; }));
+    EXPECT_EQ(failures_, (std::vector<std::string>{
+                             "xdg-mime could not look up the program for mailto addresses (exit status 2).",
+                             "no-xdg-open could not be started.",
+                             "no-xdg-mime could not be started.",
+                         }));
+    EXPECT_EQ(opened(), "");
+}
+
+// org.freedesktop.Notifications of the test's own: answers GetCapabilities and records Notify.
+class FakeNotificationServer : public QDBusVirtualObject {
+public:
+    explicit FakeNotificationServer(QStringList capabilities) : capabilities_(std::move(capabilities)) {}
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() == "GetCapabilities") {
+            connection.send(message.createReply(QVariant(capabilities_)));
+        } else if (message.member() == "Notify") {
+            calls.push_back(message.arguments());
+            connection.send(message.createReply(QVariant(1u)));
+        } else {
+            return false;
+        }
+        return true;
+    }
+    std::vector<QVariantList> calls;
+
+private:
+    QStringList capabilities_;
+};
+
+TEST_F(HostPiecesTest, NotificationTextGoesOutAsPlainText) {
+    QProcess bus;
+    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    ASSERT_TRUE(waitUntil([&] { return bus.canReadLine(); }, 10000)) << "dbus-daemon did not start";
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+
+    const std::string title = "<b>Tom & Jerry</b>";
+    const std::string body = "<a href=\"file:///etc/passwd\">x</a> <img src=\"file:///etc/hosts\">";
+    const std::string escaped =
+        "&lt;a href=&quot;file:///etc/passwd&quot;&gt;x&lt;/a&gt; &lt;img src=&quot;file:///etc/hosts&quot;&gt;";
+    // A server that reads markup in the body gets it escaped; one that does not gets the text.
+    const std::pair<QStringList, std::string> cases[] = {{{"body", "body-markup"}, escaped}, {{"body"}, body}};
+    int round = 0;
+    for (const auto& [capabilities, sentBody] : cases) {
+        const QString name = QString("qb-fake-notifications-%1").arg(++round);
+        QDBusConnection server = QDBusConnection::connectToBus(address, name);
+        FakeNotificationServer fake(capabilities);
+        ASSERT_TRUE(server.registerVirtualObject("/org/freedesktop/Notifications", &fake));
+        ASSERT_TRUE(server.registerService("org.freedesktop.Notifications"));
+        {
+            FreedesktopNotifier notifier("Mail", "/icons/mail.png", address);
+            notifier.notify(title, body);
+            ASSERT_TRUE(waitUntil([&] { return !fake.calls.empty(); }, 10000)) << capabilities.join(' ').toStdString();
+        }
+        const QVariantList& call = fake.calls.front();
+        ASSERT_EQ(call.size(), 8);
+        EXPECT_EQ(call[0].toString().toStdString(), "Mail");
+        EXPECT_EQ(call[2].toString().toStdString(), "/icons/mail.png");
+        EXPECT_EQ(call[3].toString().toStdString(), title);  // the summary is plain text by the protocol
+        EXPECT_EQ(call[4].toString().toStdString(), sentBody);
+        server.unregisterService("org.freedesktop.Notifications");
+        server.unregisterObject("/org/freedesktop/Notifications");
+        QDBusConnection::disconnectFromBus(name);
+    }
+    bus.terminate();
+    bus.waitForFinished(5000);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QWebEngineView>
 
 #include "WebHostFixture.h"
@@ -16,9 +17,11 @@ TEST_F(NavigationTest, LinksStayOrLeaveByWhoFollowsThem) {
     site_.page("/", "<title>Home</title>"
                     "<a id=same href=/same>same</a> <a id=off href='" + off + "'>off</a>"
                     " <a id=mail href='mailto:someone@example.com'>mail</a>"
-                    " <a id=file href='file:///etc/passwd'>file</a>");
+                    " <a id=file href='file:///etc/passwd'>file</a>"
+                    " <button id=button onclick=\"location.href = '" + site_.other("/landed") + "'\">go</button>");
     site_.page("/same", "<title>Same</title>");
     site_.page("/scripted", "<title>Scripted</title>");
+    site_.page("/landed", "<title>Landed</title>");
     startHost();
     QWebEngineView* view = controller_->view();
 
@@ -29,6 +32,13 @@ TEST_F(NavigationTest, LinksStayOrLeaveByWhoFollowsThem) {
     view->load(QUrl(QString::fromStdString(site_.home("/"))));
     ASSERT_TRUE(waitForLoad(view, site_.home("/")));
     js(view, "location.href = 'mailto:script@example.com'; true");
+
+    // A button the user presses that moves to another site by script: it loads in the window too.
+    pressReturnOn(view, "button");
+    ASSERT_TRUE(waitForLoad(view, site_.other("/landed")));
+    EXPECT_TRUE(opener_.opened.empty());
+    view->load(QUrl(QString::fromStdString(site_.home("/"))));
+    ASSERT_TRUE(waitForLoad(view, site_.home("/")));
 
     // A clicked link to another site goes to the browser (brackets escaped) and the page stays.
     pressReturnOn(view, "off");
@@ -51,7 +61,9 @@ TEST_F(NavigationTest, PopupsOpenAsWindowsOfTheApp) {
                     "<button id=same onclick=\"window.open('/popup')\">same</button>"
                     "<button id=signin onclick=\"window.open('" + site_.other("/signin") + "')\">signin</button>"
                     "<button id=blank onclick=\"var w = window.open(''); w.location.href = '" + site_.home("/later") +
-                    "'\">blank</button>");
+                    "'\">blank</button>"
+                    "<button id=blankmail onclick=\"var w = window.open(''); w.location.href = 'mailto:blank@example.com'\">"
+                    "blankmail</button>");
     site_.page("/popup", "<title>Popup</title>");
     site_.page("/signin", "<title>Sign in</title>");
     site_.page("/later", "<title>Later</title>");
@@ -87,6 +99,19 @@ TEST_F(NavigationTest, PopupsOpenAsWindowsOfTheApp) {
     ASSERT_TRUE(waitUntil([&] { return popups.size() == 1; }));
     EXPECT_EQ(popups[0]->view->url().toString().toStdString(), site_.home("/later"));
 
+    // A blank popup sent to another program's scheme: the address goes to that program and the
+    // popup closes again.
+    const auto visibleWindows = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::count_if(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); });
+    };
+    const auto windowsBefore = visibleWindows();
+    pressReturnOn(view, "blankmail");
+    ASSERT_TRUE(waitUntil([&] { return !opener_.opened.empty(); }));
+    EXPECT_EQ(opener_.opened, std::vector<std::string>{"mailto:blank@example.com"});
+    ASSERT_TRUE(waitUntil([&] { return visibleWindows() == windowsBefore; }));
+    EXPECT_EQ(popups.size(), 1u);
+
     // Closing the main window closes the rest.
     controller_->window()->close();
     EXPECT_TRUE(popups.empty());
@@ -120,6 +145,51 @@ TEST_F(NavigationTest, AddressFieldAndKeyCommands) {
     ASSERT_TRUE(waitForLoad(view, site_.home("/")));
     QTest::keyClick(view->focusProxy(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), site_.home("/"));
+}
+
+// A frame of another origin (another port of the same host) that follows a link to another
+// program's scheme every 100 ms: the user's keys in the main page hand nothing off; one click
+// into the frame hands off once.
+TEST_F(NavigationTest, AFrameHandsOffOnlyOnceForAUserActionInIt) {
+    TestSite frameSite;
+    frameSite.page("/frame", "<a id=q href='qbtest:x'>q</a><script>setInterval(function () {"
+                             " document.getElementById('q').click(); fetch('/tick'); }, 100);</script>");
+    site_.page("/", std::string("<title>Home</title>") + keyRecorder + "<br><iframe src='http://127.0.0.1:" +
+                        std::to_string(frameSite.port()) + "/frame' id=frame></iframe>");
+    startHost();
+    QWebEngineView* view = controller_->view();
+    ASSERT_TRUE(activate(controller_->window()));
+    ASSERT_TRUE(clickOn(view, "field"));
+    ASSERT_TRUE(readyForKeys(view));
+    const auto ticksAfter = [&](std::size_t more) {
+        const std::size_t target = frameSite.requestsTo("/tick").size() + more;
+        return waitUntil([&] { return frameSite.requestsTo("/tick").size() >= target; });
+    };
+
+    ASSERT_EQ(xdotool({"type", "--delay", "50", "hello"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return js(view, "document.getElementById('field').value").toString() == "hello"; }));
+    ASSERT_TRUE(ticksAfter(5));
+    EXPECT_TRUE(opener_.opened.empty());
+
+    // One click (the page has had its first one): the frame element is then the page's focused one.
+    ASSERT_TRUE(clickOn(view, "frame", 1));
+    ASSERT_TRUE(waitUntil([&] { return !opener_.opened.empty(); }));
+    ASSERT_TRUE(ticksAfter(10));
+    EXPECT_EQ(opener_.opened, std::vector<std::string>{"qbtest:x"});
+}
+
+// When the desktop cannot take an address, the window says so.
+TEST_F(NavigationTest, AFailedHandOffIsReported) {
+    site_.page("/", "<title>Home</title><a id=mail href='mailto:someone@example.com'>mail</a>");
+    opener_.failure = "xdg-mime could not be started.";
+    startHost();
+    pressReturnOn(controller_->view(), "mail");
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (alert = controller_->window()->findChild<QMessageBox*>()) != nullptr; }));
+    EXPECT_EQ(alert->text().toStdString(), "The address could not be handed to another program");
+    EXPECT_EQ(alert->informativeText().toStdString(), "mailto:someone@example.com\n\nxdg-mime could not be started.");
+    EXPECT_EQ(alert->textFormat(), Qt::PlainText);
+    alert->close();
 }
 
 }  // namespace

@@ -52,12 +52,22 @@ TEST_F(PageServicesTest, DownloadsGetFilesOfTheirOwn) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3);
 }
 
-TEST_F(PageServicesTest, NotificationsOnlyFromTheAppsOwnSite) {
+TEST_F(PageServicesTest, NotificationsOnlyFromTheAppsOwnOrigin) {
+    // Frames of another host and of another port of the app's own host, each through the
+    // notification constructor and through the bridge's marker directly.
+    TestSite otherPort;
+    const std::string frame = "<script>new Notification('Evil', { body: 'x' });"
+                              "prompt('\\u001fquillbayNotify\\u001f', '{\"title\": \"Direct\"}');"
+                              "fetch('/report?frame-done');</script>";
+    site_.page("/frame", frame);
+    otherPort.page("/frame", frame);
     site_.page("/", "<title>Mail</title><script>new Notification('Hello', { body: 'World' });</script>"
-                    "<iframe src='" + site_.other("/frame") + "'></iframe>");
-    site_.page("/frame", "<script>new Notification('Evil', { body: 'x' }); fetch('/report?frame-done');</script>");
+                    "<iframe src='" + site_.other("/frame") + "'></iframe>"
+                    "<iframe src='http://127.0.0.1:" + std::to_string(otherPort.port()) + "/frame'></iframe>");
     startHost();
-    ASSERT_TRUE(waitUntil([&] { return !site_.requestsTo("/report?frame-done").empty(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !site_.requestsTo("/report?frame-done").empty() && !otherPort.requestsTo("/report?frame-done").empty();
+    }));
     // Straight to the bridge: a title that is not text reads "Quillbay"; a broken message is dropped.
     js(controller_->view(), "prompt('\\u001fquillbayNotify\\u001f', '{\"title\": 5}');"
                             "prompt('\\u001fquillbayNotify\\u001f', 'not json');"

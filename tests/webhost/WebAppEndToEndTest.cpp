@@ -1,11 +1,14 @@
 // A web app as the user gets it: `quillbay app add` against the local site writes the bundle,
 // the bundle's program is started the way its desktop entry says, and the X tools see one
-// window of the web app's own class; a second start raises it instead, and two web apps keep
-// their cookies apart.
+// window of the web app's own class; a second start raises it instead, two web apps keep
+// their cookies apart (also bundles without a data-store key), and a start the engine would
+// refuse says why.
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <unistd.h>
+
+#include <sstream>
 
 #include "WebHostFixture.h"
 #include "core/web/DesktopEntry.h"
@@ -138,6 +141,68 @@ TEST_F(WebAppEndToEndTest, OwnWindowOneInstanceOwnCookies) {
     ASSERT_TRUE(waitUntil([&] { return !site_.requestsTo("/report?beta").empty(); }));
     EXPECT_EQ(site_.requestsTo("/b").front().cookie, "");
     EXPECT_EQ(site_.requestsTo("/report?beta").front().cookie, "");
+}
+
+TEST_F(WebAppEndToEndTest, BundlesWithoutADataStoreKeyRunSideBySide) {
+    site_.route("/a", {"text/html; charset=utf-8", "<title>Alpha Inbox</title><script>fetch('/report?alpha')</script>",
+                       {{"Set-Cookie", "who=alpha; Path=/; Max-Age=3600"}}});
+    site_.page("/b", "<title>Beta Board</title><script>fetch('/report?beta')</script>");
+    const QString cli = QString::fromStdString(macos_ + "/quillbay-cli");
+    std::string output;
+    for (const char* name : {"Alpha", "Beta"}) {
+        const std::string path = std::string(name) == "Alpha" ? "/a" : "/b";
+        ASSERT_EQ(run(cli, {"app", "add", QString::fromStdString(site_.home(path)), "--name", name}, &output), 0) << output;
+        // Bundles written before the key existed: the two lines of QBDataStoreUUID taken out.
+        const std::string plist = userHome_ + "/Applications/Quillbay Apps/" + name + ".app/Contents/Info.plist";
+        std::ifstream in(plist);
+        std::string text(std::istreambuf_iterator<char>(in), {}), kept, line;
+        std::istringstream lines(text);
+        while (std::getline(lines, line)) {
+            if (line.find("<key>QBDataStoreUUID</key>") != std::string::npos) {
+                std::getline(lines, line);
+                continue;
+            }
+            kept += line + "\n";
+        }
+        ASSERT_NE(kept, text);
+        std::ofstream(plist) << kept;
+    }
+
+    startEntry("app.quillbay.web.alpha");
+    ASSERT_TRUE(waitForWindow("app.quillbay.web.alpha", "Alpha Inbox"));
+    startEntry("app.quillbay.web.beta");
+    ASSERT_TRUE(waitForWindow("app.quillbay.web.beta", "Beta Board"));
+    ASSERT_TRUE(waitUntil([&] { return !site_.requestsTo("/report?beta").empty(); }));
+    EXPECT_EQ(site_.requestsTo("/report?beta").front().cookie, "");
+    EXPECT_EQ(windowsOfClass("app.quillbay.web.alpha"), std::vector<std::string>{"Alpha Inbox"});
+}
+
+// Started as root without QTWEBENGINE_DISABLE_SANDBOX, the engine would end the program without
+// a word: it says why on standard error and in an alert, and exits with status 1.
+TEST_F(WebAppEndToEndTest, RootWithTheSandboxOnSaysWhy) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root meets this";
+    site_.page("/", "<title>Home</title>");
+    const QString cli = QString::fromStdString(macos_ + "/quillbay-cli");
+    std::string output;
+    ASSERT_EQ(run(cli, {"app", "add", QString::fromStdString(site_.home("/")), "--name", "Rooted"}, &output), 0) << output;
+    QProcessEnvironment env = environment();
+    env.remove("QTWEBENGINE_DISABLE_SANDBOX");
+    QProcess host;
+    host.setProcessEnvironment(env);
+    host.start(QString::fromStdString(execOfEntry("app.quillbay.web.rooted")), {});
+
+    ASSERT_TRUE(waitForWindow("app.quillbay.web.rooted", "Rooted"));
+    ASSERT_EQ(xdotool({"search", "--onlyvisible", "--classname", "^app.quillbay.web.rooted$", "windowactivate", "--sync"}), 0);
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return host.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 1);
+    // The line among whatever else Qt writes there.
+    const QList<QByteArray> lines = host.readAllStandardError().split('\n');
+    EXPECT_TRUE(lines.contains("Rooted cannot start: the web engine's sandbox does not run for the root user. Start the "
+                               "web app as your own user, or set QTWEBENGINE_DISABLE_SANDBOX=1 to run it without the "
+                               "sandbox."))
+        << QByteArray(lines.join('\n')).toStdString();
 }
 
 }  // namespace

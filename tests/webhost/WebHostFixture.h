@@ -1,9 +1,13 @@
 // One web app in-process per test: a temporary home, recording ports, the engine profile and the
 // window controller, against the test's own HTTP site. Waits run the event loop until a
-// condition holds; nothing sleeps.
+// condition holds; nothing sleeps. Real input goes through the X server with xdotool, and
+// window frames are read back from the X server.
 #pragma once
 
 #include <QApplication>
+#include <QProcess>
+#include <QMargins>
+#include <QRect>
 #include <QTest>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -38,9 +42,11 @@ namespace qb::webhost::test {
 
 struct RecordingOpener : UrlOpener {
     std::vector<std::string> opened;
-    bool handled = true;
-    bool hasHandler(const std::string&) override { return handled; }
-    void open(const std::string& url) override { opened.push_back(url); }
+    std::string failure;  // when set, every offer fails with it
+    void offer(const std::string& url, std::function<void(const std::string&)> failed) override {
+        opened.push_back(url);
+        if (!failure.empty()) failed(failure);
+    }
 };
 
 struct RecordingNotifier : Notifier {
@@ -65,6 +71,38 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000) 
     }
     return true;
 }
+
+// Runs xdotool with these arguments to its end while the event loop runs: real input through
+// the X server's XTEST extension. Its exit status, or -1.
+inline int xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start("xdotool", arguments);
+    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000)) return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// Makes the window the one that takes the keyboard and waits until Qt sees it active.
+inline bool activate(QWidget* window) {
+    window->raise();
+    window->activateWindow();
+    return waitUntil([&] { return QApplication::activeWindow() == window; }, 10000);
+}
+
+// The window's outer frame as the X server has it: its client area on the root grown by the
+// window manager's _NET_FRAME_EXTENTS (the decorations); none while the manager has not set them.
+struct XFrame {
+    QRect outer;
+    QMargins extents;
+};
+std::optional<XFrame> xFrame(const QWidget* window);
+std::optional<QRect> outerFrame(const QWidget* window);
+
+// A field that records its keydown events as "Ctrl+h", "Control", "a" in window.keys (Shift
+// alone is left out: readyForKeys spends it).
+inline constexpr const char* keyRecorder =
+    "<input id=field><script>window.keys = [];"
+    "document.getElementById('field').addEventListener('keydown', function (e) {"
+    " if (e.key !== 'Shift') keys.push((e.ctrlKey && e.key !== 'Control' ? 'Ctrl+' : '') + e.key); });</script>";
 
 class WebHostTest : public testing::Test {
 protected:
@@ -138,6 +176,37 @@ protected:
 
     // A real key press: Return on the element with this id, focused first.
     void pressReturnOn(QWebEngineView* view, const QString& id);
+
+    // A click through the X server in the middle of the element with this id (the window must
+    // be in front); true once the element is the page's focused one. The engine drops the
+    // first click a page gets through the X server, so the click is repeated while the page
+    // has not seen it, up to `attempts` times.
+    bool clickOn(QWebEngineView* view, const QString& id, int attempts = 5) {
+        const QStringList box = js(view, "var r = document.getElementById('" + id + "').getBoundingClientRect();"
+                                         " [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)].join(',')")
+                                    .toString()
+                                    .split(',');
+        if (box.size() != 2) return false;
+        const QPoint at = view->mapToGlobal(QPoint(box[0].toInt(), box[1].toInt()));
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            if (xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}) != 0) return false;
+            const bool focused = waitUntil(
+                [&] { return js(view, "document.hasFocus() && document.activeElement.id").toString() == id; }, 2000);
+            if (focused) return true;
+        }
+        return false;
+    }
+
+    // Likewise the first key: Shift presses until the page has seen one, so every key after
+    // them arrives.
+    bool readyForKeys(QWebEngineView* view) {
+        js(view, "window.sawKey = false; addEventListener('keydown', function () { sawKey = true; }, true); true");
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (xdotool({"key", "shift"}) != 0) return false;
+            if (waitUntil([&] { return js(view, "sawKey").toBool(); }, 1000)) return true;
+        }
+        return false;
+    }
 
     TestSite site_;
     RecordingOpener opener_;

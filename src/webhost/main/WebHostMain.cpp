@@ -8,6 +8,9 @@
 #include <QMessageBox>
 #include <QWebEngineProfile>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -20,6 +23,19 @@
 #include "webhost/SingleInstance.h"
 #include "webhost/WebProfile.h"
 #include "webhost/WebWindowController.h"
+
+namespace {
+
+// The engine ends the program without a word for the user (a line in its log, status 1) when
+// it would start its sandbox as root; QTWEBENGINE_DISABLE_SANDBOX (any value) or --no-sandbox
+// turn the sandbox off.
+bool engineRefusesToStart() {
+    if (::geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) return false;
+    const QStringList flags = QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")).split(' ', Qt::SkipEmptyParts);
+    return !flags.contains("--no-sandbox") && !QCoreApplication::arguments().contains("--no-sandbox");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace qb;
@@ -46,11 +62,23 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<WebWindowController> controller;
-    SingleInstance instance(QString::fromStdString(dataStoreFolder(identity.dataStoreID, home)));
+    SingleInstance instance(QString::fromStdString(dataStoreFolder(identity.dataStore(), home)));
     if (!instance.acquire([&controller] {
             if (controller) controller->raiseWindow();
         })) {
         return instance.askRunningToRaise() ? 0 : 1;
+    }
+
+    if (engineRefusesToStart()) {
+        const std::string why = "web engine's sandbox does not run for the root user. Start the web app as your own "
+                                "user, or set QTWEBENGINE_DISABLE_SANDBOX=1 to run it without the sandbox.";
+        std::fprintf(stderr, "%s cannot start: the %s\n", identity.name.c_str(), why.c_str());
+        QMessageBox alert(QMessageBox::Warning, QString::fromStdString(identity.name),
+                          QString::fromStdString(identity.name + " cannot start as root"), QMessageBox::Ok);
+        alert.setTextFormat(Qt::PlainText);
+        alert.setInformativeText(QString::fromStdString("The " + why));
+        alert.exec();
+        return 1;
     }
 
     const std::string icon = DesktopRegistration::iconPath(home, identity.bundleIdentifier);

@@ -1,0 +1,72 @@
+// Keys a user presses in a web app's windows, sent through the X server: Control keys the page
+// uses reach it, and the window keys act in popups as in the main window.
+#include <QAction>
+#include <QMainWindow>
+#include <QMenuBar>
+
+#include "WebHostFixture.h"
+
+namespace qb::webhost::test {
+namespace {
+
+class WindowKeysTest : public WebHostTest {
+protected:
+    // The page's record of keydown events, once it holds `expected` (or what it held at the end).
+    std::string keysOnceThere(QWebEngineView* view, const std::string& expected) {
+        std::string keys;
+        waitUntil([&] { return (keys = js(view, "keys.join(' ')").toString().toStdString()) == expected; }, 10000);
+        return keys;
+    }
+};
+
+QAction* menuAction(QMainWindow* window, const QString& text) {
+    for (QAction* action : window->menuBar()->findChildren<QAction*>()) {
+        if (action->text() == text) return action;
+    }
+    return nullptr;
+}
+
+TEST_F(WindowKeysTest, CtrlHAndCtrlMGoToThePage) {
+    site_.page("/", std::string("<title>Keys</title>") + keyRecorder);
+    startHost();
+    QMainWindow* window = controller_->window();
+    ASSERT_TRUE(activate(window));
+    ASSERT_TRUE(clickOn(controller_->view(), "field"));
+    ASSERT_TRUE(readyForKeys(controller_->view()));
+
+    ASSERT_EQ(xdotool({"key", "ctrl+h", "ctrl+m", "a"}), 0);
+    EXPECT_EQ(keysOnceThere(controller_->view(), "Control Ctrl+h Control Ctrl+m a"), "Control Ctrl+h Control Ctrl+m a");
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(QApplication::activeWindow(), window);
+    // The menu items stay, without those keys.
+    for (const QString text : {"Hide Mail", "Minimize"}) {
+        QAction* action = menuAction(window, text);
+        ASSERT_NE(action, nullptr) << text.toStdString();
+        EXPECT_TRUE(action->shortcut().isEmpty()) << text.toStdString();
+    }
+}
+
+TEST_F(WindowKeysTest, PopupsCloseAndQuitWithTheWindowKeys) {
+    site_.page("/", "<title>Home</title><a id=pop href=/popup target=_blank>pop</a>");
+    site_.page("/popup", "<title>Popup</title>");
+    startHost();
+    QMainWindow* window = controller_->window();
+    const auto& popups = controller_->popups();
+    const auto openPopup = [&] {
+        pressReturnOn(controller_->view(), "pop");
+        return waitUntil([&] { return popups.size() == 1; }) && activate(popups[0]->window);
+    };
+
+    ASSERT_TRUE(openPopup());
+    ASSERT_EQ(xdotool({"key", "ctrl+w"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return popups.empty(); }, 10000));
+    EXPECT_TRUE(window->isVisible());
+
+    ASSERT_TRUE(openPopup());
+    ASSERT_EQ(xdotool({"key", "ctrl+q"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }, 10000));
+    EXPECT_TRUE(popups.empty());
+}
+
+}  // namespace
+}  // namespace qb::webhost::test
