@@ -1,7 +1,11 @@
 // Chrome shared by the web app's windows; see AppChrome.h.
 #include "webhost/AppChrome.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
+#include <QTimer>
+#include <QWindow>
 #include <QScreen>
 #include <QString>
 #include <QWidget>
@@ -41,6 +45,50 @@ void centre(QWidget* window) {
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
+}
+
+namespace {
+
+// Waits on the window's moves and resizes for the frame's sizes, then places the content.
+class OuterFrameKeeper : public QObject {
+public:
+    static constexpr const char* name = "qbOuterFrameKeeper";
+
+    OuterFrameKeeper(QWidget* window, const QRect& outer) : QObject(window), window_(window), outer_(outer) {
+        setObjectName(name);
+        window->installEventFilter(this);
+        // A manager without frames never tells any sizes: the content is the frame then.
+        QTimer::singleShot(giveUpMs, this, [this] { deleteLater(); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (watched != window_ || (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show)) return false;
+        const QWindow* handle = window_->windowHandle();
+        const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
+        if (frame.isNull()) return false;
+        window_->removeEventFilter(this);
+        window_->setGeometry(outer_.marginsRemoved(frame));
+        deleteLater();
+        return false;
+    }
+
+private:
+    static constexpr int giveUpMs = 3000;
+    QWidget* window_;
+    QRect outer_;
+};
+
+}  // namespace
+
+void keepOuterFrame(QWidget* window, const QRect& outer) {
+    // A later switch wins over one still waiting.
+    for (QObject* earlier : window->findChildren<QObject*>(OuterFrameKeeper::name, Qt::FindDirectChildrenOnly)) delete earlier;
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        window->setGeometry(outer);
+    } else {
+        new OuterFrameKeeper(window, outer);
+    }
 }
 
 }  // namespace qb::webhost::AppChrome

@@ -4,6 +4,7 @@
 
 #include <string>
 
+class QRect;
 class QWidget;
 
 namespace qb::ui {
@@ -28,6 +29,11 @@ ui::SlimWindowHost* makeSlimHost(const HostSetup& setup, const std::string& hotk
 
 // Centres the window's frame on the primary screen's available area.
 void centre(QWidget* window);
+
+// Gives a window whose decorations just changed its outer frame `outer` again: a frameless
+// window at once; a framed one as soon as the window manager has framed it and told its
+// frame's sizes (the manager puts a new frame where the window was, with the content's size).
+void keepOuterFrame(QWidget* window, const QRect& outer);
 
 }  // namespace AppChrome
 }  // namespace qb::webhost

@@ -120,6 +120,10 @@ bool WebWindowController::isSlim() const { return slimHost_ != nullptr && window
 std::size_t WebWindowController::downloadsInProgress() const { return downloads_->inProgress(); }
 
 void WebWindowController::installContent(bool slim) {
+    // A switch of a window on screen keeps where its outer edges are (a tile, say): the window
+    // manager's frame comes out of it or gives its room back to the content.
+    const bool switching = window_->isVisible() && window_->windowState() == Qt::WindowNoState;
+    const QRect outer = window_->frameGeometry();
     if (QWidget* current = window_->centralWidget()) {
         window_->takeCentralWidget();
         current->setParent(nullptr);
@@ -148,6 +152,7 @@ void WebWindowController::installContent(bool slim) {
         window_->menuBar()->show();
     }
     view_->show();
+    if (switching) AppChrome::keepOuterFrame(window_, outer);
 }
 
 // The address field floats over the top of the page: 8 down, 76 from the left, 16 from the

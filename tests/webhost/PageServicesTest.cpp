@@ -1,5 +1,6 @@
 // What a web app's pages get from the host on the real engine: downloads, notifications, the page
 // script and user agent, the title and badge, and the chrome following config.toml.
+#include <QMainWindow>
 #include <QWebEngineView>
 
 #include <iterator>
@@ -140,6 +141,33 @@ TEST_F(PageServicesTest, ChromeFollowsConfigReplacements) {
     // The page stayed loaded through every switch.
     EXPECT_EQ(controller_->view()->url().toString().toStdString(), site_.home("/"));
     EXPECT_EQ(js(controller_->view(), "document.title").toString().toStdString(), "Home");
+}
+
+// A web app tiled to the right half of the left screen (gap 8) switches between the slim and
+// the standard window style: the outer frame stays the tile, the window manager's title bar
+// and borders taken from inside it.
+TEST_F(PageServicesTest, WindowStyleSwitchKeepsTheOuterFrame) {
+    site_.page("/", "<title>Home</title>");
+    startHost();
+    QMainWindow* window = controller_->window();
+    const QRect tile(644, 8, 628, 1064);
+    window->setGeometry(tile);
+    ASSERT_TRUE(waitUntil([&] { return outerFrame(window) == tile; }, 10000)) << "slim at the start";
+
+    writeConfig("[general]\nwindow_style = \"standard\"\n");
+    ASSERT_TRUE(waitUntil([&] { return !controller_->isSlim(); }));
+    // Once the manager has framed it, the frame is the tile again.
+    const auto framed = [&] {
+        const std::optional<XFrame> frame = xFrame(window);
+        return frame && frame->extents.top() > 0 ? std::optional<QRect>(frame->outer) : std::nullopt;
+    };
+    waitUntil([&] { return framed() == tile; }, 10000);
+    EXPECT_EQ(framed(), tile);
+
+    writeConfig("[general]\nwindow_style = \"slim\"\n");
+    ASSERT_TRUE(waitUntil([&] { return controller_->isSlim(); }));
+    waitUntil([&] { return outerFrame(window) == tile; }, 10000);
+    EXPECT_EQ(outerFrame(window), tile);
 }
 
 }  // namespace
