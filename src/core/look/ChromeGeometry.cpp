@@ -135,4 +135,13 @@ LetterMark letterMark(std::string_view text) {
     return out;
 }
 
+std::optional<Box> absorbedTitlebarFrame(const TitlebarAbsorb& window) {
+    if (window.presized || window.absorbed || !window.wantsSlim) return std::nullopt;
+    const double inset = window.inset;
+    if (!(inset > 12 && inset < 64) || !(window.contentHeight > 120)) return std::nullopt;
+    const Box& f = window.frame;
+    if (!(f.height - inset > 160)) return std::nullopt;
+    return Box{f.x, f.y + inset, f.width, f.height - inset};
+}
+
 }  // namespace qb::look

@@ -63,6 +63,19 @@ struct OutlineStroke {
 OutlineStroke outlineStroke(const Box& bounds, double radius, double lineWidth);
 OutlineStroke focusOutline(const Box& bounds, double radius, bool focused);
 
+// Shrinking a slim window once by the height of the title bar its look hid, so it keeps the
+// height its content had under that bar. `frame` is the window's frame in bottom-left
+// coordinates; the answer keeps its top edge (y + height) and is none when the window is left
+// alone: presized or absorbed already, not slim, an inset outside (12, 64), content no taller
+// than 120, or less than 160 left.
+struct TitlebarAbsorb {
+    bool presized = false, absorbed = false, wantsSlim = false;
+    double inset = 0;          // content height minus the height left under the hidden bar
+    double contentHeight = 0;
+    Box frame;
+};
+std::optional<Box> absorbedTitlebarFrame(const TitlebarAbsorb& window);
+
 // The logo as an image: green column, blue square on top, violet below.
 struct LogoTiles {
     double gap = 0, tile = 0, radius = 0;

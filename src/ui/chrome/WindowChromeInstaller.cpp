@@ -10,11 +10,16 @@
 #include <QWindow>
 
 #include <array>
+#include <cmath>
+
+#include "core/look/ChromeGeometry.h"
 
 namespace qb::ui {
 namespace {
 
 constexpr const char* presizedMark = "qbPresized";
+constexpr const char* absorbedMark = "qbTitlebarAbsorbed";
+constexpr const char* hiddenTitlebarMark = "qbHiddenTitlebar";  // pixels, as the manager drew it
 constexpr const char* wantsSlimMark = "qbWantsSlim";
 constexpr const char* movableMark = "qbMovableByBackground";
 constexpr const char* guardName = "qbTitlebarGuard";
@@ -233,6 +238,10 @@ void applyStandard(QWidget* window) {
 
 void concealSystemTitlebar(QWidget* window) {
     if (!window || !wantsSlim(window)) return;
+    // The manager's title bar, measured while it is still there.
+    if (!window->windowFlags().testFlag(Qt::FramelessWindowHint) && window->isVisible() && window->windowHandle()) {
+        window->setProperty(hiddenTitlebarMark, window->windowHandle()->frameMargins().top());
+    }
     setFrameless(window, true);
     // The content fills the whole window, the strip where the title bar was included.
     if (QLayout* layout = window->layout(); layout && layout->contentsMargins() != QMargins()) {
@@ -240,7 +249,28 @@ void concealSystemTitlebar(QWidget* window) {
     }
 }
 
+void absorbTitlebarIfNeeded(QWidget* window) {
+    if (!window) return;
+    const QRect g = window->geometry();
+    look::TitlebarAbsorb state;
+    state.presized = isPresized(window);
+    state.absorbed = isAbsorbed(window);
+    state.wantsSlim = wantsSlim(window);
+    // The content covers the whole window, the strip under the hidden bar included.
+    state.inset = window->property(hiddenTitlebarMark).toDouble();
+    state.contentHeight = g.height();
+    // Bottom-left against any common height: only the kept top edge matters here.
+    state.frame = look::flipped({double(g.x()), double(g.y()), double(g.width()), double(g.height())}, 0);
+    const auto absorbed = look::absorbedTitlebarFrame(state);
+    if (!absorbed) return;  // a later call tries again
+    const look::Box top = look::flipped(*absorbed, 0);
+    window->setGeometry(static_cast<int>(std::lround(top.x)), static_cast<int>(std::lround(top.y)),
+                        static_cast<int>(std::lround(top.width)), static_cast<int>(std::lround(top.height)));
+    window->setProperty(absorbedMark, true);
+}
+
 bool wantsSlim(const QWidget* window) { return flag(window, wantsSlimMark); }
+bool isAbsorbed(const QWidget* window) { return flag(window, absorbedMark); }
 bool isPresized(const QWidget* window) { return flag(window, presizedMark); }
 bool movableByBackground(const QWidget* window) { return flag(window, movableMark); }
 bool hasGuard(const QWidget* window) { return guardOf(window) != nullptr; }

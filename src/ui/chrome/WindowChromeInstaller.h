@@ -20,11 +20,17 @@ void markPresized(QWidget* window);
 void applySlim(QWidget* window);
 void applyPanel(QWidget* window);
 void applyStandard(QWidget* window);
-// Slim and panel windows only: frameless again, resize edges on top, content pinned.
+// Slim and panel windows only: frameless again, resize edges on top, content pinned. A window
+// the window manager decorated until now keeps the height of the title bar it loses.
 void concealSystemTitlebar(QWidget* window);
+// Shrinks a slim window once by that title bar's height, its top edge kept, so it is as tall as
+// its content was under the bar; never a presized window, and only for a bar between 12 and 64
+// pixels on a window that stays taller than 160. Nothing calls it yet.
+void absorbTitlebarIfNeeded(QWidget* window);
 
 bool wantsSlim(const QWidget* window);
 bool isPresized(const QWidget* window);
+bool isAbsorbed(const QWidget* window);
 bool movableByBackground(const QWidget* window);
 // Whether the window carries its guard (installed once, on the first slim or panel look).
 bool hasGuard(const QWidget* window);

@@ -135,5 +135,29 @@ TEST(FlipTest, BottomLeftToTopLeft) {
     EXPECT_EQ(flipped({0, 0, 100, 1}, 28), (Box{0, 27, 100, 1}));
 }
 
+TEST(TitlebarAbsorbTest, ShrinksOnceWithTheTopKeptInsideTheLimitsOnly) {
+    const Box window{100, 200, 800, 600};
+    struct Case {
+        const char* what;
+        TitlebarAbsorb in;
+        std::optional<Box> want;
+    };
+    const Case cases[] = {
+        {"an inset of 28", {false, false, true, 28, 600, window}, Box{100, 228, 800, 572}},
+        {"just inside every limit", {false, false, true, 12.5, 120.5, {0, 0, 100, 173}}, Box{0, 12.5, 100, 160.5}},
+        {"inset exactly 12", {false, false, true, 12, 600, window}, std::nullopt},
+        {"inset exactly 64", {false, false, true, 64, 600, window}, std::nullopt},
+        {"content exactly 120", {false, false, true, 28, 120, window}, std::nullopt},
+        {"exactly 160 left", {false, false, true, 28, 600, {0, 0, 800, 188}}, std::nullopt},
+        {"presized", {true, false, true, 28, 600, window}, std::nullopt},
+        {"absorbed before", {false, true, true, 28, 600, window}, std::nullopt},
+        {"not slim", {false, false, false, 28, 600, window}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(absorbedTitlebarFrame(c.in), c.want);
+    }
+}
+
 }  // namespace
 }  // namespace qb::look

@@ -1,6 +1,6 @@
 // The app's windows on a real X desktop: the built QuillbayMenu shows the setup window at its
 // first start and Settings when started a second time; a chord changed in the Hotkeys tab moves
-// a real xterm when typed.
+// a real xterm when typed; a slim window gives back the height of the title bar it lost.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "EngineRig.h"
+#include "ui/chrome/WindowChromeInstaller.h"
 #include "ui/forms/SettingsRules.h"
 #include "ui/kit/TextField.h"
 #include "ui/settings/HotkeyDraft.h"
@@ -146,6 +147,40 @@ TEST(WindowsEndToEnd, AChordChangedInTheHotkeysTabMovesARealWindow) {
         const auto frame = rig.frameOf(*xterm);
         return frame && near(*frame, screen, 20);  // within one size increment of the xterm
     })) << describe(rig.frameOf(*xterm).value_or(Frame{})) << " vs " << describe(screen);
+}
+
+TEST(WindowsEndToEnd, ASlimWindowAbsorbsTheTitleBarItLostOnceAndAPresizedOneNever) {
+    auto* server = serverOrSkip();
+    if (!server) GTEST_SKIP() << x11test::X11TestServer::whyUnavailable();
+    QWidget window;
+    window.setGeometry(200, 150, 500, 400);
+    window.show();
+    // The manager decorates the window: its title bar is what the slim look will hide.
+    ASSERT_TRUE(waitFor([&] { return window.windowHandle() && window.windowHandle()->frameMargins().top() > 0; }));
+    const int bar = window.windowHandle()->frameMargins().top();
+    ASSERT_GT(bar, 12);
+    ASSERT_LT(bar, 64);
+
+    ui::WindowChromeInstaller::applySlim(&window);
+    ASSERT_TRUE(waitFor([&] { return window.isVisible() && window.windowHandle()->frameMargins().top() == 0; }));
+    const QRect slim = window.geometry();
+    ui::WindowChromeInstaller::absorbTitlebarIfNeeded(&window);
+    EXPECT_EQ(window.geometry(), QRect(slim.x(), slim.y(), slim.width(), slim.height() - bar));
+    EXPECT_TRUE(ui::WindowChromeInstaller::isAbsorbed(&window));
+    ui::WindowChromeInstaller::absorbTitlebarIfNeeded(&window);  // once only
+    EXPECT_EQ(window.geometry(), QRect(slim.x(), slim.y(), slim.width(), slim.height() - bar));
+
+    QWidget presized;
+    presized.setGeometry(200, 150, 500, 400);
+    presized.show();
+    ASSERT_TRUE(waitFor([&] { return presized.windowHandle() && presized.windowHandle()->frameMargins().top() > 0; }));
+    ui::WindowChromeInstaller::markPresized(&presized);
+    ui::WindowChromeInstaller::applyPanel(&presized);
+    ASSERT_TRUE(waitFor([&] { return presized.isVisible() && presized.windowHandle()->frameMargins().top() == 0; }));
+    const QRect before = presized.geometry();
+    ui::WindowChromeInstaller::absorbTitlebarIfNeeded(&presized);
+    EXPECT_EQ(presized.geometry(), before);
+    EXPECT_FALSE(ui::WindowChromeInstaller::isAbsorbed(&presized));
 }
 
 }  // namespace
