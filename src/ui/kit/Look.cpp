@@ -67,7 +67,11 @@ void Label::setRole(ThemeColor role) {
 void Label::setWrapping(bool wrap) {
     setWordWrap(wrap);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (wrap) setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // Its height follows its width: the layouts then give it the height of its lines, not the
+    // larger one its unwrapped size hint asks for.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(wrap);
+    setSizePolicy(policy);
 }
 
 void Label::paintEvent(QPaintEvent* event) {

@@ -88,6 +88,24 @@ TEST_F(OnboardingViewTest, GalleryOfEveryStep) {
     EXPECT_EQ(continueButton()->text(), "Start using Quillbay");
 }
 
+TEST_F(OnboardingViewTest, WrappedTextsLeaveTheStepsSpacingAndNoMore) {
+    struct Case {
+        int probe;
+        const char* lower;  // the item under the title: a text's start, or a control's name
+    };
+    const Case cases[] = {{2, "Link it into"}, {3, "Install the Quillbay skill"}, {4, "agentChord"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.probe + 1);
+        openSetup(c.probe);
+        QWidget* content = setup().content();
+        QWidget* lower = content->findChild<QWidget*>(c.lower);
+        if (!lower) lower = label(content, c.lower);
+        EXPECT_EQ(gapBelowText(find(content, "eyebrow"), find(content, "stepTitle")), 16);
+        EXPECT_EQ(gapBelowText(find(content, "stepTitle"), lower), 16);
+    }
+    EXPECT_EQ(gapBelowText(find(setup().content(), "agentChord"), label(setup().content(), "opens your command")), 16);
+}
+
 TEST_F(OnboardingViewTest, WindowAccessTurningOnMovesOnByItselfOnlyFromItsStep) {
     desktop.model.accessibilityTrusted = false;
     openSetup();

@@ -458,6 +458,19 @@ TEST_F(SettingsViewTest, AgentsTabAddsTrimmedFoldersOnce) {
     EXPECT_TRUE(find(page->skillRows().back(), "install")->isVisibleTo(view.get()));
 }
 
+TEST_F(SettingsViewTest, WrappedTextsLeaveTheTabsSpacingAndNoMore) {
+    openSettings("", SettingsTab::hotkeys);
+    QWidget* page = settings().page();
+    EXPECT_EQ(gapBelowText(label(page, "Modifiers are"), find(page, "savedShortcuts")), 12);
+    EXPECT_EQ(gapBelowText(find(page, "emptyText"), find(page, "addSet")), 12);
+    EXPECT_EQ(gapBelowText(label(page, "These work any time."), find(page, "binding-focus_left")), 12);
+
+    model->setSettingsTab(SettingsTab::general);
+    settle();
+    page = settings().page();
+    EXPECT_EQ(gapBelowText(label(page, "When automatic checks"), find(page, "checkForUpdatesNow")), 12);
+}
+
 TEST_F(SettingsViewTest, GeneralSwitchesWriteTheirKeysAndTheVersionShows) {
     openSettings("", SettingsTab::general);
     press(find<kit::Switch>(settings().page(), "launchAtLogin"));

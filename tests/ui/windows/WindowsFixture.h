@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -66,6 +67,23 @@ protected:
     void press(QAbstractButton* button) {
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         settle();
+    }
+
+    // The label under `root` whose text holds `part`.
+    QLabel* label(const QObject* root, const QString& part) {
+        for (QLabel* l : root->findChildren<QLabel*>()) {
+            if (l->text().contains(part)) return l;
+        }
+        ADD_FAILURE() << "no label " << part.toStdString();
+        return nullptr;
+    }
+    // The blank pixels between the last line of `upper`'s text and the top of `lower`, in the
+    // view: a wrapping label's text is its lines, drawn from its top.
+    int gapBelowText(QWidget* upper, QWidget* lower) {
+        if (!upper || !lower) return -1;
+        auto* text = qobject_cast<QLabel*>(upper);
+        const int lines = text && text->wordWrap() ? text->heightForWidth(text->width()) : upper->height();
+        return lower->mapTo(view.get(), QPoint()).y() - upper->mapTo(view.get(), QPoint()).y() - lines;
     }
 
     // Saves the view's grab as <name>-light.png and <name>-dark.png when QB_SCREENS_DIR is set.
