@@ -3,6 +3,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
+
+#include <algorithm>
 
 #include "ui/kit/Look.h"
 
@@ -85,11 +88,21 @@ void SettingsTabButton::paintIcon(QPainter& p, const QRectF& box) {
             }
             break;
         }
-        case SettingsTab::hotkeys:
-            p.setFont(monoFont(13, QFont::Bold));
-            p.setPen(themeColor(ThemeColor::green, this));
-            p.drawText(box, Qt::AlignCenter, QStringLiteral("\u2318"));
+        case SettingsTab::hotkeys: {
+            // Fonts draw this sign far smaller than their letters: its outline is scaled to the
+            // 13 pixels the other tabs' icons fill.
+            QPainterPath sign;
+            sign.addText(0, 0, monoFont(13, QFont::Bold), QStringLiteral("\u2318"));
+            const QRectF ink = sign.boundingRect();
+            if (ink.isEmpty()) break;
+            const double scale = 13 / std::max(ink.width(), ink.height());
+            QTransform place;
+            place.translate(c.x(), c.y());
+            place.scale(scale, scale);
+            place.translate(-ink.center().x(), -ink.center().y());
+            p.fillPath(place.map(sign), themeColor(ThemeColor::green, this));
             break;
+        }
         case SettingsTab::tiling: {
             const double s = 13, gap = 1.3, half = (s - gap) / 2, r = 1.6;
             const double x0 = c.x() - s / 2, y0 = c.y() - s / 2;

@@ -248,7 +248,7 @@ void ShortcutRow::save() {
 
 void ShortcutRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(QRect(0, height() - 1, width(), 1), themeColor(ThemeColor::line, this));
+    Card::paintRowRule(p, this);
 }
 
 }  // namespace qb::ui

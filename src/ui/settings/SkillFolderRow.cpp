@@ -63,7 +63,7 @@ void SkillFolderRow::update(const SkillRow& row) {
 
 void SkillFolderRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(QRect(0, height() - 1, width(), 1), themeColor(ThemeColor::line, this));
+    Card::paintRowRule(p, this);
 }
 
 }  // namespace qb::ui

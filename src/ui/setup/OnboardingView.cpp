@@ -67,8 +67,10 @@ OnboardingView::OnboardingView(AppModel& model, std::optional<std::int64_t> prob
     auto* rail = new kit::Surface(ThemeColor::bg2, kit::Surface::Edge::right, this);
     rail->setObjectName("rail");
     rail->setFixedWidth(static_cast<int>(SetupLayout::railWidth));
+    // The brand row reaches the rail's right edge: slid clear of the window buttons, its name
+    // still fits whole. Everything below keeps the 18-pixel inset on both sides.
     auto* railColumn = new QVBoxLayout(rail);
-    railColumn->setContentsMargins(18, 18, 18, 18);
+    railColumn->setContentsMargins(18, 18, 0, 18);
     railColumn->setSpacing(4);
     brand_ = new QWidget(rail);
     brand_->setObjectName("brand");
@@ -76,19 +78,25 @@ OnboardingView::OnboardingView(AppModel& model, std::optional<std::int64_t> prob
     brand->setSpacing(8);
     brand->setContentsMargins(0, 0, 0, 16);
     brand->addWidget(new LogoView(18, false, brand_));
-    brand->addWidget(new kit::Label("Quillbay", uiFont(15, QFont::Bold), ThemeColor::fg, brand_));
+    auto* name = new kit::Label("Quillbay", uiFont(15, QFont::Bold), ThemeColor::fg, brand_);
+    name->setObjectName("brandName");
+    brand->addWidget(name);
     brand->addStretch(1);
     railColumn->addWidget(brand_);
+    auto* steps = new QVBoxLayout;
+    steps->setContentsMargins(0, 0, 18, 0);
+    steps->setSpacing(4);
     for (SetupStep s : SetupSteps::allCases) {
         auto* row = new RailRow(s, rail);
         rail_[static_cast<std::size_t>(SetupSteps::rawValue(s))] = row;
-        railColumn->addWidget(row);
+        steps->addWidget(row);
     }
-    railColumn->addWidget(new kit::DragSurface(rail), 1);
+    steps->addWidget(new kit::DragSurface(rail), 1);
     auto* note = new kit::Label("You can change everything later in Settings.", kit::font(kit::Style::caption2),
                                 ThemeColor::mute, rail);
     note->setWrapping(true);
-    railColumn->addWidget(note);
+    steps->addWidget(note);
+    railColumn->addLayout(steps, 1);
     root->addWidget(rail);
 
     auto* right = new kit::Surface(ThemeColor::win, kit::Surface::Edge::none, this);
@@ -112,6 +120,7 @@ OnboardingView::OnboardingView(AppModel& model, std::optional<std::int64_t> prob
     auto* footer = new QHBoxLayout;
     const int vertical = static_cast<int>(SetupLayout::footerVertical);
     footer->setContentsMargins(16, vertical, 16, vertical);
+    footer->setSpacing(8);  // its own: inside the column it would inherit the column's 0
     footer->addStretch(1);
     back_ = new ThemeButton("Back", ButtonKind::secondary, right);
     back_->setObjectName("back");

@@ -6,6 +6,7 @@
 
 #include "ui/kit/Look.h"
 #include "ui/setup/ChordHint.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
@@ -26,7 +27,7 @@ void SummaryRow::setChord(const std::string& chord) { keycaps_->setLabels(keycap
 
 void SummaryRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(QRect(0, height() - 1, width(), 1), themeColor(look::ThemeColor::line, this));
+    Card::paintRowRule(p, this);
 }
 
 }  // namespace qb::ui

@@ -170,6 +170,26 @@ Card::Card(QWidget* parent) : QFrame(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
 }
 
+bool Card::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) update();
+    return QFrame::event(event);
+}
+
+void Card::paintRowRule(QPainter& painter, const QWidget* row) {
+    // The card's direct child holding the row, and the card's last shown item.
+    const QWidget* item = row;
+    while (item->parentWidget() && !dynamic_cast<const Card*>(item->parentWidget())) item = item->parentWidget();
+    if (const auto* card = dynamic_cast<const Card*>(item->parentWidget())) {
+        for (int i = card->column_->count() - 1; i >= 0; --i) {
+            const QWidget* last = card->column_->itemAt(i)->widget();
+            if (!last || last->isHidden()) continue;
+            if (last == item) return;
+            break;
+        }
+    }
+    painter.fillRect(QRect(0, row->height() - 1, row->width(), 1), themeColor(ThemeColor::line, row));
+}
+
 void Card::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -14,6 +14,7 @@
 #include "core/look/ThemeGeometry.h"
 #include "core/tile/TileSlot.h"
 
+class QPainter;
 class QVBoxLayout;
 
 namespace qb::ui {
@@ -65,8 +66,15 @@ public:
     explicit Card(QWidget* parent = nullptr);
     QVBoxLayout* column() const { return column_; }
 
+    // Paints a card row's bottom rule: the row itself when it is not in a card or not its
+    // last shown row. The card's rounded hairline is the last row's rule; a straight one there
+    // would run out past the rounded corners.
+    static void paintRowRule(QPainter& painter, const QWidget* row);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Rows came, went or moved: which one is last may have changed.
+    bool event(QEvent* event) override;
 
 private:
     QVBoxLayout* column_;

@@ -4,10 +4,13 @@
 #include <gmock/gmock.h>
 
 #include <QPointer>
+#include <QVBoxLayout>
 
 #include <filesystem>
 
 #include "WindowsFixture.h"
+#include "ui/chrome/ChromeContainer.h"
+#include "ui/chrome/PanelTopChrome.h"
 #include "ui/setup/AccessibilityStatus.h"
 #include "ui/setup/AgentChoiceRow.h"
 #include "ui/setup/AgentHotkeyStep.h"
@@ -104,6 +107,34 @@ TEST_F(OnboardingViewTest, WrappedTextsLeaveTheStepsSpacingAndNoMore) {
         EXPECT_EQ(gapBelowText(find(content, "stepTitle"), lower), 16);
     }
     EXPECT_EQ(gapBelowText(find(setup().content(), "agentChord"), label(setup().content(), "opens your command")), 16);
+}
+
+TEST_F(OnboardingViewTest, TheFooterTheRailAndTheDoneCardDrawWhole) {
+    // In its panel, as the app shows it, with the window buttons showing.
+    launch();
+    auto* window = new QWidget;
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* container = new ChromeContainer;
+    layout->addWidget(container);
+    container->setContent(new OnboardingView(*model, 1));
+    open(window);
+    send(container->topChrome(), QEvent::MouseMove, {40, 10});
+    auto* brand = find("brand");
+    ASSERT_TRUE(waitFor([&] { return brand->contentsMargins().left() == 62; }));
+    QApplication::processEvents();
+    auto* name = find<QLabel>("brandName");
+    auto* rail = find("rail");
+    EXPECT_GE(name->width(), name->sizeHint().width());  // "Quillbay" whole, its "y" included
+    EXPECT_LE(name->mapTo(rail, QPoint(name->width(), 0)).x(), rail->width() - 1);
+
+    // Back and Continue stand apart.
+    auto* back = find("back");
+    auto* next = find("continue");
+    EXPECT_EQ(next->mapTo(view.get(), QPoint()).x() - back->mapTo(view.get(), QPoint(back->width(), 0)).x(), 8);
+
+    openSetup(5);
+    expectCardEndsOnItsHairline(find(setup().content(), "summary"));
 }
 
 TEST_F(OnboardingViewTest, WindowAccessTurningOnMovesOnByItselfOnlyFromItsStep) {

@@ -471,6 +471,29 @@ TEST_F(SettingsViewTest, WrappedTextsLeaveTheTabsSpacingAndNoMore) {
     EXPECT_EQ(gapBelowText(label(page, "When automatic checks"), find(page, "checkForUpdatesNow")), 12);
 }
 
+TEST_F(SettingsViewTest, CardsEndOnTheirHairlineAndTheHotkeysIconIsFullSize) {
+    openSettings();
+    expectCardEndsOnItsHairline(find(settings().page(), "shortcutCard"));
+    model->setSettingsTab(SettingsTab::agents);
+    settle();
+    expectCardEndsOnItsHairline(find(settings().page(), "skillList"));
+
+    // The Hotkeys tab's sign fills its 24-pixel tile as the other tabs' icons do.
+    auto* tab = find("tab-hotkeys");
+    const QImage image = tab->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QColor green = qcolor(look::themeColor(look::ThemeColor::green, look::Appearance::light));
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    const int tileLeft = (tab->width() - 24) / 2;
+    for (int y = 6; y < 26; ++y) {
+        for (int x = tileLeft + 2; x < tileLeft + 22; ++x) {
+            if (!colorNear(image, x, y, green, 40)) continue;
+            top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+        }
+    }
+    EXPECT_GE(bottom - top + 1, 12) << "sign " << right - left + 1 << "x" << bottom - top + 1;
+    EXPECT_GE(right - left + 1, 12) << "sign " << right - left + 1 << "x" << bottom - top + 1;
+}
+
 TEST_F(SettingsViewTest, GeneralSwitchesWriteTheirKeysAndTheVersionShows) {
     openSettings("", SettingsTab::general);
     press(find<kit::Switch>(settings().page(), "launchAtLogin"));

@@ -86,6 +86,22 @@ protected:
         return lower->mapTo(view.get(), QPoint()).y() - upper->mapTo(view.get(), QPoint()).y() - lines;
     }
 
+    // A card's last row leaves its bottom to the card's rounded hairline: in the grab of the
+    // view, the card's hairline is one line at the bottom, panel fill above it, and nothing of
+    // the row's rule outside the rounded corners.
+    void expectCardEndsOnItsHairline(QWidget* card) {
+        ASSERT_NE(card, nullptr);
+        QApplication::processEvents();
+        const QImage image = view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QPoint at = card->mapTo(view.get(), QPoint());
+        const int bottom = at.y() + card->height() - 1;
+        const auto colour = [&](look::ThemeColor c) { return qcolor(look::themeColor(c, look::Appearance::light)); };
+        EXPECT_TRUE(colorNear(image, at.x() + card->width() / 2, bottom, colour(look::ThemeColor::line), 12));
+        EXPECT_TRUE(colorNear(image, at.x() + card->width() / 2, bottom - 1, colour(look::ThemeColor::panel)));
+        EXPECT_TRUE(colorNear(image, at.x() + 3, bottom - 1, colour(look::ThemeColor::win)));
+        EXPECT_TRUE(colorNear(image, at.x() + card->width() - 4, bottom - 1, colour(look::ThemeColor::win)));
+    }
+
     // Saves the view's grab as <name>-light.png and <name>-dark.png when QB_SCREENS_DIR is set.
     void gallery(const std::string& name) {
         for (bool dark : {false, true}) {
