@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "AppProcess.h"
+#include "WmRequests.h"
 #include "X11Fixture.h"
 #include "cli/ToolRun.h"
 #include "net/LocalHttpServer.h"
@@ -168,6 +169,28 @@ protected:
         return app.waitForExit(30000);
     }
 
+    qb::test::ToolResult tool(const std::string& program, const std::vector<std::string>& arguments) {
+        qb::test::ToolOptions options;
+        options.environment = environment();
+        return qb::test::runTool(program, arguments, options);
+    }
+    // The window of the app titled `title`, once the server lists it; 0 before.
+    std::string windowTitled(const std::string& title) {
+        const auto found = tool("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
+        return found.exitCode == 0 ? found.stdout.substr(0, found.stdout.find('\n')) : std::string();
+    }
+    // Where a window is on the screen once the window manager has handled everything before.
+    std::pair<int, int> placeOnScreen(const std::string& window) {
+        x11test::ManagerBarrier barrier(connection());
+        EXPECT_TRUE(waitUntil([&] { return barrier.answered(); }));
+        const std::string info = tool("/usr/bin/xwininfo", {"-id", window}).stdout;
+        const auto value = [&](const std::string& label) {
+            const auto at = info.find(label);
+            return at == std::string::npos ? -1 : std::stoi(info.substr(at + label.size()));
+        };
+        return {value("Absolute upper-left X:"), value("Absolute upper-left Y:")};
+    }
+
     Client& openTerm(const std::string& bundle, const std::string& geometry = "400x300+100+100") {
         return openClient({"--title", bundle, "--bundle-id", bundle, "--geometry", geometry});
     }
@@ -296,6 +319,24 @@ TEST_F(TrayEndToEndTest, AWindowOpenedAfterRuleAddLandsOnItsTile) {
 
     Client& ruled = openTerm("org.example.Ruled");
     EXPECT_TRUE(landsAt(ruled, rightHalf)) << text(frameOf(ruled));
+    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
+}
+
+TEST_F(TrayEndToEndTest, AClickIntoAWindowLeavesItWhereItIs) {
+    AppProcess& app = startApp();
+    typeChord("ctrl+alt+n");  // the new-web-app form
+    std::string form;
+    ASSERT_TRUE(poll([&] { return !(form = windowTitled("New web app")).empty(); })) << appLog();
+    const auto before = placeOnScreen(form);
+    ASSERT_NE(before.first, -1);
+
+    // The first click lands on the form's background, below its controls; the pointer then
+    // moves on 28 pixels and clicks again. No move of the window may follow the pointer.
+    const std::string x = std::to_string(before.first + 250), y = std::to_string(before.second + 480);
+    const std::string lower = std::to_string(before.second + 508);
+    ASSERT_EQ(tool("/usr/bin/xdotool", {"mousemove", "--sync", x, y, "click", "1"}).exitCode, 0);
+    ASSERT_EQ(tool("/usr/bin/xdotool", {"mousemove", "--sync", x, lower, "click", "1"}).exitCode, 0);
+    EXPECT_EQ(placeOnScreen(form), before);
     EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
 }
 

@@ -119,7 +119,7 @@ TEST(SlimBarTest, HoverShowsButtonsWhereTheMarkWas) {
     EXPECT_FALSE(w.bar()->button(K::close)->isVisibleTo(w.bar()));
 }
 
-TEST(SlimBarTest, DoubleClickFollowsThePreferenceOnceAndPressesDrag) {
+TEST(SlimBarTest, DoubleClickFollowsThePreferenceOnceAndDragsMove) {
     struct Case { std::optional<std::string> stored; int minimize, zoom; };
     const Case cases[] = {{"Minimize", 1, 0}, {"None", 0, 0}, {std::nullopt, 0, 1}, {"Maximize", 0, 1}};
     for (const auto& c : cases) {
@@ -137,7 +137,9 @@ TEST(SlimBarTest, DoubleClickFollowsThePreferenceOnceAndPressesDrag) {
         send(w.bar(), QEvent::MouseButtonRelease, {200, 14});
         EXPECT_EQ(minimized, c.minimize) << c.stored.value_or("(absent)");
         EXPECT_EQ(zoomed, c.zoom) << c.stored.value_or("(absent)");
-        EXPECT_EQ(drags.count, 2);  // the first and third presses drag
+        EXPECT_EQ(drags.count, 0);  // clicks never move the window
+        drag(w.bar(), {200, 14});
+        EXPECT_EQ(drags.count, 1);
     }
     StoredPreference pref("Minimize");
     SlimWindow w;
@@ -272,11 +274,14 @@ TEST(PanelTopChromeTest, StripAndDragSurfaceDragButtonsDoNot) {
     auto* strip = new PanelTopChrome(&window);
     strip->resize(400, 32);
     auto* surface = new DragSurface(&window);
-    send(strip, QEvent::MouseButtonPress, {200, 10});
-    send(surface, QEvent::MouseButtonPress, {5, 5});
+    click(strip, {200, 10});
+    click(surface, {5, 5});
+    EXPECT_EQ(drags.count, 0);  // a click is no drag
+    drag(strip, {200, 10});
+    drag(surface, {5, 5});
     EXPECT_EQ(drags.count, 2);
     send(strip, QEvent::MouseMove, {20, 10});
-    send(strip->button(TrafficButton::Kind::close), QEvent::MouseButtonPress, {7, 7});
+    drag(strip->button(TrafficButton::Kind::close), {7, 7});
     EXPECT_EQ(drags.count, 2);
 }
 
@@ -327,7 +332,7 @@ TEST(ChromeContainerTest, DefaultAndOwnActionsVisibleFlagAndLeadingShift) {
     EXPECT_FALSE(panelControlsVisible(&outside));
 
     // The background of a panel drags it.
-    send(&p.window, QEvent::MouseButtonPress, {240, 200});
+    drag(&p.window, {240, 200});
     EXPECT_EQ(drags.count, 1);
 
     int own = 0;

@@ -63,6 +63,15 @@ inline void send(QWidget* to, QEvent::Type type, QPointF at, Qt::KeyboardModifie
     QApplication::sendEvent(to, &event);
 }
 
+// Press, a move of 10 pixels with the button held, release: a drag, as against a click.
+inline void drag(QWidget* on, QPointF at) {
+    send(on, QEvent::MouseButtonPress, at);
+    const QPointF to = at + QPointF(10, 0);
+    QMouseEvent move(QEvent::MouseMove, to, on->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(on, &move);
+    send(on, QEvent::MouseButtonRelease, to);
+}
+
 inline void enter(QWidget* to, QPointF at) {
     QEnterEvent event(at, at, to->mapToGlobal(at));
     QApplication::sendEvent(to, &event);

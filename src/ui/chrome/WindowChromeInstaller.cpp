@@ -279,16 +279,47 @@ bool hasGuard(const QWidget* window) { return guardOf(window) != nullptr; }
 
 void setWindowDragHook(WindowDragHook hook) { dragHook() = std::move(hook); }
 
-void startWindowDrag(QWidget* from, const QMouseEvent* press) {
-    QWidget* window = from->window();
-    if (dragHook()) {
-        dragHook()(window);
-        return;
+namespace {
+
+// A press that may become a drag: the move starts once the pointer has gone the drag distance
+// with the button held, and never for a click. A move the window manager starts after the
+// button is already up (a quick click) would follow the pointer until the next click.
+class PendingDrag : public QObject {
+public:
+    PendingDrag(QWidget* window, QPoint press) : window_(window), press_(press) { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (!window_ || event->type() == QEvent::MouseButtonRelease) return done();
+        if (event->type() != QEvent::MouseMove) return false;
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (!move->buttons().testFlag(Qt::LeftButton)) return done();
+        if ((move->globalPosition().toPoint() - press_).manhattanLength() < QApplication::startDragDistance()) return false;
+        QWidget* window = window_;
+        const QPoint press = press_;
+        done();
+        if (dragHook()) {
+            dragHook()(window);
+        } else if (!window->isMaximized() && !window->isFullScreen()) {
+            QWindow* handle = window->windowHandle();
+            if (!(handle && handle->startSystemMove())) new ManualMove(window, press);
+        }
+        return false;
     }
-    if (window->isMaximized() || window->isFullScreen()) return;
-    QWindow* handle = window->windowHandle();
-    if (handle && handle->startSystemMove()) return;
-    new ManualMove(window, press->globalPosition().toPoint());
+
+private:
+    bool done() {
+        qApp->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+    QPointer<QWidget> window_;
+    QPoint press_;
+};
+
+}  // namespace
+
+void startWindowDrag(QWidget* from, const QMouseEvent* press) {
+    new PendingDrag(from->window(), press->globalPosition().toPoint());
 }
 
 }  // namespace qb::ui

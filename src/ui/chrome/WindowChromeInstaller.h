@@ -37,11 +37,13 @@ bool hasGuard(const QWidget* window);
 
 }  // namespace WindowChromeInstaller
 
-// Starts moving the window of `from` by the pointer: the window manager's move when it offers
-// one, else by hand until the button is released. `press` is the mouse-down that starts it.
+// Moves the window of `from` with the pointer once it has gone the drag distance from `press`
+// (the mouse-down) with the button held: the window manager's move when it offers one, else by
+// hand until the button is released. A click leaves the window where it is.
 void startWindowDrag(QWidget* from, const QMouseEvent* press);
 
-// Tests observe drags through this: when set, it is called instead of moving the window.
+// Tests observe drags through this: when set, it is called instead of moving the window, as the
+// move would start.
 using WindowDragHook = std::function<void(QWidget* window)>;
 void setWindowDragHook(WindowDragHook hook);
 

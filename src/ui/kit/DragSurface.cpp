@@ -2,7 +2,8 @@
 #include "ui/kit/DragSurface.h"
 
 #include <QMouseEvent>
-#include <QWindow>
+
+#include "ui/chrome/WindowChromeInstaller.h"
 
 namespace qb::ui::kit {
 
@@ -11,7 +12,7 @@ DragSurface::DragSurface(QWidget* parent) : QWidget(parent) {
 }
 
 void DragSurface::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && window()->windowHandle()) window()->windowHandle()->startSystemMove();
+    if (event->button() == Qt::LeftButton) startWindowDrag(this, event);
     event->accept();
 }
 
