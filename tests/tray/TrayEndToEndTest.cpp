@@ -94,6 +94,9 @@ protected:
                 "XDG_CACHE_HOME=" + home + "/.cache",
                 "XDG_RUNTIME_DIR=" + home + "/run",
                 "LANG=C.UTF-8",
+                // No session bus, as for the server's own programs: without the variable the
+                // D-Bus library's fallback search leaks on its way out.
+                "DBUS_SESSION_BUS_ADDRESS=disabled:",
                 // A sanitizer report goes to a file of its own, which the tests look for.
                 "ASAN_OPTIONS=detect_leaks=1:log_path=" + home + "/asan",
                 "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=" + home + "/ubsan"};
