@@ -16,6 +16,7 @@
 #include "app/UpdateChecker.h"
 #include "ui/chrome/ChromeLook.h"
 #include "ui/theme/Keycaps.h"
+#include "ui/theme/SavedAppIcons.h"
 #include "ui/theme/SavedAppMark.h"
 #include "ui/theme/ThemeWidgets.h"
 
@@ -257,7 +258,8 @@ void TrayMenu::rebuild() {
             close();
             model->openBundle(bundle);
         });
-        auto* mark = new SavedAppMark(spec.name, spec.iconPath, static_cast<int>(i), 16);
+        auto* mark = new SavedAppMark(spec.name, savedAppIconFiles(model_.home(), spec.iconPath, bundle, spec.name),
+                                      static_cast<int>(i), 16);
         static_cast<QHBoxLayout*>(row->layout())->insertWidget(0, mark);
         row->icon_ = mark;
         col->addWidget(row);

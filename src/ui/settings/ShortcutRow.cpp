@@ -7,17 +7,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <filesystem>
-
 #include "app/AppModel.h"
 #include "core/base/UnicodeText.h"
 #include "core/hotkey/HotkeyKeycaps.h"
 #include "core/tile/TileSlot.h"
-#include "core/web/DesktopRegistration.h"
 #include "ui/forms/SettingsRules.h"
 #include "ui/kit/Look.h"
 #include "ui/kit/TextField.h"
 #include "ui/theme/Keycaps.h"
+#include "ui/theme/SavedAppIcons.h"
 #include "ui/theme/SavedAppMark.h"
 #include "ui/theme/ThemeWidgets.h"
 
@@ -160,13 +158,7 @@ void ShortcutRow::showRow() {
 }
 
 void ShortcutRow::showMark() {
-    // The configured icon file, else the icon registered with the desktop for the bundle.
-    std::optional<std::string> icon = row_.iconPath;
-    if (!icon && !row_.bundleIdentifier.empty()) {
-        std::string registered = DesktopRegistration::iconPath(model_.home(), row_.bundleIdentifier);
-        std::error_code error;
-        if (std::filesystem::is_regular_file(registered, error)) icon = std::move(registered);
-    }
+    std::vector<std::string> icon = savedAppIconFiles(model_.home(), row_.iconPath, row_.bundleIdentifier, row_.name);
     if (mark_ && icon == markIcon_ && row_.name == markName_ && index_ == markIndex_) return;
     markIcon_ = icon;
     markName_ = row_.name;

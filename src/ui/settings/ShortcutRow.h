@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/query/SavedShortcut.h"
 
@@ -56,7 +57,7 @@ private:
 
     QHBoxLayout* summary_;
     SavedAppMark* mark_ = nullptr;
-    std::optional<std::string> markIcon_;
+    std::vector<std::string> markIcon_;  // the icon files the mark was made from
     std::string markName_;
     int markIndex_ = -1;
     kit::Label* name_;

@@ -1,5 +1,6 @@
 #include "ui/theme/SavedAppMark.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -7,18 +8,42 @@
 #include <cmath>
 
 #include "core/look/ChromeGeometry.h"
+#include "core/web/IcnsImages.h"
 #include "ui/chrome/ChromeLook.h"
 
 namespace qb::ui {
 
-SavedAppMark::SavedAppMark(const std::string& name, const std::optional<std::string>& iconPath, int index, double side, QWidget* parent)
+namespace {
+
+// The image of an icon file at `pixels` square, or a null image when it is missing or no image.
+// An ICNS file (a web-app bundle's icon) shows its largest PNG.
+QImage loadIcon(const std::string& path, int pixels) {
+    const QString file = QString::fromStdString(path);
+    QImageReader reader(file);
+    if (reader.format() == "icns" || (reader.format().isEmpty() && path.ends_with(".icns"))) {
+        QFile icns(file);
+        if (!icns.open(QIODevice::ReadOnly)) return {};
+        const QByteArray bytes = icns.read(8 * 1024 * 1024);
+        const auto png = IcnsImages::largestPNG(
+            {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
+        if (!png) return {};
+        QImage image = QImage::fromData(png->data(), static_cast<int>(png->size()), "PNG");
+        return image.isNull() ? image : image.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    reader.setScaledSize(QSize(pixels, pixels));
+    return reader.read();
+}
+
+}  // namespace
+
+SavedAppMark::SavedAppMark(const std::string& name, const std::vector<std::string>& iconFiles, int index, double side,
+                           QWidget* parent)
     : QWidget(parent), letter_(QString::fromStdString(look::letterMark(name).letter)), index_(std::max(index, 0)), side_(side) {
     const int s = static_cast<int>(std::ceil(side));
     setFixedSize(s, s);
-    if (iconPath && !iconPath->empty()) {
-        QImageReader reader(QString::fromStdString(*iconPath));
-        reader.setScaledSize(QSize(s * 2, s * 2));
-        icon_ = reader.read();
+    for (const std::string& file : iconFiles) {
+        icon_ = loadIcon(file, s * 2);
+        if (!icon_.isNull()) break;
     }
 }
 

@@ -1,5 +1,6 @@
-// The square mark of a saved app: its icon file when one loads, else a letter tile (the name's
-// first letter on blue, green or violet by the app's position in the list).
+// The square mark of a saved app: the first of its icon files that loads as an image (PNG,
+// SVG, ICNS...; savedAppIconFiles lists them), else a letter tile (the name's first letter on
+// blue, green or violet by the app's position in the list).
 #pragma once
 
 #include <QImage>
@@ -7,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/look/Palette.h"
 
@@ -14,7 +16,8 @@ namespace qb::ui {
 
 class SavedAppMark : public QWidget {
 public:
-    SavedAppMark(const std::string& name, const std::optional<std::string>& iconPath, int index, double side, QWidget* parent = nullptr);
+    SavedAppMark(const std::string& name, const std::vector<std::string>& iconFiles, int index, double side,
+                 QWidget* parent = nullptr);
 
     bool hasIcon() const { return !icon_.isNull(); }
     // The letter tile's colour: blue, green, violet for positions 0, 1, 2, then again.

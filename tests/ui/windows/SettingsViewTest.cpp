@@ -2,12 +2,17 @@
 // writes into config.toml, the banner at each tab's foot, and rows updated in place.
 #include <gmock/gmock.h>
 
+#include <QBuffer>
 #include <QMessageBox>
 
 #include <filesystem>
+#include <fstream>
 
 #include "WindowsFixture.h"
 #include "app/SettingsTab.h"
+#include "core/paths/QuillbayPaths.h"
+#include "core/siteicon/ICNSWriter.h"
+#include "core/web/DesktopRegistration.h"
 #include "ui/kit/Segmented.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/TextField.h"
@@ -22,6 +27,7 @@
 #include "ui/settings/ShortcutRow.h"
 #include "ui/settings/SkillFolderRow.h"
 #include "ui/theme/Keycaps.h"
+#include "ui/theme/SavedAppMark.h"
 #include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui::test {
@@ -107,6 +113,49 @@ TEST_F(SettingsViewTest, AppsTabListsWebAppsThenHotkeysWithTheirChordsAndTiles) 
     EXPECT_EQ(find<QLabel>(rows[2], "name")->text(), "terminal");
     EXPECT_FALSE(find<QWidget>(settings().page(), "emptyText")->isVisibleTo(view.get()));
     EXPECT_EQ(banner(), nullptr);  // no banner, no status line
+}
+
+TEST_F(SettingsViewTest, AnIconFileThatIsNoImageGivesWayToTheNextSource) {
+    const auto png = [](QColor colour) {
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    const auto write = [](const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    const std::string text = home + "/icons/not-an-image.png";
+    write(text, {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+    // Mail has the icon the desktop registered for it, Notes only its bundle's, Solo nothing.
+    write(DesktopRegistration::iconPath(home, "app.quillbay.web.mail"), png(Qt::red));
+    write(QuillbayPaths::appsDirectory(home) + "/Notes.app/Contents/Resources/AppIcon.icns",
+          ICNSWriter::wrappingPNG(png(Qt::blue)));
+    std::string config;
+    for (const char* app : {"mail", "Notes", "solo"}) {
+        const std::string slug = QString::fromUtf8(app).toLower().toStdString();
+        config += "\n[apps." + slug + "]\nname = \"" + app + "\"\nurl = \"https://" + slug + ".example.com/\"\n" +
+                  "bundle_id = \"app.quillbay.web." + slug + "\"\nicon = \"" + text + "\"\n";
+    }
+    openSettings(config);
+    const auto rows = find<SavedShortcutList>(settings().page(), "savedShortcuts")->rows();
+    ASSERT_EQ(rows.size(), 3u);
+    const auto centre = [](SavedAppMark* mark) {
+        return mark->grab().toImage().pixelColor(mark->width() / 2, mark->height() / 2).name().toStdString();
+    };
+    auto* mail = find<SavedAppMark>(rows[0], "mark");
+    auto* notes = find<SavedAppMark>(rows[1], "mark");
+    auto* solo = find<SavedAppMark>(rows[2], "mark");
+    EXPECT_TRUE(mail->hasIcon());
+    EXPECT_EQ(centre(mail), "#ff0000");
+    EXPECT_TRUE(notes->hasIcon());
+    EXPECT_EQ(centre(notes), "#0000ff");
+    EXPECT_FALSE(solo->hasIcon());  // the letter tile
+    EXPECT_EQ(solo->letter(), "S");
 }
 
 TEST_F(SettingsViewTest, AppsTabWithNothingSavedShowsItsEmptyText) {
