@@ -141,6 +141,44 @@ TEST_F(OverlayViewTest, FallbackBoxGrowsThePanelAndItsButtonRunsTheAction) {
     EXPECT_EQ(panel.window->geometry(), QRect(180, 452, 1080, 420));
 }
 
+TEST_F(OverlayViewTest, OnAnEightHundredPixelScreenTheCardFitsThePanel) {
+    desktop.model.screens[0] = {sim::fixture::mainScreen, {0, 0, 800, 600}, {0, 0, 800, 600}, 60};
+    for (const bool fallback : {false, true}) {
+        SCOPED_TRACE(fallback ? "input monitoring off" : "input monitoring on");
+        tapRunning = !fallback;
+        showLayer(fallback);
+        const auto panel = only(SurfaceKind::panel);
+        auto* hud = static_cast<TileHud*>(panel.view);
+        QApplication::processEvents();
+        // min(800 - 24, 1080) wide, centred, 28 above the bottom.
+        const int height = fallback ? 500 : 420;
+        EXPECT_EQ(panel.window->geometry(), QRect(12, 600 - 28 - height, 776, height));
+
+        // The card is drawn whole inside the window: scaled to its width, in its proportions.
+        const QRect drawn = panel.window->mask().boundingRect();
+        const QSize natural = hud->size();
+        ASSERT_GT(natural.width(), 776);  // too wide for this screen at its own size
+        EXPECT_TRUE(QRect(0, 0, 776, height).contains(drawn)) << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
+        EXPECT_GE(drawn.width(), 770);
+        EXPECT_NEAR(double(drawn.height()) / drawn.width(), double(natural.height()) / natural.width(), 0.01);
+        QImage img = grabView(panel.window, fallback ? "hud-narrow-fallback-dark" : "hud-narrow-dark");
+        const double scale = double(drawn.width()) / natural.width();
+        EXPECT_TRUE(colorNear(img, drawn.left() + 24, drawn.top() + 1, dark(ThemeColor::green), 24));     // the top bar
+        EXPECT_TRUE(colorNear(img, drawn.right() - 24, drawn.top() + 1, dark(ThemeColor::violet), 24));
+        EXPECT_TRUE(colorNear(img, drawn.right() - 6, drawn.bottom() - 8, overlayFill(0.72)));        // the card's fill
+        if (fallback) {
+            // The box's button works where it is drawn.
+            QWidget* button = hud->inputMonitoringButton();
+            const QPointF inCard = button->mapTo(hud, QPointF(button->rect().center()));
+            const QPointF at = QPointF(drawn.topLeft()) + inCard * scale;
+            const int before = monitoringOpened;
+            click(panel.window, at);
+            EXPECT_EQ(monitoringOpened, before + 1);
+        }
+        overlay.hide();
+    }
+}
+
 TEST_F(OverlayViewTest, RingsAreClickThroughAndShapedToTheirLine) {
     showLayer(false);
     const auto all = rings();

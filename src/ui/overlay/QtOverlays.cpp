@@ -1,7 +1,10 @@
 #include "ui/overlay/QtOverlays.h"
 
 #include <QApplication>
-#include <QGridLayout>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTransform>
 #include <QImage>
 #include <QTimer>
 #include <QResizeEvent>
@@ -18,6 +21,9 @@ namespace qb::ui {
 namespace {
 
 // The top-level window of a surface: keeps the view where it belongs and the window shaped to it.
+// The panel shows its card at the card's own size, centred; on a screen too small for that the
+// card is drawn scaled down to fit the window (the window keeps the size the controller gave
+// it), and clicks on the drawing reach the card's controls.
 class OverlayWindow : public QWidget {
 public:
     OverlayWindow(port::SurfaceKind kind, OverlayView* view) : kind_(kind), view_(view) {
@@ -31,45 +37,97 @@ public:
         setFocusPolicy(Qt::NoFocus);
         forceAppearance(this, look::Appearance::dark);
         view_->setParent(this);
-        if (kind == port::SurfaceKind::panel) {
-            // The card keeps its own size, centred; the rest of the window is not drawn.
-            auto* grid = new QGridLayout(this);
-            grid->setContentsMargins(0, 0, 0, 0);
-            grid->addWidget(view_, 0, 0, Qt::AlignCenter);
-        }
         view_->installEventFilter(this);
     }
 
     OverlayView* view() const { return view_; }
     // Told as the view is about to paint.
     void setOnPaint(std::function<void()> onPaint) { onPaint_ = std::move(onPaint); }
+    // The panel's card is drawn scaled (below 1) to fit the window.
+    double scale() const { return scale_; }
 
     void reshape() {
-        const QRegion shape = view_->shape().translated(view_->pos());
+        QRegion shape = view_->shape();
+        shape = scale_ < 1 ? QTransform::fromTranslate(shown_.x(), shown_.y()).scale(scale_, scale_).map(shape)
+                           : shape.translated(view_->pos());
         if (shape != lastShape_) {
             lastShape_ = shape;
             setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
         }
     }
 
+    // After the view's state changed: a scaled drawing is not repainted by the card itself.
+    void viewChanged() {
+        if (kind_ == port::SurfaceKind::panel) placeCard();
+        if (scale_ < 1) update();
+    }
+
 protected:
     void resizeEvent(QResizeEvent*) override {
-        if (kind_ != port::SurfaceKind::panel) view_->setGeometry(rect());
+        if (kind_ == port::SurfaceKind::panel) placeCard();
+        else view_->setGeometry(rect());
         reshape();
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view_ && event->type() == QEvent::LayoutRequest && kind_ == port::SurfaceKind::panel) {
+            QTimer::singleShot(0, this, [this] { viewChanged(); });
+        }
         if (watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::LayoutRequest)) {
             reshape();
         }
         if (watched == view_ && event->type() == QEvent::Paint && onPaint_) onPaint_();
         return false;
     }
+    void paintEvent(QPaintEvent*) override {
+        if (scale_ >= 1) return;
+        QPainter p(this);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        p.translate(shown_.topLeft());
+        p.scale(scale_, scale_);
+        view_->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    void mousePressEvent(QMouseEvent* e) override { forward(e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { forward(e); }
+    void mouseMoveEvent(QMouseEvent* e) override { forward(e); }
 
 private:
+    // The card at its own size (the layout's), centred, or scaled down when the window is
+    // smaller; a scaled card's widgets stay laid out at full size outside the window.
+    void placeCard() {
+        if (QLayout* layout = view_->layout()) layout->activate();
+        const QSize natural = view_->size();
+        if (natural.isEmpty()) return;
+        scale_ = std::min({1.0, double(width()) / natural.width(), double(height()) / natural.height()});
+        const QSize shown(static_cast<int>(natural.width() * scale_), static_cast<int>(natural.height() * scale_));
+        shown_ = QRect(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+        view_->move(scale_ < 1 ? QPoint(-natural.width() - width(), 0) : shown_.topLeft());
+        reshape();
+    }
+    // A click on the scaled drawing goes to the card's widget under it; the release and moves
+    // to the widget that took the press.
+    void forward(QMouseEvent* e) {
+        if (scale_ >= 1) return;
+        const QPointF at = (e->position() - QPointF(shown_.topLeft())) / scale_;
+        QWidget* target = pressed_;
+        if (e->type() == QEvent::MouseButtonPress || !target) {
+            target = view_->childAt(at.toPoint());
+            if (!target) target = view_;
+        }
+        if (e->type() == QEvent::MouseButtonPress) pressed_ = target;
+        if (e->type() == QEvent::MouseButtonRelease) pressed_ = nullptr;
+        const QPointF local = target->mapFrom(view_, at);
+        QMouseEvent copy(e->type(), local, e->globalPosition(), e->button(), e->buttons(), e->modifiers());
+        QApplication::sendEvent(target, &copy);
+        update();
+    }
+
     port::SurfaceKind kind_;
     OverlayView* view_;
     QRegion lastShape_;
     std::function<void()> onPaint_;
+    double scale_ = 1;
+    QRect shown_;
+    QPointer<QWidget> pressed_;
 };
 
 // How long whenDrawn() waits for a paint that does not come (a window the server never exposes).
@@ -140,6 +198,7 @@ public:
         if (kind_ == port::SurfaceKind::ring && window_->isVisible() && !moved_) return;
         moved_ = false;
         window_->view()->refresh();
+        window_->viewChanged();
         if (!window_->isVisible()) drawn_ = false;
         window_->show();
         window_->raise();
@@ -264,7 +323,7 @@ void QtOverlays::preparePanel() {
     OverlayView* view = window->view();
     view->refresh();
     window->ensurePolished();
-    if (QLayout* layout = window->layout()) layout->activate();
+    if (QLayout* layout = view->layout()) layout->activate();
     window->winId();  // the server's window, made now and mapped by the first show
     // One paint off screen loads the card's fonts and glyphs for the first real one.
     QImage scratch(view->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
@@ -282,7 +341,10 @@ std::vector<QtOverlays::Live> QtOverlays::live() const {
 
 void QtOverlays::refreshViews() {
     for (auto* s : surfaces_) {
-        if (auto* w = s->window(); w && s->kind() != port::SurfaceKind::ring) w->view()->refresh();
+        if (auto* w = s->window(); w && s->kind() != port::SurfaceKind::ring) {
+            w->view()->refresh();
+            w->viewChanged();
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 // The arrange layer's surfaces as real windows: frameless, above other windows, never
 // focused, outside the window manager (so no taskbar lists them and they sit exactly where
 // placed), the rings and the notice transparent to the mouse. Each window is shaped to what
-// its view draws, so without a compositor nothing opaque covers the windows below. Frames
-// arrive bottom-left and are flipped with the screens' flip height. Main thread only.
+// its view draws, so without a compositor nothing opaque covers the windows below. The panel
+// keeps the width the controller gives it (at most the screen's less 24): a card wider than
+// that is drawn scaled down to fit. Frames arrive bottom-left and are flipped with the screens'
+// flip height. Main thread only.
 #pragma once
 
 #include <QPointer>
