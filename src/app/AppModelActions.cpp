@@ -55,7 +55,12 @@ void AppModel::raise(const LiveWindow& window) {
 }
 
 void AppModel::moveWindow(const LiveWindow& window, const Frame& to) {
-    animator_.move(window.element, window.pid, to, config_.general.animateTiles);
+    // Title bars are kept in reach: X11 window managers let a frame's top leave the screen, and
+    // the title bar, the mouse's only hold on the window, with it. So no frame we write has its
+    // top above the work area of the screen it lands on; left and right stay free.
+    const auto screen = client_.screenContaining(to);
+    const std::optional<double> top = screen ? std::optional(client_.usableArea(*screen).y) : std::nullopt;
+    animator_.move(window.element, window.pid, to, config_.general.animateTiles, top);
 }
 
 void AppModel::focusNeighbor(Direction direction) {
@@ -95,7 +100,8 @@ void AppModel::moveFocused(Direction direction) {
     if (next) {
         to = frameForTile(*next, area, gap);
     } else {
-        // In no slot, or at the edge of its family: nudge by 8 % of the area, unclamped.
+        // In no slot, or at the edge of its family: nudge by 8 % of the area (moveWindow keeps
+        // the top in reach; sideways the window may leave the screen).
         to = window->frame;
         switch (direction) {
         case Direction::left: to.x -= 0.08 * area.width; break;

@@ -42,7 +42,10 @@ FrameAnimator::~FrameAnimator() {
     clock_.stop();
 }
 
-void FrameAnimator::move(port::AxElement window, std::int32_t pid, const Frame& to, bool animate) {
+void FrameAnimator::move(port::AxElement window, std::int32_t pid, const Frame& target, bool animate,
+                         std::optional<double> top) {
+    Frame to = target;
+    if (top && to.y < *top) to.y = *top;
     auto box = std::make_shared<MoveBox>();
     box->element = window;
     box->pid = pid;
@@ -50,6 +53,7 @@ void FrameAnimator::move(port::AxElement window, std::int32_t pid, const Frame& 
     box->to = to;
     box->order = TileMotion::attributeOrder(box->from, to);
     box->animate = animate;
+    box->top = top;
 
     std::erase_if(queued_, [&](const auto& queued) { return queued->element == window; });
     queued_.push_back(std::move(box));

@@ -33,8 +33,10 @@ public:
     // window's current frame, or the window jumps when that cannot be read. A later request
     // for the same window in the same turn replaces the earlier one. If any move of the turn
     // animates, the whole batch glides over TileMotion::duration; otherwise each window is
-    // written once. Never fails; failed writes are ignored.
-    void move(port::AxElement window, std::int32_t pid, const Frame& to, bool animate);
+    // written once. With `top`, no frame written (the target and the glide's steps) has its
+    // top edge above it. Never fails; failed writes are ignored.
+    void move(port::AxElement window, std::int32_t pid, const Frame& to, bool animate,
+              std::optional<double> top = std::nullopt);
 
     // Main thread. An animated batch is running (its final frames not yet written).
     bool isAnimating() const { return session_ != nullptr; }

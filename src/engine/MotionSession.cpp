@@ -36,7 +36,8 @@ void MotionSession::apply(double progress) {
     ports_.workers.concurrentPerform(groups.size(), [&](std::size_t index) {
         for (MoveBox* box : groups[index].second) {
             if (box->slow && !final) continue;
-            const Frame frame = final ? box->to : TileMotion::frame(box->from, box->to, progress);
+            Frame frame = final ? box->to : TileMotion::frame(box->from, box->to, progress);
+            if (box->top && frame.y < *box->top) frame.y = *box->top;
             const double before = ports_.clock.now();
             client_.setFrame(box->element, frame, box->order);
             if (ports_.clock.now() - before > TileMotion::slowWrite) box->slow = true;

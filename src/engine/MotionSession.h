@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/tile/Frame.h"
@@ -24,6 +25,9 @@ struct MoveBox {
     Frame to;
     AxisWrite order = AxisWrite::positionThenSize;
     bool animate = false;
+    // No frame written has its top edge above this (the work area's top of the target's
+    // screen), the glide's steps included.
+    std::optional<double> top;
     // Set once one write of this window took longer than TileMotion::slowWrite: from then on
     // it gets only its final frame. Written by the one worker that owns the window's
     // application group.

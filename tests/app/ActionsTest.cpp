@@ -56,6 +56,11 @@ TEST_F(ActionsTest, MoveFocusedStepsThroughSlotsOrNudges) {
         {shellWindow, {760, 300, 600, 400}, Direction::right, {875.2, 300, 600, 400}},
         {shellWindow, {760, 300, 600, 400}, Direction::up, {760, 230, 600, 400}},
         {browserWindow, {1440, -150, 960, 1050}, Direction::right, {2400, -150, 960, 1050}},
+        // The top edge stays at or below the top of the usable area of the screen it lands on,
+        // so the title bar stays in reach; sideways nudges may leave the screen.
+        {shellWindow, {760, 60, 600, 400}, Direction::up, {760, 25, 600, 400}},
+        {shellWindow, {8, -100, 600, 400}, Direction::left, {-107.2, 25, 600, 400}},
+        {browserWindow, {1440, -150, 960, 1050}, Direction::up, {1440, -150, 960, 1050}},
     };
     start();
     for (const auto& c : cases) {
@@ -68,6 +73,22 @@ TEST_F(ActionsTest, MoveFocusedStepsThroughSlotsOrNudges) {
         EXPECT_NEAR(got.y, c.to.y, 1e-9) << c.window;
         EXPECT_EQ(got.size(), c.to.size()) << c.window;
     }
+}
+
+TEST_F(ActionsTest, AGlideIntoReachNeverWritesATopAboveTheUsableArea) {
+    config.general.animateTiles = true;
+    desktop.window(shellWindow).frame = port::Rect{760, -200, 600, 400};
+    desktop.focus(shellWindow);
+    start();
+    model->moveFocused(Direction::down);  // 70 down: still above the top, so it lands at the top
+    desktop.advance(0.5);
+    std::vector<double> tops;
+    for (const auto& entry : desktop.journal.entries()) {
+        if (entry.name == "AXPosition") tops.push_back(std::get<port::Point>(entry.value).y);
+    }
+    ASSERT_GT(tops.size(), 2u);  // it glided
+    EXPECT_THAT(tops, ::testing::Each(::testing::Ge(25.0)));
+    EXPECT_EQ(desktop.frameOf(shellWindow), (port::Rect{760, 25, 600, 400}));
 }
 
 // Two windows of one app in one column: the focused one is acted on, never its sibling.

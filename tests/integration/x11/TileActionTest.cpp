@@ -81,6 +81,31 @@ TEST_F(TileActionTest, AMaximizedWindowIsTiledToo) {
         << describe(rig->frameOf(*big).value_or(Frame{})) << " want " << describe(target);
 }
 
+// A window in no slot is nudged 8 % of the screen: sideways as far as it goes, up only until its
+// top (the title bar) meets the top of the work area.
+TEST_F(TileActionTest, NudgesKeepTheTitleBarInReach) {
+    RigClient* xterm = rig->openProgram({"xterm", "-geometry", "60x20+8+35"});
+    ASSERT_TRUE(xterm);
+    AppModel& model = rig->start(config);
+    ASSERT_TRUE(rig->activate(*xterm));
+    const Frame area = rig->usableArea(1);
+    const Frame start = *rig->frameOf(*xterm);
+    ASSERT_LT(start.y - 0.08 * area.height, area.y) << describe(start);  // a full nudge up would leave the screen
+
+    Frame left = start;
+    left.x -= 0.08 * area.width;
+    model.perform(TapAction::tile(TileAction::move(Direction::left)));
+    EXPECT_TRUE(rig->waitUntil([&] { return near(rig->frameOf(*xterm).value_or(Frame{}), left); }))
+        << describe(rig->frameOf(*xterm).value_or(Frame{})) << " want " << describe(left);
+    EXPECT_LT(left.x, area.x);  // sideways it may leave the screen
+
+    Frame up = *rig->frameOf(*xterm);
+    up.y = area.y;
+    model.perform(TapAction::tile(TileAction::move(Direction::up)));
+    EXPECT_TRUE(rig->waitUntil([&] { return near(rig->frameOf(*xterm).value_or(Frame{}), up); }))
+        << describe(rig->frameOf(*xterm).value_or(Frame{})) << " want " << describe(up);
+}
+
 TEST_F(TileActionTest, NextAndPreviousDisplayCrossTheMonitors) {
     if (x11test::X11TestServer::windowManager() == "xfwm4") {
         // xfwm4 takes its monitors from GTK, which leaves out the test server's second
