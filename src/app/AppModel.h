@@ -90,7 +90,8 @@ public:
     AppModel& operator=(const AppModel&) = delete;
 
     // --- Observation. Listeners run on the main thread after any published value changed
-    // (config, arrangeLayer, banner, bannerIsSuccess, accessibilityOn, inputMonitoringOn).
+    // (config, arrangeLayer, banner, bannerIsSuccess, accessibilityOn, inputMonitoringOn,
+    // heldChords).
     // A listener may subscribe or unsubscribe others, or itself, while it runs.
     ListenerId subscribe(Listener listener);
     void unsubscribe(ListenerId id);
@@ -101,10 +102,18 @@ public:
     const std::string& banner() const { return banner_; }
     bool bannerIsSuccess() const { return bannerIsSuccess_; }
     bool accessibilityOn() const { return accessibilityOn_; }
+    // A Wayland session: window access stays off whatever runs, until the user logs in to an
+    // X11 session.
+    bool waylandSession() const { return ports_.accessibility.waylandSession(); }
     bool inputMonitoringOn() const { return inputMonitoringOn_; }
     SettingsTab settingsTab() const { return settingsTab_; }
     const std::vector<SkillRow>& skills() const { return skills_; }
     bool regrantingAccessibility() const { return regrantingAccessibility_; }
+    // The chords in force that the desktop holds (another program grabbed them first), each
+    // once, in the order of the chords in force; as of the last rebind.
+    const std::vector<HotkeyChord>& heldChords() const { return heldChords_; }
+    // Whether the chord text names one of them (any spelling of it); false when it does not read.
+    bool chordHeld(std::string_view text) const;
     void setSettingsTab(SettingsTab tab);
     void setRegrantingAccessibility(bool on);
 
@@ -348,6 +357,9 @@ private:
     void performTile(const TileAction& action);
     // Clears the layer flag, hides the panel and rebinds, whether or not the layer was open.
     void closeArrangeLayer();
+    // Takes the held chords of the last apply; a chord newly held is told in a notice naming
+    // them all.
+    void noteHeldChords();
     void placeNew(const LiveWindow& window);
     void snapNow(const std::string& bundleIdentifier, TileSlot slot, std::optional<int> display);
     Layout captureNow(const std::string& name);
@@ -393,6 +405,7 @@ private:
     bool accessibilityOn_ = false;
     bool inputMonitoringOn_ = false;
     bool grantRecorded_ = false;  // the grant file names this build
+    std::vector<HotkeyChord> heldChords_;
 
     ConfigFile file_;
     // config.toml's text as last read or written by us; none while there is no file.

@@ -6,6 +6,8 @@
 #include <exception>
 
 #include "core/base/QuillbayError.h"
+#include "core/hotkey/HeldChords.h"
+#include "core/setup/WindowAccessText.h"
 #include "core/query/ResolvedTarget.h"
 #include "core/tile/TileGeometry.h"
 #include "core/tile/TileSlot.h"
@@ -48,7 +50,9 @@ void AppModel::applyLayout(const std::string& name) {
 std::vector<DoctorCheck> AppModel::permissionChecks() {
     std::vector<DoctorCheck> checks;
     onMain([&] {
-        if (ports_.accessibility.isProcessTrusted()) {
+        if (ports_.accessibility.waylandSession()) {
+            checks.push_back({"accessibility", DoctorCheck::Status::fail, std::string(WindowAccessText::waylandSession)});
+        } else if (ports_.accessibility.isProcessTrusted()) {
             checks.push_back({"accessibility", DoctorCheck::Status::pass, "Accessibility is on."});
         } else {
             checks.push_back({"accessibility", DoctorCheck::Status::warn,
@@ -61,6 +65,9 @@ std::vector<DoctorCheck> AppModel::permissionChecks() {
                               "Arrange layer uses ⌃⌥ chords until Input Monitoring is allowed."});
         } else {
             checks.push_back({"input-monitoring", DoctorCheck::Status::warn, "Leader keys need Input Monitoring."});
+        }
+        if (!heldChords_.empty()) {
+            checks.push_back({"hotkey", DoctorCheck::Status::fail, HeldChords::sentence(heldChords_)});
         }
     });
     return checks;

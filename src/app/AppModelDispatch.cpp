@@ -2,6 +2,9 @@
 // tokens, app hot keys, the tile actions, and keeping the registered chords in step.
 #include "app/AppModel.h"
 
+#include <algorithm>
+
+#include "core/hotkey/HeldChords.h"
 #include "core/hotkey/HotkeyParser.h"
 #include "core/query/EffectiveHotkey.h"
 #include "core/tile/TileKeys.h"
@@ -95,7 +98,32 @@ void AppModel::rebind() {
         if (auto chord = HotkeyParser::tryParse(entry.chord)) bindings.push_back({entry.bundleIdentifier, *chord});
     }
     hotkeys_.apply(bindings, arrangeLayer_, HotkeyParser::parseLeader(config_.general.leaderKey));
+    noteHeldChords();
     if (arrangeLayer_) showTileOverlay();
+}
+
+void AppModel::noteHeldChords() {
+    std::vector<HotkeyChord> held;
+    for (const auto& binding : hotkeys_.held()) {
+        if (std::find(held.begin(), held.end(), binding.chord) == held.end()) held.push_back(binding.chord);
+    }
+    if (held == heldChords_) return;
+    const bool added = std::any_of(held.begin(), held.end(), [this](const HotkeyChord& chord) {
+        return std::find(heldChords_.begin(), heldChords_.end(), chord) == heldChords_.end();
+    });
+    heldChords_ = std::move(held);
+    std::vector<std::string> canonical;
+    for (const auto& chord : heldChords_) canonical.push_back(chord.canonical());
+    overlay_.setHeldChords(std::move(canonical));
+    changed();
+    // Once per start, and again after an edit that adds one: the chord does nothing, and the
+    // user would otherwise only find out by pressing it.
+    if (added) ports_.notices.post("Chords your desktop uses", HeldChords::sentence(heldChords_));
+}
+
+bool AppModel::chordHeld(std::string_view text) const {
+    const auto chord = HotkeyParser::tryParse(text);
+    return chord && std::find(heldChords_.begin(), heldChords_.end(), *chord) != heldChords_.end();
 }
 
 }  // namespace qb

@@ -95,6 +95,7 @@ void HotkeyCenter::apply(const std::vector<Binding>& permanent, bool arrangeLaye
         hotkeyNotice(ports_.log, "unregister token=" + chord.token + " status=" + decimalText(status));
     }
     chords_.clear();
+    held_.clear();
 
     std::set<std::string> seen;
     bool failed = false;
@@ -113,10 +114,12 @@ void HotkeyCenter::apply(const std::vector<Binding>& permanent, bool arrangeLaye
             continue;
         }
         // A refused chord leaves its keys free, so a later pair on the same keys is tried.
-        if (registerChord(binding.token, *code, mask)) {
+        const int status = registerChord(binding.token, *code, mask);
+        if (status == port::hotKeyOk) {
             seen.insert(std::move(keyText));
         } else {
             failed = true;
+            if (status == port::hotKeyExistsStatus) held_.push_back(binding);
         }
     }
 
@@ -128,15 +131,16 @@ void HotkeyCenter::apply(const std::vector<Binding>& permanent, bool arrangeLaye
     tap_.update(arrangeLayer && tap_.running(), leaderKeyCode_, leaders);
 }
 
-bool HotkeyCenter::registerChord(const std::string& token, std::uint32_t keyCode, std::uint32_t modifiers) {
+int HotkeyCenter::registerChord(const std::string& token, std::uint32_t keyCode, std::uint32_t modifiers) {
     const std::uint32_t id = takeID();
     port::HotKeyRef ref;
     int status = ports_.hotKeys.registerHotKey(keyCode, modifiers, id, ref);
     hotkeyNotice(ports_.log, "register token=" + token + " key=" + decimalText(keyCode) + " modifiers=" +
                                  decimalText(modifiers) + " status=" + decimalText(status));
-    if (status != port::hotKeyOk || ref.value == 0) return false;
+    if (status != port::hotKeyOk) return status;
+    if (ref.value == 0) return port::hotKeyInvalidStatus;
     chords_[id] = {token, keyCode, modifiers, ref};
-    return true;
+    return port::hotKeyOk;
 }
 
 std::uint32_t HotkeyCenter::takeID() {

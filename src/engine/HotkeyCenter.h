@@ -61,6 +61,10 @@ public:
     // leader key, if any. Never throws; failures are logged and retried by the next apply.
     void apply(const std::vector<Binding>& permanent, bool arrangeLayer, const std::optional<HotkeyKey>& leaderKey);
 
+    // The chords of the last apply that another program holds: their registration was refused
+    // as taken. In the order apply was given them; empty after an apply that fully succeeded.
+    const std::vector<Binding>& held() const { return held_; }
+
 private:
     struct Chord {
         std::string token;
@@ -69,7 +73,8 @@ private:
         port::HotKeyRef ref;
     };
 
-    bool registerChord(const std::string& token, std::uint32_t keyCode, std::uint32_t modifiers);
+    // The port's status; on success the chord is in chords_.
+    int registerChord(const std::string& token, std::uint32_t keyCode, std::uint32_t modifiers);
     void note(std::uint32_t id, bool released);
     void watchRelease(std::uint32_t id);
     void cancelWatch(std::uint32_t id);
@@ -84,6 +89,7 @@ private:
     port::Ports ports_;
     ActionHandler onAction_;
     std::map<std::uint32_t, Chord> chords_;
+    std::vector<Binding> held_;
     std::uint32_t nextID_ = 1;
     bool handlerInstalled_ = false;
     std::string appliedFingerprint_;

@@ -256,6 +256,12 @@ void TileOverlay::hideAgentToast() {
     if (toastPanel_) toastPanel_->orderOut();
 }
 
+void TileOverlay::setHeldChords(std::vector<std::string> chords) {
+    if (heldChords_ == chords) return;
+    heldChords_ = std::move(chords);
+    changed();
+}
+
 void TileOverlay::setFallback(bool value) {
     if (fallback_ == value) return;
     fallback_ = value;

@@ -85,6 +85,10 @@ public:
     const std::string& agentDetail() const { return agentDetail_; }
     const std::string& notice() const { return notice_; }
     const std::vector<ResolvedTileChord>& tileKeys() const { return tileKeys_; }
+    // The chords the desktop holds, in canonical text: the panel marks the tile chords among
+    // them, which do nothing while another program has them.
+    const std::vector<std::string>& heldChords() const { return heldChords_; }
+    void setHeldChords(std::vector<std::string> chords);
 
     // Runs the action of the panel's "Open Input Monitoring Settings" button.
     void openInputMonitoring() const;
@@ -122,6 +126,7 @@ private:
     std::string agentDetail_;
     std::string notice_;
     std::vector<ResolvedTileChord> tileKeys_;
+    std::vector<std::string> heldChords_;
     port::Task openInputMonitoring_;
     double gap_ = 0;
     std::uint64_t refreshes_ = 0;  // counts refresh() calls

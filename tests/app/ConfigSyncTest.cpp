@@ -292,6 +292,14 @@ TEST_F(ConfigSyncTest, PermissionChecksForTheDoctor) {
     EXPECT_EQ(checks[0].detail, "Accessibility is off. Tiling waits until it is allowed. Web apps and hotkeys still work.");
     EXPECT_EQ(checks[0].status, DoctorCheck::Status::warn);
     EXPECT_EQ(checks[1].name, "input-monitoring");
+
+    // A Wayland session fails the check, saying how to get an X11 one.
+    model.reset();
+    desktop.model.waylandSession = true;
+    EXPECT_EQ(launch().permissionChecks().at(0),
+              (DoctorCheck{"accessibility", DoctorCheck::Status::fail,
+                           "Quillbay needs an X11 session, and this is a Wayland one: log out, pick an X11 session at "
+                           "the login screen (such as \"GNOME on Xorg\" under the gear button), and log in again."}));
 }
 
 TEST(UIProbeTest, StepIsAStrictSignedDecimal) {

@@ -17,6 +17,7 @@ public:
     std::function<void(port::AxElement, std::string_view)> beforeWrite;
 
     bool isProcessTrusted() override { return inner_.isProcessTrusted(); }
+    bool waylandSession() override { return inner_.waylandSession(); }
     port::AxElement systemWide() override { return inner_.systemWide(); }
     port::AxElement application(std::int32_t pid) override { return inner_.application(pid); }
     port::AxError copyAttribute(port::AxElement e, std::string_view name, port::AxValue& out) override {
@@ -40,7 +41,7 @@ public:
         return {ports.clock,         ports.mainLoop,     ports.workers,   ports.displayLinks,
                 *this,               ports.windowServer, ports.screens,   ports.workspace,
                 ports.hotKeys,       ports.keyTap,       ports.log,       ports.overlays,
-                ports.fileWatch,     ports.panels,       ports.programs,  ports.fetcher};
+                ports.fileWatch,     ports.panels,       ports.programs,  ports.fetcher, ports.notices};
     }
 
 private:

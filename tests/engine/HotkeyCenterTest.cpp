@@ -147,9 +147,11 @@ TEST_F(HotkeyCenterTest, RefusedRegistrationIsRetriedByTheNextApply) {
                                         "register token=com.example.mail key=46 modifiers=6144 status=0",
                                         "apply registered 1 chords failed=true arrangeLayer=false tap=true"));
     EXPECT_FALSE(desk.hotKeys.pressKey(keyF, ctrlOpt));
+    EXPECT_THAT(center.held(), ElementsAre(two[0]));
 
     desk.hotKeys.allow(keyF, ctrlOpt);
     center.apply(two, false, std::nullopt);
+    EXPECT_THAT(center.held(), IsEmpty());
     EXPECT_THAT(newLines(), ElementsAre("unregister token=com.example.mail status=0",
                                         "register token=tile:fill key=3 modifiers=6144 status=0",
                                         "register token=com.example.mail key=46 modifiers=6144 status=0",
@@ -165,6 +167,7 @@ TEST_F(HotkeyCenterTest, RefusedChordLeavesItsKeysToALaterToken) {
                                         "register token=tile:fill key=3 modifiers=6144 status=-9878",
                                         "register token=com.example.second key=3 modifiers=6144 status=-9878",
                                         "apply registered 0 chords failed=true arrangeLayer=false tap=true"));
+    EXPECT_THAT(center.held(), ElementsAre(bind("tile:fill", "ctrl+opt+f"), bind("com.example.second", "ctrl+opt+f")));
 }
 
 TEST_F(HotkeyCenterTest, WatchdogFiresALostKeyUpAfterReRegistering) {

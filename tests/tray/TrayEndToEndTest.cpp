@@ -2,205 +2,15 @@
 // Xvfb + openbox server of the X11 tests, driven with the built `quillbay` over the control
 // socket, chords typed through XTEST (xdotool), windows of the test client measured through the
 // accessibility port. Every wait polls with a deadline.
-#include <poll.h>
-#include <signal.h>
-#include <sys/stat.h>
-
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
-
-#include "AppProcess.h"
-#include "WmRequests.h"
-#include "X11Fixture.h"
-#include "cli/ToolRun.h"
+#include "TrayAppFixture.h"
 #include "net/LocalHttpServer.h"
 
 namespace qb::tray::test {
 namespace {
 
 namespace fs = std::filesystem;
-using x11test::X11Fixture;
 
-// Left monitor 1280x1080 at 0,0, right 1280x720 at 1280,0; no panels, and the test's
-// config.toml sets no gaps, so slots are exact.
-const port::Rect leftHalf{0, 0, 640, 1080};
-const port::Rect rightHalf{640, 0, 640, 1080};
-const port::Rect fillLeft{0, 0, 1280, 1080};
-
-// Setup is complete: the first-start window would take the focus from the test's clients.
-constexpr const char* baseConfig =
-    "# written by the test\n"
-    "version = 1\n"
-    "\n"
-    "[general]\n"
-    "animate_tiles = false\n"
-    "tile_gap = 0\n"
-    "check_for_updates = false\n"
-    "onboarding_complete = true\n";
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string text(const std::optional<port::Rect>& r) {
-    if (!r) return "(no frame)";
-    std::ostringstream out;
-    out << r->x << "," << r->y << " " << r->width << "x" << r->height;
-    return out.str();
-}
-
-class TrayEndToEndTest : public X11Fixture {
-protected:
-    void SetUp() override {
-        X11Fixture::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        char pattern[] = "/tmp/qb-tray-e2e-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        home_ = pattern;
-        fs::create_directories(home_ / ".config/quillbay");
-        fs::create_directories(home_ / ".local/share/applications");
-        fs::create_directories(home_ / ".cache");
-        fs::create_directories(home_ / "run");
-        fs::permissions(home_ / "run", fs::perms::owner_all);
-        writeFile(configPath(), baseConfig);
-    }
-
-    void TearDown() override {
-        apps_.clear();
-        X11Fixture::TearDown();
-        std::error_code ignored;
-        if (!home_.empty()) fs::remove_all(home_, ignored);
-    }
-
-    fs::path configPath() const { return home_ / ".config/quillbay/config.toml"; }
-
-    std::vector<std::string> environment() const {
-        const std::string home = home_.string();
-        const char* path = std::getenv("PATH");
-        return {"HOME=" + home,
-                server().displayEnvironment(),
-                std::string("PATH=") + (path ? path : "/usr/bin:/bin"),
-                "XDG_CONFIG_HOME=" + home + "/.config",
-                "XDG_DATA_HOME=" + home + "/.local/share",
-                "XDG_CACHE_HOME=" + home + "/.cache",
-                "XDG_RUNTIME_DIR=" + home + "/run",
-                "LANG=C.UTF-8",
-                // No session bus, as for the server's own programs: without the variable the
-                // D-Bus library's fallback search leaks on its way out.
-                "DBUS_SESSION_BUS_ADDRESS=disabled:",
-                // A sanitizer report goes to a file of its own, which the tests look for.
-                "ASAN_OPTIONS=detect_leaks=1:log_path=" + home + "/asan",
-                "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=" + home + "/ubsan"};
-    }
-    static x11test::X11TestServer& server() { return *x11test::X11TestServer::shared(); }
-
-    // Starts QuillbayMenu; with `waitForSocket`, until `quillbay ping` answers.
-    AppProcess& startApp(bool waitForSocket = true, const std::string& program = QB_MENU_PROGRAM) {
-        apps_.push_back(std::make_unique<AppProcess>(program, environment(), (home_ / "app.log").string()));
-        AppProcess& app = *apps_.back();
-        if (waitForSocket) {
-            const bool answers = poll([&] { return !app.running() || quillbay({"ping"}).stdout == "ok\n"; }, 30000);
-            EXPECT_TRUE(answers && app.running()) << "the app never answered; its log:\n" << appLog();
-        }
-        return app;
-    }
-
-    qb::test::ToolResult quillbay(std::vector<std::string> arguments) {
-        qb::test::ToolOptions options;
-        options.environment = environment();
-        return qb::test::runTool(QB_CLI_PROGRAM, arguments, options);
-    }
-
-    // Types a chord ("ctrl+alt+shift+g") through XTEST.
-    void typeChord(const std::string& chord) {
-        qb::test::ToolOptions options;
-        options.environment = environment();
-        auto result = qb::test::runTool("/usr/bin/xdotool", {"key", chord}, options);
-        ASSERT_EQ(result.exitCode, 0) << result.stderr;
-    }
-
-    void activate(const Client& client) {
-        qb::test::ToolOptions options;
-        options.environment = environment();
-        auto result = qb::test::runTool("/usr/bin/xdotool", {"windowactivate", "--sync", std::to_string(client.window)}, options);
-        ASSERT_EQ(result.exitCode, 0) << result.stderr;
-        ASSERT_TRUE(waitUntil([&] { return isActive(client); }));
-    }
-
-    static bool poll(const std::function<bool()>& condition, int timeoutMs = 15000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            ::poll(nullptr, 0, 20);
-        }
-        return true;
-    }
-
-    bool near(const std::optional<port::Rect>& frame, const port::Rect& want) {
-        return frame && std::abs(frame->x - want.x) <= 1 && std::abs(frame->y - want.y) <= 1 &&
-               std::abs(frame->width - want.width) <= 1 && std::abs(frame->height - want.height) <= 1;
-    }
-    // Waits until the window is at `want` within a pixel.
-    bool landsAt(const Client& client, const port::Rect& want, int timeoutMs = 15000) {
-        return waitUntil([&] { return near(frameOf(client), want); }, timeoutMs);
-    }
-
-    std::string appLog() const { return readFile(home_ / "app.log"); }
-
-    // Sanitizer report files the app left, with their text.
-    std::string sanitizerReports() const {
-        std::string out;
-        for (const auto& entry : fs::directory_iterator(home_)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("asan.", 0) == 0 || name.rfind("ubsan.", 0) == 0) out += name + ":\n" + readFile(entry.path());
-        }
-        return out;
-    }
-
-    // SIGTERM, then the exit status.
-    std::optional<int> terminate(AppProcess& app) {
-        app.signal(SIGTERM);
-        return app.waitForExit(30000);
-    }
-
-    qb::test::ToolResult tool(const std::string& program, const std::vector<std::string>& arguments) {
-        qb::test::ToolOptions options;
-        options.environment = environment();
-        return qb::test::runTool(program, arguments, options);
-    }
-    // The window of the app titled `title`, once the server lists it; 0 before.
-    std::string windowTitled(const std::string& title) {
-        const auto found = tool("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
-        return found.exitCode == 0 ? found.stdout.substr(0, found.stdout.find('\n')) : std::string();
-    }
-    // Where a window is on the screen once the window manager has handled everything before.
-    std::pair<int, int> placeOnScreen(const std::string& window) {
-        x11test::ManagerBarrier barrier(connection());
-        EXPECT_TRUE(waitUntil([&] { return barrier.answered(); }));
-        const std::string info = tool("/usr/bin/xwininfo", {"-id", window}).stdout;
-        const auto value = [&](const std::string& label) {
-            const auto at = info.find(label);
-            return at == std::string::npos ? -1 : std::stoi(info.substr(at + label.size()));
-        };
-        return {value("Absolute upper-left X:"), value("Absolute upper-left Y:")};
-    }
-
-    Client& openTerm(const std::string& bundle, const std::string& geometry = "400x300+100+100") {
-        return openClient({"--title", bundle, "--bundle-id", bundle, "--geometry", geometry});
-    }
-
-    fs::path home_;
-    std::vector<std::unique_ptr<AppProcess>> apps_;
-};
+class TrayEndToEndTest : public TrayAppFixture {};
 
 TEST_F(TrayEndToEndTest, PingAnswersAndSigtermQuitsCleanly) {
     AppProcess& app = startApp();
@@ -211,6 +21,21 @@ TEST_F(TrayEndToEndTest, PingAnswersAndSigtermQuitsCleanly) {
     EXPECT_EQ(sanitizerReports(), "");
     // The socket is gone with the app: the tool says so instead of hanging.
     EXPECT_EQ(quillbay({"--timeout", "1", "tile", "org.example.Term", "left-half"}).exitCode, 3);
+}
+
+// Started in a Wayland session (where XWayland gives it a display), the app does not take the
+// session for a working one.
+TEST_F(TrayEndToEndTest, AWaylandSessionFailsTheWindowAccessCheck) {
+    extraEnvironment_ = {"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0"};
+    AppProcess& app = startApp();
+    auto doctor = quillbay({"doctor"});
+    EXPECT_EQ(doctor.exitCode, 8);
+    EXPECT_NE(doctor.stderr.find("\n[fail] accessibility: Quillbay needs an X11 session, and this is a Wayland one: log "
+                                 "out, pick an X11 session at the login screen (such as \"GNOME on Xorg\" under the "
+                                 "gear button), and log in again.\n"),
+              std::string::npos)
+        << doctor.stderr;
+    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog() << sanitizerReports();
 }
 
 TEST_F(TrayEndToEndTest, TileAndLayoutApplyMoveAWindowToItsFrame) {

@@ -54,7 +54,7 @@ protected:
     port::Ports withQt{ports.clock,   ports.mainLoop,    ports.workers,   ports.displayLinks,
                        ports.accessibility, ports.windowServer, ports.screens, ports.workspace,
                        ports.hotKeys, ports.keyTap,      ports.log,       qt,
-                       ports.fileWatch, ports.panels,    ports.programs,  ports.fetcher};
+                       ports.fileWatch, ports.panels,    ports.programs,  ports.fetcher, ports.notices};
     bool tapRunning = true;
     int monitoringOpened = 0;
     std::string agentChord = "ctrl+opt+a";
@@ -120,6 +120,37 @@ TEST_F(OverlayViewTest, PanelCardShowsTheLayerOnTheMainScreen) {
     const auto focusCaps = capRows(hud->alwaysBlocks()[0]);
     EXPECT_EQ(focusCaps[7]->labels(), look::keycapLabels("ctrl+shift+y"));
     EXPECT_EQ(hud->alwaysBlocks()[0]->layout()->count(), 1 + 4);
+}
+
+TEST_F(OverlayViewTest, ChordsTheDesktopHoldsAreStruckThroughWithANote) {
+    showLayer(false);
+    overlay.setHeldChords({"ctrl+opt+left", "ctrl+opt+right", "ctrl+opt+shift+up"});
+    auto* hud = static_cast<TileHud*>(only(SurfaceKind::panel).view);
+    QImage img = grabView(hud, "hud-held-dark");
+    const auto struck = [&](int group) {
+        std::vector<std::vector<std::string>> out;
+        for (QWidget* w : hud->alwaysBlocks()[static_cast<std::size_t>(group)]->findChildren<QWidget*>("heldChord")) {
+            out.push_back(capRows(w).at(0)->labels());
+            const QPoint mid = w->mapTo(hud, w->rect().center());
+            EXPECT_TRUE(colorNear(img, mid.x(), mid.y(), dark(ThemeColor::warn), 40));
+        }
+        return out;
+    };
+    const auto note = [&](int group) {
+        return hud->alwaysBlocks()[static_cast<std::size_t>(group)]->findChild<QLabel*>("heldNote");
+    };
+    EXPECT_EQ(struck(0), (std::vector<std::vector<std::string>>{look::keycapLabels("ctrl+opt+left"),
+                                                                look::keycapLabels("ctrl+opt+right")}));
+    EXPECT_EQ(struck(1), (std::vector<std::vector<std::string>>{look::keycapLabels("ctrl+opt+shift+up")}));
+    EXPECT_TRUE(struck(2).empty());
+    ASSERT_NE(note(0), nullptr);
+    EXPECT_EQ(note(0)->text(), "Your desktop uses the struck chords, so they do nothing here.");
+    EXPECT_EQ(note(2), nullptr);
+
+    // Freed chords lose the mark.
+    overlay.setHeldChords({});
+    EXPECT_TRUE(struck(0).empty());
+    EXPECT_EQ(note(0), nullptr);
 }
 
 TEST_F(OverlayViewTest, FallbackBoxGrowsThePanelAndItsButtonRunsTheAction) {

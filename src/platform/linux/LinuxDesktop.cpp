@@ -20,6 +20,7 @@ LinuxDesktop::LinuxDesktop(const char* displayName, port::LogPort* log) : log_(l
     workers_ = std::make_unique<PumpedWorkerPool>(*qtWorkers_, [this] { requestPump(); });
     displayLinks_ = std::make_unique<qt::QtDisplayLinks>(x11_->screens(), clock_, *mainLoop_);
     fileWatch_ = std::make_unique<qt::QtFileWatch>(*mainLoop_);
+    notices_ = std::make_unique<qt::DesktopNotices>("Quillbay", "app.quillbay.mac", *log_);
 
     mainWatch_ = std::make_unique<qt::QtFdWatch>(x11_->connection().fileDescriptor(), [this] { pump(); });
     x11_->setSourcesChanged([this] { watchTaps(); });
@@ -52,7 +53,7 @@ port::Ports LinuxDesktop::ports() {
                        x11_->hotKeys(),  x11_->keyTap(),     *log_,
                        ownOverlays_ ? *ownOverlays_ : static_cast<port::OverlaySurfaceFactory&>(overlays_), *fileWatch_,
                        ownPanels_ ? *ownPanels_ : static_cast<port::PanelHostPort&>(headlessPanels_), programs_,
-                       fetcher_};
+                       fetcher_,         *notices_};
 }
 
 int LinuxDesktop::pump() {

@@ -18,6 +18,7 @@
 #include "platform/linux/PumpedMainLoop.h"
 #include "platform/linux/PumpedWorkerPool.h"
 #include "platform/ports/Ports.h"
+#include "platform/qt/DesktopNotices.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDisplayLinks.h"
 #include "platform/qt/QtFdWatch.h"
@@ -83,6 +84,7 @@ private:
     port::PanelHostPort* ownPanels_ = nullptr;
     LinuxPrograms programs_;
     CurlSiteFetcher fetcher_;
+    std::unique_ptr<qt::DesktopNotices> notices_;
 
     bool pumping_ = false;
     std::atomic<bool> pumpRequested_{false};

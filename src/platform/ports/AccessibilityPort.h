@@ -17,6 +17,9 @@ public:
 
     // The window-access permission; never prompts.
     virtual bool isProcessTrusted() = 0;
+    // The session is a Wayland one, where window access is off whatever runs: the user has to
+    // log in to an X11 session instead.
+    virtual bool waylandSession() { return false; }
 
     virtual AxElement systemWide() = 0;
     virtual AxElement application(std::int32_t pid) = 0;

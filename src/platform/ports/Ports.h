@@ -11,6 +11,7 @@
 #include "platform/ports/KeyTapPort.h"
 #include "platform/ports/LogPort.h"
 #include "platform/ports/MainLoop.h"
+#include "platform/ports/NoticePort.h"
 #include "platform/ports/OverlayPort.h"
 #include "platform/ports/PanelHostPort.h"
 #include "platform/ports/ProgramPort.h"
@@ -40,6 +41,7 @@ struct Ports {
     PanelHostPort& panels;
     ProgramPort& programs;
     SiteFetcher& fetcher;
+    NoticePort& notices;
 };
 
 }  // namespace qb::port

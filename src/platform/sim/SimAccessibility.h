@@ -27,6 +27,7 @@ public:
         : model_(model), clock_(clock), threads_(threads), journal_(journal) {}
 
     bool isProcessTrusted() override { return model_.accessibilityTrusted; }
+    bool waylandSession() override { return model_.waylandSession; }
     port::AxElement systemWide() override;
     port::AxElement application(std::int32_t pid) override;
     port::AxError copyAttribute(port::AxElement element, std::string_view name, port::AxValue& out) override;

@@ -20,6 +20,7 @@
 #include "platform/sim/SimKeyTap.h"
 #include "platform/sim/SimLog.h"
 #include "platform/sim/SimMainLoop.h"
+#include "platform/sim/SimNotices.h"
 #include "platform/sim/SimModel.h"
 #include "platform/sim/SimOverlays.h"
 #include "platform/sim/SimPanels.h"
@@ -90,6 +91,7 @@ public:
     SimPanels panels;
     SimPrograms programs;
     SimFetcher fetcher;
+    SimNotices notices;
 
 private:
     std::int64_t nextWindowNumber_ = 1;

@@ -79,6 +79,7 @@ struct SimModel {
     std::optional<std::int32_t> frontmostPid;
 
     bool accessibilityTrusted = true;
+    bool waylandSession = false;  // set accessibilityTrusted false with it, as the X11 backend does
     bool inputMonitoring = true;
     bool windowListAvailable = true;
     std::map<std::string, std::string, std::less<>> installedApps;  // bundle id -> path

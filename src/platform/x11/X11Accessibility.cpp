@@ -12,6 +12,7 @@
 
 #include "platform/ports/AxNames.h"
 #include "platform/x11/X11Elements.h"
+#include "platform/x11/X11Session.h"
 #include "platform/x11/X11WindowCache.h"
 
 namespace qb::x11 {
@@ -39,7 +40,11 @@ std::uint32_t coordinate(double value) { return static_cast<std::uint32_t>(stati
 
 }  // namespace
 
-bool X11Accessibility::isProcessTrusted() { return X11Windows::windowManagerPresent(connection_); }
+bool X11Accessibility::isProcessTrusted() {
+    return !X11Session::isWayland() && X11Windows::windowManagerPresent(connection_);
+}
+
+bool X11Accessibility::waylandSession() { return X11Session::isWayland(); }
 
 port::AxElement X11Accessibility::systemWide() { return X11Elements::systemWide(); }
 

@@ -18,8 +18,9 @@ class X11Accessibility : public port::AccessibilityPort {
 public:
     explicit X11Accessibility(X11Connection& connection) : connection_(connection) {}
 
-    // True when an EWMH window manager runs.
+    // True when an EWMH window manager runs and the session is not a Wayland one.
     bool isProcessTrusted() override;
+    bool waylandSession() override;
     port::AxElement systemWide() override;
     port::AxElement application(std::int32_t pid) override;
 

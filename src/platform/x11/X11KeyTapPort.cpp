@@ -3,14 +3,13 @@
 #include "platform/x11/X11KeyTapPort.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <string_view>
 
 #include <xcb/xinput.h>
 
 #include "core/base/QuillbayError.h"
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11EventTap.h"
+#include "platform/x11/X11Session.h"
 
 namespace qb::x11 {
 
@@ -20,10 +19,7 @@ X11KeyTapPort::X11KeyTapPort(X11Connection& main, const char* displayName)
 X11KeyTapPort::~X11KeyTapPort() = default;
 
 bool X11KeyTapPort::canListen() {
-    const char* session = std::getenv("XDG_SESSION_TYPE");
-    if (session && std::string_view(session) == "wayland") return false;
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (wayland && *wayland) return false;
+    if (X11Session::isWayland()) return false;
     const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(main_.xcb(), &xcb_input_id);
     if (!xinput || !xinput->present) return false;
     X11ErrorTrap trap(main_.xcb(), main_.log(), "query XInput version");

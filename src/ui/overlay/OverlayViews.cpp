@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 #include "core/look/ThemeGeometry.h"
@@ -152,6 +153,39 @@ private:
     QColor colour_;
 };
 
+// A chord the desktop holds: its keycaps struck through in the warning colour, as a line drawn
+// over them by a child that lets the mouse through.
+class StruckChord : public QWidget {
+public:
+    explicit StruckChord(QWidget* keycaps) {
+        setObjectName(QStringLiteral("heldChord"));
+        auto* l = new QHBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(keycaps);
+        strike_ = new Strike(this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        strike_->setGeometry(rect());
+        strike_->raise();
+    }
+
+private:
+    class Strike : public QWidget {
+    public:
+        explicit Strike(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(dark(ThemeColor::warn), 2, Qt::SolidLine, Qt::RoundCap));
+            const double y = height() / 2.0;
+            p.drawLine(QPointF(1, y), QPointF(width() - 1, y));
+        }
+    };
+    Strike* strike_;
+};
+
 struct GroupStyle {
     TileKeyGroup group;
     const char* heading;
@@ -290,6 +324,10 @@ QWidget* TileHud::group(int index) {
     return g;
 }
 
+bool TileHud::held(const std::string& chord) const {
+    return std::find(shownHeld_.begin(), shownHeld_.end(), chord) != shownHeld_.end();
+}
+
 void TileHud::fillAlways(int index) {
     const auto& style = groups[static_cast<std::size_t>(index)];
     QWidget* block = always_[static_cast<std::size_t>(index)];
@@ -309,10 +347,18 @@ void TileHud::fillAlways(int index) {
         auto* r = hbox(6);
         row->setLayout(r);
         for (std::size_t j = i; j < std::min(i + 2, chords.size()); ++j) {
-            r->addWidget(new KeycapRow(look::keycapLabels(chords[j]->chord), style.tint, KeycapSize::small));
+            auto* caps = new KeycapRow(look::keycapLabels(chords[j]->chord), style.tint, KeycapSize::small);
+            r->addWidget(held(chords[j]->chord) ? new StruckChord(caps) : static_cast<QWidget*>(caps));
         }
         r->addStretch(1);
         col->addWidget(row);
+    }
+    if (std::any_of(chords.begin(), chords.end(), [this](const ResolvedTileChord* c) { return held(c->chord); })) {
+        auto* note = text(QStringLiteral("Your desktop uses the struck chords, so they do nothing here."),
+                          uiFont(caption2Px), dark(ThemeColor::warn), nullptr, true);
+        note->setObjectName(QStringLiteral("heldNote"));
+        note->setMaximumWidth(250);
+        col->addWidget(note);
     }
     for (const auto* c : chords) {
         if (!c->note) continue;
@@ -329,9 +375,12 @@ void TileHud::refresh() {
     const bool fallback = o && o->fallback();
     if (fallbackBox_->isHidden() == fallback) fallbackBox_->setVisible(fallback);
     static const std::vector<ResolvedTileChord> none;
+    static const std::vector<std::string> noChords;
     const auto& keys = o ? o->tileKeys() : none;
-    if (!keysShown_ || keys != shownKeys_) {
+    const auto& held = o ? o->heldChords() : noChords;
+    if (!keysShown_ || keys != shownKeys_ || held != shownHeld_) {
         shownKeys_ = keys;
+        shownHeld_ = held;
         keysShown_ = true;
         for (int i = 0; i < 4; ++i) fillAlways(i);
     }

@@ -64,6 +64,8 @@ protected:
 private:
     QWidget* group(int index);
     void fillAlways(int index);
+    // The chord (canonical text) is one the desktop holds.
+    bool held(const std::string& chord) const;
 
     const OverlayModel& model_;
     QLabel* subtitle_ = nullptr;
@@ -71,6 +73,7 @@ private:
     ThemeButton* openButton_ = nullptr;
     std::vector<QWidget*> always_;
     std::vector<ResolvedTileChord> shownKeys_;
+    std::vector<std::string> shownHeld_;
     bool keysShown_ = false;
 };
 

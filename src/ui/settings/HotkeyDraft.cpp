@@ -2,6 +2,7 @@
 #include "ui/settings/HotkeyDraft.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include "core/hotkey/HotkeyKeycaps.h"
 #include "ui/forms/SettingsRules.h"
@@ -14,8 +15,12 @@ namespace qb::ui {
 HotkeyDraft::HotkeyDraft(const QString& title, const std::string& value, int titleWidth,
                          std::function<void(const std::string&)> onCommit, QWidget* parent)
     : QWidget(parent), onCommit_(std::move(onCommit)) {
-    auto* row = new QHBoxLayout(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(row);
     auto* label = new kit::Label(title, kit::font(kit::Style::body), look::ThemeColor::fg, this);
     label->setFixedWidth(titleWidth);
     row->addWidget(label);
@@ -35,6 +40,16 @@ HotkeyDraft::HotkeyDraft(const QString& title, const std::string& value, int tit
     previewRow->addWidget(preview_);
     previewRow->addStretch(1);
     row->addWidget(previewColumn);
+    // Under the field, where the binding notes start; hidden with its line while empty.
+    warningLine_ = new QWidget(this);
+    auto* warningRow = new QHBoxLayout(warningLine_);
+    warningRow->setContentsMargins(titleWidth + 6, 0, 0, 0);
+    warning_ = new kit::Label({}, kit::font(kit::Style::caption), look::ThemeColor::warn, warningLine_);
+    warning_->setObjectName("warning");
+    warning_->setWrapping(true);
+    warningRow->addWidget(warning_, 1);
+    warningLine_->hide();
+    column->addWidget(warningLine_);
     connect(field_, &QLineEdit::textChanged, this, [this] { showPreview(); });
     connect(field_, &QLineEdit::returnPressed, this,
             [this] { onCommit_(SettingsRules::committed(kit::str(field_->text()))); });
@@ -44,6 +59,11 @@ HotkeyDraft::HotkeyDraft(const QString& title, const std::string& value, int tit
 void HotkeyDraft::setValue(const std::string& value) {
     const QString placeholder = kit::qs(SettingsRules::placeholder(value));
     if (field_->placeholderText() != placeholder) field_->setPlaceholderText(placeholder);
+}
+
+void HotkeyDraft::setWarning(const QString& text) {
+    if (warning_->text() != text) warning_->setText(text);
+    warningLine_->setVisible(!text.isEmpty());
 }
 
 void HotkeyDraft::showPreview() {

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
+#include "core/hotkey/HeldChords.h"
 #include "core/tile/TileKeys.h"
 #include "ui/kit/Look.h"
 #include "ui/kit/TextField.h"
@@ -96,6 +97,7 @@ HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
     banner_ = new BannerBlock(model_, false);
     column()->addWidget(banner_);
     column()->addStretch(1);
+    showHeld();
     subscription_ = std::make_unique<kit::Subscription<AppModel>>(model_, [this] { refresh(); });
 }
 
@@ -118,7 +120,24 @@ void HotkeySettings::refresh() {
         if (found->second.note->text() != note) found->second.note->setText(note);
         found->second.note->setVisible(binding.note.has_value());
     }
+    showHeld();
     banner_->refresh();
+}
+
+void HotkeySettings::showHeld() {
+    const GeneralConfig& general = model_.config().general;
+    const auto warning = [this](const std::string& chord) {
+        return model_.chordHeld(chord) ? qs(std::string(HeldChords::rowSentence)) : QString();
+    };
+    // The leader key is a key name, never grabbed as a chord.
+    for (auto& [chord, draft] : general_) {
+        draft->setWarning(chord == GeneralChord::leader ? QString() : warning(SettingsRules::value(general, chord)));
+    }
+    for (const ResolvedTileChord& binding : TileKeys::resolved(general.tileHotkeys)) {
+        if (auto found = bindings_.find(binding.id); found != bindings_.end()) {
+            found->second.draft->setWarning(warning(binding.chord));
+        }
+    }
 }
 
 }  // namespace qb::ui

@@ -35,6 +35,8 @@ public:
 
 private:
     void refresh();
+    // Each chord field of a chord the desktop holds says so.
+    void showHeld();
     AppModel& model_;
     SavedShortcutList* list_;
     kit::TextField* chord_;

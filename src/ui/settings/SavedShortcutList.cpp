@@ -69,14 +69,15 @@ SavedShortcutList::SavedShortcutList(AppModel& model, const QString& emptyText, 
 }
 
 void SavedShortcutList::refresh() {
-    // The rows depend only on the web apps and the app hotkeys; every other change (a general
-    // setting typed key by key, the banner) leaves them as they are.
+    // The rows depend only on the web apps, the app hotkeys and the chords the desktop holds;
+    // every other change (a general setting typed key by key, the banner) leaves them as they are.
     const QuillbayConfig& config = model_.config();
-    if (seeded_ && config.apps == apps_ && config.hotkeys == hotkeys_) return;
+    if (seeded_ && config.apps == apps_ && config.hotkeys == hotkeys_ && model_.heldChords() == held_) return;
     const bool opening = !seeded_;
     seeded_ = true;
     apps_ = config.apps;
     hotkeys_ = config.hotkeys;
+    held_ = model_.heldChords();
 
     // One row per id (they are unique in a valid file; the first is kept); a row's index counts
     // every entry before it, as its mark's colour does.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/config/QuillbayConfig.h"
+#include "core/hotkey/HotkeyChord.h"
 #include "core/query/SavedShortcut.h"
 
 class QVBoxLayout;
@@ -63,6 +64,7 @@ private:
     bool seeded_ = false;
     std::vector<WebAppRecord> apps_;
     std::vector<NativeHotkey> hotkeys_;
+    std::vector<HotkeyChord> held_;
     // What the rows show, in order, one per id; the first `built_` have their row.
     std::vector<SavedShortcut> shortcuts_;
     std::vector<int> indices_;

@@ -9,6 +9,7 @@
 
 #include "app/AppModel.h"
 #include "core/base/UnicodeText.h"
+#include "core/hotkey/HeldChords.h"
 #include "core/hotkey/HotkeyKeycaps.h"
 #include "core/tile/TileSlot.h"
 #include "ui/forms/SettingsRules.h"
@@ -124,7 +125,10 @@ void ShortcutRow::makeEditor() {
 }
 
 void ShortcutRow::update(const SavedShortcut& row, int index) {
-    if (row == row_ && index == index_) return;
+    if (row == row_ && index == index_) {
+        showHeld();  // the desktop may have taken or freed the chord
+        return;
+    }
     const bool hotkeyChanged = row.hotkey != row_.hotkey;
     row_ = row;
     index_ = index;
@@ -145,6 +149,7 @@ void ShortcutRow::showRow() {
     const auto slot = row_.tile ? parseTileSlot(*row_.tile) : std::nullopt;
     if (slot) tile_->setSlot(*slot);
     tile_->setVisible(slot.has_value());
+    showHeld();
     if (editor_) {
         draftName_->setVisible(web);
         draftTile_->setVisible(web);
@@ -155,6 +160,20 @@ void ShortcutRow::showRow() {
         hotkeyField_->show(qs(row_.hotkey.value_or("")));
         seeded_ = true;
     }
+}
+
+void ShortcutRow::showHeld() {
+    const bool held = row_.hotkey && model_.chordHeld(*row_.hotkey);
+    if (held == shownHeld_) return;
+    shownHeld_ = held;
+    if (!held_) {
+        held_ = new kit::Label(qs(std::string(HeldChords::rowSentence)), kit::font(kit::Style::caption), ThemeColor::warn,
+                               this);
+        held_->setObjectName("heldWarning");
+        held_->setContentsMargins(44, 0, 0, 0);  // under the name, past the mark
+        static_cast<QVBoxLayout*>(layout())->insertWidget(1, held_);
+    }
+    held_->setVisible(held);
 }
 
 void ShortcutRow::showMark() {

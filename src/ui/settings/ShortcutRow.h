@@ -38,6 +38,8 @@ public:
     bool editing() const;
     // The open confirmation, while it shows.
     QMessageBox* confirmation() const { return confirm_; }
+    // The line saying the desktop holds the row's chord; none until it first shows.
+    kit::Label* heldWarning() const { return held_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +47,7 @@ protected:
 private:
     void showRow();
     void showMark();
+    void showHeld();
     void makeEditor();
     void toggleEditor();
     void askRemove();
@@ -64,6 +67,8 @@ private:
     kit::Label* detail_;
     KeycapRow* keycaps_;
     kit::Label* noHotkey_;
+    kit::Label* held_ = nullptr;  // made when the chord is first found held
+    bool shownHeld_ = false;
     TileGlyph* tile_;
     kit::TextField* hotkeyField_;
     QWidget* editor_ = nullptr;  // made on the first "Edit"

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include "core/setup/WindowAccessText.h"
 #include "ui/kit/Look.h"
 
 namespace qb::ui {
@@ -27,7 +28,7 @@ QString AccessibilityStatus::text() const { return label_->text(); }
 void AccessibilityStatus::setOn(bool on) {
     if (on == on_) return;
     on_ = on;
-    label_->setText(on ? "Accessibility is on" : "Accessibility is off");
+    label_->setText(kit::qs(on ? WindowAccessText::on : WindowAccessText::off));
     label_->setFont(uiFont(13, on ? QFont::DemiBold : QFont::Normal));
     label_->setRole(on ? look::ThemeColor::green : look::ThemeColor::mute);
     layout()->setContentsMargins(on ? 28 : 17, 0, 0, 0);

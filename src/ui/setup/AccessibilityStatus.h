@@ -1,5 +1,5 @@
-// The permission's state under the Accessibility step: a green check with "Accessibility is on",
-// or a grey dot with "Accessibility is off".
+// Window access under the setup's window-access step: a green check with "Window access is on",
+// or a grey dot with "Window access is off".
 #pragma once
 
 #include <QWidget>

@@ -1,15 +1,14 @@
-// Accessibility step; see AccessibilityStep.h.
+// Window-access step; see AccessibilityStep.h.
 #include "ui/setup/AccessibilityStep.h"
 
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
 #include "core/setup/SetupStep.h"
+#include "core/setup/WindowAccessText.h"
 #include "ui/kit/Look.h"
 #include "ui/setup/AccessibilityDemo.h"
-#include "ui/setup/AccessibilityOpenButton.h"
 #include "ui/setup/AccessibilityStatus.h"
-#include "ui/setup/DragIntoListTile.h"
 
 namespace qb::ui {
 
@@ -29,28 +28,37 @@ AccessibilityStep::AccessibilityStep(AppModel& model, QWidget* parent) : QWidget
 
     QFont headingFont = uiFont(27, QFont::Bold);
     headingFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.27);
-    auto* heading = new kit::Label("Turn on Accessibility", headingFont, look::ThemeColor::fg, this);
+    auto* heading = new kit::Label("Window access", headingFont, look::ThemeColor::fg, this);
     heading->setObjectName("stepTitle");
     column->addWidget(heading, 0, Qt::AlignHCenter);
 
-    auto* lead = new kit::Label("Quillbay needs it to move and resize your windows.", uiFont(13), look::ThemeColor::mute,
-                                this);
-    lead->setWordWrap(true);
-    lead->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lead->setFixedWidth(340);
+    const auto centred = [this](const char* name) {
+        auto* label = new kit::Label({}, uiFont(13), look::ThemeColor::mute, this);
+        label->setObjectName(name);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setFixedWidth(340);
+        return label;
+    };
+    auto* lead = centred("lead");
+    lead->setText("Quillbay needs it to move and resize your windows.");
     column->addWidget(lead, 0, Qt::AlignHCenter);
 
-    auto* open = new AccessibilityOpenButton("Open Accessibility Settings", this);
-    open->setObjectName("openAccessibility");
-    column->addWidget(open, 0, Qt::AlignHCenter);
-    connect(open, &QPushButton::clicked, this, [this] { model_.openAccessibilitySettings(); });
-
-    column->addWidget(new DragIntoListTile(this), 0, Qt::AlignHCenter);
+    // There is nothing to grant on X11: the step only tells whether window access is on.
     status_ = new AccessibilityStatus(this);
     column->addWidget(status_, 0, Qt::AlignHCenter);
+    detail_ = centred("accessDetail");
+    column->addWidget(detail_, 0, Qt::AlignHCenter);
     refresh();
 }
 
-void AccessibilityStep::refresh() { status_->setOn(model_.accessibilityOn()); }
+void AccessibilityStep::refresh() {
+    const bool on = model_.accessibilityOn();
+    status_->setOn(on);
+    const std::string_view detail = on                        ? WindowAccessText::onDetail
+                                    : model_.waylandSession() ? WindowAccessText::waylandSession
+                                                              : WindowAccessText::offDetail;
+    if (detail_->text() != kit::qs(detail)) detail_->setText(kit::qs(detail));
+}
 
 }  // namespace qb::ui

@@ -1,5 +1,6 @@
-// Step 2: turning on window access. The demo, the heading, the Open button, the drag tile and
-// the permission's live state, all centred.
+// Step 2: window access. The demo, the heading, and whether window access is on (an EWMH window
+// manager runs) with a sentence saying why or what to do, all centred and following the
+// controller live.
 #pragma once
 
 #include <QWidget>
@@ -11,16 +12,21 @@ class AppModel;
 namespace qb::ui {
 
 class AccessibilityStatus;
+namespace kit {
+class Label;
+}
 
 class AccessibilityStep : public QWidget {
 public:
     explicit AccessibilityStep(AppModel& model, QWidget* parent = nullptr);
     void refresh();
     AccessibilityStatus* status() const { return status_; }
+    kit::Label* detail() const { return detail_; }
 
 private:
     AppModel& model_;
     AccessibilityStatus* status_;
+    kit::Label* detail_;
 };
 
 }  // namespace qb::ui

@@ -193,6 +193,10 @@ void OnboardingView::goOn() {
     }
     step_ = action.nextStep;
     refresh();
+    // Window access needs nothing from the user here: reached with a window manager running,
+    // the step shows that it is on and moves on by itself. (Back leaves it shown, so the user
+    // can step further back.)
+    if (step_ == accessibilityStep && model_.accessibilityOn()) advanceTimer_.start();
 }
 
 void OnboardingView::refresh() {
@@ -200,6 +204,8 @@ void OnboardingView::refresh() {
     // Only a change to on counts, and only while the Accessibility step shows.
     if (on && !accessibilityWasOn_ && step_ == accessibilityStep) advanceTimer_.start();
     accessibilityWasOn_ = on;
+    // An advance still pending when the user leaves the step has nothing left to do.
+    if (step_ != accessibilityStep) advanceTimer_.stop();
 
     for (RailRow* row : rail_) row->setStep(step_);
     const bool regranting = model_.regrantingAccessibility();

@@ -70,8 +70,8 @@ std::string& whyText() {
 bool X11TestServer::installed(const std::string& program) { return onPath(program); }
 
 std::string X11TestServer::windowManager() {
-    const char* chosen = std::getenv("QB_X11_WM");
-    return chosen && std::string_view(chosen) == "xfwm4" ? "xfwm4" : "openbox";
+    const std::string_view chosen = std::getenv("QB_X11_WM") ? std::getenv("QB_X11_WM") : "";
+    return chosen == "xfwm4" || chosen == "openbox-stock" ? std::string(chosen) : "openbox";
 }
 
 X11TestServer* X11TestServer::shared() {
@@ -149,10 +149,14 @@ bool X11TestServer::start(std::string& why) {
 
 bool X11TestServer::startOpenbox(std::string& why) {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    std::ofstream(configDir_ + "/rc.xml") << openboxConfig;
-    manager_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"openbox", "--config-file", configDir_ + "/rc.xml"},
-        std::vector<std::string>{displayEnvironment()});
+    std::vector<std::string> argv{"openbox"};
+    // The packaged rc.xml is found through the XDG folders when the user has none.
+    std::vector<std::string> environment{displayEnvironment(), "XDG_CONFIG_HOME=" + configDir_ + "/config"};
+    if (windowManager() == "openbox") {
+        std::ofstream(configDir_ + "/rc.xml") << openboxConfig;
+        argv.insert(argv.end(), {"--config-file", configDir_ + "/rc.xml"});
+    }
+    manager_ = std::make_unique<ChildProcess>(argv, environment);
     if (!managerUp(*manager_)) return (why = "openbox did not start"), false;
     return true;
 }
@@ -163,19 +167,17 @@ bool X11TestServer::startXfwm4(std::string& why) {
                                             "XDG_CACHE_HOME=" + configDir_ + "/cache",
                                             "XDG_DATA_HOME=" + configDir_ + "/data", "NO_AT_BRIDGE=1",
                                             displayEnvironment()};
-    bus_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1",
-                                 "--address=unix:path=" + configDir_ + "/bus"},
-        private_, true);
-    auto address = bus_->readLine(10000);
-    if (!address || address->empty()) return (why = "the D-Bus session bus did not start"), false;
+    try {
+        bus_ = std::make_unique<SessionBus>(configDir_, private_);
+    } catch (const std::exception&) {
+        return (why = "the D-Bus session bus did not start"), false;
+    }
     // Everything started from here on (the manager, GTK clients) uses this bus, without the
     // accessibility bus GTK would start beside it.
-    busAddress_ = *address;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().c_str(), 1);
     ::setenv("NO_AT_BRIDGE", "1", 1);
     std::vector<std::string> environment = private_;
-    environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + *address);
+    environment.push_back(bus_->environmentEntry());
     manager_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"xfwm4", "--compositor=on", "--sm-client-disable"}, environment);
     if (!managerUp(*manager_)) return (why = "xfwm4 did not start"), false;
@@ -247,50 +249,11 @@ bool X11TestServer::probeManaged(xcb_window_t root) {
     return managed;
 }
 
-namespace {
-
-// The services a session bus started: it hands them its address as DBUS_STARTER_ADDRESS
-// (they are not its children: it starts them detached).
-std::vector<pid_t> servicesOf(const std::string& address) {
-    std::vector<pid_t> out;
-    if (address.empty()) return out;
-    const std::string entry = "DBUS_STARTER_ADDRESS=" + address;
-    std::error_code error;
-    for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream environ(it->path() / "environ", std::ios::binary);
-        std::string variable;
-        while (std::getline(environ, variable, '\0')) {
-            if (variable == entry) {
-                out.push_back(static_cast<pid_t>(std::stol(name)));
-                break;
-            }
-        }
-    }
-    return out;
-}
-
-// Gone, or a zombie left to whoever reaps orphans.
-bool ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
-
-}  // namespace
-
 X11TestServer::~X11TestServer() {
     manager_.reset();
     // Services the bus started (xfwm4's settings store) save their files when the bus goes:
     // they are waited for, so the folder is removed after them.
-    const std::vector<pid_t> services = servicesOf(busAddress_);
     bus_.reset();
-    for (pid_t service : services) {
-        for (int attempt = 0; attempt < 500 && !ended(service); ++attempt) wait(10);
-    }
     if (keeper_) xcb_disconnect(keeper_);
     xvfb_.reset();
     if (lockFd_ >= 0) ::close(lockFd_);

@@ -1,9 +1,11 @@
 // A private X server for one test process: Xvfb on a free display (2560x1080, split into two
 // RandR monitors), a window manager, and a keeper connection so the server never resets
 // between clients. The manager is openbox with a configuration of the test's own that binds
-// no keys, or, with QB_X11_WM=xfwm4 in the environment, xfwm4 with its compositor on, on a
-// private D-Bus session bus and a configuration folder of its own. Programs the test starts
-// get that session bus (none under openbox: "disabled:"), so none starts a bus of its own.
+// no keys; with QB_X11_WM=openbox-stock, openbox with its packaged configuration and the key
+// bindings it ships (ctrl+alt+arrows switch desktops); with QB_X11_WM=xfwm4, xfwm4 with its
+// compositor on and its default key bindings, on a private D-Bus session bus and a
+// configuration folder of its own. Programs the test starts get that session bus (none under
+// openbox: "disabled:"), so none starts a bus of its own.
 #pragma once
 
 #include <memory>
@@ -12,6 +14,7 @@
 #include <xcb/xcb.h>
 
 #include "ChildProcess.h"
+#include "SessionBus.h"
 
 namespace qb::x11test {
 
@@ -21,7 +24,7 @@ public:
     // or did not come up (whyUnavailable() says which).
     static X11TestServer* shared();
     static const std::string& whyUnavailable();
-    // "openbox" or "xfwm4", as QB_X11_WM chooses.
+    // "openbox", "openbox-stock" or "xfwm4", as QB_X11_WM chooses.
     static std::string windowManager();
     // Whether the program is on PATH.
     static bool installed(const std::string& program);
@@ -52,8 +55,7 @@ private:
     std::string configDir_;
     int lockFd_ = -1;
     std::unique_ptr<ChildProcess> xvfb_;
-    std::unique_ptr<ChildProcess> bus_;
-    std::string busAddress_;
+    std::unique_ptr<SessionBus> bus_;
     std::unique_ptr<ChildProcess> manager_;
     xcb_connection_t* keeper_ = nullptr;
 };

@@ -147,12 +147,12 @@ TEST_F(OnboardingViewTest, WindowAccessTurningOnMovesOnByItselfOnlyFromItsStep) 
     pressReturn(view.get());  // Return presses Continue only while it is enabled
     EXPECT_EQ(setup().step(), 1);
     QPointer<AccessibilityStatus> status = find<AccessibilityStatus>(setup().content(), "accessibilityStatus");
-    EXPECT_EQ(status->text(), "Accessibility is off");
+    EXPECT_EQ(status->text(), "Window access is off");
 
     desktop.model.accessibilityTrusted = true;
     model->census();
     // Read before any event runs: the step moves on only 0.65 s later.
-    EXPECT_EQ(status->text(), "Accessibility is on");
+    EXPECT_EQ(status->text(), "Window access is on");
     EXPECT_TRUE(continueButton()->isEnabled());
     EXPECT_TRUE(setup().advancePending());
     EXPECT_EQ(setup().step(), 1);
@@ -176,6 +176,50 @@ TEST_F(OnboardingViewTest, WindowAccessTurningOnMovesOnByItselfOnlyFromItsStep) 
     grant(true);
     EXPECT_FALSE(setup().advancePending());
     EXPECT_EQ(setup().step(), 2);
+}
+
+TEST_F(OnboardingViewTest, WindowAccessStepTellsWhatHoldsWithNothingToPress) {
+    struct Case {
+        bool trusted, wayland;
+        const char* status;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {true, false, "Window access is on", "A window manager runs, so Quillbay can move and resize your windows."},
+        {false, false, "Window access is off",
+         "No window manager runs yet. Once one runs (your desktop session starts one), this step moves on by itself."},
+        {false, true, "Window access is off",
+         "Quillbay needs an X11 session, and this is a Wayland one: log out, pick an X11 session at the login screen "
+         "(such as \"GNOME on Xorg\" under the gear button), and log in again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detail);
+        view.reset();
+        model.reset();
+        desktop.model.accessibilityTrusted = c.trusted;
+        desktop.model.waylandSession = c.wayland;
+        openSetup();
+        press(continueButton());
+        ASSERT_EQ(setup().step(), 1);
+        QWidget* step = setup().content();
+        EXPECT_EQ(find<QLabel>(step, "stepTitle")->text(), "Window access");
+        EXPECT_EQ(find<AccessibilityStatus>(step, "accessibilityStatus")->text(), c.status);
+        EXPECT_EQ(find<QLabel>(step, "accessDetail")->text(), c.detail);
+        EXPECT_EQ(find<QLabel>(step, "accessDetail")->textFormat(), Qt::PlainText);
+        // No settings pane to open and no list to drag into: nothing in the step is pressable.
+        EXPECT_TRUE(step->findChildren<QAbstractButton*>().isEmpty());
+        EXPECT_EQ(continueButton()->isEnabled(), c.trusted);
+        // Reached with access on, the step moves on by itself.
+        EXPECT_EQ(setup().advancePending(), c.trusted);
+        if (c.trusted) {
+            ASSERT_TRUE(waitFor([&] { return setup().step() == 2; }));
+            // Back shows it again without moving on, so the user can go further back.
+            press(back());
+            EXPECT_EQ(setup().step(), 1);
+            EXPECT_FALSE(setup().advancePending());
+        }
+        gallery(std::string("setup-access-") + (c.trusted ? "on" : c.wayland ? "wayland" : "off"));
+    }
 }
 
 TEST_F(OnboardingViewTest, ReGrantFormShowsTheAccessibilityStepAloneAndEndsByItself) {

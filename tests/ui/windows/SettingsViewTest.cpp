@@ -367,6 +367,44 @@ TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndRefusalsKeepTheStoredCho
     EXPECT_EQ(banner()->kind(), StatusLine::Kind::err);
 }
 
+TEST_F(SettingsViewTest, ChordsTheDesktopHoldsSaySoInTheirRows) {
+    for (std::string_view text : {"ctrl+opt+left", "ctrl+opt+space", "ctrl+opt+t"}) {
+        const HotkeyChord chord = HotkeyParser::parse(text);
+        desktop.hotKeys.refuse(*MacKeyCodes::code(chord.key), MacKeyCodes::carbonModifiers(chord.modifiers));
+    }
+    openSettings(apps, SettingsTab::hotkeys);
+    auto* page = static_cast<HotkeySettings*>(settings().page());
+    const QString sentence = "Your desktop already uses this chord.";
+    const auto warned = [&](HotkeyDraft* draft) {
+        return draft->warning()->isVisibleTo(view.get()) ? draft->warning()->text() : QString();
+    };
+    EXPECT_EQ(warned(page->binding("focus_left")), sentence);
+    EXPECT_EQ(warned(page->binding("focus_right")), "");
+    EXPECT_EQ(warned(page->general(SettingsRules::GeneralChord::arrangeLayer)), sentence);
+    EXPECT_EQ(warned(page->general(SettingsRules::GeneralChord::newApp)), "");
+    auto* list = find<SavedShortcutList>(page, "savedShortcuts");
+    const auto rowWarning = [&](const char* id) {
+        kit::Label* line = list->row(id)->heldWarning();
+        return line && line->isVisibleTo(view.get()) ? line->text() : QString();
+    };
+    EXPECT_EQ(rowWarning("hotkey:ctrl+opt+t"), sentence);
+    EXPECT_EQ(rowWarning("app:notes"), "");
+    gallery("settings-hotkeys-held");
+
+    // Focus left moved to a free chord: its line goes; the arrange layer's stays.
+    HotkeyDraft* left = page->binding("focus_left");
+    clearField(left->field());
+    typeInto(left->field(), "ctrl+opt+cmd+left");
+    pressReturn(left->field());
+    EXPECT_EQ(warned(left), "");
+    EXPECT_EQ(warned(page->general(SettingsRules::GeneralChord::arrangeLayer)), sentence);
+    // The app hotkey moved off its held chord, from the command line: its row follows.
+    model->handleRPC({"hotkey", "unset", "ctrl+opt+t", "--yes"});
+    model->handleRPC({"hotkey", "set", "ctrl+opt+u", "com.example.terminal"});
+    settle();
+    EXPECT_EQ(rowWarning("hotkey:ctrl+opt+u"), "");
+}
+
 TEST_F(SettingsViewTest, AddingAnAppHotkeyNeedsBothFieldsAndEmptiesThem) {
     openSettings(apps, SettingsTab::hotkeys);
     auto* chord = find<QLineEdit>(settings().page(), "addChord");

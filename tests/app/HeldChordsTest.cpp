@@ -1,0 +1,86 @@
+// Chords the desktop holds: the controller's published list, the notice that names them once
+// per start and again when an edit adds one, and the doctor's failing check.
+#include <gmock/gmock.h>
+
+#include "AppModelFixture.h"
+#include "core/config/ConfigFile.h"
+
+namespace qb::sim {
+inline void PrintTo(const SimNotices::Notice& notice, std::ostream* out) { *out << notice.title << ": " << notice.body; }
+}  // namespace qb::sim
+
+namespace qb::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class HeldChordsTest : public AppModelFixture {
+protected:
+    // Another program grabs the chord before the app starts or rebinds.
+    void holdElsewhere(std::string_view text) {
+        const HotkeyChord chord = HotkeyParser::parse(text);
+        desktop.hotKeys.refuse(*MacKeyCodes::code(chord.key), MacKeyCodes::carbonModifiers(chord.modifiers));
+    }
+    std::vector<std::string> held() const {
+        std::vector<std::string> out;
+        for (const auto& chord : model->heldChords()) out.push_back(chord.canonical());
+        return out;
+    }
+    std::vector<sim::SimNotices::Notice> notices() {
+        auto out = desktop.notices.posted();
+        desktop.notices.clear();
+        return out;
+    }
+    static sim::SimNotices::Notice notice(std::string body) { return {"Chords your desktop uses", std::move(body)}; }
+};
+
+TEST_F(HeldChordsTest, NamedOnceAtStartAndAgainOnlyWhenAnEditAddsOne) {
+    holdElsewhere("ctrl+opt+left");
+    holdElsewhere("ctrl+opt+right");
+    holdElsewhere("ctrl+opt+t");
+    AppModel& app = launch();
+    EXPECT_THAT(held(), ElementsAre("ctrl+opt+left", "ctrl+opt+right"));
+    EXPECT_THAT(notices(), ElementsAre(notice("Your desktop already uses ⌃⌥← and ⌃⌥→, so Quillbay cannot use "
+                                              "them: pick other chords in Settings › Hotkeys.")));
+    EXPECT_TRUE(app.chordHeld("opt+ctrl+LEFT"));
+    EXPECT_FALSE(app.chordHeld("ctrl+opt+up"));
+    EXPECT_FALSE(app.chordHeld("not a chord"));
+
+    // Opening and closing the arrange layer registers everything again: nothing new to tell.
+    app.toggleArrangeLayer();
+    desktop.runUntilIdle();
+    app.toggleArrangeLayer();
+    desktop.runUntilIdle();
+    EXPECT_THAT(notices(), IsEmpty());
+
+    // An app hotkey on a third held chord: told again, with all three.
+    ASSERT_EQ(app.handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.term"}).exitCode, 0);
+    EXPECT_THAT(held(), ElementsAre("ctrl+opt+t", "ctrl+opt+left", "ctrl+opt+right"));
+    EXPECT_THAT(notices(), ElementsAre(notice("Your desktop already uses ⌃⌥T, ⌃⌥← and ⌃⌥→, so Quillbay cannot "
+                                              "use them: pick other chords in Settings › Hotkeys.")));
+
+    // An edit that frees a held chord: the list follows, and there is nothing new to tell.
+    const int before = changes;
+    ASSERT_EQ(app.handleRPC({"hotkey", "unset", "ctrl+opt+t", "--yes"}).exitCode, 0);
+    EXPECT_THAT(held(), ElementsAre("ctrl+opt+left", "ctrl+opt+right"));
+    EXPECT_GT(changes, before);
+    EXPECT_THAT(notices(), IsEmpty());
+}
+
+TEST_F(HeldChordsTest, DoctorFailsNamingEveryHeldChord) {
+    AppModel& app = launch();
+    EXPECT_THAT(app.permissionChecks(), ::testing::Each(::testing::Field(&DoctorCheck::name, ::testing::Ne("hotkey"))));
+    EXPECT_THAT(notices(), IsEmpty());
+
+    model.reset();
+    holdElsewhere("ctrl+opt+down");
+    const auto checks = launch().permissionChecks();
+    ASSERT_EQ(checks.size(), 3u);
+    EXPECT_EQ(checks[2], (DoctorCheck{"hotkey", DoctorCheck::Status::fail,
+                                      "Your desktop already uses ⌃⌥↓, so Quillbay cannot use it: pick another chord "
+                                      "in Settings › Hotkeys."}));
+}
+
+}  // namespace
+}  // namespace qb::test
