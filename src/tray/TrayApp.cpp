@@ -58,7 +58,11 @@ TrayApp::TrayApp(Options options) {
         if (model_) model_->show("settings");
     };
     windowCommands_ = std::make_unique<ui::WindowCommands>(*panels_, std::move(commands));
-    icon_ = std::make_unique<TrayIcon>(*model_, [this] { quit(); });
+    x11::X11Tray& tray = desktop_->x11().tray();
+    icon_ = std::make_unique<TrayIcon>(*model_, [this] { quit(); }, tray.foreground());
+    tray.setOnChange([this, &tray] {
+        if (icon_) icon_->setTrayForeground(tray.foreground());
+    });
     signals_ = std::make_unique<QuitSignals>([this] { quit(); });
     QTimer::singleShot(0, qApp, [this] {
         if (model_) model_->finishLaunch();

@@ -1,4 +1,5 @@
-// The tray icon and its menu, kept in step with the controller's published state.
+// The tray icon and its menu, kept in step with the controller's published state and the tray's
+// colours.
 #include "tray/TrayIcon.h"
 
 #include <QCursor>
@@ -15,12 +16,13 @@ namespace qb::tray {
 
 namespace {
 
-// The mark in the text colour of the app's appearance; the coloured logo while the layer is on.
-QIcon mark(bool layerOn) {
+// The mark in the tray's colour; the coloured logo, in the panel's appearance, while the layer
+// is on.
+QIcon markIcon(bool layerOn, const look::TrayMark& mark) {
     QIcon icon;
     for (double scale : {1.0, 2.0}) {
-        const QImage image = layerOn ? ui::LogoImage::image(18, ui::appAppearance(), scale)
-                                     : ui::templateMark(ui::themeColor(look::ThemeColor::fg, ui::appAppearance()), scale);
+        const QImage image = layerOn ? ui::LogoImage::image(18, mark.panel, scale)
+                                     : ui::templateMark(ui::qcolor(mark.colour), scale);
         icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
@@ -28,17 +30,17 @@ QIcon mark(bool layerOn) {
 
 }  // namespace
 
-TrayIcon::TrayIcon(AppModel& model, std::function<void()> quit) : model_(model) {
+TrayIcon::TrayIcon(AppModel& model, std::function<void()> quit, std::optional<look::Rgb> trayForeground)
+    : model_(model), mark_(look::trayMark(trayForeground, ui::appAppearance())) {
     menu_ = std::make_unique<ui::TrayMenu>(model_, ui::MenuActions{std::move(quit)});
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        icon_ = std::make_unique<QSystemTrayIcon>();
-        QObject::connect(icon_.get(), &QSystemTrayIcon::activated, menu_.get(), [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) openMenu();
-        });
-        icon_->show();
-    }
-    listener_ = model_.subscribe([this] { refresh(); });
+    // Made whether or not a tray runs now: Qt docks the icon in a tray that arrives later.
+    icon_ = std::make_unique<QSystemTrayIcon>();
+    QObject::connect(icon_.get(), &QSystemTrayIcon::activated, menu_.get(), [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) openMenu();
+    });
     refresh();
+    icon_->show();
+    listener_ = model_.subscribe([this] { refresh(); });
 }
 
 TrayIcon::~TrayIcon() {
@@ -48,6 +50,11 @@ TrayIcon::~TrayIcon() {
 }
 
 bool TrayIcon::visible() const { return icon_ && icon_->isVisible(); }
+
+void TrayIcon::setTrayForeground(std::optional<look::Rgb> foreground) {
+    mark_ = look::trayMark(foreground, ui::appAppearance());
+    refresh();
+}
 
 void TrayIcon::openMenu() {
     if (menu_->isVisible()) {
@@ -60,9 +67,10 @@ void TrayIcon::openMenu() {
 
 void TrayIcon::refresh() {
     const bool on = model_.arrangeLayer();
-    if (!icon_ || shownLayer_ == static_cast<int>(on)) return;
+    if (!icon_ || (shownLayer_ == static_cast<int>(on) && shownMark_ == mark_)) return;
     shownLayer_ = on;
-    icon_->setIcon(mark(on));
+    shownMark_ = mark_;
+    icon_->setIcon(markIcon(on, mark_));
     icon_->setToolTip(on ? "Quillbay, arrange layer on" : "Quillbay");
 }
 

@@ -1,12 +1,16 @@
 // The app's presence in the system tray: the three-tile mark (in colour while the arrange layer
-// is on) and the styled menu, which opens on a click on the icon. Without a system tray (a bare
-// X server) nothing is shown and the app runs all the same.
+// is on) and the styled menu, which opens on a click on the icon. The mark takes the tray's
+// foreground colour when the tray offers one, else the session's text colour, so it stands out
+// on dark and light panels alike. The icon is made at start whether or not a tray runs, and
+// docks when one arrives (the login race); without any tray the app runs all the same.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/AppModel.h"
+#include "core/look/TrayMark.h"
 
 class QSystemTrayIcon;
 
@@ -18,14 +22,20 @@ namespace qb::tray {
 
 class TrayIcon {
 public:
-    // `quit` ends the app (the menu's Quit). The model must outlive the icon.
-    TrayIcon(AppModel& model, std::function<void()> quit);
+    // `quit` ends the app (the menu's Quit). `trayForeground`: the colour the tray asks its
+    // icons for, if any. The model must outlive the icon.
+    TrayIcon(AppModel& model, std::function<void()> quit, std::optional<look::Rgb> trayForeground = std::nullopt);
     ~TrayIcon();
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
 
     ui::TrayMenu& menu() { return *menu_; }
     bool visible() const;
+
+    // A tray came or went, or changed the colour it asks for (none: it asks for none).
+    void setTrayForeground(std::optional<look::Rgb> foreground);
+    // The mark's colour as drawn now.
+    look::TrayMark mark() const { return mark_; }
 
 private:
     void refresh();
@@ -35,7 +45,10 @@ private:
     std::unique_ptr<ui::TrayMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;
     AppModel::ListenerId listener_ = 0;
-    int shownLayer_ = -1;  // the layer state the icon shows; -1 before the first
+    look::TrayMark mark_;
+    // What the icon shows: the layer state (-1 before the first) and the mark.
+    int shownLayer_ = -1;
+    std::optional<look::TrayMark> shownMark_;
 };
 
 }  // namespace qb::tray

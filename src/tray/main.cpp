@@ -23,6 +23,11 @@ std::optional<std::string> hostBinary() {
 
 }  // namespace
 
+#if defined(QB_LSAN_SUPPRESSIONS)
+// Leaks inside Qt's libraries are listed in one file; ours are still reported.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0:suppressions=" QB_LSAN_SUPPRESSIONS; }
+#endif
+
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Quillbay");

@@ -15,7 +15,7 @@
 namespace qb::x11 {
 
 X11Connection::X11Connection(const char* displayName, port::LogPort& log) : log_(log) {
-    int screenNumber = 0;
+    int screenNumber = 0;  // the default screen's number, set by xcb_connect
     const char* name = (displayName && *displayName) ? displayName : nullptr;
     if (name) {
         displayName_ = name;
@@ -34,6 +34,7 @@ X11Connection::X11Connection(const char* displayName, port::LogPort& log) : log_
         throw QuillbayError::unavailable("The X server has no screen.");
     }
     screen_ = it.data;
+    screenNumber_ = screenNumber;
     atoms_ = X11Atoms::intern(connection_);
 }
 

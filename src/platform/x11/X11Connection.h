@@ -37,6 +37,7 @@ public:
     xcb_connection_t* xcb() const { return connection_; }
     xcb_screen_t* screen() const { return screen_; }
     xcb_window_t root() const { return screen_->root; }
+    int screenNumber() const { return screenNumber_; }
     const X11Atoms& atoms() const { return atoms_; }
     port::LogPort& log() const { return log_; }
 
@@ -76,6 +77,7 @@ private:
     std::string displayName_;  // as connected: the name given, else $DISPLAY then
     xcb_connection_t* connection_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
+    int screenNumber_ = 0;
     X11Atoms atoms_;
     port::LogPort& log_;
     std::mutex listenersLock_;

@@ -20,6 +20,11 @@ X11Desktop::X11Desktop(const char* displayName, port::LogPort& log)
 
 X11Desktop::~X11Desktop() = default;
 
+X11Tray& X11Desktop::tray() {
+    if (!tray_) tray_ = std::make_unique<X11Tray>(*connection_);
+    return *tray_;
+}
+
 std::vector<int> X11Desktop::fileDescriptors() {
     std::vector<int> out{connection_->fileDescriptor()};
     for (int fd : keyTap_->fileDescriptors()) out.push_back(fd);

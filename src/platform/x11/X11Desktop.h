@@ -16,6 +16,7 @@
 #include "platform/x11/X11KeyTapPort.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11Screens.h"
+#include "platform/x11/X11Tray.h"
 #include "platform/x11/X11WindowServer.h"
 #include "platform/x11/X11Workspace.h"
 
@@ -35,6 +36,8 @@ public:
     X11Workspace& workspace() { return *workspace_; }
     X11HotKeys& hotKeys() { return *hotKeys_; }
     X11KeyTapPort& keyTap() { return *keyTap_; }
+    // The system tray's watch, made on first use (main thread).
+    X11Tray& tray();
 
     // The main connection's descriptor first, then one per live key tap.
     std::vector<int> fileDescriptors();
@@ -52,6 +55,7 @@ private:
     std::unique_ptr<X11Workspace> workspace_;
     std::unique_ptr<X11HotKeys> hotKeys_;
     std::unique_ptr<X11KeyTapPort> keyTap_;
+    std::unique_ptr<X11Tray> tray_;
 };
 
 }  // namespace qb::x11

@@ -1,0 +1,28 @@
+// The colour of the app's mark in the system tray. The tray is the app's only way in, so the
+// mark must stand out on whatever panel holds it: the tray's own foreground colour when it
+// offers one, else the session's text colour (a light mark in a dark session, a dark one in a
+// light session).
+#pragma once
+
+#include <optional>
+
+#include "core/look/Palette.h"
+
+namespace qb::look {
+
+struct TrayMark {
+    Rgb colour;
+    // The panel's side: dark under a light mark. The coloured mark of the arrange layer takes
+    // this appearance's colours.
+    Appearance panel = Appearance::light;
+    friend bool operator==(const TrayMark&, const TrayMark&) = default;
+};
+
+TrayMark trayMark(std::optional<Rgb> trayForeground, Appearance session);
+
+// Relative luminance of an sRGB colour, 0 (black) to 1 (white).
+double luminance(Rgb colour);
+// The contrast ratio of two colours, 1 to 21.
+double contrastRatio(Rgb a, Rgb b);
+
+}  // namespace qb::look
