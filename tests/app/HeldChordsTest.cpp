@@ -41,8 +41,8 @@ TEST_F(HeldChordsTest, NamedOnceAtStartAndAgainOnlyWhenAnEditAddsOne) {
     holdElsewhere("ctrl+opt+t");
     AppModel& app = launch();
     EXPECT_THAT(held(), ElementsAre("ctrl+opt+left", "ctrl+opt+right"));
-    EXPECT_THAT(notices(), ElementsAre(notice("Your desktop already uses ⌃⌥← and ⌃⌥→, so Quillbay cannot use "
-                                              "them: pick other chords in Settings › Hotkeys.")));
+    EXPECT_THAT(notices(), ElementsAre(notice("Your desktop already uses Ctrl+Alt+← and Ctrl+Alt+→, so Quillbay "
+                                              "cannot use them: pick other chords in Settings › Hotkeys.")));
     EXPECT_TRUE(app.chordHeld("opt+ctrl+LEFT"));
     EXPECT_FALSE(app.chordHeld("ctrl+opt+up"));
     EXPECT_FALSE(app.chordHeld("not a chord"));
@@ -57,8 +57,8 @@ TEST_F(HeldChordsTest, NamedOnceAtStartAndAgainOnlyWhenAnEditAddsOne) {
     // An app hotkey on a third held chord: told again, with all three.
     ASSERT_EQ(app.handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.term"}).exitCode, 0);
     EXPECT_THAT(held(), ElementsAre("ctrl+opt+t", "ctrl+opt+left", "ctrl+opt+right"));
-    EXPECT_THAT(notices(), ElementsAre(notice("Your desktop already uses ⌃⌥T, ⌃⌥← and ⌃⌥→, so Quillbay cannot "
-                                              "use them: pick other chords in Settings › Hotkeys.")));
+    EXPECT_THAT(notices(), ElementsAre(notice("Your desktop already uses Ctrl+Alt+T, Ctrl+Alt+← and Ctrl+Alt+→, so "
+                                              "Quillbay cannot use them: pick other chords in Settings › Hotkeys.")));
 
     // An edit that frees a held chord: the list follows, and there is nothing new to tell.
     const int before = changes;
@@ -78,8 +78,8 @@ TEST_F(HeldChordsTest, DoctorFailsNamingEveryHeldChord) {
     const auto checks = launch().permissionChecks();
     ASSERT_EQ(checks.size(), 3u);
     EXPECT_EQ(checks[2], (DoctorCheck{"hotkey", DoctorCheck::Status::fail,
-                                      "Your desktop already uses ⌃⌥↓, so Quillbay cannot use it: pick another chord "
-                                      "in Settings › Hotkeys."}));
+                                      "Your desktop already uses Ctrl+Alt+↓, so Quillbay cannot use it: pick another "
+                                      "chord in Settings › Hotkeys."}));
 }
 
 }  // namespace

@@ -45,10 +45,11 @@ std::string notice(const std::string& chords) {
 TEST_F(HeldChordsEndToEndTest, DoctorAndOneNoticeNameEveryChordTheDesktopHolds) {
     // Both hold the four focus chords; each holds another chord the default file does not use:
     // openbox C-A-Tab, xfwm4 C-A-d (show the desktop).
-    const std::string held = "⌃⌥←, ⌃⌥↓, ⌃⌥↑ and ⌃⌥→";
+    const std::string held = "Ctrl+Alt+←, Ctrl+Alt+↓, Ctrl+Alt+↑ and Ctrl+Alt+→";
     const bool xfwm4 = x11test::X11TestServer::windowManager() == "xfwm4";
     const std::string added = xfwm4 ? "ctrl+opt+d" : "ctrl+opt+tab";
-    const std::string heldWithAdded = std::string(xfwm4 ? "⌃⌥D" : "⌃⌥Tab") + ", ⌃⌥←, ⌃⌥↓, ⌃⌥↑ and ⌃⌥→";
+    const std::string heldWithAdded = std::string(xfwm4 ? "Ctrl+Alt+D" : "Ctrl+Alt+Tab") + ", " +
+                                      "Ctrl+Alt+←, Ctrl+Alt+↓, Ctrl+Alt+↑ and Ctrl+Alt+→";
     AppProcess& app = startApp();
     EXPECT_EQ(nextNotice(), notice(held)) << appLog();
 
