@@ -12,22 +12,20 @@ DesktopNotices::DesktopNotices(std::string appName, std::string desktopEntry, po
     : appName_(std::move(appName)), desktopEntry_(std::move(desktopEntry)), log_(log) {}
 
 void DesktopNotices::post(const std::string& title, const std::string& body) {
-    if (!send(appName_, "", desktopEntry_, title, body)) log_.log("Notice", "no session bus, not shown: " + title + ": " + body);
-}
-
-bool DesktopNotices::send(const std::string& appName, const std::string& appIcon, const std::string& desktopEntry,
-                          const std::string& title, const std::string& body) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return false;
+    if (!bus.isConnected()) {
+        log_.log("Notice", "no session bus, not shown: " + title + ": " + body);
+        return;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
                                                        "org.freedesktop.Notifications", "Notify");
     QVariantMap hints;
-    if (!desktopEntry.empty()) hints.insert("desktop-entry", QString::fromStdString(desktopEntry));
-    // Servers may read the body as markup: it goes escaped, so "<" or "&" in a name shows as typed
-    // there (a server without markup shows the escapes instead, which beats markup obeyed).
-    call << QString::fromStdString(appName) << 0u << QString::fromStdString(appIcon) << QString::fromStdString(title)
+    hints.insert("desktop-entry", QString::fromStdString(desktopEntry_));
+    // Servers may read the body as markup: it goes escaped, so "<" or "&" in a name shows as
+    // typed there (a server without markup shows the escapes instead, which beats markup obeyed).
+    call << QString::fromStdString(appName_) << 0u << QString() << QString::fromStdString(title)
          << QString::fromStdString(body).toHtmlEscaped() << QStringList() << hints << static_cast<int>(-1);
-    return bus.send(call);
+    bus.send(call);
 }
 
 }  // namespace qb::qt

@@ -19,11 +19,6 @@ public:
     // A notice that cannot be sent (no session bus) is logged, title and body, and dropped.
     void post(const std::string& title, const std::string& body) override;
 
-    // One notification; false when there is no session bus. `appIcon` and `desktopEntry` may
-    // be empty.
-    static bool send(const std::string& appName, const std::string& appIcon, const std::string& desktopEntry,
-                     const std::string& title, const std::string& body);
-
 private:
     std::string appName_;
     std::string desktopEntry_;
