@@ -128,7 +128,8 @@ void FreedesktopNotifier::send(const std::string& title, const std::string& body
 LauncherBadge::LauncherBadge(std::string desktopFileName) : desktopFileName_(std::move(desktopFileName)) {}
 
 void LauncherBadge::setCount(std::optional<std::int64_t> count) {
-    if (sent_ && last_ == count) return;
+    // No count is where every launcher entry starts: nothing to send, and no bus to reach.
+    if (sent_ ? last_ == count : !count) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     sent_ = true;

@@ -79,7 +79,7 @@ WebWindowController::WebWindowController(HostSetup setup, QWebEngineProfile* pro
         if (!tornDown_) downloads_->requested(download);
     });
 
-    installMenus();
+    installWindowKeys();
     installContent(slim);
     configWatch_ = new ConfigWatch(QString::fromStdString(QuillbayPaths::configFile(setup_.home)),
                                    [this] { configChanged(); }, this);
@@ -106,6 +106,16 @@ void WebWindowController::start() {
         });
     }
     view_->load(QUrl(QString::fromStdString(setup_.identity.homeURL)));
+    // The desktop's bus waits until the page has loaded, or a while when it does not finish.
+    connect(page_, &QWebEnginePage::loadFinished, this, [this] { settle(); }, Qt::SingleShotConnection);
+    QTimer::singleShot(settleLimitMs, this, [this] { settle(); });
+}
+
+void WebWindowController::settle() {
+    if (settled_ || tornDown_) return;
+    settled_ = true;
+    if (setup_.ports.badge != nullptr && heldBadge_) setup_.ports.badge->setCount(*heldBadge_);
+    heldBadge_.reset();
 }
 
 void WebWindowController::raiseWindow() {
@@ -140,7 +150,7 @@ void WebWindowController::installContent(bool slim) {
         pinAddress(slimHost_->content());
         window_->setCentralWidget(slimHost_);
         plainContainer_ = nullptr;
-        window_->menuBar()->hide();
+        if (QWidget* bar = window_->menuWidget()) bar->hide();
     } else {
         ui::WindowChromeInstaller::applyStandard(window_);
         plainContainer_ = new QWidget;
@@ -149,6 +159,7 @@ void WebWindowController::installContent(bool slim) {
         layout->addWidget(view_);
         pinAddress(plainContainer_);
         window_->setCentralWidget(plainContainer_);
+        installMenus();
         window_->menuBar()->show();
     }
     view_->show();
@@ -165,22 +176,37 @@ void WebWindowController::pinAddress(QWidget* container) {
     address_->raise();
 }
 
+// Close and Quit are live in every window of the app: the main window and, through
+// PopupWindows, each popup.
+void WebWindowController::installWindowKeys() {
+    const auto live = [this](const QString& text, QKeySequence keys, auto slot) {
+        auto* action = new QAction(text, window_);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        window_->addAction(action);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    quitAction_ = live("Quit " + QString::fromStdString(setup_.identity.name), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                       [this] { window_->close(); });
+    closeAction_ = live("Close", QKeySequence(Qt::CTRL | Qt::Key_W), [] {
+        if (QWidget* active = QApplication::activeWindow()) active->close();
+    });
+    popups_.setWindowKeys({quitAction_, closeAction_});
+}
+
+// The menu bar of the standard chrome; the slim chrome has none, only the window keys. Made
+// the first time the window wears the standard chrome.
 void WebWindowController::installMenus() {
+    if (window_->menuWidget() != nullptr) return;
     const QString name = QString::fromStdString(setup_.identity.name);
     QMenuBar* bar = window_->menuBar();
-    // Keys of the window commands act in every window of the app: the main window and, through
-    // PopupWindows, each popup.
-    QList<QAction*> windowKeys;
-    auto add = [this, &windowKeys](QMenu* menu, const QString& text, QKeySequence keys, auto slot, bool live = true) {
+    auto add = [this](QMenu* menu, const QString& text, QKeySequence keys, auto slot) {
         QAction* action = menu->addAction(text);
         if (!keys.isEmpty()) {
-            action->setShortcut(keys);
             // Shortcuts the key commands or the page handle themselves are only shown.
-            action->setShortcutContext(live ? Qt::WindowShortcut : Qt::WidgetShortcut);
-            if (live) {
-                window_->addAction(action);
-                windowKeys.push_back(action);
-            }
+            action->setShortcut(keys);
+            action->setShortcutContext(Qt::WidgetShortcut);
         }
         connect(action, &QAction::triggered, this, slot);
         return action;
@@ -204,11 +230,8 @@ void WebWindowController::installMenus() {
     // have no keys.
     add(app, "Hide " + name, {}, [this] { window_->showMinimized(); });
     app->addSeparator();
-    add(app, "Quit " + name, QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { window_->close(); });
-    QMenu* file = bar->addMenu("File");
-    add(file, "Close", QKeySequence(Qt::CTRL | Qt::Key_W), [] {
-        if (QWidget* active = QApplication::activeWindow()) active->close();
-    });
+    app->addAction(quitAction_);
+    bar->addMenu("File")->addAction(closeAction_);
     QMenu* edit = bar->addMenu("Edit");
     const std::pair<const char*, std::pair<QKeySequence, QWebEnginePage::WebAction>> edits[] = {
         {"Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z), QWebEnginePage::Undo}},
@@ -225,10 +248,10 @@ void WebWindowController::installMenus() {
             continue;
         }
         const QWebEnginePage::WebAction webAction = entry.second;
-        add(edit, text, entry.first, [focusedPage, webAction] { focusedPage()->triggerAction(webAction); }, false);
+        add(edit, text, entry.first, [focusedPage, webAction] { focusedPage()->triggerAction(webAction); });
     }
     QMenu* view = bar->addMenu("View");
-    add(view, "Reload This Page", QKeySequence(Qt::CTRL | Qt::Key_R), [this] { view_->reload(); }, false);
+    add(view, "Reload This Page", QKeySequence(Qt::CTRL | Qt::Key_R), [this] { view_->reload(); });
     QMenu* windowMenu = bar->addMenu("Window");
     add(windowMenu, "Minimize", {}, [] {
         if (QWidget* active = QApplication::activeWindow()) active->showMinimized();
@@ -237,7 +260,6 @@ void WebWindowController::installMenus() {
         if (QWidget* active = QApplication::activeWindow())
             active->isMaximized() ? active->showNormal() : active->showMaximized();
     });
-    popups_.setWindowKeys(windowKeys);
 }
 
 WebWindowController::KeyCommand WebWindowController::keyCommand(const QKeyEvent* key) {
@@ -331,7 +353,13 @@ void WebWindowController::titleChanged(const QString& rawTitle) {
     const bool address = isAddressTitle(rawTitle, page_->url()) || isAddressTitle(rawTitle, page_->requestedUrl());
     const QString title = address ? QString() : rawTitle;
     const std::optional<std::int64_t> count = NavigationPolicy::badgeCount(title.toStdString());
-    if (setup_.ports.badge != nullptr) setup_.ports.badge->setCount(count && *count >= 1 ? count : std::nullopt);
+    const std::optional<std::int64_t> badge = count && *count >= 1 ? count : std::nullopt;
+    // The desktop's bus is reached only after the first paint.
+    if (!settled_) {
+        heldBadge_ = badge;
+    } else if (setup_.ports.badge != nullptr) {
+        setup_.ports.badge->setCount(badge);
+    }
     if (title.isEmpty()) return;
     window_->setWindowTitle(title);
     if (slimHost_ != nullptr) {

@@ -1,6 +1,6 @@
 // One web app's main window: the web view with its hidden address field, the slim or standard
-// chrome that config.toml asks for (switched in place when the file changes), the menus and key
-// commands, the title and badge. As owner of the pages it routes their navigations
+// chrome that config.toml asks for (switched in place when the file changes), the standard
+// chrome's menus, the window keys and key commands, the title and badge. As owner of the pages it routes their navigations
 // (LinkRouter), popups (PopupWindows), downloads and notification messages. Main thread only.
 #pragma once
 
@@ -11,12 +11,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "webhost/HostSetup.h"
 #include "webhost/LinkRouter.h"
 #include "webhost/PopupWindows.h"
 
+class QAction;
 class QLineEdit;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -38,8 +40,10 @@ public:
     WebWindowController(HostSetup setup, QWebEngineProfile* profile);
     ~WebWindowController() override;
 
-    // Loads the home address in the main window and shows it.
+    // Shows the main window and loads the home address in it. The badge follows once the page
+    // has loaded (or settleLimitMs passed), so the first paint does not wait for the bus.
     void start();
+    static constexpr int settleLimitMs = 3000;
     // Brings the main window to the front (a second start of the web app).
     void raiseWindow();
 
@@ -76,11 +80,13 @@ private:
 
     void installContent(bool slim);
     void pinAddress(QWidget* container);
+    void installWindowKeys();
     void installMenus();
     void configChanged();
     void titleChanged(const QString& title);
     void reportHandOffFailure(const std::string& url, const std::string& why);
     void teardown();
+    void settle();
 
     HostSetup setup_;
     QWebEngineProfile* profile_;
@@ -90,11 +96,15 @@ private:
     QWebEngineView* view_ = nullptr;
     WebPage* page_ = nullptr;
     QLineEdit* address_ = nullptr;
+    QAction* quitAction_ = nullptr;
+    QAction* closeAction_ = nullptr;
     ui::SlimWindowHost* slimHost_ = nullptr;
     QWidget* plainContainer_ = nullptr;
     ConfigWatch* configWatch_ = nullptr;
     Downloads* downloads_ = nullptr;
     bool tornDown_ = false;
+    bool settled_ = false;
+    std::optional<std::optional<std::int64_t>> heldBadge_;  // the count the title gave before settling
 };
 
 }  // namespace qb::webhost

@@ -127,12 +127,16 @@ TEST_F(PageServicesTest, ChromeFollowsConfigReplacements) {
     startHost();
     EXPECT_TRUE(controller_->isSlim());
     EXPECT_EQ(controller_->window()->size(), QSize(1100, 788));
+    EXPECT_EQ(controller_->window()->menuWidget(), nullptr);  // the slim chrome has no menu bar
 
     // The file appears later, then is replaced again and again.
     writeConfig("[general]\nwindow_style = \"standard\"\n");
     ASSERT_TRUE(waitUntil([&] { return !controller_->isSlim(); }));
+    ASSERT_NE(controller_->window()->menuWidget(), nullptr);
+    EXPECT_TRUE(controller_->window()->menuWidget()->isVisible());
     writeConfig("[general]\nwindow_style = \"slim\"\n[hotkeys]\n\"ctrl+alt+m\" = \"app.quillbay.web.mail\"\n");
     ASSERT_TRUE(waitUntil([&] { return controller_->isSlim(); }));
+    EXPECT_FALSE(controller_->window()->menuWidget()->isVisible());
     EXPECT_EQ(controller_->slimHost()->bar()->hotkey(), "ctrl+alt+m");
     writeConfig("[general]\nwindow_style = \"slim\"\n[hotkeys]\n\"ctrl+alt+k\" = \"app.quillbay.web.mail\"\n");
     ASSERT_TRUE(waitUntil([&] { return controller_->slimHost()->bar()->hotkey() == "ctrl+alt+k"; }));

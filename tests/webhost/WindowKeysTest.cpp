@@ -2,6 +2,7 @@
 // uses reach it, and the window keys act in popups as in the main window.
 #include <QAction>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 
 #include "WebHostFixture.h"
@@ -20,13 +21,17 @@ protected:
 };
 
 QAction* menuAction(QMainWindow* window, const QString& text) {
-    for (QAction* action : window->menuBar()->findChildren<QAction*>()) {
-        if (action->text() == text) return action;
+    for (QMenu* menu : window->menuBar()->findChildren<QMenu*>()) {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text) return action;
+        }
     }
     return nullptr;
 }
 
+// In the standard chrome, whose menu bar lists the commands.
 TEST_F(WindowKeysTest, CtrlHAndCtrlMGoToThePage) {
+    writeConfig("[general]\nwindow_style = \"standard\"\n");
     site_.page("/", std::string("<title>Keys</title>") + keyRecorder);
     startHost();
     QMainWindow* window = controller_->window();
@@ -38,11 +43,13 @@ TEST_F(WindowKeysTest, CtrlHAndCtrlMGoToThePage) {
     EXPECT_EQ(keysOnceThere(controller_->view(), "Control Ctrl+h Control Ctrl+m a"), "Control Ctrl+h Control Ctrl+m a");
     EXPECT_FALSE(window->isMinimized());
     EXPECT_EQ(QApplication::activeWindow(), window);
-    // The menu items stay, without those keys.
-    for (const QString text : {"Hide Mail", "Minimize"}) {
+    // The menu items stay, without those keys; the window keys stay.
+    const std::pair<QString, QKeySequence> items[] = {
+        {"Hide Mail", {}}, {"Minimize", {}}, {"Close", QKeySequence("Ctrl+W")}, {"Quit Mail", QKeySequence("Ctrl+Q")}};
+    for (const auto& [text, keys] : items) {
         QAction* action = menuAction(window, text);
         ASSERT_NE(action, nullptr) << text.toStdString();
-        EXPECT_TRUE(action->shortcut().isEmpty()) << text.toStdString();
+        EXPECT_EQ(action->shortcut(), keys) << text.toStdString();
     }
 }
 
