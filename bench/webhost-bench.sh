@@ -8,11 +8,15 @@
 #   2. resident memory of the idle web app after IDLE seconds: the host process and every
 #      engine process under it, summed (RSS, and PSS which counts shared pages once)
 #      (goal < 250 MB).
+# Goals against the bare window of the same run: first paint at most 1.15 times its time,
+# memory at most 10 MB above its PSS. The programs run on a session bus of their own, as on a
+# desktop, and take turns in every round.
 #
 #   bench/webhost-bench.sh [BUILD_DIR] [RUNS] [IDLE]
+#   BASELINE=/path/to/older/build bench/webhost-bench.sh ...   (its QuillbayWebHost side by side)
 #
 # BUILD_DIR defaults to build/bench (configured here when missing: Release, no sanitizers);
-# RUNS to 5; IDLE to 10 seconds. Needs xvfb, openbox, python3, pkg-config and g++.
+# RUNS to 5; IDLE to 10 seconds. Needs xvfb, openbox, dbus-daemon, python3, pkg-config and g++.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,7 +24,12 @@ build="${1:-$root/build/bench}"
 runs="${2:-5}"
 idle="${3:-10}"
 
-for program in Xvfb openbox python3 pkg-config g++; do
+baseline_build="${BASELINE:-}"
+if [[ -n "$baseline_build" && ! -x "$baseline_build/src/webhost/main/QuillbayWebHost" ]]; then
+  echo "webhost-bench: no QuillbayWebHost in $baseline_build" >&2; exit 1
+fi
+
+for program in Xvfb openbox dbus-daemon python3 pkg-config g++; do
   command -v "$program" >/dev/null || { echo "webhost-bench: $program is not installed" >&2; exit 1; }
 done
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
@@ -67,6 +76,11 @@ Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display
 pids+=($!)
 wait_for 20 test -s "$work/display"
 export DISPLAY=":$(head -n1 "$work/display")"
+dbus-daemon --session --nofork --print-address=3 3>"$work/bus" &
+pids+=($!)
+wait_for 20 test -s "$work/bus"
+DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
+export DBUS_SESSION_BUS_ADDRESS
 printf '<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard></keyboard><mouse></mouse></openbox_config>\n' >"$work/rc.xml"
 openbox --config-file "$work/rc.xml" >/dev/null 2>&1 &
 pids+=($!)
@@ -107,6 +121,9 @@ mkdir -p "$HOME" "$work/prefix/Quillbay.app/Contents/MacOS"
 cp "$build/src/cli/main/quillbay-cli" "$build/src/webhost/main/QuillbayWebHost" "$work/prefix/Quillbay.app/Contents/MacOS/"
 "$work/prefix/Quillbay.app/Contents/MacOS/quillbay-cli" app add "$url" --name Bench >/dev/null
 host="$HOME/Applications/Quillbay Apps/Bench.app/Contents/MacOS/QuillbayWebHost"
+# The older host runs from the same bundle (it finds its bundle by its own path).
+old_host="${host}-baseline"
+[[ -n "$baseline_build" ]] && cp "$baseline_build/src/webhost/main/QuillbayWebHost" "$old_host"
 data="$HOME/.local/share/quillbay/web-data"
 [[ $(id -u) -eq 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1  # the engine refuses its sandbox as root
 
@@ -138,22 +155,44 @@ start_to_paint() {
 }
 stop() { kill "$running" 2>/dev/null || true; wait "$running" 2>/dev/null || true; }
 
-host_ms=() base_ms=()
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+host_ms=() old_ms=() base_ms=()
 for ((i = 0; i < runs; i++)); do
   rm -rf "$data"  # a fresh data folder every time: a cold start of the web app
   start_to_paint "$host"; host_ms+=("$elapsed"); stop
+  if [[ -n "$baseline_build" ]]; then
+    rm -rf "$data"
+    start_to_paint "$old_host"; old_ms+=("$elapsed"); stop
+  fi
   start_to_paint "$work/baseline" "$url"; base_ms+=("$elapsed"); stop
 done
 host_cold=$(printf '%s\n' "${host_ms[@]}" | median)
 base_cold=$(printf '%s\n' "${base_ms[@]}" | median)
-echo "cold start to first paint, median of $runs: web app ${host_cold} ms (runs: ${host_ms[*]}); bare WebEngine window ${base_cold} ms (runs: ${base_ms[*]}) (goal < 1500 ms)"
+echo "cold start to first paint, median of $runs (goal < 1500 ms, at most 1.15 x the bare window):"
+echo "  web app                ${host_cold} ms  $(ratio "$host_cold" "$base_cold") x  (runs: ${host_ms[*]})"
+if [[ -n "$baseline_build" ]]; then
+  old_cold=$(printf '%s\n' "${old_ms[@]}" | median)
+  echo "  web app, baseline      ${old_cold} ms  $(ratio "$old_cold" "$base_cold") x  (runs: ${old_ms[*]})"
+fi
+echo "  bare WebEngine window  ${base_cold} ms  1.00 x  (runs: ${base_ms[*]})"
 
-start_to_paint "$host"
-sleep "$idle"
-read -r host_rss host_pss <<<"$(memory "$running")"
-stop
-start_to_paint "$work/baseline" "$url"
-sleep "$idle"
-read -r base_rss base_pss <<<"$(memory "$running")"
-stop
-echo "idle after ${idle} s, host + engine processes: web app RSS ${host_rss} MB, PSS ${host_pss} MB; bare WebEngine window RSS ${base_rss} MB, PSS ${base_pss} MB (goal < 250 MB)"
+idle_memory() {  # program args... -> "RSS PSS" after IDLE seconds
+  start_to_paint "$@"
+  sleep "$idle"
+  memory "$running"
+  stop
+}
+rm -rf "$data"
+read -r host_rss host_pss <<<"$(idle_memory "$host")"
+if [[ -n "$baseline_build" ]]; then
+  rm -rf "$data"
+  read -r old_rss old_pss <<<"$(idle_memory "$old_host")"
+fi
+read -r base_rss base_pss <<<"$(idle_memory "$work/baseline" "$url")"
+echo "idle after ${idle} s, host + engine processes (goal < 250 MB, PSS at most 10 MB above the bare window):"
+echo "  web app                RSS ${host_rss} MB, PSS ${host_pss} MB ($((host_pss - base_pss)) MB above bare)"
+if [[ -n "$baseline_build" ]]; then
+  echo "  web app, baseline      RSS ${old_rss} MB, PSS ${old_pss} MB ($((old_pss - base_pss)) MB above bare)"
+fi
+echo "  bare WebEngine window  RSS ${base_rss} MB, PSS ${base_pss} MB"
