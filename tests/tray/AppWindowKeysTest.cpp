@@ -5,7 +5,6 @@
 #include <stdlib.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -20,6 +19,7 @@
 #include "app/AppModel.h"
 #include "cli/ToolRun.h"
 #include "tray/TrayApp.h"
+#include "ui/ViewTest.h"
 #include "ui/setup/OnboardingView.h"
 
 namespace qb::tray::test {
@@ -41,14 +41,8 @@ std::string readFile(const fs::path& path) {
     return out.str();
 }
 
-bool spinUntil(const std::function<bool()>& done, int ms = 15000) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+// The app answers through its event loop, spun here until the condition holds.
+bool spinUntil(const std::function<bool()>& done) { return ui::test::waitFor(done, 15000); }
 
 class AppWindowKeysTest : public x11test::X11Fixture {
 protected:
