@@ -153,6 +153,20 @@ protected:
         follow(controller_->view());
         controller_->start();
         ASSERT_TRUE(waitForLoad(controller_->view(), site_.home(path)));
+        ASSERT_TRUE(takesKeys(controller_->view()));
+    }
+
+    // The engine may drop the first key event a page gets (always through the X server, now
+    // and then from Qt's own events): Shift presses until the page has seen one, so the keys
+    // a test presses arrive.
+    bool takesKeys(QWebEngineView* view) {
+        js(view, "window.sawKey = false; addEventListener('keydown', function () { sawKey = true; }, true); true");
+        QWidget* target = view->focusProxy() != nullptr ? view->focusProxy() : view;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QTest::keyClick(target, Qt::Key_Shift);
+            if (waitUntil([&] { return js(view, "sawKey").toBool(); }, 1000)) return true;
+        }
+        return false;
     }
 
     // Remembers the address of each finished load of the view's page.
