@@ -8,6 +8,7 @@
 
 #include "app/AppModel.h"
 #include "core/base/UnicodeText.h"
+#include "core/hotkey/HeldChords.h"
 #include "core/hotkey/HotkeyKeycaps.h"
 #include "core/shell/ShellQuote.h"
 #include "ui/forms/SettingsRules.h"
@@ -56,6 +57,10 @@ AgentSettings::AgentSettings(AppModel& model, QWidget* parent)
     enabled_->setObjectName("agentEnabled");
     top->addWidget(enabled_, 0, Qt::AlignTop);
     body->addLayout(top);
+    held_ = new kit::Label(qs(HeldChords::rowSentence), kit::font(kit::Style::caption), ThemeColor::warn);
+    held_->setObjectName("agentChordHeld");
+    held_->hide();
+    body->addWidget(held_);
 
     error_ = new StatusLine(StatusLine::Kind::ok, "");
     error_->setObjectName("agentError");
@@ -139,6 +144,7 @@ void AgentSettings::refresh() {
     if (caps.empty() && !general.agentHotkey.empty()) caps.push_back(general.agentHotkey);
     chord_->setLabels(std::move(caps));
     enabled_->setChecked(general.agentHotkeyEnabled);
+    held_->setVisible(general.agentHotkeyEnabled && model_.chordHeld(general.agentHotkey));
     error_->setVisible(SettingsRules::showsAgentError(general));
     // The terminal field shows the stored value: a refused write snaps it back.
     terminal_->show(qs(general.terminalBundleIdentifier));

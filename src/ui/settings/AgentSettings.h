@@ -14,6 +14,7 @@ class AppModel;
 }
 
 namespace qb::ui::kit {
+class Label;
 class Switch;
 class TextField;
 }  // namespace qb::ui::kit
@@ -43,6 +44,7 @@ private:
     AppModel& model_;
     KeycapRow* chord_;
     kit::Switch* enabled_;
+    kit::Label* held_;  // the desktop holds the agent chord
     StatusLine* error_;
     kit::TextField* command_;
     kit::TextField* terminal_;

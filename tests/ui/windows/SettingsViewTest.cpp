@@ -368,7 +368,7 @@ TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndRefusalsKeepTheStoredCho
 }
 
 TEST_F(SettingsViewTest, ChordsTheDesktopHoldsSaySoInTheirRows) {
-    for (std::string_view text : {"ctrl+opt+left", "ctrl+opt+space", "ctrl+opt+t"}) {
+    for (std::string_view text : {"ctrl+opt+left", "ctrl+opt+space", "ctrl+opt+t", "ctrl+opt+a"}) {
         const HotkeyChord chord = HotkeyParser::parse(text);
         desktop.hotKeys.refuse(*MacKeyCodes::code(chord.key), MacKeyCodes::carbonModifiers(chord.modifiers));
     }
@@ -403,6 +403,15 @@ TEST_F(SettingsViewTest, ChordsTheDesktopHoldsSaySoInTheirRows) {
     model->handleRPC({"hotkey", "set", "ctrl+opt+u", "com.example.terminal"});
     settle();
     EXPECT_EQ(rowWarning("hotkey:ctrl+opt+u"), "");
+
+    // The agent's chord, shown on the Agents tab while its switch is on.
+    model->setSettingsTab(SettingsTab::agents);
+    settle();
+    auto* agentHeld = find<QLabel>(settings().page(), "agentChordHeld");
+    EXPECT_TRUE(agentHeld->isVisibleTo(view.get()));
+    EXPECT_EQ(agentHeld->text(), sentence);
+    press(find<QAbstractButton>(settings().page(), "agentEnabled"));
+    EXPECT_FALSE(agentHeld->isVisibleTo(view.get()));
 }
 
 TEST_F(SettingsViewTest, AddingAnAppHotkeyNeedsBothFieldsAndEmptiesThem) {
