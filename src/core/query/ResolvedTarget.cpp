@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/appid/AppIds.h"
 #include "core/base/UnicodeText.h"
 
 namespace qb {
@@ -24,7 +25,7 @@ bool isAscii(std::string_view text) {
 
 }  // namespace
 
-std::optional<ResolvedTarget> resolveTarget(std::string_view text, const QuillbayConfig& config) {
+std::optional<ResolvedTarget> resolveTarget(std::string_view text, const QuillbayConfig& config, AppDirectory* apps) {
     const std::string_view wanted = UnicodeText::trimmed(text);
     // Empty text names nothing, even when a web app has an empty field.
     if (wanted.empty()) return std::nullopt;
@@ -33,6 +34,12 @@ std::optional<ResolvedTarget> resolveTarget(std::string_view text, const Quillba
             UnicodeText::equalIgnoringCase(app.spec.bundleIdentifier, wanted)) {
             return ResolvedTarget::webApp(app);
         }
+    }
+    static const std::vector<InstalledApp> none;
+    const auto installed = apps ? apps->installed() : nullptr;
+    const std::vector<WindowIdentity> windows = apps ? apps->windows() : std::vector<WindowIdentity>{};
+    if (auto id = AppIds::resolve(wanted, installed ? *installed : none, windows)) {
+        return ResolvedTarget::bundle(std::move(*id));
     }
     return bundleNamed(wanted);
 }

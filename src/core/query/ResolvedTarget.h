@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "core/appid/AppDirectory.h"
 #include "core/config/QuillbayConfig.h"
 
 namespace qb {
@@ -32,9 +33,11 @@ struct ResolvedTarget {
 };
 
 // The text is trimmed; the first web app whose slug, name or bundle identifier equals it
-// ignoring case wins; otherwise a text with a "." and neither white space nor "/" is taken as
-// a bundle identifier; otherwise nothing. Never throws.
-std::optional<ResolvedTarget> resolveTarget(std::string_view text, const QuillbayConfig& config);
+// ignoring case wins; otherwise the app id AppIds::resolve finds for it among `apps` (a
+// desktop-file name always gives its id, with or without `apps`); otherwise a text with a "."
+// and neither white space nor "/" is taken as it is; otherwise nothing. Never throws.
+std::optional<ResolvedTarget> resolveTarget(std::string_view text, const QuillbayConfig& config,
+                                            AppDirectory* apps = nullptr);
 
 // resolveTarget for many texts against one configuration, which must outlive it: the web apps'
 // names are folded once, so each text costs one lookup instead of a comparison with every app.

@@ -73,10 +73,15 @@ bool RuleMatcher::titleMatches(const CompiledRule& rule, std::string_view title)
 }
 
 std::optional<TileRule> RuleMatcher::matchingRule(std::string_view bundleIdentifier, std::string_view title) const {
+    return matchingRule([&](std::string_view app) { return app == bundleIdentifier; }, title);
+}
+
+std::optional<TileRule> RuleMatcher::matchingRule(const std::function<bool(std::string_view)>& isApp,
+                                                  std::string_view title) const {
     for (const CompiledRule& compiled : rules_) {
         if (!compiled.rule.bundleIdentifier.empty()) {
-            if (compiled.rule.bundleIdentifier != bundleIdentifier) continue;
-        } else if (!compiled.webAppBundle || *compiled.webAppBundle != bundleIdentifier) {
+            if (!isApp(compiled.rule.bundleIdentifier)) continue;
+        } else if (!compiled.webAppBundle || !isApp(*compiled.webAppBundle)) {
             continue;
         }
         if (titleMatches(compiled, title)) return compiled.rule;

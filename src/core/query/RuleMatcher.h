@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,11 @@ public:
     // case, when that app's bundle identifier equals `bundleIdentifier`. A pattern that did not
     // compile, or whose match hits the time limit or fails, never matches. Never throws.
     std::optional<TileRule> matchingRule(std::string_view bundleIdentifier, std::string_view title) const;
+    // The same, with the app a rule names tested by `isApp` (given the rule's bundle
+    // identifier, or that of the web app it names) instead of by equality: a window belongs
+    // to an app by more than one name.
+    std::optional<TileRule> matchingRule(const std::function<bool(std::string_view)>& isApp,
+                                         std::string_view title) const;
 
     // The tile for a window at launch: the rule matching an empty title, else the tile of the
     // first web app with that bundle identifier (possibly none), else nothing. Never throws.

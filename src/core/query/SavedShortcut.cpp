@@ -1,6 +1,7 @@
 // Shortcut rows for the settings window; see SavedShortcut.h.
 #include "core/query/SavedShortcut.h"
 
+#include "core/appid/AppIds.h"
 #include "core/query/ResolvedTarget.h"
 
 namespace qb {
@@ -9,13 +10,13 @@ std::string_view rawValue(SavedShortcutKind kind) {
     return kind == SavedShortcutKind::webApp ? "webApp" : "appHotkey";
 }
 
-std::vector<SavedShortcut> savedShortcuts(const QuillbayConfig& config) {
+std::vector<SavedShortcut> savedShortcuts(const QuillbayConfig& config, const std::vector<InstalledApp>* installed) {
     std::vector<SavedShortcut> rows;
     rows.reserve(config.apps.size() + config.hotkeys.size());
     for (const WebAppRecord& app : config.apps) {
         const WebAppSpec& spec = app.spec;
         rows.push_back({"app:" + app.slug, SavedShortcutKind::webApp, spec.name, spec.url, spec.hotkey,
-                        spec.bundleIdentifier, app.slug, spec.iconPath, spec.tile, spec.url});
+                        spec.bundleIdentifier, app.slug, spec.iconPath, spec.tile, spec.url, std::nullopt});
     }
     const TargetResolver targets(config);
     for (const NativeHotkey& hotkey : config.hotkeys) {
@@ -29,8 +30,10 @@ std::vector<SavedShortcut> savedShortcuts(const QuillbayConfig& config) {
             row.name = app->spec.name;
             row.detail = app->spec.url;
         } else {
-            row.name = shortAppName(hotkey.bundleIdentifier);
+            const InstalledApp* entry = installed ? AppIds::entryOf(hotkey.bundleIdentifier, *installed) : nullptr;
+            row.name = entry && !entry->name.empty() ? entry->name : shortAppName(hotkey.bundleIdentifier);
             row.detail = hotkey.bundleIdentifier;
+            if (entry && !entry->icon.empty()) row.icon = entry->icon;
         }
         rows.push_back(std::move(row));
     }

@@ -1,6 +1,8 @@
 // Linux terminal table and its detection; see LinuxTerminals.h.
 #include "core/setup/LinuxTerminals.h"
 
+#include "core/appid/AppCatalogue.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -73,20 +75,6 @@ std::optional<std::string_view> environment(const char* name) {
 
 }  // namespace
 
-std::vector<std::string> applicationFolders(std::string_view home, std::optional<std::string_view> dataHome,
-                                            std::optional<std::string_view> dataDirs) {
-    std::vector<std::string> folders;
-    if (dataHome && !dataHome->empty() && dataHome->front() == '/') {
-        folders.push_back(joined(std::string(*dataHome), "applications"));
-    } else {
-        folders.push_back(joined(std::string(home), ".local/share/applications"));
-    }
-    std::vector<std::string> dirs =
-        absoluteEntries(dataDirs && !dataDirs->empty() ? *dataDirs : "/usr/local/share:/usr/share");
-    for (std::string& dir : dirs) folders.push_back(joined(std::move(dir), "applications"));
-    return folders;
-}
-
 bool isInstalled(const LinuxTerminal& terminal, const std::vector<std::string>& folders, std::string_view path,
                  const std::function<bool(const std::string&)>& isFile,
                  const std::function<bool(const std::string&)>& isExecutable) {
@@ -110,8 +98,7 @@ std::vector<SetupTerminal> installed(const std::function<bool(const LinuxTermina
 }
 
 std::vector<SetupTerminal> installedHere(std::string_view home) {
-    const std::vector<std::string> folders =
-        applicationFolders(home, environment("XDG_DATA_HOME"), environment("XDG_DATA_DIRS"));
+    const std::vector<std::string> folders = AppCatalogue::foldersOf(home);
     const std::string path(environment("PATH").value_or(""));
     const auto isFile = [](const std::string& file) {
         std::error_code error;

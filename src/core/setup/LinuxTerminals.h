@@ -36,12 +36,8 @@ std::optional<LinuxTerminal> find(std::string_view desktopId);
 // The entry known by this identifier: its desktop-file id or one of its other ids.
 std::optional<LinuxTerminal> known(std::string_view identifier);
 
-// Where desktop files live: $XDG_DATA_HOME (else home + "/.local/share") then each absolute
-// entry of $XDG_DATA_DIRS (else "/usr/local/share:/usr/share"), each + "/applications".
-std::vector<std::string> applicationFolders(std::string_view home, std::optional<std::string_view> dataHome,
-                                            std::optional<std::string_view> dataDirs);
-
-// Whether a terminal is installed: a desktop file named after its id lies in one of `folders`,
+// Whether a terminal is installed: a desktop file named after its id lies in one of `folders`
+// (AppCatalogue::applicationFolders),
 // or its program is an executable file in one of the absolute folders of `path`.
 bool isInstalled(const LinuxTerminal& terminal, const std::vector<std::string>& folders, std::string_view path,
                  const std::function<bool(const std::string&)>& isFile,

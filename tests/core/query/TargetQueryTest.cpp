@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -76,6 +77,30 @@ TEST(ResolveTarget, ResolverOfAsciiNamesAgreesWithTheComparison) {
     }
 }
 
+// With the installed apps in reach, Linux names resolve to one desktop-file id; web apps still
+// come first, and what resolved before (a dotted identifier nobody installed) still does.
+TEST(ResolveTarget, InstalledAppsByTheirLinuxNames) {
+    struct Directory : AppDirectory {
+        std::shared_ptr<const std::vector<InstalledApp>> installed() override { return apps; }
+        std::shared_ptr<const std::vector<InstalledApp>> apps = std::make_shared<const std::vector<InstalledApp>>(
+            std::vector<InstalledApp>{{"debian-xterm", "/a/debian-xterm.desktop", "XTerm", "xterm", "", "XTerm"},
+                                      {"mail", "/a/mail.desktop", "Mail Client", "mail", "", ""}});
+    } directory;
+    QuillbayConfig config = twoWebApps();
+    const std::vector<std::pair<std::string, std::optional<ResolvedTarget>>> cases = {
+        {" XTerm ", ResolvedTarget::bundle("debian-xterm")},
+        {"debian-xterm.desktop", ResolvedTarget::bundle("debian-xterm")},
+        {"Mail Client", ResolvedTarget::bundle("mail")},
+        {"mail", ResolvedTarget::webApp(config.apps[0])},  // the web app's slug first
+        {"com.example.Editor", ResolvedTarget::bundle("com.example.Editor")},
+        {"Editor", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(resolveTarget(text, config, &directory), expected) << text;
+    // A desktop-file name is understood without the installed apps too.
+    EXPECT_EQ(resolveTarget("debian-xterm.desktop", config), ResolvedTarget::bundle("debian-xterm"));
+    EXPECT_EQ(resolveTarget("XTerm", config), std::nullopt);
+}
+
 TEST(ConfiguredHotkey, WebAppDecidesThenAppHotkeys) {
     QuillbayConfig config = twoWebApps();
     config.hotkeys = {{"ctrl+opt+c", "app.quillbay.web.chat"},
@@ -99,17 +124,30 @@ TEST(SavedShortcuts, WebAppRowsThenAppHotkeyRows) {
     config.hotkeys = {{"ctrl+opt+m", "com.apple.Terminal"}, {"ctrl+opt+c", "CHAT"}, {"ctrl+opt+x", "/opt/X.app/"}};
     const std::vector<SavedShortcut> expected = {
         {"app:mail", SavedShortcutKind::webApp, "Straße Mail", "https://mail.example.org/", "ctrl+opt+m",
-         "app.quillbay.web.mail", "mail", "/icons/mail.png", "left-half", "https://mail.example.org/"},
+         "app.quillbay.web.mail", "mail", "/icons/mail.png", "left-half", "https://mail.example.org/", std::nullopt},
         {"app:chat", SavedShortcutKind::webApp, "mail", "https://chat.example.org/", std::nullopt,
-         "app.quillbay.web.chat", "chat", std::nullopt, std::nullopt, "https://chat.example.org/"},
+         "app.quillbay.web.chat", "chat", std::nullopt, std::nullopt, "https://chat.example.org/", std::nullopt},
         {"hotkey:ctrl+opt+m", SavedShortcutKind::appHotkey, "Terminal", "com.apple.Terminal", "ctrl+opt+m",
-         "com.apple.Terminal", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+         "com.apple.Terminal", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
         {"hotkey:ctrl+opt+c", SavedShortcutKind::appHotkey, "mail", "https://chat.example.org/", "ctrl+opt+c", "CHAT",
-         std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+         std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
         {"hotkey:ctrl+opt+x", SavedShortcutKind::appHotkey, "X.app", "/opt/X.app/", "ctrl+opt+x", "/opt/X.app/",
-         std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+         std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
     };
     EXPECT_EQ(savedShortcuts(config), expected);
+
+    // An installed app's row: the entry's Name (not a piece of its id) and Icon.
+    const std::vector<InstalledApp> installed = {
+        {"debian-xterm", "/usr/share/applications/debian-xterm.desktop", "XTerm", "xterm", "mini.xterm", "XTerm"},
+        {"bare", "/usr/share/applications/bare.desktop", "", "bare", "", ""}};
+    config.hotkeys = {{"ctrl+opt+t", "debian-xterm"}, {"ctrl+opt+b", "bare"}};
+    const auto rows = savedShortcuts(config, &installed);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2], (SavedShortcut{"hotkey:ctrl+opt+t", SavedShortcutKind::appHotkey, "XTerm", "debian-xterm",
+                                      "ctrl+opt+t", "debian-xterm", std::nullopt, std::nullopt, std::nullopt,
+                                      std::nullopt, "mini.xterm"}));
+    EXPECT_EQ(rows[3].name, "bare");
+    EXPECT_EQ(rows[3].icon, std::nullopt);
     EXPECT_EQ(rawValue(SavedShortcutKind::webApp), "webApp");
     EXPECT_EQ(rawValue(SavedShortcutKind::appHotkey), "appHotkey");
 }

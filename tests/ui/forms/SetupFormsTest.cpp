@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "core/appid/AppCatalogue.h"
 #include "core/setup/LinuxTerminals.h"
 #include "ui/forms/AgentStepChoices.h"
 #include "ui/forms/SetupRail.h"
@@ -194,14 +195,7 @@ TEST(SkillRowText, StatusButtonsAndTones) {
 }
 
 TEST(LinuxTerminals, FoundByDesktopFileOrProgramInTableOrder) {
-    const auto folders = LinuxTerminals::applicationFolders("/home/ann", std::nullopt, std::nullopt);
-    EXPECT_EQ(folders, (std::vector<std::string>{"/home/ann/.local/share/applications",
-                                                 "/usr/local/share/applications", "/usr/share/applications"}));
-    EXPECT_EQ(LinuxTerminals::applicationFolders("/h", "/d/", "rel:/x:/y/"),
-              (std::vector<std::string>{"/d/applications", "/x/applications", "/y/applications"}));
-    EXPECT_EQ(LinuxTerminals::applicationFolders("/h", "relative", ""),
-              (std::vector<std::string>{"/h/.local/share/applications", "/usr/local/share/applications",
-                                        "/usr/share/applications"}));
+    const auto folders = AppCatalogue::applicationFolders("/home/ann", std::nullopt, std::nullopt);
 
     const std::set<std::string> files = {"/usr/share/applications/org.gnome.Terminal.desktop",
                                          "/usr/share/applications/xterm.desktop"};

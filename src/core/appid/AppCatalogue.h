@@ -1,0 +1,51 @@
+// The installed applications: every application entry in the XDG applications folders, read
+// again when a folder changes. Shared by the tray app's window backend and launcher and by
+// the command-line tool, which resolve app names against it. Thread-safe.
+#pragma once
+
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/appid/AppDirectory.h"
+#include "core/appid/InstalledApp.h"
+
+namespace qb {
+
+class AppCatalogue : public AppDirectory {
+public:
+    // Reads exactly these folders, first folder first (an id found earlier hides later files
+    // of the same id); no folders means no applications.
+    explicit AppCatalogue(std::vector<std::string> folders);
+
+    // Where desktop files live: $XDG_DATA_HOME (else home + "/.local/share") then each
+    // absolute entry of $XDG_DATA_DIRS (else "/usr/local/share:/usr/share"), each +
+    // "/applications". An empty or relative $XDG_DATA_HOME is ignored.
+    static std::vector<std::string> applicationFolders(std::string_view home, std::optional<std::string_view> dataHome,
+                                                       std::optional<std::string_view> dataDirs);
+    // applicationFolders() of `home` and this process's $XDG_DATA_HOME and $XDG_DATA_DIRS.
+    static std::vector<std::string> foldersOf(std::string_view home);
+
+    // The applications in folder order, files of a folder in name order. The folders are
+    // looked at again on each call (one stat each) and read again when one changed; the list
+    // handed out never changes.
+    std::shared_ptr<const std::vector<InstalledApp>> installed() override;
+    // The entry with exactly this id.
+    std::optional<InstalledApp> byId(std::string_view id);
+
+    // Reads these folders from now on.
+    void setFolders(std::vector<std::string> folders);
+
+private:
+    std::vector<std::string> folders_;
+    std::vector<std::timespec> stamps_;
+    std::shared_ptr<const std::vector<InstalledApp>> apps_;
+    bool racy_ = false;  // a stamp was too recent to trust: read again next time
+    std::mutex lock_;
+};
+
+}  // namespace qb

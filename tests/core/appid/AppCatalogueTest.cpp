@@ -1,0 +1,74 @@
+// The catalogue of installed applications over real folders: ids from paths, the first
+// folder's entry winning, and applications installed while it is in use.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/appid/AppCatalogue.h"
+
+namespace qb {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppCatalogueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qb-catalogue-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    void entry(const std::string& relative, const std::string& name) {
+        fs::create_directories((root_ / relative).parent_path());
+        std::ofstream(root_ / relative) << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=x\n";
+    }
+    std::vector<std::string> ids(AppCatalogue& catalogue) {
+        std::vector<std::string> out;
+        for (const InstalledApp& app : *catalogue.installed()) out.push_back(app.id + "=" + app.name);
+        return out;
+    }
+    fs::path root_;
+};
+
+TEST_F(AppCatalogueTest, IdsComeFromPathsAndTheFirstFolderWins) {
+    entry("home/applications/org.example.Term.desktop", "Mine");
+    entry("usr/applications/org.example.Term.desktop", "Theirs");
+    entry("usr/applications/kde4/konsole.desktop", "Konsole");
+    entry("usr/applications/notes.txt", "not an entry");
+    AppCatalogue catalogue({(root_ / "home/applications").string(), (root_ / "missing").string(),
+                            (root_ / "usr/applications").string()});
+    EXPECT_EQ(ids(catalogue), (std::vector<std::string>{"org.example.Term=Mine", "kde4-konsole=Konsole"}));
+    EXPECT_EQ(catalogue.byId("kde4-konsole")->name, "Konsole");
+    EXPECT_EQ(catalogue.byId("konsole"), std::nullopt);
+    EXPECT_TRUE(AppCatalogue({}).installed()->empty());
+}
+
+TEST_F(AppCatalogueTest, AnAppInstalledMeanwhileIsFoundAtOnce) {
+    entry("applications/a.desktop", "A");
+    AppCatalogue catalogue({(root_ / "applications").string()});
+    const auto before = catalogue.installed();
+    ASSERT_EQ(before->size(), 1u);
+    entry("applications/b.desktop", "B");
+    EXPECT_EQ(ids(catalogue), (std::vector<std::string>{"a=A", "b=B"}));
+    EXPECT_EQ(before->size(), 1u);  // a list handed out never changes
+    fs::remove(root_ / "applications/a.desktop");
+    EXPECT_EQ(ids(catalogue), (std::vector<std::string>{"b=B"}));
+}
+
+TEST(AppCatalogueFolders, FollowTheXdgDataFolders) {
+    EXPECT_EQ(AppCatalogue::applicationFolders("/home/ann", std::nullopt, std::nullopt),
+              (std::vector<std::string>{"/home/ann/.local/share/applications", "/usr/local/share/applications",
+                                        "/usr/share/applications"}));
+    EXPECT_EQ(AppCatalogue::applicationFolders("/h", "/d/", "rel:/x:/y/"),
+              (std::vector<std::string>{"/d/applications", "/x/applications", "/y/applications"}));
+    EXPECT_EQ(AppCatalogue::applicationFolders("/h", "relative", ""),
+              (std::vector<std::string>{"/h/.local/share/applications", "/usr/local/share/applications",
+                                        "/usr/share/applications"}));
+}
+
+}  // namespace
+}  // namespace qb
