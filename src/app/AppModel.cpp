@@ -2,9 +2,10 @@
 #include "app/AppModel.h"
 
 #include <algorithm>
-
-#include "ipc/SocketServer.h"
 #include <utility>
+
+#include "app/LiveApps.h"
+#include "ipc/SocketServer.h"
 
 namespace qb {
 
@@ -47,6 +48,15 @@ AppModel::AppModel(const port::Ports& ports, Options options)
 void AppModel::hookActions() {
     hotkeys_.setOnAction([self = std::weak_ptr<AppModel*>(self_)](const TapAction& action) {
         if (auto alive = self.lock()) (*alive)->perform(action);
+    });
+    // Commands run on the main thread, where the windows may be listed.
+    liveApps_ = std::make_unique<LiveApps>(ports_.apps, [this] {
+        std::vector<WindowIdentity> windows;
+        for (const auto& window : client_.windows()) windows.push_back(window.identity);
+        for (const auto& app : ports_.workspace.runningApplications()) {
+            if (!app.terminated) windows.push_back(app.identity);
+        }
+        return windows;
     });
 }
 

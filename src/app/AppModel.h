@@ -191,7 +191,13 @@ public:
     void installPresentSkills();
     void addCustomSkillFolder(const std::string& folder);
     void refreshSkills();
+    // Stores the agent command, and the terminal when one is given (as agentTerminal() names it).
     void applyAgentSetup(const std::vector<std::string>& argv, const std::string& terminalBundleIdentifier);
+    // Stores the agent's terminal as agentTerminal() names it; nothing when that is unchanged.
+    void setAgentTerminal(const std::string& text);
+    // A terminal the user named, as stored: trimmed; a terminal of the setup's table by its id;
+    // an installed app by its desktop-file id (AppIds::resolve); anything else as typed.
+    std::string agentTerminal(const std::string& text);
     void completeOnboarding();
     void finishOnboarding();
     void finishAccessibilityRegrant();
@@ -245,8 +251,16 @@ public:
     // The app's location: the installed app's path, else the existing bundle of the first web
     // app with this identifier directly inside the web-app folder; nullopt otherwise.
     std::optional<std::string> url(std::string_view bundleIdentifier);
-    // Launches the app at url(); without one sets the banner "Quillbay could not find <id>.".
-    void openBundle(const std::string& bundleIdentifier);
+    // Launches the app at url(); true when it started. Without one the banner says
+    // "Quillbay could not find <id>.", and when it cannot be started "Quillbay could not start
+    // <name>." (the entry's Name, else the id).
+    bool openBundle(const std::string& bundleIdentifier);
+    // Whether the window belongs to the app `appId`, by the window's own identity (AppIds::owns).
+    bool owns(std::string_view appId, const LiveWindow& window) const;
+    // The installed applications and the windows open now, as app names resolve against them.
+    AppDirectory& liveApps() { return *liveApps_; }
+    // The installed applications (their names and icons show in the settings' rows).
+    std::shared_ptr<const std::vector<InstalledApp>> installedApps() { return ports_.apps.installed(); }
 
     // --- Permissions.
     // Starts the key tap when it is not running; rebinds when it first runs.
@@ -437,6 +451,7 @@ private:
     HotkeyCenter hotkeys_;
     TileOverlay overlay_;  // after hotkeys_: it asks the centre's tap whether it runs
     std::shared_ptr<port::TimerHandle> censusTimer_;
+    std::unique_ptr<AppDirectory> liveApps_;
 
     // ===== Panels, upkeep, login item and updates. =====
     std::optional<port::ScreenInfo> screenOfPanel(port::PanelHandle panel);

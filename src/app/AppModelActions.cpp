@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/appid/AppIds.h"
 #include "core/base/QuillbayError.h"
 #include "core/query/FocusAction.h"
 #include "core/tile/DisplayNotice.h"
@@ -172,41 +173,49 @@ void AppModel::cycleLayouts() {
 }
 
 void AppModel::focusBundle(const std::string& bundleIdentifier) {
+    const auto installed = ports_.apps.installed();
+    const auto ownsApp = [&](const port::RunningApp& app) {
+        return AppIds::owns(bundleIdentifier, app.bundleIdentifier, app.identity, *installed);
+    };
     std::optional<port::RunningApp> running;
     for (const auto& app : ports_.workspace.runningApplications()) {
-        if (!app.terminated && app.bundleIdentifier == bundleIdentifier) {
+        if (!app.terminated && ownsApp(app)) {
             running = app;
             break;
         }
     }
     const auto front = ports_.workspace.frontmostApplication();
-    const bool isFrontmost = front && front->bundleIdentifier == bundleIdentifier;
+    const bool isFrontmost = front && ownsApp(*front);
 
     std::vector<LiveWindow> windows;
     for (auto& window : client_.windows()) {
-        if (window.bundleIdentifier == bundleIdentifier) windows.push_back(std::move(window));
+        if (owns(bundleIdentifier, window)) windows.push_back(std::move(window));
     }
     std::stable_sort(windows.begin(), windows.end(),
                      [](const LiveWindow& a, const LiveWindow& b) { return a.frame.x < b.frame.x; });
 
+    // The focused window itself, not merely a window of the app at the same spot: two windows
+    // may share a frame.
     std::optional<int> focusedIndex;
     if (const auto focused = client_.focusedWindow()) {
-        for (std::size_t i = 0; i < windows.size(); ++i) {
-            if (!atSameSpot(windows[i], *focused)) continue;
-            focusedIndex = static_cast<int>(i);
-            break;
+        if (const LiveWindow* self = findSelf(windows, *focused)) {
+            focusedIndex = static_cast<int>(self - windows.data());
         }
     }
 
     const FocusAction action = focusAction(running.has_value(), isFrontmost, static_cast<int>(windows.size()),
                                            focusedIndex, config_.general.cycleWindows, config_.general.hideOnRepeat);
+    // A chord whose app cannot be found or started says so where the user is looking.
+    const auto launch = [&] {
+        if (!openBundle(bundleIdentifier)) overlay_.showNotice(banner_, std::nullopt);
+    };
     switch (action.kind) {
-    case FocusAction::Kind::launch: openBundle(bundleIdentifier); break;
+    case FocusAction::Kind::launch: launch(); break;
     case FocusAction::Kind::focus:
         if (running) {
             ports_.workspace.activate(running->pid);
         } else {
-            openBundle(bundleIdentifier);
+            launch();
         }
         break;
     case FocusAction::Kind::hide:

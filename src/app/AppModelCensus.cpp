@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/appid/AppIds.h"
 #include "core/base/QuillbayError.h"
 #include "core/paths/QuillbayPaths.h"
 #include "core/tile/TileGeometry.h"
@@ -53,11 +54,15 @@ void AppModel::census() {
 }
 
 void AppModel::placeNew(const LiveWindow& window) {
-    if (auto entry = pendingSnap_.extract(window.bundleIdentifier)) {
-        place(window, entry.mapped().slot, entry.mapped().display);
+    for (auto pending = pendingSnap_.begin(); pending != pendingSnap_.end(); ++pending) {
+        if (!owns(pending->first, window)) continue;
+        const PendingSnap snap = pending->second;
+        pendingSnap_.erase(pending);
+        place(window, snap.slot, snap.display);
         return;
     }
-    if (const auto rule = rules_->matchingRule(window.bundleIdentifier, window.title)) {
+    const auto isApp = [&](std::string_view app) { return owns(app, window); };
+    if (const auto rule = rules_->matchingRule(isApp, window.title)) {
         // A rule whose tile names no slot does not stop the search.
         if (const auto slot = parseTileSlot(rule->tile)) {
             place(window, *slot, displayNumber(rule->display));
@@ -65,7 +70,7 @@ void AppModel::placeNew(const LiveWindow& window) {
         }
     }
     for (const auto& app : config_.apps) {
-        if (app.spec.bundleIdentifier != window.bundleIdentifier) continue;
+        if (!owns(app.spec.bundleIdentifier, window)) continue;
         if (app.spec.tile) {
             if (const auto slot = parseTileSlot(*app.spec.tile)) {
                 place(window, *slot, std::nullopt);
@@ -110,13 +115,22 @@ std::optional<std::string> AppModel::url(std::string_view bundleIdentifier) {
     return std::nullopt;
 }
 
-void AppModel::openBundle(const std::string& bundleIdentifier) {
+bool AppModel::openBundle(const std::string& bundleIdentifier) {
     const auto path = url(bundleIdentifier);
     if (!path) {
         setBanner("Quillbay could not find " + bundleIdentifier + ".");
-        return;
+        return false;
     }
-    ports_.workspace.openApplication(*path, true);
+    if (!ports_.workspace.openApplication(*path, true)) {
+        const auto name = AppIds::entryName(bundleIdentifier, *ports_.apps.installed());
+        setBanner("Quillbay could not start " + name.value_or(bundleIdentifier) + ".");
+        return false;
+    }
+    return true;
+}
+
+bool AppModel::owns(std::string_view appId, const LiveWindow& window) const {
+    return AppIds::owns(appId, window.bundleIdentifier, window.identity, *ports_.apps.installed());
 }
 
 }  // namespace qb

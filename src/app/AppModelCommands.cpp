@@ -99,8 +99,10 @@ Layout AppModel::captureNow(const std::string& name) {
 }
 
 void AppModel::snapNow(const std::string& bundleIdentifier, TileSlot slot, std::optional<int> display) {
+    // The window is chosen by what it tells of its own app, never by where it is: a window of
+    // another app opened a moment ago on the same spot is left alone.
     for (const auto& window : client_.windows()) {
-        if (window.bundleIdentifier == bundleIdentifier) {
+        if (owns(bundleIdentifier, window)) {
             place(window, slot, display);
             return;
         }
@@ -126,13 +128,13 @@ void AppModel::applyNow(const std::string& name) {
     for (const auto& assignment : layout->assignments) {
         const auto slot = parseTileSlot(assignment.tile);
         if (!slot) continue;
-        const auto target = resolveTarget(assignment.target, config_);
+        const auto target = resolveTarget(assignment.target, config_, liveApps_.get());
         if (!target) continue;
         const std::string& bundle = target->bundleIdentifier();
 
         std::vector<const LiveWindow*> windows;
         for (const auto& window : listed) {
-            if (window.bundleIdentifier == bundle) windows.push_back(&window);
+            if (owns(bundle, window)) windows.push_back(&window);
         }
         auto screen = windows.empty() ? std::nullopt : client_.screenContaining(windows.front()->frame);
         if (!screen) screen = client_.screenAt(std::nullopt);

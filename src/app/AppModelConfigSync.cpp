@@ -186,6 +186,7 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
                            BundledResources::skillText(), BundledResources::skillFolders(), this,
                            [](const std::string&) { return false; }, std::move(iconForURL));
     context.payloadWanted = invocation.json;  // the tool prints the payload only for --json
+    context.apps = liveApps_.get();
 
     // An outside edit the watch has not delivered yet is adopted first, so the command sees it.
     std::string error;

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/AgentLauncher.h"
+#include "core/appid/AppIds.h"
 #include "core/base/QuillbayError.h"
 #include "core/setup/SetupChoices.h"
 
@@ -36,7 +37,11 @@ void AppModel::launchAgent() {
         return;
     }
     std::string terminal = "Terminal";
-    if (!general.terminalBundleIdentifier.empty()) terminal = lastComponent(general.terminalBundleIdentifier);
+    if (!general.terminalBundleIdentifier.empty()) {
+        // A terminal stored by its desktop-file id is called by its entry's Name.
+        terminal = AppIds::entryName(general.terminalBundleIdentifier, *ports_.apps.installed())
+                       .value_or(lastComponent(general.terminalBundleIdentifier));
+    }
     for (const auto& known : SetupChoices::terminals()) {
         if (known.bundleIdentifier == general.terminalBundleIdentifier) {
             terminal = known.name;

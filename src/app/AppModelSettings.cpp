@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/appid/AppIds.h"
 #include "core/base/QuillbayError.h"
 #include "core/base/UnicodeText.h"
 #include "core/hotkey/HotkeyParser.h"
@@ -14,6 +15,7 @@
 #include "core/paths/QuillbayPaths.h"
 #include "core/paths/RegularFile.h"
 #include "core/query/ResolvedTarget.h"
+#include "core/setup/LinuxTerminals.h"
 #include "core/skill/BundledResources.h"
 #include "core/skill/SkillPaths.h"
 #include "core/tile/TileSlot.h"
@@ -286,8 +288,23 @@ void AppModel::refreshSkills() {
 void AppModel::applyAgentSetup(const std::vector<std::string>& argv, const std::string& terminalBundleIdentifier) {
     GeneralConfig general = config_.general;
     general.agentCommand = argv;
-    const std::string terminal = trimmed(terminalBundleIdentifier);
+    const std::string terminal = agentTerminal(terminalBundleIdentifier);
     if (!terminal.empty()) general.terminalBundleIdentifier = terminal;
+    setGeneral(general);
+}
+
+std::string AppModel::agentTerminal(const std::string& text) {
+    const std::string terminal = trimmed(text);
+    // The terminals the setup offers go by the table's own ids (x-terminal-emulator has no entry).
+    if (terminal.empty() || LinuxTerminals::known(terminal)) return terminal;
+    const auto resolved = AppIds::resolve(terminal, *ports_.apps.installed(), liveApps_->windows());
+    return resolved.value_or(terminal);
+}
+
+void AppModel::setAgentTerminal(const std::string& text) {
+    GeneralConfig general = config_.general;
+    general.terminalBundleIdentifier = agentTerminal(text);
+    if (general.terminalBundleIdentifier == config_.general.terminalBundleIdentifier) return;
     setGeneral(general);
 }
 

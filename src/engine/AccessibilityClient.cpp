@@ -7,6 +7,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "core/appid/AppIds.h"
 #include "core/base/Decimal.h"
 #include "platform/ports/AxNames.h"
 
@@ -86,6 +87,7 @@ std::vector<LiveWindow> AccessibilityClient::windowsFrom(const std::vector<Row>&
     std::unordered_map<std::int32_t, std::vector<std::size_t>> rowsByPid;
     for (std::size_t r = 0; r < table.size(); ++r) rowsByPid[table[r].pid].push_back(r);
     const std::vector<std::size_t> noRows;
+    const auto installed = ports_.apps.installed();
 
     for (const auto& app : ports_.workspace.runningApplications()) {
         if (app.policy != port::ActivationPolicy::regular) continue;
@@ -152,7 +154,15 @@ std::vector<LiveWindow> AccessibilityClient::windowsFrom(const std::vector<Row>&
             LiveWindow window;
             window.id = windowId(*c.matched);
             window.pid = app.pid;
-            window.bundleIdentifier = app.bundleIdentifier;
+            // Each window by its own identity: one process may show windows of several apps.
+            if (auto identity = access.identity(c.element)) {
+                window.bundleIdentifier = AppIds::of(*identity, *installed);
+                window.identity = std::move(*identity);
+                if (window.bundleIdentifier == ownBundleIdentifier) continue;
+            } else {
+                window.bundleIdentifier = app.bundleIdentifier;
+                window.identity = app.identity;
+            }
             window.title = read<std::string>(access, c.element, ax::title).value_or("");
             window.frame = c.frame;
             window.element = c.element;
@@ -176,7 +186,13 @@ std::optional<LiveWindow> AccessibilityClient::focusedWindow() {
     } else if (auto front = ports_.workspace.frontmostApplication()) {
         window.pid = front->pid;
     }
-    if (auto app = ports_.workspace.runningApplication(window.pid)) window.bundleIdentifier = app->bundleIdentifier;
+    if (auto identity = access.identity(*element)) {
+        window.bundleIdentifier = AppIds::of(*identity, *ports_.apps.installed());
+        window.identity = std::move(*identity);
+    } else if (auto app = ports_.workspace.runningApplication(window.pid)) {
+        window.bundleIdentifier = app->bundleIdentifier;
+        window.identity = app->identity;
+    }
     window.title = read<std::string>(access, *element, ax::title).value_or("");
     window.frame = *frame;
     window.element = *element;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/appid/WindowIdentity.h"
 #include "core/tile/Frame.h"
 #include "platform/ports/AxValue.h"
 
@@ -15,10 +16,11 @@ struct LiveWindow {
     // focused window. Stable across listings while the window stays open.
     std::string id;
     std::int32_t pid = 0;
-    std::string bundleIdentifier;  // "" when the application has none
+    std::string bundleIdentifier;  // the window's app id; "" when it has none
     std::string title;             // "" when unreadable
     Frame frame;                   // top-left space
     port::AxElement element;
+    WindowIdentity identity;  // what the window (else its application) tells of its app
 
     friend bool operator==(const LiveWindow&, const LiveWindow&) = default;
 };

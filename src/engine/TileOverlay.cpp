@@ -90,9 +90,14 @@ void TileOverlay::hide() {
 }
 
 void TileOverlay::showNotice(std::string text, std::optional<Frame> near) {
+    // Longer sentences (an app's name in them) get a wider toast, up to a limit.
+    std::size_t characters = 0;
+    for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
+    const port::Size size{std::clamp(28 + 7.5 * static_cast<double>(characters), noticeSize.width, maxNoticeWidth),
+                          noticeSize.height};
     setText(notice_, std::move(text));
-    port::OverlaySurface& panel = ensure(noticePanel_, port::SurfaceKind::noticeToast, noticeSize);
-    panel.setContentSize(noticeSize);
+    port::OverlaySurface& panel = ensure(noticePanel_, port::SurfaceKind::noticeToast, size);
+    panel.setContentSize(size);
 
     std::optional<port::ScreenInfo> screen;
     if (near) screen = ax_.screenContaining(*near);
@@ -100,7 +105,7 @@ void TileOverlay::showNotice(std::string text, std::optional<Frame> near) {
     if (screen) {
         const double flip = ax_.primaryHeight();
         const Frame area = ax_.usableArea(*screen);
-        const Frame placed = displayNoticeFrame(near, {noticeSize.width, noticeSize.height}, area);
+        const Frame placed = displayNoticeFrame(near, {size.width, size.height}, area);
         const Frame rect = bottomLeftFrame(placed, flip);
         panel.setFrame({rect.x, rect.y, rect.width, rect.height}, false);
     }

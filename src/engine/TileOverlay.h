@@ -33,7 +33,8 @@ public:
     static constexpr std::size_t maxRings = 12;
     static constexpr port::Size panelCreatedSize{860, 250};
     static constexpr port::Size agentToastSize{420, 72};
-    static constexpr port::Size noticeSize{260, 36};
+    static constexpr port::Size noticeSize{260, 36};  // the narrowest notice
+    static constexpr double maxNoticeWidth = 560;
     // Panel heights with and without the Input Monitoring hint.
     static constexpr double panelHeight = 420;
     static constexpr double fallbackPanelHeight = 500;

@@ -115,6 +115,35 @@ TEST_F(DispatchTest, TokensOutsideTheBuiltInsAreAppHotkeys) {
     EXPECT_THAT(writes(), IsEmpty());
 }
 
+// An app hotkey whose app cannot be found or started says so at the press, in the notice
+// toast, not only later in the tray menu's banner.
+TEST_F(DispatchTest, AnAppHotkeyThatCannotLaunchSaysSoAtThePress) {
+    config.hotkeys = {{"ctrl+opt+9", "org.example.Missing"}, {"ctrl+opt+8", "com.example.mail"}};
+    AppModel& app = start();
+    chord("ctrl+opt+9");
+    EXPECT_EQ(app.banner(), "Quillbay could not find org.example.Missing.");
+    EXPECT_EQ(app.overlay().notice(), "Quillbay could not find org.example.Missing.");
+
+    desktop.model.openApplicationSucceeds = false;
+    chord("ctrl+opt+8");
+    EXPECT_EQ(app.banner(), "Quillbay could not start com.example.mail.");
+    EXPECT_EQ(app.overlay().notice(), "Quillbay could not start com.example.mail.");
+    EXPECT_THAT(writes(), ElementsAre("main none openApplication \"/Applications/Mail.app\" -> failure"));
+}
+
+// Two windows of one app on the same spot: the hotkey cycles from the focused one itself, not
+// from the first window found at its place.
+TEST_F(DispatchTest, RegressionAppHotkeyCyclesFromTheFocusedWindowWhenTwoShareAFrame) {
+    config.general.cycleWindows = true;
+    config.hotkeys = {{"ctrl+opt+9", "com.example.editor"}};
+    desktop.window(notesWindow).frame = port::Rect{200, 100, 800, 600};
+    desktop.window(todoWindow).frame = port::Rect{200, 100, 800, 600};
+    desktop.focus(todoWindow);
+    start();
+    chord("ctrl+opt+9");
+    EXPECT_THAT(writes(), ElementsAre("main win:11 AXMain true", "main win:11 AXRaise", "main app:101 activate"));
+}
+
 struct FocusCase {
     const char* name;
     std::string bundle;

@@ -29,10 +29,10 @@ protected:
 
 TEST_F(AccessibilityClientTest, ListsTileableWindowsByApplicationThenWindowOrder) {
     const std::vector<LiveWindow> expected = {
-        {"cg:11", editorPid, "com.example.editor", "notes.txt", {0, 25, 720, 875}, win(notesWindow)},
-        {"cg:12", editorPid, "com.example.editor", "todo.txt", {200, 100, 800, 600}, win(todoWindow)},
-        {"cg:21", browserPid, "com.example.browser", "Start Page", {1540, -80, 1200, 800}, win(browserWindow)},
-        {"cg:31", terminalPid, "com.example.terminal", "shell", {760, 300, 600, 400}, win(shellWindow)},
+        {"cg:11", editorPid, "com.example.editor", "notes.txt", {0, 25, 720, 875}, win(notesWindow), {}},
+        {"cg:12", editorPid, "com.example.editor", "todo.txt", {200, 100, 800, 600}, win(todoWindow), {}},
+        {"cg:21", browserPid, "com.example.browser", "Start Page", {1540, -80, 1200, 800}, win(browserWindow), {}},
+        {"cg:31", terminalPid, "com.example.terminal", "shell", {760, 300, 600, 400}, win(shellWindow), {}},
     };
     EXPECT_EQ(client.windows(), expected);
 }
@@ -110,7 +110,7 @@ TEST_F(AccessibilityClientTest, NothingIsListedWithoutPermissionOrWindowList) {
 
 TEST_F(AccessibilityClientTest, FocusedWindowIsUnfilteredWithIdFocus) {
     EXPECT_EQ(client.focusedWindow(),
-              (LiveWindow{"focus", editorPid, "com.example.editor", "notes.txt", {0, 25, 720, 875}, win(notesWindow)}));
+              (LiveWindow{"focus", editorPid, "com.example.editor", "notes.txt", {0, 25, 720, 875}, win(notesWindow), {}}));
 
     sim::SimWindow dialog = makeWindow(60, "", {300, 300, 40, 30});
     dialog.subrole = "AXDialog";
@@ -118,7 +118,7 @@ TEST_F(AccessibilityClientTest, FocusedWindowIsUnfilteredWithIdFocus) {
     desktop.addWindow(terminalPid, dialog);
     desktop.focus(60);
     EXPECT_EQ(client.focusedWindow(),
-              (LiveWindow{"focus", terminalPid, "com.example.terminal", "", {300, 300, 40, 30}, win(60)}));
+              (LiveWindow{"focus", terminalPid, "com.example.terminal", "", {300, 300, 40, 30}, win(60), {}}));
 
     desktop.window(60).frame.reset();
     EXPECT_EQ(client.focusedWindow(), std::nullopt);

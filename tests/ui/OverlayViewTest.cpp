@@ -54,7 +54,7 @@ protected:
     port::Ports withQt{ports.clock,   ports.mainLoop,    ports.workers,   ports.displayLinks,
                        ports.accessibility, ports.windowServer, ports.screens, ports.workspace,
                        ports.hotKeys, ports.keyTap,      ports.log,       qt,
-                       ports.fileWatch, ports.panels,    ports.programs,  ports.fetcher, ports.notices};
+                       ports.fileWatch, ports.panels,    ports.programs,  ports.fetcher, ports.notices, ports.apps};
     bool tapRunning = true;
     int monitoringOpened = 0;
     std::string agentChord = "ctrl+opt+a";

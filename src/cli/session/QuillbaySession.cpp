@@ -15,6 +15,7 @@
 #include "core/base/Decimal.h"
 #include "core/base/QuillbayError.h"
 #include "core/base/QuillbayVersion.h"
+#include "core/appid/AppCatalogue.h"
 #include "core/cli/CommandContext.h"
 #include "core/cli/CommandOutput.h"
 #include "core/cli/CommandParser.h"
@@ -137,6 +138,10 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
     CommandContext context(input.now, input.interactive, input.home, input.hostBinary, BundledResources::skillText(),
                            BundledResources::skillFolders(), input.controller,
                            [yes](const std::string&) { return yes; });
+    // App names resolve against the installed apps here too; the entries are read only when
+    // a command names an app.
+    AppCatalogue apps(AppCatalogue::foldersOf(input.home));
+    context.apps = &apps;
     // Without --json only the message is printed.
     context.payloadWanted = invocation.json;
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/appid/AppDirectory.h"
 #include "core/cli/QuillbayControlling.h"
 
 namespace qb {
@@ -35,6 +36,9 @@ struct CommandContext {
     // False when only the message will be printed (no "--json"): listing and showing commands
     // then leave their JSON payload an empty object instead of building it.
     bool payloadWanted = true;
+    // Installed apps (and, in the app, open windows) that app arguments may name; none: only
+    // web apps, desktop-file names and identifiers with a dot are understood.
+    AppDirectory* apps = nullptr;
 };
 
 }  // namespace qb

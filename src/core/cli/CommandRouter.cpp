@@ -78,12 +78,12 @@ CommandOutput perform(const Command& command, ConfigFile& file, const CommandCon
             if constexpr (std::is_same_v<T, Command::AppAdd>) return addApp(c, file, context);
             else if constexpr (std::is_same_v<T, Command::AppRemove>) return removeApp(c.name, file, context);
             else if constexpr (std::is_same_v<T, Command::AppList>) return listApps(file, context.payloadWanted);
-            else if constexpr (std::is_same_v<T, Command::HotkeySet>) return setHotkey(c.chord, c.target, file);
+            else if constexpr (std::is_same_v<T, Command::HotkeySet>) return setHotkey(c.chord, c.target, file, context.apps);
             else if constexpr (std::is_same_v<T, Command::HotkeyUnset>) return unsetHotkey(c.chord, file);
             else if constexpr (std::is_same_v<T, Command::HotkeyList>) return listHotkeys(file, context.payloadWanted);
             else if constexpr (std::is_same_v<T, Command::Tile>) return tile(c, file, context);
-            else if constexpr (std::is_same_v<T, Command::RuleAdd>) return addRule(c, file);
-            else if constexpr (std::is_same_v<T, Command::RuleRemove>) return removeRule(c.target, file);
+            else if constexpr (std::is_same_v<T, Command::RuleAdd>) return addRule(c, file, context.apps);
+            else if constexpr (std::is_same_v<T, Command::RuleRemove>) return removeRule(c.target, file, context.apps);
             else if constexpr (std::is_same_v<T, Command::LayoutSave>) return saveLayout(c.name, file, context);
             else if constexpr (std::is_same_v<T, Command::LayoutApply>) return applyLayout(c.name, file, context);
             else if constexpr (std::is_same_v<T, Command::LayoutList>) return listLayouts(file, context.payloadWanted);

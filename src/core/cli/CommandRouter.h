@@ -37,7 +37,8 @@ CommandOutput removeApp(const std::string& name, ConfigFile& file, const Command
 CommandOutput listApps(const ConfigFile& file, bool payloadWanted = true);
 
 // App hotkeys (HotkeyCommands.cpp).
-CommandOutput setHotkey(const std::string& chord, const std::string& target, ConfigFile& file);
+CommandOutput setHotkey(const std::string& chord, const std::string& target, ConfigFile& file,
+                        AppDirectory* apps = nullptr);
 CommandOutput unsetHotkey(const std::string& chord, ConfigFile& file);
 CommandOutput listHotkeys(const ConfigFile& file, bool payloadWanted = true);
 
@@ -48,8 +49,8 @@ CommandOutput applyLayout(const std::string& name, const ConfigFile& file, const
 CommandOutput listLayouts(const ConfigFile& file, bool payloadWanted = true);
 
 // Placement rules (RuleCommands.cpp).
-CommandOutput addRule(const Command::RuleAdd& arguments, ConfigFile& file);
-CommandOutput removeRule(const std::string& target, ConfigFile& file);
+CommandOutput addRule(const Command::RuleAdd& arguments, ConfigFile& file, AppDirectory* apps = nullptr);
+CommandOutput removeRule(const std::string& target, ConfigFile& file, AppDirectory* apps = nullptr);
 
 // The configuration as a whole (ConfigCommands.cpp, DoctorCommand.cpp).
 CommandOutput showConfig(const ConfigFile& file, bool payloadWanted = true);

@@ -18,7 +18,7 @@ std::optional<std::string> canonicalOf(std::string_view chord) {
 
 }  // namespace
 
-CommandOutput setHotkey(const std::string& chord, const std::string& target, ConfigFile& file) {
+CommandOutput setHotkey(const std::string& chord, const std::string& target, ConfigFile& file, AppDirectory* apps) {
     // One decode, and one parse of each stored chord: the effective list and the canonical
     // texts of the [hotkeys] entries come from the same pass.
     const QuillbayConfig config = file.decode();
@@ -26,7 +26,7 @@ CommandOutput setHotkey(const std::string& chord, const std::string& target, Con
     const std::string canonical = parsed.canonical();
     std::vector<std::optional<std::string>> nativeChords;
     const std::vector<EffectiveHotkey> effective = effectiveHotkeys(config, nativeChords);
-    const auto resolved = resolveTarget(target, config);
+    const auto resolved = resolveTarget(target, config, apps);
     ensureHotkeyAvailable(parsed, effective,
                           resolved ? std::optional<std::string>(resolved->bundleIdentifier()) : std::nullopt);
     if (!resolved) {

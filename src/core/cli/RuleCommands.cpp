@@ -29,10 +29,10 @@ bool hasOwnRule(const QuillbayConfig& config, const WebAppRecord& app) {
 
 }  // namespace
 
-CommandOutput addRule(const Command::RuleAdd& arguments, ConfigFile& file) {
+CommandOutput addRule(const Command::RuleAdd& arguments, ConfigFile& file, AppDirectory* apps) {
     std::string slotName(tileSlotName(requireSlot(arguments.tile)));
     QuillbayConfig config = file.decode();
-    auto target = resolveTarget(arguments.target, config);
+    auto target = resolveTarget(arguments.target, config, apps);
     if (!target) throw QuillbayError::notFound("No app named " + arguments.target + ".");
 
     if (const WebAppRecord* app = target->webAppValue()) {
@@ -56,9 +56,9 @@ CommandOutput addRule(const Command::RuleAdd& arguments, ConfigFile& file) {
                          JSONValue::Object{{"target", arguments.target}, {"tile", slotName}}};
 }
 
-CommandOutput removeRule(const std::string& target, ConfigFile& file) {
+CommandOutput removeRule(const std::string& target, ConfigFile& file, AppDirectory* apps) {
     QuillbayConfig config = file.decode();
-    auto resolved = resolveTarget(target, config);
+    auto resolved = resolveTarget(target, config, apps);
     auto notFound = [&] { return QuillbayError::notFound("No rule for " + target + "."); };
 
     if (!resolved) {
@@ -72,11 +72,17 @@ CommandOutput removeRule(const std::string& target, ConfigFile& file) {
         file.upsertApp(changed);
         file.removeRule(app->slug);
     } else {
-        const std::string& bundle = *resolved->bundleValue();
-        std::string slug = slugify(bundle);
-        auto rule = std::find_if(config.rules.begin(), config.rules.end(), [&](const TileRule& candidate) {
-            return candidate.bundleIdentifier == bundle || candidate.id == slug;
-        });
+        // The app's id first; a rule written for the text as typed (before it resolved to an
+        // installed app) is found too.
+        const auto ruleFor = [&](const std::string& bundle) {
+            const std::string slug = slugify(bundle);
+            return std::find_if(config.rules.begin(), config.rules.end(), [&](const TileRule& candidate) {
+                return candidate.bundleIdentifier == bundle || candidate.id == slug;
+            });
+        };
+        auto rule = ruleFor(*resolved->bundleValue());
+        const std::string typed(UnicodeText::trimmed(target));
+        if (rule == config.rules.end() && typed != *resolved->bundleValue()) rule = ruleFor(typed);
         if (rule == config.rules.end()) throw notFound();
         file.removeRule(rule->id);
     }

@@ -10,7 +10,7 @@ CommandOutput tile(const Command::Tile& arguments, const ConfigFile& file, const
     // Without the app nothing else is looked at, so the user first hears what matters most.
     if (!context.controller) throw QuillbayError::unavailable("Open Quillbay to move windows.");
     TileSlot slot = requireSlot(arguments.slot);
-    auto target = resolveTarget(arguments.target, file.decode());
+    auto target = resolveTarget(arguments.target, file.decode(), context.apps);
     if (!target) throw QuillbayError::notFound("No app named " + arguments.target + ".");
     context.controller->snap(target->bundleIdentifier(), slot, arguments.display);
 

@@ -16,6 +16,7 @@ LinuxDesktop::LinuxDesktop(const char* displayName, port::LogPort* log) : log_(l
     qtLoop_ = std::make_unique<qt::QtMainLoop>();
     mainLoop_ = std::make_unique<PumpedMainLoop>(*qtLoop_, [this] { pump(); });
     x11_ = std::make_unique<x11::X11Desktop>(displayName, *log_);
+    programs_ = std::make_unique<LinuxPrograms>(x11_->apps());
     qtWorkers_ = std::make_unique<qt::QtWorkerPool>(*mainLoop_);
     workers_ = std::make_unique<PumpedWorkerPool>(*qtWorkers_, [this] { requestPump(); });
     displayLinks_ = std::make_unique<qt::QtDisplayLinks>(x11_->screens(), clock_, *mainLoop_);
@@ -42,6 +43,7 @@ LinuxDesktop::~LinuxDesktop() {
     displayLinks_.reset();
     workers_.reset();
     qtWorkers_.reset();
+    programs_.reset();
     x11_.reset();
     mainLoop_.reset();
     qtLoop_.reset();
@@ -52,8 +54,8 @@ port::Ports LinuxDesktop::ports() {
                        x11_->accessibility(), x11_->windowServer(), x11_->screens(), x11_->workspace(),
                        x11_->hotKeys(),  x11_->keyTap(),     *log_,
                        ownOverlays_ ? *ownOverlays_ : static_cast<port::OverlaySurfaceFactory&>(overlays_), *fileWatch_,
-                       ownPanels_ ? *ownPanels_ : static_cast<port::PanelHostPort&>(headlessPanels_), programs_,
-                       fetcher_,         *notices_};
+                       ownPanels_ ? *ownPanels_ : static_cast<port::PanelHostPort&>(headlessPanels_), *programs_,
+                       fetcher_,         *notices_,          x11_->apps()};
 }
 
 int LinuxDesktop::pump() {

@@ -82,7 +82,7 @@ private:
     std::unique_ptr<qt::QtFileWatch> fileWatch_;
     HeadlessPanels headlessPanels_;
     port::PanelHostPort* ownPanels_ = nullptr;
-    LinuxPrograms programs_;
+    std::unique_ptr<LinuxPrograms> programs_;  // over the X11 desktop's applications
     CurlSiteFetcher fetcher_;
     std::unique_ptr<qt::DesktopNotices> notices_;
 

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "core/appid/AppIds.h"
+#include "core/appid/DesktopEntryFile.h"
 #include "platform/x11/ProcessLauncher.h"
 
 namespace qb::linux_desktop {
@@ -43,9 +45,10 @@ std::optional<std::string> LinuxPrograms::findProgram(std::string_view name) {
 }
 
 std::optional<std::vector<std::string>> LinuxPrograms::desktopEntryCommand(std::string_view id) {
-    const auto app = entries_.byId(id);
+    const auto installed = apps_.installed();
+    const InstalledApp* app = AppIds::entryOf(id, *installed);
     if (!app) return std::nullopt;
-    return x11::DesktopEntryIndex::execArguments(app->exec);
+    return DesktopEntryFile::launchArguments(*app);
 }
 
 bool LinuxPrograms::spawn(const std::vector<std::string>& argv) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/appid/WindowIdentity.h"
 #include "platform/ports/AxNames.h"
 #include "platform/ports/AxValue.h"
 
@@ -43,6 +44,10 @@ public:
 
     // The window-server number of a window element, when the backend knows it.
     virtual std::optional<std::int64_t> windowNumber(AxElement) { return std::nullopt; }
+
+    // What a window element tells of its app, when the backend knows the window; nullopt
+    // otherwise (the app's identity then stands for all its windows).
+    virtual std::optional<WindowIdentity> identity(AxElement) { return std::nullopt; }
 };
 
 }  // namespace qb::port

@@ -19,6 +19,7 @@
 #include "platform/ports/WindowServerPort.h"
 #include "platform/ports/WorkerPool.h"
 #include "platform/ports/WorkspacePort.h"
+#include "core/appid/AppCatalogue.h"
 #include "core/siteicon/SiteFetcher.h"
 
 namespace qb::port {
@@ -42,6 +43,8 @@ struct Ports {
     ProgramPort& programs;
     SiteFetcher& fetcher;
     NoticePort& notices;
+    // The installed applications (desktop entries): app names, launches, names and icons.
+    AppCatalogue& apps;
 };
 
 }  // namespace qb::port

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/appid/WindowIdentity.h"
+
 namespace qb::port {
 
 enum class ActivationPolicy { regular, accessory, prohibited };
@@ -14,6 +16,8 @@ enum class ActivationPolicy { regular, accessory, prohibited };
 struct RunningApp {
     std::int32_t pid = 0;
     std::string bundleIdentifier;  // "" when the application has none
+    // What the application's first window tells of it, when the desktop reports it.
+    WindowIdentity identity;
     std::string name;
     ActivationPolicy policy = ActivationPolicy::regular;
     bool terminated = false;
@@ -38,8 +42,9 @@ public:
     // The installed application's path for a bundle identifier; nullopt when none is installed.
     virtual std::optional<std::string> urlForApplication(std::string_view bundleIdentifier) = 0;
 
-    // Launches the application at `path`; the outcome is not reported.
-    virtual void openApplication(const std::string& path, bool activates) = 0;
+    // Launches the application at `path`; false when it could not be started (no program to
+    // run, or the start failed at once). Whether it then shows a window is not reported.
+    virtual bool openApplication(const std::string& path, bool activates) = 0;
 
     // Opens an address with its handler; false when nothing can open it.
     virtual bool openURL(const std::string& url) = 0;

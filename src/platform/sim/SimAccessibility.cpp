@@ -265,6 +265,13 @@ std::optional<std::int64_t> SimAccessibility::windowNumber(port::AxElement eleme
     return id;
 }
 
+std::optional<WindowIdentity> SimAccessibility::identity(port::AxElement element) {
+    if (elements::kindOf(element) != Kind::window) return std::nullopt;
+    const SimWindow* window = model_.findWindow(elements::idOf(element));
+    if (!window) return std::nullopt;
+    return window->identity;
+}
+
 void SimAccessibility::journal(port::AxElement element, std::string_view name, const AxValue& value, AxError result,
                                double time) {
     journal_.add({time, threads_.current(), element, std::string(name), value, result});

@@ -35,6 +35,8 @@ public:
     port::AxError performAction(port::AxElement element, std::string_view action) override;
     std::optional<std::int32_t> pid(port::AxElement element) override;
     std::optional<std::int64_t> windowNumber(port::AxElement element) override;
+    // The window's identity in the model, when it has one.
+    std::optional<WindowIdentity> identity(port::AxElement element) override;
 
 private:
     port::AxError read(port::AxElement element, std::string_view name, port::AxValue& out);

@@ -92,6 +92,8 @@ public:
     SimPrograms programs;
     SimFetcher fetcher;
     SimNotices notices;
+    // No applications folders until a test names some (setFolders).
+    AppCatalogue apps{{}};
 
 private:
     std::int64_t nextWindowNumber_ = 1;

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/appid/WindowIdentity.h"
 #include "platform/ports/AxValue.h"
 #include "platform/ports/ScreenPort.h"
 #include "platform/ports/WindowServerPort.h"
@@ -46,11 +47,14 @@ struct SimWindow {
     // Read in place of the model's value: a wrong type, or monostate for "no value".
     std::map<std::string, port::AxValue, std::less<>> overrides;
     std::vector<PendingWrite> pending;
+    // What the window tells of its app; nullopt: the backend reports nothing per window.
+    std::optional<WindowIdentity> identity;
 };
 
 struct SimApp {
     std::int32_t pid = 0;
     std::string bundleIdentifier;
+    WindowIdentity identity;  // reported with the running application
     std::string name;
     port::ActivationPolicy policy = port::ActivationPolicy::regular;
     bool terminated = false;
@@ -85,6 +89,7 @@ struct SimModel {
     std::map<std::string, std::string, std::less<>> installedApps;  // bundle id -> path
     std::int32_t ownPid = 4242;
     bool openURLSucceeds = true;
+    bool openApplicationSucceeds = true;
 
     SimApp* findApp(std::int32_t pid);
     const SimApp* findApp(std::int32_t pid) const;

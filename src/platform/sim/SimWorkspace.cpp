@@ -9,7 +9,7 @@ namespace qb::sim {
 namespace {
 
 port::RunningApp toRunning(const SimApp& app) {
-    return {app.pid, app.bundleIdentifier, app.name, app.policy, app.terminated, app.hidden};
+    return {app.pid, app.bundleIdentifier, app.identity, app.name, app.policy, app.terminated, app.hidden};
 }
 
 }  // namespace
@@ -81,9 +81,12 @@ std::optional<std::string> SimWorkspace::urlForApplication(std::string_view bund
     return it->second;
 }
 
-void SimWorkspace::openApplication(const std::string& path, bool activates) {
-    journal({}, activates ? "openApplication" : "openApplicationInBackground", path, port::AxError::success);
-    if (onOpenApplication) onOpenApplication(path, activates);
+bool SimWorkspace::openApplication(const std::string& path, bool activates) {
+    const bool ok = model_.openApplicationSucceeds;
+    journal({}, activates ? "openApplication" : "openApplicationInBackground", path,
+            ok ? port::AxError::success : port::AxError::failure);
+    if (ok && onOpenApplication) onOpenApplication(path, activates);
+    return ok;
 }
 
 bool SimWorkspace::openURL(const std::string& url) {

@@ -28,7 +28,8 @@ public:
     bool activate(std::int32_t pid) override;
     bool hide(std::int32_t pid) override;
     std::optional<std::string> urlForApplication(std::string_view bundleIdentifier) override;
-    void openApplication(const std::string& path, bool activates) override;
+    // Journalled with failure, and no onOpenApplication, when the model says launches fail.
+    bool openApplication(const std::string& path, bool activates) override;
     bool openURL(const std::string& url) override;
     std::int32_t currentPid() override { return model_.ownPid; }
 

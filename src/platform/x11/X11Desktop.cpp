@@ -2,15 +2,18 @@
 // changes (clients, focus, work area) as well as on keys.
 #include "platform/x11/X11Desktop.h"
 
+#include <cstdlib>
+
 namespace qb::x11 {
 
 X11Desktop::X11Desktop(const char* displayName, port::LogPort& log)
     : connection_(std::make_unique<X11Connection>(displayName, log)),
       keyboard_(std::make_unique<X11Keyboard>(*connection_)),
+      apps_(AppCatalogue::foldersOf(std::getenv("HOME") ? std::getenv("HOME") : "")),
       accessibility_(std::make_unique<X11Accessibility>(*connection_)),
       windowServer_(std::make_unique<X11WindowServer>(*connection_)),
       screens_(std::make_unique<X11Screens>(*connection_)),
-      workspace_(std::make_unique<X11Workspace>(*connection_, entries_)),
+      workspace_(std::make_unique<X11Workspace>(*connection_, apps_)),
       hotKeys_(std::make_unique<X11HotKeys>(*connection_, *keyboard_)),
       keyTap_(std::make_unique<X11KeyTapPort>(*connection_, displayName)) {
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/appid/AppCatalogue.h"
 #include "platform/ports/LogPort.h"
-#include "platform/x11/DesktopEntryIndex.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11HotKeys.h"
@@ -38,6 +38,8 @@ public:
     X11KeyTapPort& keyTap() { return *keyTap_; }
     // The system tray's watch, made on first use (main thread).
     X11Tray& tray();
+    // The installed applications of $HOME's and the XDG data folders.
+    AppCatalogue& apps() { return apps_; }
 
     // The main connection's descriptor first, then one per live key tap.
     std::vector<int> fileDescriptors();
@@ -48,7 +50,7 @@ public:
 private:
     std::unique_ptr<X11Connection> connection_;
     std::unique_ptr<X11Keyboard> keyboard_;
-    DesktopEntryIndex entries_;
+    AppCatalogue apps_;
     std::unique_ptr<X11Accessibility> accessibility_;
     std::unique_ptr<X11WindowServer> windowServer_;
     std::unique_ptr<X11Screens> screens_;

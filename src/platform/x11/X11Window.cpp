@@ -12,6 +12,7 @@
 #include "core/base/Utf8.h"
 #include "platform/ports/AxNames.h"
 #include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11ProcessInfo.h"
 #include "platform/x11/X11Reply.h"
 
 namespace qb::x11 {
@@ -80,6 +81,16 @@ std::string_view X11Window::subrole(const X11Atoms& a) const {
     // No type the manager knows: EWMH reads a transient window as a dialog, any other as normal.
     if (!types.empty()) return port::ax::subroleUnknown;
     return transient ? port::ax::subroleDialog : port::ax::subroleStandard;
+}
+
+WindowIdentity X11Window::identity() const {
+    WindowIdentity out;
+    out.declared = bundleIdentifier.value_or("");
+    out.gtkApplicationId = gtkApplicationId.value_or("");
+    out.wmClass = wmClass;
+    out.wmInstance = wmInstance;
+    if (pid) out.programs = X11ProcessInfo::programNames(*pid);
+    return out;
 }
 
 bool X11Window::isDesktop(const X11Atoms& a) const {

@@ -10,6 +10,7 @@
 
 #include <xcb/xcb.h>
 
+#include "core/appid/WindowIdentity.h"
 #include "platform/ports/Geometry.h"
 #include "platform/x11/X11Connection.h"
 
@@ -47,6 +48,8 @@ struct X11Window {
     // "AXStandardWindow", "AXDialog", "AXFloatingWindow" or "AXUnknown".
     std::string_view subrole(const X11Atoms& atoms) const;
     bool isDesktop(const X11Atoms& atoms) const;
+    // What the window tells of its app, its owner's program names included (read from /proc).
+    WindowIdentity identity() const;
 
     // Reads everything at once; nullopt when the window is gone (the error is trapped and
     // logged).

@@ -11,7 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/web/DesktopEntry.h"
+#include "core/appid/AppIds.h"
+#include "core/appid/DesktopEntryFile.h"
 #include "platform/x11/ProcessLauncher.h"
 #include "platform/x11/X11ProcessInfo.h"
 #include "platform/x11/X11WindowCache.h"
@@ -81,10 +82,7 @@ std::optional<fs::path> bundleProgram(const fs::path& bundle) {
 }  // namespace
 
 std::string X11Workspace::bundleIdentifier(const X11Window& window) {
-    if (window.bundleIdentifier && !window.bundleIdentifier->empty()) return *window.bundleIdentifier;
-    if (window.gtkApplicationId && !window.gtkApplicationId->empty()) return *window.gtkApplicationId;
-    if (auto app = entries_.byWindowClass(window.wmClass, window.wmInstance)) return app->id;
-    return "";
+    return AppIds::of(window.identity(), *apps_.installed());
 }
 
 void X11Workspace::markOwnWindow(std::uint32_t window) {
@@ -116,7 +114,7 @@ std::vector<X11Workspace::Client> X11Workspace::clients() {
 
 std::vector<port::RunningApp> X11Workspace::build(const std::vector<Client>& clients) {
     // The applications folders are checked once for the whole list, not per lookup.
-    const DesktopEntryIndex::Hold hold(entries_);
+    const auto installed = apps_.installed();
     std::vector<port::RunningApp> apps;
     std::vector<bool> allHidden;
     std::vector<std::int32_t> skipped;
@@ -129,7 +127,8 @@ std::vector<port::RunningApp> X11Workspace::build(const std::vector<Client>& cli
             allHidden[index] = allHidden[index] && client.window.hasState(hidden);
             continue;
         }
-        std::string identifier = bundleIdentifier(client.window);
+        WindowIdentity identity = client.window.identity();
+        std::string identifier = AppIds::of(identity, *installed);
         if (identifier == ownBundleIdentifier) {
             skipped.push_back(client.pid);
             continue;
@@ -137,8 +136,9 @@ std::vector<port::RunningApp> X11Workspace::build(const std::vector<Client>& cli
         port::RunningApp app;
         app.pid = client.pid;
         app.bundleIdentifier = identifier;
-        if (auto entry = entryFor(identifier); entry && !entry->name.empty()) {
-            app.name = entry->name;
+        app.identity = std::move(identity);
+        if (auto name = AppIds::entryName(identifier, *installed)) {
+            app.name = *name;
         } else if (!client.window.wmClass.empty()) {
             app.name = client.window.wmClass;
         } else {
@@ -212,32 +212,28 @@ bool X11Workspace::hide(std::int32_t pid) {
     return any;
 }
 
-std::optional<InstalledApp> X11Workspace::entryFor(std::string_view bundleIdentifier) {
-    if (bundleIdentifier.empty()) return std::nullopt;
-    if (auto app = entries_.byId(bundleIdentifier)) return app;
-    // Our web apps' entries are named by the escaped file id of their identifier.
-    if (auto app = entries_.byId(DesktopEntry::fileId(bundleIdentifier))) return app;
-    return entries_.byWindowClass(bundleIdentifier, "");
-}
-
 std::optional<std::string> X11Workspace::urlForApplication(std::string_view bundleIdentifier) {
-    if (auto app = entryFor(bundleIdentifier)) return app->path;
+    // Our web apps' entries are found by their StartupWMClass, which is the identifier.
+    const auto installed = apps_.installed();
+    if (const InstalledApp* app = AppIds::entryOf(bundleIdentifier, *installed)) return app->path;
     return std::nullopt;
 }
 
-void X11Workspace::openApplication(const std::string& path, bool) {
+bool X11Workspace::openApplication(const std::string& path, bool) {
     std::vector<std::string> argv;
     std::error_code error;
     if (fs::path(path).extension() == ".desktop") {
-        auto app = DesktopEntryIndex::read(path, fs::path(path).stem().string());
-        auto arguments = app ? DesktopEntryIndex::execArguments(app->exec) : std::nullopt;
+        auto app = DesktopEntryFile::read(path, fs::path(path).stem().string());
+        auto arguments = app ? DesktopEntryFile::launchArguments(*app) : std::nullopt;
         if (arguments) argv = std::move(*arguments);
     } else if (fs::is_directory(path, error)) {
         if (auto program = bundleProgram(path)) argv = {program->string()};
     }
     if (argv.empty() || ProcessLauncher::spawn(argv) < 0) {
         connection_.log().log("Workspace", "cannot open application at " + path);
+        return false;
     }
+    return true;
 }
 
 bool X11Workspace::openURL(const std::string& url) {

@@ -116,6 +116,11 @@ AgentSettings::AgentSettings(AppModel& model, QWidget* parent)
         model_.setGeneral(general);
         refresh();
     });
+    // Once typed, a terminal named by its Linux name ("XTerm") is stored by its desktop-file id.
+    connect(terminal_, &QLineEdit::editingFinished, this, [this] {
+        model_.setAgentTerminal(str(terminal_->text()));
+        refresh();
+    });
     connect(enabled_, &QAbstractButton::clicked, this, [this](bool on) {
         GeneralConfig general = model_.config().general;
         general.agentHotkeyEnabled = on;

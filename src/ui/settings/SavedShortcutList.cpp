@@ -81,7 +81,7 @@ void SavedShortcutList::refresh() {
 
     // One row per id (they are unique in a valid file; the first is kept); a row's index counts
     // every entry before it, as its mark's colour does.
-    std::vector<SavedShortcut> all = savedShortcuts(config);
+    std::vector<SavedShortcut> all = savedShortcuts(config, model_.installedApps().get());
     std::vector<SavedShortcut> shortcuts;
     std::vector<int> indices;
     std::unordered_map<std::string, std::size_t> position;

@@ -178,6 +178,8 @@ void ShortcutRow::showHeld() {
 
 void ShortcutRow::showMark() {
     std::vector<std::string> icon = savedAppIconFiles(model_.home(), row_.iconPath, row_.bundleIdentifier, row_.name);
+    // An installed app's own icon, from its desktop entry, after its files.
+    if (row_.icon) icon.push_back(*row_.icon);
     if (mark_ && icon == markIcon_ && row_.name == markName_ && index_ == markIndex_) return;
     markIcon_ = icon;
     markName_ = row_.name;

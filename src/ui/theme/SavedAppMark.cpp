@@ -10,14 +10,16 @@
 #include "core/look/ChromeGeometry.h"
 #include "core/web/IcnsImages.h"
 #include "ui/chrome/ChromeLook.h"
+#include "ui/theme/AppIcon.h"
 
 namespace qb::ui {
 
 namespace {
 
-// The image of an icon file at `pixels` square, or a null image when it is missing or no image.
-// An ICNS file (a web-app bundle's icon) shows its largest PNG.
+// The image of an icon at `pixels` square, or a null image when it is missing or no image. An
+// ICNS file (a web-app bundle's icon) shows its largest PNG; a name is an installed app's icon.
 QImage loadIcon(const std::string& path, int pixels) {
+    if (path.find('/') == std::string::npos) return appIconImage(path, pixels);
     const QString file = QString::fromStdString(path);
     QImageReader reader(file);
     if (reader.format() == "icns" || (reader.format().isEmpty() && path.ends_with(".icns"))) {
@@ -36,12 +38,12 @@ QImage loadIcon(const std::string& path, int pixels) {
 
 }  // namespace
 
-SavedAppMark::SavedAppMark(const std::string& name, const std::vector<std::string>& iconFiles, int index, double side,
+SavedAppMark::SavedAppMark(const std::string& name, const std::vector<std::string>& icons, int index, double side,
                            QWidget* parent)
     : QWidget(parent), letter_(QString::fromStdString(look::letterMark(name).letter)), index_(std::max(index, 0)), side_(side) {
     const int s = static_cast<int>(std::ceil(side));
     setFixedSize(s, s);
-    for (const std::string& file : iconFiles) {
+    for (const std::string& file : icons) {
         icon_ = loadIcon(file, s * 2);
         if (!icon_.isNull()) break;
     }

@@ -1,6 +1,7 @@
-// The square mark of a saved app: the first of its icon files that loads as an image (PNG,
-// SVG, ICNS...; savedAppIconFiles lists them), else a letter tile (the name's first letter on
-// blue, green or violet by the app's position in the list).
+// The square mark of a saved app: the first of its icons that loads as an image (files: PNG,
+// SVG, ICNS...; savedAppIconFiles lists them; or an installed app's icon name, looked up in the
+// icon theme), else a letter tile (the name's first letter on blue, green or violet by the app's
+// position in the list).
 #pragma once
 
 #include <QImage>
@@ -16,7 +17,8 @@ namespace qb::ui {
 
 class SavedAppMark : public QWidget {
 public:
-    SavedAppMark(const std::string& name, const std::vector<std::string>& iconFiles, int index, double side,
+    // `icons`: file paths, or icon names (without a "/"), tried in order.
+    SavedAppMark(const std::string& name, const std::vector<std::string>& icons, int index, double side,
                  QWidget* parent = nullptr);
 
     bool hasIcon() const { return !icon_.isNull(); }

@@ -85,6 +85,7 @@ protected:
     CommandOutput run(const std::vector<std::string>& arguments) {
         Invocation invocation = CommandParser::parse(arguments);
         CommandContext built = context();
+        built.apps = apps;
         return CommandRouter::run(invocation, file, built);
     }
 
@@ -112,6 +113,7 @@ protected:
     std::vector<std::string> manifestFolders;
     std::optional<std::vector<std::uint8_t>> siteIcon;
     std::vector<std::string> iconRequests;
+    AppDirectory* apps = nullptr;  // what app names may name beyond the configuration
 };
 
 }  // namespace qb

@@ -23,16 +23,9 @@ protected:
         char pattern[] = "/tmp/qb-programs-XXXXXX";
         if (::mkdtemp(pattern)) root = pattern;
         if (const char* path = std::getenv("PATH")) oldPath = path;
-        if (const char* data = std::getenv("XDG_DATA_HOME")) oldData = data;
-        ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     }
     ~LinuxProgramsTest() override {
         ::setenv("PATH", oldPath.c_str(), 1);
-        if (oldData) {
-            ::setenv("XDG_DATA_HOME", oldData->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_DATA_HOME");
-        }
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
@@ -44,7 +37,7 @@ protected:
 
     std::string root;
     std::string oldPath;
-    std::optional<std::string> oldData;
+    AppCatalogue apps{{}};
 };
 
 TEST_F(LinuxProgramsTest, FindsExecutablesOnThePathOnly) {
@@ -52,7 +45,7 @@ TEST_F(LinuxProgramsTest, FindsExecutablesOnThePathOnly) {
     put(root + "/b/term", "#!/bin/sh\n", fs::perms(0755));
     fs::create_directories(root + "/c/folder");
     ::setenv("PATH", ("relative:" + root + "/a:" + root + "/b:" + root + "/c").c_str(), 1);
-    LinuxPrograms programs;
+    LinuxPrograms programs(apps);
     EXPECT_EQ(programs.findProgram("term"), root + "/b/term");
     EXPECT_EQ(programs.findProgram("folder"), std::nullopt);
     EXPECT_EQ(programs.findProgram(root + "/b/term"), std::nullopt);  // a path is no name
@@ -63,7 +56,8 @@ TEST_F(LinuxProgramsTest, DesktopEntriesGiveTheirCommandLines) {
     put(root + "/data/applications/org.example.Term.desktop",
         "[Desktop Entry]\nType=Application\nName=Term\nExec=\"/opt/term/bin/term\" --new-window %U\n",
         fs::perms(0644));
-    LinuxPrograms programs;
+    apps.setFolders({root + "/data/applications"});
+    LinuxPrograms programs(apps);
     EXPECT_EQ(programs.desktopEntryCommand("org.example.Term"),
               (std::vector<std::string>{"/opt/term/bin/term", "--new-window"}));
     EXPECT_EQ(programs.desktopEntryCommand("org.example.Missing"), std::nullopt);
@@ -78,7 +72,7 @@ TEST_F(LinuxProgramsTest, StartsFromAnArgumentVector) {
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
 
-    LinuxPrograms programs;
+    LinuxPrograms programs(apps);
     ASSERT_TRUE(programs.spawn({"cp", root + "/source", fifo}));
     pollfd ready{reader, POLLIN, 0};
     ASSERT_EQ(::poll(&ready, 1, 10000), 1);

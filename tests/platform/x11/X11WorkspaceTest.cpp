@@ -1,5 +1,5 @@
-// Running applications from client windows: bundle identifiers by their three sources,
-// activation and hiding, and launching from desktop entries and bundles.
+// Running applications from client windows: app ids by what their windows tell, activation
+// and hiding, and launching from desktop entries and bundles.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,14 +11,13 @@
 
 #include "WmRequests.h"
 #include "X11Fixture.h"
-#include "platform/x11/DesktopEntryIndex.h"
+#include "core/appid/AppCatalogue.h"
 #include "platform/x11/X11Workspace.h"
 
 namespace qb::x11test {
 namespace {
 
 namespace fs = std::filesystem;
-using x11::DesktopEntryIndex;
 
 class X11WorkspaceTest : public X11Fixture {
 protected:
@@ -27,7 +26,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         folder_ = fs::temp_directory_path() / ("qb-x11-apps-" + std::to_string(::getpid()));
         fs::create_directories(folder_ / "vendor");
-        entries_ = std::make_unique<DesktopEntryIndex>(std::vector<std::string>{folder_.string()});
+        entries_ = std::make_unique<AppCatalogue>(std::vector<std::string>{folder_.string()});
         workspace_ = std::make_unique<x11::X11Workspace>(connection(), *entries_);
     }
     void TearDown() override {
@@ -46,11 +45,11 @@ protected:
     }
 
     fs::path folder_;
-    std::unique_ptr<DesktopEntryIndex> entries_;
+    std::unique_ptr<AppCatalogue> entries_;
     std::unique_ptr<x11::X11Workspace> workspace_;
 };
 
-TEST_F(X11WorkspaceTest, BundleIdentifiersComeFromOurPropertyThenGtkThenDesktopEntries) {
+TEST_F(X11WorkspaceTest, AppIdsComeFromOurPropertyThenGtkThenDesktopEntriesThenTheClass) {
     writeEntry("vendor/org.example.Foo.desktop",
                "[Desktop Entry]\nType=Application\nName=Foo Editor\nExec=foo %F\nStartupWMClass=FooApp\n");
     Client& web = openClient({"--bundle-id", "app.quillbay.web.mail", "--class", "app.quillbay.web.mail,app.quillbay.web.mail"});
@@ -64,8 +63,15 @@ TEST_F(X11WorkspaceTest, BundleIdentifiersComeFromOurPropertyThenGtkThenDesktopE
     ASSERT_TRUE(appOf(entry));
     EXPECT_EQ(appOf(entry)->bundleIdentifier, "vendor-org.example.Foo");
     EXPECT_EQ(appOf(entry)->name, "Foo Editor");
-    EXPECT_EQ(appOf(plain)->bundleIdentifier, "");
+    // Without an entry the app goes by the class its windows announce.
+    EXPECT_EQ(appOf(plain)->bundleIdentifier, "Plain");
     EXPECT_EQ(appOf(plain)->name, "Plain");
+    // The identity the rules were given: every part the window and its process tell.
+    WindowIdentity gtkIdentity{"", "org.gnome.Calculator", "Gnome-calculator", "calc",
+                               {fs::path(QB_X11_TEST_CLIENT).filename().string()}};
+    EXPECT_EQ(appOf(gtk)->identity, gtkIdentity);
+    EXPECT_EQ(desktop().accessibility().identity(gtk.element()), gtkIdentity);
+    EXPECT_EQ(desktop().accessibility().identity(x11::X11Elements::application(gtk.pid())), std::nullopt);
     EXPECT_FALSE(appOf(own).has_value());
     EXPECT_EQ(workspace_->runningApplication(plain.pid()), appOf(plain));
     EXPECT_FALSE(workspace_->runningApplication(own.pid()).has_value());
@@ -165,7 +171,7 @@ TEST_F(X11WorkspaceTest, OpensDesktopEntriesAndBundlesWithoutAShell) {
         }
         return out;
     };
-    workspace_->openApplication((folder_ / "launch.desktop").string(), true);
+    EXPECT_TRUE(workspace_->openApplication((folder_ / "launch.desktop").string(), true));
     ASSERT_TRUE(waitUntil([&] { return newWindows().size() == 1; }));
     auto launched = x11::X11Window::read(connection(), newWindows()[0]);
     ASSERT_TRUE(launched);
@@ -178,27 +184,8 @@ TEST_F(X11WorkspaceTest, OpensDesktopEntriesAndBundlesWithoutAShell) {
         x11::X11Windows::sendRootMessage(connection(), w, connection().atoms().closeWindow, XCB_CURRENT_TIME, 2);
     }
     EXPECT_TRUE(waitUntil([&] { return newWindows().empty(); }));
-    workspace_->openApplication((folder_ / "missing.desktop").string(), true);
+    EXPECT_FALSE(workspace_->openApplication((folder_ / "missing.desktop").string(), true));
     EXPECT_TRUE(log_.contains("Workspace: cannot open application at "));
-}
-
-TEST(DesktopEntryExec, SplitsLikeTheDesktopEntrySpecification) {
-    struct Case {
-        std::string exec;
-        std::optional<std::vector<std::string>> argv;
-    };
-    const std::vector<Case> cases = {
-        {"prog --a \"b c\" %U", std::vector<std::string>{"prog", "--a", "b c"}},
-        {"\"/opt/My App/bin\" 100%%", std::vector<std::string>{"/opt/My App/bin", "100%"}},
-        {R"(prog "a \"q\" \$HOME \`x\` \\")", std::vector<std::string>{"prog", R"(a "q" $HOME `x` \)"}},
-        {"  prog   two  ", std::vector<std::string>{"prog", "two"}},
-        {"prog \"open", std::nullopt},
-        {"", std::nullopt},
-        {"%U %f", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(DesktopEntryIndex::execArguments(c.exec), c.argv) << c.exec;
-    }
 }
 
 }  // namespace

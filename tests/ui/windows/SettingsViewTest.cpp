@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "WindowsFixture.h"
 #include "app/SettingsTab.h"
@@ -156,6 +157,29 @@ TEST_F(SettingsViewTest, AnIconFileThatIsNoImageGivesWayToTheNextSource) {
     EXPECT_EQ(centre(notes), "#0000ff");
     EXPECT_FALSE(solo->hasIcon());  // the letter tile
     EXPECT_EQ(solo->letter(), "S");
+}
+
+// An installed app goes by its desktop entry: its row shows the entry's Name and the icon the
+// entry names, from the icon theme (xterm's is an SVG in hicolor, gtk3-demo's a PNG), not a
+// letter tile; a target without an entry keeps its short name and letter.
+TEST_F(SettingsViewTest, AnInstalledAppsRowShowsItsEntrysNameAndIcon) {
+    desktop.apps.setFolders({"/usr/share/applications"});
+    openSettings(
+        "\n[hotkeys]\n\"ctrl+opt+t\" = { bundle = \"debian-xterm\" }\n\"ctrl+opt+g\" = { bundle = \"gtk3-demo\" }\n"
+        "\"ctrl+opt+e\" = { bundle = \"com.example.editor\" }\n");
+    auto* list = find<SavedShortcutList>(settings().page(), "savedShortcuts");
+    const std::vector<std::tuple<std::string, std::string, bool>> cases = {
+        {"hotkey:ctrl+opt+t", "XTerm", true},
+        {"hotkey:ctrl+opt+g", "GTK+ Demo", true},
+        {"hotkey:ctrl+opt+e", "editor", false},
+    };
+    for (const auto& [id, name, icon] : cases) {
+        ShortcutRow* row = list->row(id);
+        ASSERT_NE(row, nullptr) << id;
+        EXPECT_EQ(find<QLabel>(row, "name")->text().toStdString(), name);
+        EXPECT_EQ(find<SavedAppMark>(row, "mark")->hasIcon(), icon) << id;
+    }
+    gallery("settings-installed-apps");
 }
 
 TEST_F(SettingsViewTest, AppsTabWithNothingSavedShowsItsEmptyText) {
@@ -517,6 +541,24 @@ TEST_F(SettingsViewTest, AgentsTabStoresEveryKeystrokeAsSeparateArguments) {
     model->setSettingsTab(SettingsTab::agents);
     settle();
     EXPECT_EQ(find<QLineEdit>(settings().page(), "agentCommand")->text(), "'claude' 'big one' 'x'");
+}
+
+// The terminal is stored as typed while typing, and by its desktop-file id once typed.
+TEST_F(SettingsViewTest, AgentsTabStoresATerminalByItsDesktopFileId) {
+    desktop.apps.setFolders({"/usr/share/applications"});
+    openSettings("", SettingsTab::agents);
+    auto* terminal = find<QLineEdit>(settings().page(), "terminal");
+    clearField(terminal);
+    typeInto(terminal, "XTerm");
+    EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"XTerm\""));
+    pressReturn(terminal);
+    EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"debian-xterm\""));
+    EXPECT_EQ(terminal->text(), "debian-xterm");
+    // The setup's own terminals keep their ids.
+    clearField(terminal);
+    typeInto(terminal, "x-terminal-emulator");
+    pressReturn(terminal);
+    EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"x-terminal-emulator\""));
 }
 
 TEST_F(SettingsViewTest, AgentsTabAddsTrimmedFoldersOnce) {
