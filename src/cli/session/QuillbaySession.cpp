@@ -120,12 +120,16 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
     // replacing the file, so a writer running beside it cannot lose its edit or ours.
     std::optional<ConfigWriteLock> lock;
     ConfigFile file;
+    // App names resolve against the installed apps here too; the entries are read only for a
+    // command that names an app, and before the lock, so other writers need not wait for it.
+    AppCatalogue apps(AppCatalogue::foldersOf(input.home));
     try {
         // config show without --json prints only the text: it is rendered while the file is
         // read, without a document in memory, so a large file costs little more than reading it.
         if (invocation.command.get<Command::ConfigShow>() && !invocation.json) {
             return {0, withNewline(ConfigFile::loadText(path)), ""};
         }
+        if (invocation.command.namesApp()) (void)apps.installed();
         if (invocation.command.changesConfig()) lock.emplace(path);
         file = ConfigFile::load(path);
     } catch (const QuillbayError& error) {
@@ -138,9 +142,6 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
     CommandContext context(input.now, input.interactive, input.home, input.hostBinary, BundledResources::skillText(),
                            BundledResources::skillFolders(), input.controller,
                            [yes](const std::string&) { return yes; });
-    // App names resolve against the installed apps here too; the entries are read only when
-    // a command names an app.
-    AppCatalogue apps(AppCatalogue::foldersOf(input.home));
     context.apps = &apps;
     // Without --json only the message is printed.
     context.payloadWanted = invocation.json;

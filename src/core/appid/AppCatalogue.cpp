@@ -59,8 +59,8 @@ std::vector<InstalledApp> readFolders(const std::vector<std::string>& folders) {
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             // The id is the path below the folder with "/" turned into "-".
-            std::string id = fs::relative(file, folder, error).replace_extension().string();
-            if (error) continue;
+            std::string id = file.lexically_relative(folder).replace_extension().string();
+            if (id.empty()) continue;
             std::replace(id.begin(), id.end(), '/', '-');
             if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;  // an earlier folder wins
             seen.push_back(id);

@@ -18,6 +18,11 @@ bool Command::changesConfig() const {
            std::holds_alternative<SkillUninstall>(value);
 }
 
+bool Command::namesApp() const {
+    return std::holds_alternative<HotkeySet>(value) || std::holds_alternative<Tile>(value) ||
+           std::holds_alternative<RuleAdd>(value) || std::holds_alternative<RuleRemove>(value);
+}
+
 std::string Command::words() const {
     return std::visit(
         [](const auto& c) -> std::string {

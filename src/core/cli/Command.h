@@ -121,6 +121,9 @@ struct Command {
     // unset, rule add and remove, layout save, skill install and uninstall. Whoever runs one
     // on the file takes the file's write lock first (ConfigWriteLock).
     bool changesConfig() const;
+    // Whether the command takes an app argument resolved against the installed apps: hotkey
+    // set, tile, rule add and rule remove.
+    bool namesApp() const;
 
     // The command words as typed on the command line ("app add", "config show"), for
     // diagnostics and test output.
