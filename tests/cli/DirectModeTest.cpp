@@ -166,6 +166,23 @@ TEST_F(DirectModeTest, TheFileIsReplacedOnlyWhenItsTextChanges) {
     EXPECT_EQ(inodeOf(configPath()), afterSet);
 }
 
+// Without the app the tool still knows the installed apps: those of $XDG_DATA_HOME (here
+// $HOME/.local/share) and the system's, by desktop-file id, window class or Name.
+TEST_F(DirectModeTest, AppsAreNamedByTheirLinuxNamesWithoutTheApp) {
+    writeFile(configPath(), mailConfig);
+    std::filesystem::create_directories(path(".local/share/applications"));
+    writeFile(path(".local/share/applications/org.example.Notes.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Notes Plus\nExec=notes\nStartupWMClass=NotesWin\n");
+    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+shift+n", "Notes Plus"}).exitCode, 0);
+    EXPECT_EQ(run({"rule", "add", "noteswin", "--tile", "left-half"}), ok("noteswin opens on left-half.\n"));
+    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+x", "XTerm"}).exitCode, 0);  // Debian's entry
+    EXPECT_EQ(readFile(configPath()), mailConfig +
+                                          "\"ctrl+opt+shift+n\" = { bundle = \"org.example.Notes\" }\n"
+                                          "\"ctrl+opt+x\" = { bundle = \"debian-xterm\" }\n"
+                                          "\n[rules.org-example-notes]\nbundle = \"org.example.Notes\"\n"
+                                          "tile = \"left-half\"\n");
+}
+
 TEST_F(DirectModeTest, IcuIsLoadedOnlyWhenTextOutsideAsciiNeedsIt) {
     writeFile(configPath(), mailConfig +
                                 "\n[apps.cafe]\n"

@@ -4,13 +4,46 @@
 // accessibility port. Every wait polls with a deadline.
 #include "TrayAppFixture.h"
 #include "net/LocalHttpServer.h"
+#include "platform/x11/X11Window.h"
 
 namespace qb::tray::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TrayEndToEndTest : public TrayAppFixture {};
+class TrayEndToEndTest : public TrayAppFixture {
+protected:
+    // Windows of the server's clients whose WM_CLASS class is `wmClass`, in mapping order.
+    std::vector<xcb_window_t> windowsOfClass(const std::string& wmClass) {
+        std::vector<xcb_window_t> out;
+        for (xcb_window_t window : x11::X11Windows::clients(connection())) {
+            auto read = x11::X11Window::read(connection(), window);
+            if (read && read->wmClass == wmClass) out.push_back(window);
+        }
+        return out;
+    }
+    // Asks the window manager to close the window, as its close button does.
+    void closeWindow(xcb_window_t window) {
+        x11::X11Windows::sendRootMessage(connection(), window, connection().atoms().closeWindow, XCB_CURRENT_TIME, 2);
+        connection().flush();
+    }
+    // A session bus of the test's own, for programs that need one (a GTK application announces
+    // its id only once it is registered on the bus); the app and what it starts use it too.
+    // Returns its DBUS_SESSION_BUS_ADDRESS entry.
+    std::string startSessionBus() {
+        bus_ = std::make_unique<x11test::ChildProcess>(
+            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1",
+                                     "--address=unix:path=" + (home_ / "run/bus").string()},
+            std::vector<std::string>{"HOME=" + home_.string(), "XDG_DATA_HOME=" + (home_ / ".local/share").string()},
+            true);
+        const std::string bus = "DBUS_SESSION_BUS_ADDRESS=" + bus_->readLine(10000).value_or("disabled:");
+        // GTK programs on the test's bus start no accessibility bus beside it.
+        extraEnvironment_ = {bus, "NO_AT_BRIDGE=1"};
+        return bus;
+    }
+
+    std::unique_ptr<x11test::ChildProcess> bus_;
+};
 
 TEST_F(TrayEndToEndTest, PingAnswersAndSigtermQuitsCleanly) {
     AppProcess& app = startApp();
@@ -183,6 +216,93 @@ TEST_F(TrayEndToEndTest, ASecondStartExitsWithoutDisturbingTheFirst) {
     typeChord("ctrl+alt+f");
     EXPECT_TRUE(landsAt(term, fillLeft)) << text(frameOf(term));
     EXPECT_EQ(terminate(first), std::optional<int>(0)) << appLog();
+    EXPECT_EQ(sanitizerReports(), "");
+}
+
+// Two apps' windows opened a moment ago on one spot, the tile command given at once: the window
+// of the app named moves, chosen by what it tells of itself, and the other stays.
+TEST_F(TrayEndToEndTest, TheTileCommandMovesTheWindowOfTheAppItNamesNotTheOneOnTheSameSpot) {
+    AppProcess& app = startApp();
+    Client& term = openProgram({"xterm", "-class", "QbTerm", "-name", "QbTerm", "-geometry", "80x24+200+150"});
+    Client& edit = openProgram({"xterm", "-class", "QbEdit", "-geometry", "80x24+200+150"});
+    const auto spot = frameOf(edit);
+    ASSERT_TRUE(spot);
+    ASSERT_EQ(frameOf(term), spot);
+
+    auto tiled = quillbay({"tile", "QbTerm", "left-half"});
+    EXPECT_EQ(tiled.exitCode, 0) << tiled.stderr;
+    EXPECT_EQ(tiled.stdout, "Tiled QbTerm to left-half.\n");
+    // xterm keeps whole character cells, so it ends within one cell short of the slot.
+    const auto inSlot = [&](const Client& client, const port::Rect& slot) {
+        const auto f = frameOf(client);
+        return f && f->x == slot.x && f->y == slot.y && f->width <= slot.width && f->width > slot.width - 20 &&
+               f->height <= slot.height && f->height > slot.height - 30;
+    };
+    EXPECT_TRUE(waitUntil([&] { return inSlot(term, leftHalf); })) << text(frameOf(term));
+    EXPECT_EQ(frameOf(edit), spot) << text(frameOf(edit));
+
+    // The QbEdit window is an xterm by its instance name: named by XTerm's desktop-file id, it
+    // moves, and the QbTerm window (an xterm program too, of a class of its own) stays.
+    const auto left = frameOf(term);
+    tiled = quillbay({"tile", "debian-xterm.desktop", "right-half"});
+    EXPECT_EQ(tiled.stdout, "Tiled debian-xterm.desktop to right-half.\n") << tiled.stderr;
+    EXPECT_TRUE(waitUntil([&] { return inSlot(edit, rightHalf); })) << text(frameOf(edit));
+    EXPECT_EQ(frameOf(term), left);
+    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
+}
+
+// XTerm named as the user knows it: the chord is stored for its desktop entry, brings the
+// running xterm forward, and starts one from the entry when none runs.
+TEST_F(TrayEndToEndTest, AnAppHotkeyByItsLinuxNameFocusesTheAppOrStartsItsEntry) {
+    AppProcess& app = startApp();
+    for (const std::string name : {"debian-xterm.desktop", "XTerm", "xterm"}) {
+        auto set = quillbay({"hotkey", "set", "ctrl+opt+t", name});
+        EXPECT_EQ(set.exitCode, 0) << name << ": " << set.stderr;
+        EXPECT_EQ(set.stdout, "Ctrl+Alt+T \u2192 " + name + "\n");
+        EXPECT_EQ(readFile(configPath()),
+                  std::string(baseConfig) + "\n[hotkeys]\n\"ctrl+opt+t\" = { bundle = \"debian-xterm\" }\n");
+    }
+
+    Client& term = openProgram({"xterm", "-geometry", "80x24+100+100"});
+    Client& other = openClient({"--title", "Other", "--bundle-id", "org.example.Other", "--geometry", "400x300+700+100"});
+    activate(other);
+    typeChord("ctrl+alt+t");
+    EXPECT_TRUE(waitUntil([&] { return isActive(term); })) << appLog();
+
+    // Closed, the chord starts XTerm's entry again.
+    term.process.reset();
+    ASSERT_TRUE(waitUntil([&] { return windowsOfClass("XTerm").empty(); }));
+    typeChord("ctrl+alt+t");
+    std::vector<xcb_window_t> started;
+    EXPECT_TRUE(waitUntil([&] { return !(started = windowsOfClass("XTerm")).empty(); })) << appLog();
+    for (xcb_window_t window : started) closeWindow(window);
+    EXPECT_TRUE(waitUntil([&] { return windowsOfClass("XTerm").empty(); }));
+    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
+}
+
+// gtk3-demo's windows announce org.gtk.Demo, which no entry is named after: named so while it
+// runs, the chord is stored for its entry, gtk3-demo.desktop, and starts it once it is closed.
+TEST_F(TrayEndToEndTest, AnAppNamedByTheIdItsWindowsAnnounceStartsFromItsEntry) {
+    const std::string bus = startSessionBus();
+    AppProcess& app = startApp();
+    Client& demo = openProgram({"gtk3-demo"}, {bus, "NO_AT_BRIDGE=1"});
+    ASSERT_TRUE(waitUntil([&] {
+        auto window = x11::X11Window::read(connection(), demo.window);
+        return window && window->gtkApplicationId == "org.gtk.Demo";
+    }));
+    auto set = quillbay({"hotkey", "set", "ctrl+opt+g", "org.gtk.Demo"});
+    EXPECT_EQ(set.exitCode, 0) << set.stderr;
+    EXPECT_EQ(readFile(configPath()),
+              std::string(baseConfig) + "\n[hotkeys]\n\"ctrl+opt+g\" = { bundle = \"gtk3-demo\" }\n");
+
+    closeWindow(demo.window);
+    ASSERT_TRUE(demo.process->waitForExit(15000));
+    typeChord("ctrl+alt+g");
+    std::vector<xcb_window_t> started;
+    EXPECT_TRUE(waitUntil([&] { return !(started = windowsOfClass("Gtk3-demo")).empty(); })) << appLog();
+    for (xcb_window_t window : started) closeWindow(window);
+    EXPECT_TRUE(waitUntil([&] { return windowsOfClass("Gtk3-demo").empty(); }));
+    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
     EXPECT_EQ(sanitizerReports(), "");
 }
 

@@ -99,9 +99,10 @@ X11Fixture::Client& X11Fixture::openClient(std::vector<std::string> arguments) {
     return *clients_.back();
 }
 
-X11Fixture::Client& X11Fixture::openProgram(std::vector<std::string> argv) {
+X11Fixture::Client& X11Fixture::openProgram(std::vector<std::string> argv, std::vector<std::string> environment) {
     auto client = std::make_unique<Client>();
-    client->process = std::make_unique<ChildProcess>(argv, std::vector<std::string>{server_->displayEnvironment()});
+    environment.push_back(server_->displayEnvironment());
+    client->process = std::make_unique<ChildProcess>(argv, environment);
     const pid_t pid = client->process->pid();
     EXPECT_TRUE(waitUntil([&] {
         for (xcb_window_t window : x11::X11Windows::clients(connection())) {

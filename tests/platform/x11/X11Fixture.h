@@ -60,8 +60,9 @@ protected:
     // its window (listed and decorated), and its second window with --also. Fails the test
     // when it does not within the wait.
     Client& openClient(std::vector<std::string> arguments);
-    // Starts another program (xterm, xlogo) and waits for its first managed window.
-    Client& openProgram(std::vector<std::string> argv);
+    // Starts another program (xterm, xlogo) and waits for its first managed window;
+    // `environment` ("NAME=value") is added to the test server's.
+    Client& openProgram(std::vector<std::string> argv, std::vector<std::string> environment = {});
 
     // Pumps the backend's events until the condition holds; false after `timeoutMs`.
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
