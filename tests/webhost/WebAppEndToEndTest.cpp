@@ -109,18 +109,23 @@ protected:
             60000);
     }
 
+    // Two web apps of the local site: Alpha sets a cookie, each page reports that it ran.
+    void addAlphaAndBeta() {
+        site_.route("/a", {"text/html; charset=utf-8", "<title>Alpha Inbox</title><script>fetch('/report?alpha')</script>",
+                           {{"Set-Cookie", "who=alpha; Path=/; Max-Age=3600"}}});
+        site_.page("/b", "<title>Beta Board</title><script>fetch('/report?beta')</script>");
+        const QString cli = QString::fromStdString(macos_ + "/quillbay-cli");
+        std::string output;
+        ASSERT_EQ(run(cli, {"app", "add", QString::fromStdString(site_.home("/a")), "--name", "Alpha"}, &output), 0) << output;
+        ASSERT_EQ(run(cli, {"app", "add", QString::fromStdString(site_.home("/b")), "--name", "Beta"}, &output), 0) << output;
+    }
+
     std::string macos_, userHome_;
     std::vector<std::unique_ptr<QProcess>> hosts_;
 };
 
 TEST_F(WebAppEndToEndTest, OwnWindowOneInstanceOwnCookies) {
-    site_.route("/a", {"text/html; charset=utf-8", "<title>Alpha Inbox</title><script>fetch('/report?alpha')</script>",
-                       {{"Set-Cookie", "who=alpha; Path=/; Max-Age=3600"}}});
-    site_.page("/b", "<title>Beta Board</title><script>fetch('/report?beta')</script>");
-    const QString cli = QString::fromStdString(macos_ + "/quillbay-cli");
-    std::string output;
-    ASSERT_EQ(run(cli, {"app", "add", QString::fromStdString(site_.home("/a")), "--name", "Alpha"}, &output), 0) << output;
-    ASSERT_EQ(run(cli, {"app", "add", QString::fromStdString(site_.home("/b")), "--name", "Beta"}, &output), 0) << output;
+    ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
     ASSERT_TRUE(std::filesystem::exists(userHome_ + "/Applications/Quillbay Apps/Alpha.app/Contents/MacOS/QuillbayWebHost"));
 
     startEntry("app.quillbay.web.alpha");
@@ -144,14 +149,8 @@ TEST_F(WebAppEndToEndTest, OwnWindowOneInstanceOwnCookies) {
 }
 
 TEST_F(WebAppEndToEndTest, BundlesWithoutADataStoreKeyRunSideBySide) {
-    site_.route("/a", {"text/html; charset=utf-8", "<title>Alpha Inbox</title><script>fetch('/report?alpha')</script>",
-                       {{"Set-Cookie", "who=alpha; Path=/; Max-Age=3600"}}});
-    site_.page("/b", "<title>Beta Board</title><script>fetch('/report?beta')</script>");
-    const QString cli = QString::fromStdString(macos_ + "/quillbay-cli");
-    std::string output;
+    ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
     for (const char* name : {"Alpha", "Beta"}) {
-        const std::string path = std::string(name) == "Alpha" ? "/a" : "/b";
-        ASSERT_EQ(run(cli, {"app", "add", QString::fromStdString(site_.home(path)), "--name", name}, &output), 0) << output;
         // Bundles written before the key existed: the two lines of QBDataStoreUUID taken out.
         const std::string plist = userHome_ + "/Applications/Quillbay Apps/" + name + ".app/Contents/Info.plist";
         std::ifstream in(plist);
