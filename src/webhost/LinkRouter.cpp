@@ -3,9 +3,7 @@
 
 #include <QRandomGenerator>
 #include <QUrl>
-#include <QWebEngineProfile>
 #include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 #include <array>
@@ -13,6 +11,7 @@
 #include "core/webpage/PageScript.h"
 #include "webhost/EngineAddress.h"
 #include "webhost/WebPage.h"
+#include "webhost/WebProfile.h"
 
 namespace qb::webhost {
 
@@ -33,13 +32,8 @@ bool isWebScheme(const std::string& scheme) { return scheme == "http" || scheme 
 LinkRouter::LinkRouter(const HostSetup& setup) : setup_(setup), token_(randomToken()) {}
 
 void LinkRouter::observeLinks(QWebEngineProfile* profile) const {
-    QWebEngineScript script;
-    script.setName("quillbay-links");
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setRunsOnSubFrames(true);
-    script.setSourceCode(QString::fromStdString(PageScript::linkObserver(token_.toStdString())));
-    profile->scripts()->insert(script);
+    addFrameScript(profile, "quillbay-links", QWebEngineScript::ApplicationWorld,
+                   PageScript::linkObserver(token_.toStdString()));
 }
 
 bool LinkRouter::allows(WebPage* page, const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {

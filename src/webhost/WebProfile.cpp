@@ -25,14 +25,18 @@ QWebEngineProfile* makeProfile(const HostIdentity& identity, const std::string& 
     // Addresses of other programs' schemes reach the host only from a user's action.
     web->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
 
-    QWebEngineScript script;
-    script.setName("quillbay-page");
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(true);
-    script.setSourceCode(QString::fromStdString(PageScript::injection(settings.css, settings.js)));
-    profile->scripts()->insert(script);
+    addFrameScript(profile, "quillbay-page", QWebEngineScript::MainWorld, PageScript::injection(settings.css, settings.js));
     return profile;
+}
+
+void addFrameScript(QWebEngineProfile* profile, const QString& name, quint32 world, const std::string& source) {
+    QWebEngineScript script;
+    script.setName(name);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(world);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(QString::fromStdString(source));
+    profile->scripts()->insert(script);
 }
 
 }  // namespace qb::webhost

@@ -3,12 +3,15 @@
 // agent the web app asks for.
 #pragma once
 
+#include <QtGlobal>
+
 #include <string>
 
 #include "core/webpage/PageScript.h"
 #include "webhost/HostIdentity.h"
 
 class QObject;
+class QString;
 class QWebEngineProfile;
 
 namespace qb::webhost {
@@ -18,5 +21,9 @@ namespace qb::webhost {
 // world, in all frames.
 QWebEngineProfile* makeProfile(const HostIdentity& identity, const std::string& home,
                                const PageScript::PageSettings& settings, QObject* parent = nullptr);
+
+// Adds a script run at document creation in every frame of the profile's pages, in `world`
+// (a QWebEngineScript world id).
+void addFrameScript(QWebEngineProfile* profile, const QString& name, quint32 world, const std::string& source);
 
 }  // namespace qb::webhost
