@@ -36,7 +36,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-support="Library/Application Support/Quillbay"
+support=".local/share/quillbay"
 # A home whose config.toml is the default file plus N web apps, each with a hotkey, and N
 # [hotkeys] entries.
 make_home() {

@@ -120,7 +120,7 @@ export HOME="$work/home"
 mkdir -p "$HOME" "$work/prefix/Quillbay.app/Contents/MacOS"
 cp "$build/src/cli/main/quillbay-cli" "$build/src/webhost/main/QuillbayWebHost" "$work/prefix/Quillbay.app/Contents/MacOS/"
 "$work/prefix/Quillbay.app/Contents/MacOS/quillbay-cli" app add "$url" --name Bench >/dev/null
-host="$HOME/Applications/Quillbay Apps/Bench.app/Contents/MacOS/QuillbayWebHost"
+host="$HOME/.local/share/quillbay/apps/Bench.app/Contents/MacOS/QuillbayWebHost"
 # The older host runs from the same bundle (it finds its bundle by its own path).
 old_host="${host}-baseline"
 [[ -n "$baseline_build" ]] && cp "$baseline_build/src/webhost/main/QuillbayWebHost" "$old_host"

@@ -43,12 +43,12 @@ std::optional<std::vector<std::string>> terminalCommand(std::string_view termina
     return std::nullopt;
 }
 
-void launch(const std::vector<std::string>& argv, std::string_view terminalIdentifier, const std::string& home,
+void launch(const std::vector<std::string>& argv, std::string_view terminalIdentifier, const UserFolders& folders,
             port::ProgramPort& programs) {
     if (argv.empty()) throw QuillbayError::failed("Set an agent command in Settings.");
-    const std::string folder = QuillbayPaths::configDirectory(home);
+    const std::string folder = QuillbayPaths::configDirectory(folders);
     std::filesystem::create_directories(folder);
-    const std::string script = QuillbayPaths::commandFile(home);
+    const std::string script = QuillbayPaths::commandFile(folders);
     AtomicFile::write(ShellQuote::launchScript(folder, argv), script, 0755);
 
     auto command = terminalCommand(terminalIdentifier, programs);

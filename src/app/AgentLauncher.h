@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/paths/UserFolders.h"
 #include "platform/ports/ProgramPort.h"
 
 namespace qb::AgentLauncher {
@@ -23,14 +24,14 @@ namespace qb::AgentLauncher {
 std::optional<std::vector<std::string>> terminalCommand(std::string_view terminalIdentifier, port::ProgramPort& programs);
 
 // 1. argv empty: throws QuillbayError failed "Set an agent command in Settings.".
-// 2. Makes home + "/.config/quillbay" (the script's working folder) and writes
-//    ShellQuote::launchScript of it and argv to QuillbayPaths::commandFile(home), mode 0755,
+// 2. Makes QuillbayPaths::configDirectory(folders) (the script's working folder) and writes
+//    ShellQuote::launchScript of it and argv to QuillbayPaths::commandFile(folders), mode 0755,
 //    replacing the last one; file-system errors are thrown as std::filesystem::filesystem_error
 //    and nothing is started.
 // 3. Starts terminalCommand() + the script's path. Throws QuillbayError failed
 //    "Quillbay could not find a terminal app." without a terminal, and
 //    "Quillbay could not start the terminal." when the start fails at once.
-void launch(const std::vector<std::string>& argv, std::string_view terminalIdentifier, const std::string& home,
+void launch(const std::vector<std::string>& argv, std::string_view terminalIdentifier, const UserFolders& folders,
             port::ProgramPort& programs);
 
 }  // namespace qb::AgentLauncher

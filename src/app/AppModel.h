@@ -20,6 +20,7 @@
 #include "app/SettingsTab.h"
 #include "app/SkillRow.h"
 #include "app/UpdateChecker.h"
+#include "core/paths/UserFolders.h"
 #include "core/base/QuillbayVersion.h"
 #include "core/cli/QuillbayControlling.h"
 #include "core/config/ConfigFile.h"
@@ -51,7 +52,7 @@ public:
     static constexpr double sameSpot = 8;
 
     struct Options {
-        std::string home;  // the user's home folder; every path the controller builds starts here
+        UserFolders folders;  // the user's home and XDG folders; every path the controller builds starts here
         // Setup-screen probe mode: no hot key, tap, chord or census timer is set up.
         bool setupProbe = false;
         // The running build, written to the accessibility grant file.
@@ -59,7 +60,7 @@ public:
         // Serve the control socket (normal mode only). Tests that call handleRPC directly
         // leave it off.
         bool controlSocket = true;
-        // The socket's path; empty: the standard one of `home`.
+        // The socket's path; empty: the standard one of `folders`.
         std::string socketPath = "";
         // The web-host program copied into new web-app bundles; none: bundles without it.
         std::optional<std::string> hostBinary = std::nullopt;
@@ -76,7 +77,7 @@ public:
     using Listener = std::function<void()>;
     using ListenerId = std::uint64_t;
 
-    // The app's start-up: loads config.toml of `options.home` (creating it from the default
+    // The app's start-up: loads config.toml of `options.folders` (creating it from the default
     // text when missing; when it cannot be read or parsed it stays untouched, the default runs
     // in memory and the banner says so), refreshes the skills; unless in probe mode, installs
     // the hot-key handler, starts the key tap, rebinds, starts the control socket (when asked),
@@ -118,7 +119,8 @@ public:
     void setRegrantingAccessibility(bool on);
 
     // --- Plain state.
-    const std::string& home() const { return options_.home; }
+    const std::string& home() const { return options_.folders.home; }
+    const UserFolders& folders() const { return options_.folders; }
     const std::string& launchedBuild() const { return options_.launchedBuild; }
     bool holdBannerTone() const { return holdBannerTone_; }
     const std::set<std::string>& seenWindows() const { return seenWindows_; }

@@ -100,7 +100,7 @@ std::optional<std::string> AppModel::url(std::string_view bundleIdentifier) {
         // Only the first record counts. Its name comes from a hand-edited file, so the
         // folder comes from the one shared name rule, and a path that would leave the
         // web-app folder is never offered.
-        const std::string root = QuillbayPaths::appsDirectory(home());
+        const std::string root = QuillbayPaths::appsDirectory(folders());
         std::string path;
         try {
             path = BundleFolder::bundlePath(root, app.spec.name);

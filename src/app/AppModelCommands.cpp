@@ -53,18 +53,18 @@ std::vector<DoctorCheck> AppModel::permissionChecks() {
         if (ports_.accessibility.waylandSession()) {
             checks.push_back({"accessibility", DoctorCheck::Status::fail, std::string(WindowAccessText::waylandSession)});
         } else if (ports_.accessibility.isProcessTrusted()) {
-            checks.push_back({"accessibility", DoctorCheck::Status::pass, "Accessibility is on."});
+            checks.push_back({"accessibility", DoctorCheck::Status::pass, "Window access is on: a window manager runs."});
         } else {
             checks.push_back({"accessibility", DoctorCheck::Status::warn,
-                              "Accessibility is off. Tiling waits until it is allowed. Web apps and hotkeys still work."});
+                              "Window access is off: no EWMH window manager runs. Tiling waits until one does. Web apps and hotkeys still work."});
         }
         if (hotkeys_.tap().running()) {
-            checks.push_back({"input-monitoring", DoctorCheck::Status::pass, "Input Monitoring is on."});
+            checks.push_back({"input-monitoring", DoctorCheck::Status::pass, "Key events are on; X11 needs no permission for them."});
         } else if (config_.general.leaderKey.empty()) {
             checks.push_back({"input-monitoring", DoctorCheck::Status::warn,
-                              "Arrange layer uses ⌃⌥ chords until Input Monitoring is allowed."});
+                              "Arrange layer uses Ctrl+Alt chords until key events can be read (X Input 2)."});
         } else {
-            checks.push_back({"input-monitoring", DoctorCheck::Status::warn, "Leader keys need Input Monitoring."});
+            checks.push_back({"input-monitoring", DoctorCheck::Status::warn, "Leader keys need key events, which this session does not give (X Input 2)."});
         }
         if (!heldChords_.empty()) {
             checks.push_back({"hotkey", DoctorCheck::Status::fail, HeldChords::sentence(heldChords_)});
@@ -107,7 +107,7 @@ void AppModel::snapNow(const std::string& bundleIdentifier, TileSlot slot, std::
             return;
         }
     }
-    if (!url(bundleIdentifier)) throw QuillbayError::notFound("No app with bundle id " + bundleIdentifier + ".");
+    if (!url(bundleIdentifier)) throw QuillbayError::notFound("No app with app id " + bundleIdentifier + ".");
     // The next census places the app's first new window.
     pendingSnap_[bundleIdentifier] = {slot, display};
     openBundle(bundleIdentifier);

@@ -80,7 +80,7 @@ std::optional<std::optional<std::vector<std::uint8_t>>> prefetchIcon(const std::
 
 }  // namespace
 
-std::string AppModel::configPath() const { return QuillbayPaths::configFile(home()); }
+std::string AppModel::configPath() const { return QuillbayPaths::configFile(folders()); }
 
 std::string AppModel::socketPath() const { return server_ ? server_->path() : std::string(); }
 
@@ -182,7 +182,7 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
         if (icon) return *icon;
         return std::nullopt;
     };
-    CommandContext context(std::chrono::system_clock::now(), false, home(), options_.hostBinary,
+    CommandContext context(std::chrono::system_clock::now(), false, folders(), options_.hostBinary,
                            BundledResources::skillText(), BundledResources::skillFolders(), this,
                            [](const std::string&) { return false; }, std::move(iconForURL));
     context.payloadWanted = invocation.json;  // the tool prints the payload only for --json
@@ -337,7 +337,7 @@ void AppModel::setGeneral(const GeneralConfig& general) {
 
 void AppModel::startSocket() {
     const std::string path = options_.socketPath.empty()
-                                 ? QuillbayPaths::resolvedSocketFile(home(), QuillbayPaths::socketPathLimit)
+                                 ? QuillbayPaths::resolvedSocketFile(folders(), QuillbayPaths::socketPathLimit)
                                  : options_.socketPath;
     auto weak = std::weak_ptr<AppModel*>(self_);
     auto closing = closing_;

@@ -22,7 +22,7 @@ void AppModel::finishLaunch() {
     refreshStaleWebHosts();
     accessibilityOn_ = ports_.accessibility.isProcessTrusted();
     changed();
-    const auto lastTrusted = AccessibilityGrantDisk::load(QuillbayPaths::accessibilityGrantFile(home()));
+    const auto lastTrusted = AccessibilityGrantDisk::load(QuillbayPaths::accessibilityGrantFile(folders()));
     if (!config_.general.onboardingComplete) {
         show("onboarding");
     } else if (AccessibilityGrant::shouldAskAgain(true, accessibilityOn_, launchedBuild(), lastTrusted)) {

@@ -30,7 +30,7 @@ void AppModel::rememberAccessibilityGrant() {
     // Once the file names this build it is left alone: the census neither reads nor writes
     // it again.
     if (!accessibilityOn_ || grantRecorded_) return;
-    const std::string file = QuillbayPaths::accessibilityGrantFile(home());
+    const std::string file = QuillbayPaths::accessibilityGrantFile(folders());
     if (AccessibilityGrantDisk::load(file) == launchedBuild()) {
         grantRecorded_ = true;
         return;

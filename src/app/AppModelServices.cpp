@@ -24,7 +24,7 @@ std::string lastComponent(const std::string& text) {
 void AppModel::launchAgent() {
     const GeneralConfig& general = config_.general;
     try {
-        AgentLauncher::launch(general.agentCommand, general.terminalBundleIdentifier, home(), ports_.programs);
+        AgentLauncher::launch(general.agentCommand, general.terminalBundleIdentifier, folders(), ports_.programs);
     } catch (const QuillbayError& error) {
         setBanner(error.message);
         setSettingsTab(SettingsTab::agents);

@@ -167,7 +167,7 @@ void AppModel::saveWebApp(const std::string& slug, const std::string& name, cons
 
     // A rename onto another web app's name or bundle would make both answer to one name, or
     // move this bundle over theirs: refused before anything is written.
-    const std::string appsRoot = QuillbayPaths::appsDirectory(home());
+    const std::string appsRoot = QuillbayPaths::appsDirectory(folders());
     std::string newPath;
     try {
         newPath = BundleFolder::bundlePath(appsRoot, newName);
@@ -201,7 +201,7 @@ void AppModel::saveWebApp(const std::string& slug, const std::string& name, cons
 }
 
 void AppModel::refreshWebBundle(const std::string& oldName, const WebAppRecord& app) {
-    const std::string appsRoot = QuillbayPaths::appsDirectory(home());
+    const std::string appsRoot = QuillbayPaths::appsDirectory(folders());
     std::string oldPath;
     std::string newPath;
     try {
@@ -218,7 +218,7 @@ void AppModel::refreshWebBundle(const std::string& oldName, const WebAppRecord& 
         std::error_code error;
         std::filesystem::rename(oldPath, newPath, error);
         if (error) {
-            setBanner("Quillbay saved the app. The Dock icon is still named " + oldName + ".");
+            setBanner("Quillbay saved the app. The launcher icon is still named " + oldName + ".");
             chosen = oldPath;
         } else {
             chosen = newPath;
@@ -231,9 +231,9 @@ void AppModel::refreshWebBundle(const std::string& oldName, const WebAppRecord& 
     try {
         const WebAppBundlePlan plan(app.spec.name, app.slug, app.spec.url, app.spec.bundleIdentifier,
                                     StableIdentity::dataStoreIdentifier(app.spec.bundleIdentifier), appsRoot);
-        WebBundleWriter::refreshDetails(chosen, plan, home());
+        WebBundleWriter::refreshDetails(chosen, plan, folders());
     } catch (const std::exception&) {
-        setBanner("Quillbay saved the app. Its Dock icon still has the previous address.");
+        setBanner("Quillbay saved the app. Its launcher icon still has the previous address.");
     }
 }
 

@@ -63,7 +63,7 @@ void AppModel::refreshStaleWebHosts() {
 }
 
 std::vector<AppModel::InstalledWebHost> AppModel::installedWebHosts() {
-    const std::string folder = QuillbayPaths::appsDirectory(home());
+    const std::string folder = QuillbayPaths::appsDirectory(folders());
     std::map<std::string, std::string> found;  // bundle path -> identifier
 
     std::error_code error;
@@ -99,7 +99,7 @@ void AppModel::replaceWebHost(const InstalledWebHost& host, const std::string& h
         return;
     }
     try {
-        WebBundleWriter::refreshHost(host.bundlePath, hostBinary, host.bundleIdentifier, home());
+        WebBundleWriter::refreshHost(host.bundlePath, hostBinary, host.bundleIdentifier, folders());
     } catch (const std::exception&) {
         // The digests still differ, so the next launch tries again.
     }
@@ -159,9 +159,9 @@ void AppModel::refreshHostAfterQuit(const std::optional<std::string>& bundleIden
 
 void AppModel::syncLoginItem() {
     const bool wanted = config_.general.launchAtLogin;
-    if (LoginItem::isEnabled(home(), programPath_) == wanted) return;
+    if (LoginItem::isEnabled(folders(), programPath_) == wanted) return;
     try {
-        LoginItem::setEnabled(wanted, home(), programPath_);
+        LoginItem::setEnabled(wanted, folders(), programPath_);
     } catch (const std::exception&) {
         setBanner("Quillbay could not change launch at login.");
     }
@@ -171,7 +171,7 @@ UpdateChecker* AppModel::prepareUpdater() {
     if (options_.setupProbe) return nullptr;
     if (!updater_) {
         updater_ = std::make_unique<UpdateChecker>(
-            ports_, updateFeed_, home(), std::string(QuillbayVersion::current),
+            ports_, updateFeed_, folders(), std::string(QuillbayVersion::current),
             [self = std::weak_ptr<AppModel*>(self_)](const UpdateChecker::Report& report, bool) {
                 auto alive = self.lock();
                 if (!alive) return;

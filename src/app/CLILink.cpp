@@ -36,8 +36,8 @@ std::string install(const std::optional<std::string>& commandBinary, const std::
     return "Could not link quillbay. Copy the command into a directory on your PATH.";
 }
 
-std::string install(const std::string& programPath, const std::string& home) {
-    return install(AppLocations::commandBinary(programPath), QuillbayPaths::preferredCLILinks(home));
+std::string install(const std::string& programPath, const UserFolders& folders) {
+    return install(AppLocations::commandBinary(programPath), QuillbayPaths::preferredCLILinks(folders));
 }
 
 }  // namespace qb::CLILink

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/paths/UserFolders.h"
+
 namespace qb::CLILink {
 
 // Links the tool found by AppLocations::commandBinary(programPath) at the first path of
-// QuillbayPaths::preferredCLILinks(home) that works. Answers the text to show the user.
-std::string install(const std::string& programPath, const std::string& home);
+// QuillbayPaths::preferredCLILinks(folders) that works. Answers the text to show the user.
+std::string install(const std::string& programPath, const UserFolders& folders);
 
 // The steps of install() with the tool and the link paths given. For each path in order: make
 // its folder; when a symbolic link is there (a dangling one too) remove it, when anything else

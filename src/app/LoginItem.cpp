@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/paths/QuillbayPaths.h"
 #include "core/paths/AtomicFile.h"
 #include "core/paths/RegularFile.h"
 #include "core/web/DesktopEntry.h"
@@ -14,8 +15,8 @@ namespace {
 constexpr std::size_t entryLimit = 64 * 1024;
 }
 
-std::string entryPath(std::string_view home) {
-    return std::string(home) + "/.config/autostart/" + std::string(identifier) + ".desktop";
+std::string entryPath(const UserFolders& folders) {
+    return QuillbayPaths::autostartDirectory(folders) + "/" + std::string(identifier) + ".desktop";
 }
 
 std::string entryText(std::string_view program) {
@@ -26,13 +27,13 @@ std::string entryText(std::string_view program) {
     return DesktopEntry::text(fields);
 }
 
-bool isEnabled(std::string_view home, std::string_view program) {
-    const auto text = RegularFile::read(entryPath(home), entryLimit);
+bool isEnabled(const UserFolders& folders, std::string_view program) {
+    const auto text = RegularFile::read(entryPath(folders), entryLimit);
     return text && *text == entryText(program);
 }
 
-void setEnabled(bool enabled, std::string_view home, std::string_view program) {
-    const std::string path = entryPath(home);
+void setEnabled(bool enabled, const UserFolders& folders, std::string_view program) {
+    const std::string path = entryPath(folders);
     if (enabled) {
         AtomicFile::write(entryText(program), path, 0644);
         return;

@@ -1,17 +1,20 @@
-// Launch at login as an XDG autostart entry: ~/.config/autostart/app.quillbay.mac.desktop
+// Launch at login as an XDG autostart entry: ~/.config/autostart/app.quillbay.mac.desktop (in
+// $XDG_CONFIG_HOME when that is set)
 // runs the installed app when the desktop session starts.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "core/paths/UserFolders.h"
+
 namespace qb::LoginItem {
 
 // The app's identifier, also the autostart entry's file name.
 inline constexpr std::string_view identifier = "app.quillbay.mac";
 
-// home + "/.config/autostart/app.quillbay.mac.desktop".
-std::string entryPath(std::string_view home);
+// QuillbayPaths::autostartDirectory + "/app.quillbay.mac.desktop".
+std::string entryPath(const UserFolders& folders);
 
 // The entry's text: Name "Quillbay", Exec the program (quoted and escaped like every desktop
 // entry we write), StartupWMClass the identifier.
@@ -19,10 +22,10 @@ std::string entryText(std::string_view program);
 
 // True only when the entry file holds exactly entryText(program); an entry for another
 // program (the app moved), or any other file there, counts as not enabled.
-bool isEnabled(std::string_view home, std::string_view program);
+bool isEnabled(const UserFolders& folders, std::string_view program);
 
 // On: writes the entry atomically (mode 0644). Off: removes the entry file when there is one.
 // Throws std::filesystem::filesystem_error when the file cannot be written or removed.
-void setEnabled(bool enabled, std::string_view home, std::string_view program);
+void setEnabled(bool enabled, const UserFolders& folders, std::string_view program);
 
 }  // namespace qb::LoginItem

@@ -20,11 +20,11 @@ constexpr std::size_t feedLimit = 256 * 1024;
 
 }  // namespace
 
-UpdateChecker::UpdateChecker(const port::Ports& ports, std::optional<std::string> feed, std::string home,
+UpdateChecker::UpdateChecker(const port::Ports& ports, std::optional<std::string> feed, UserFolders folders,
                              std::string version, Reporter report)
     : ports_(ports),
       feed_(std::move(feed)),
-      home_(std::move(home)),
+      folders_(std::move(folders)),
       version_(std::move(version)),
       report_(std::move(report)),
       self_(std::make_shared<UpdateChecker*>(this)) {}
@@ -46,7 +46,7 @@ void UpdateChecker::start() {
 
 void UpdateChecker::automaticCheck() {
     if (!automaticallyChecks_ || checking_) return;
-    const auto stamp = UpdateDisk::load(QuillbayPaths::updateStampFile(home_));
+    const auto stamp = UpdateDisk::load(QuillbayPaths::updateStampFile(folders_));
     std::optional<std::chrono::system_clock::time_point> last;
     if (stamp) last = stamp->lastAttemptAt;
     if (!UpdateWire::shouldCheck(last, std::chrono::system_clock::now())) return;
@@ -104,7 +104,7 @@ void UpdateChecker::finish(const std::optional<std::vector<std::uint8_t>>& body)
         }
     }
     try {
-        UpdateDisk::save(stamp, QuillbayPaths::updateStampFile(home_));
+        UpdateDisk::save(stamp, QuillbayPaths::updateStampFile(folders_));
     } catch (const std::exception&) {
         // Without a stamp the next automatic check comes sooner; nothing else depends on it.
     }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/paths/UserFolders.h"
 #include "platform/ports/Ports.h"
 
 namespace qb {
@@ -32,9 +33,9 @@ public:
     // Hours between two looks at whether a daily automatic check is due.
     static constexpr double automaticPollSeconds = 3600;
 
-    // `feed`: the build's feed address (ServiceEndpoints::updateFeedURL()); `home` locates the
+    // `feed`: the build's feed address (ServiceEndpoints::updateFeedURL()); `folders` locate the
     // stamp of the last attempt; `version` is the running version.
-    UpdateChecker(const port::Ports& ports, std::optional<std::string> feed, std::string home, std::string version,
+    UpdateChecker(const port::Ports& ports, std::optional<std::string> feed, UserFolders folders, std::string version,
                   Reporter report);
     ~UpdateChecker();
     UpdateChecker(const UpdateChecker&) = delete;
@@ -63,7 +64,7 @@ private:
 
     port::Ports ports_;
     std::optional<std::string> feed_;
-    std::string home_;
+    UserFolders folders_;
     std::string version_;
     Reporter report_;
     bool automaticallyChecks_ = false;

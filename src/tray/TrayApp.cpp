@@ -22,7 +22,7 @@ namespace qb::tray {
 
 TrayApp::TrayApp(Options options) {
     const char* display = std::getenv("DISPLAY");
-    instance_ = std::make_unique<SingleInstance>(QuillbayPaths::applicationSupport(options.home),
+    instance_ = std::make_unique<SingleInstance>(QuillbayPaths::applicationSupport(options.folders),
                                                  display ? display : "");
     claimed_ = instance_->claim([this] {
         if (model_) model_->show("settings");
@@ -43,7 +43,7 @@ TrayApp::TrayApp(Options options) {
         return model_ ? ui::makePanelView(windowId, *model_) : nullptr;
     });
     desktop_->usePanels(panels_.get());
-    AppModel::Options modelOptions{options.home, options.setupStep.has_value()};
+    AppModel::Options modelOptions{options.folders, options.setupStep.has_value()};
     modelOptions.hostBinary = options.hostBinary;
     model_ = std::make_unique<AppModel>(desktop_->ports(), modelOptions);
     overlays_->bind(model_->overlay());

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "core/paths/UserFolders.h"
+
 namespace qb {
 class AppModel;
 namespace linux_desktop {
@@ -28,7 +30,7 @@ class TrayIcon;
 class TrayApp {
 public:
     struct Options {
-        std::string home;
+        UserFolders folders;
         std::optional<std::int64_t> setupStep;  // probe mode when set
         std::optional<std::string> hostBinary;
     };
@@ -57,3 +59,4 @@ private:
 };
 
 }  // namespace qb::tray
+

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName("app.quillbay.mac");
     QApplication::setQuitOnLastWindowClosed(false);
     try {
-        qb::tray::TrayApp app({qb::HomeFolder::current(), qb::UIProbe::setupStep(), hostBinary()});
+        qb::tray::TrayApp app({qb::UserFolders::fromEnvironment(qb::HomeFolder::current()), qb::UIProbe::setupStep(), hostBinary()});
         if (!app.claimed()) return 0;
         return QApplication::exec();
     } catch (const std::exception& error) {

@@ -27,7 +27,7 @@ std::string letterOf(const std::string& title) {
 }  // namespace
 
 std::string hotkeyLabel(const HostSetup& setup) {
-    return PageScript::savedHotkey(PageScript::loadConfig(setup.home), setup.identity.slug,
+    return PageScript::savedHotkey(PageScript::loadConfig(setup.folders), setup.identity.slug,
                                    setup.identity.bundleIdentifier);
 }
 

@@ -1,11 +1,11 @@
 // The host's identity from its bundle; see HostIdentity.h.
 #include "webhost/HostIdentity.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "core/identity/StableIdentity.h"
+#include "core/paths/QuillbayPaths.h"
 #include "core/web/PlistReader.h"
 
 namespace qb::webhost {
@@ -44,14 +44,8 @@ HostIdentity HostIdentity::ofThisProcess() {
     return bundle ? fromBundle(*bundle) : HostIdentity{};
 }
 
-std::string dataStoreFolder(const std::optional<Uuid>& dataStoreID, std::string_view home) {
-    std::string dataHome;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-        dataHome = xdg;
-    } else {
-        dataHome = std::string(home) + "/.local/share";
-    }
-    return dataHome + "/quillbay/web-data/" + (dataStoreID ? dataStoreID->text() : std::string("default"));
+std::string dataStoreFolder(const std::optional<Uuid>& dataStoreID, const UserFolders& folders) {
+    return QuillbayPaths::webDataDirectory(folders) + "/" + (dataStoreID ? dataStoreID->text() : std::string("default"));
 }
 
 }  // namespace qb::webhost

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/identity/Uuid.h"
+#include "core/paths/UserFolders.h"
 
 namespace qb::webhost {
 
@@ -29,9 +30,8 @@ struct HostIdentity {
     static HostIdentity ofThisProcess();
 };
 
-// Where the web app keeps its cookies and storage: <data home>/quillbay/web-data/<UUID> for
-// HostIdentity::dataStore(), or ".../default" without one. The data home is $XDG_DATA_HOME when it is an
-// absolute path, else home + "/.local/share".
-std::string dataStoreFolder(const std::optional<Uuid>& dataStoreID, std::string_view home);
+// Where the web app keeps its cookies and storage: QuillbayPaths::webDataDirectory + "/<UUID>"
+// for HostIdentity::dataStore(), or ".../default" without one.
+std::string dataStoreFolder(const std::optional<Uuid>& dataStoreID, const UserFolders& folders);
 
 }  // namespace qb::webhost

@@ -1,9 +1,10 @@
-// What a web app's window controller is given: who the web app is, the user's home folder and
+// What a web app's window controller is given: who the web app is, the user's folders and
 // the desktop services it hands work to.
 #pragma once
 
 #include <string>
 
+#include "core/paths/UserFolders.h"
 #include "webhost/HostIdentity.h"
 #include "webhost/HostPorts.h"
 
@@ -11,7 +12,7 @@ namespace qb::webhost {
 
 struct HostSetup {
     HostIdentity identity;
-    std::string home;  // the user's home folder: config.toml, Downloads
+    UserFolders folders;  // the user's folders: config.toml, Downloads
     HostPorts ports;
 };
 

@@ -31,7 +31,7 @@ void PopupWindows::requested(QWebEngineNewWindowRequest& request) {
     const LinkDecision decision = router_.newWindow(request.requestedUrl(), request.isUserInitiated());
     if (decision == LinkDecision::openExternally) return;  // no page: the opener gets no window
 
-    const bool slim = PageScript::loadConfig(setup_.home).general.windowChrome == WindowChrome::slim;
+    const bool slim = PageScript::loadConfig(setup_.folders).general.windowChrome == WindowChrome::slim;
     auto popup = std::make_unique<Popup>();
     popup->deferred = decision == LinkDecision::deferPopup;
     popup->userInitiated = request.isUserInitiated();

@@ -8,16 +8,16 @@
 
 namespace qb::webhost {
 
-QWebEngineProfile* makeProfile(const HostIdentity& identity, const std::string& home,
+QWebEngineProfile* makeProfile(const HostIdentity& identity, const UserFolders& folders,
                                const PageScript::PageSettings& settings, QObject* parent) {
     const std::optional<Uuid> store = identity.dataStore();
-    const QString folder = QString::fromStdString(dataStoreFolder(store, home));
+    const QString folder = QString::fromStdString(dataStoreFolder(store, folders));
     const QString name = store ? QString::fromStdString(store->text()) : "default";
     auto* profile = new QWebEngineProfile("quillbay-" + name, parent);
     profile->setPersistentStoragePath(folder + "/storage");
     profile->setCachePath(folder + "/cache");
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
-    profile->setDownloadPath(QString::fromStdString(home + "/Downloads"));
+    profile->setDownloadPath(QString::fromStdString(folders.home + "/Downloads"));
     if (!settings.standardUserAgent) profile->setHttpUserAgent(QString::fromStdString(PageScript::productUserAgent()));
 
     QWebEngineSettings* web = profile->settings();

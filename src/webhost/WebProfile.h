@@ -16,10 +16,10 @@ class QWebEngineProfile;
 
 namespace qb::webhost {
 
-// Storage under dataStoreFolder(identity.dataStore(), home); the script is
+// Storage under dataStoreFolder(identity.dataStore(), folders); the script is
 // PageScript::injection() of the settings, injected at document creation in the page's own
 // world, in all frames.
-QWebEngineProfile* makeProfile(const HostIdentity& identity, const std::string& home,
+QWebEngineProfile* makeProfile(const HostIdentity& identity, const UserFolders& folders,
                                const PageScript::PageSettings& settings, QObject* parent = nullptr);
 
 // Adds a script run at document creation in every frame of the profile's pages, in `world`

@@ -50,7 +50,7 @@ bool isAddressTitle(const QString& title, const QUrl& url) {
 
 WebWindowController::WebWindowController(HostSetup setup, QWebEngineProfile* profile)
     : setup_(std::move(setup)), profile_(profile), router_(setup_), popups_(setup_, profile, router_, this) {
-    const QuillbayConfig config = PageScript::loadConfig(setup_.home);
+    const QuillbayConfig config = PageScript::loadConfig(setup_.folders);
     const bool slim = config.general.windowChrome == WindowChrome::slim;
 
     window_ = new QMainWindow;
@@ -69,7 +69,7 @@ WebWindowController::WebWindowController(HostSetup setup, QWebEngineProfile* pro
 
     router_.observeLinks(profile_);
     router_.onFailure = [this](const std::string& url, const std::string& why) { reportHandOffFailure(url, why); };
-    downloads_ = new Downloads(setup_.home, this);
+    downloads_ = new Downloads(setup_.folders.home, this);
     connect(page_, &QWebEnginePage::titleChanged, this, [this](const QString& title) { titleChanged(title); });
     connect(page_, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
         if (!tornDown_) popups_.requested(request);
@@ -81,7 +81,7 @@ WebWindowController::WebWindowController(HostSetup setup, QWebEngineProfile* pro
 
     installWindowKeys();
     installContent(slim);
-    configWatch_ = new ConfigWatch(QString::fromStdString(QuillbayPaths::configFile(setup_.home)),
+    configWatch_ = new ConfigWatch(QString::fromStdString(QuillbayPaths::configFile(setup_.folders)),
                                    [this] { configChanged(); }, this);
 
     AppChrome::centre(window_);
@@ -324,7 +324,7 @@ bool WebWindowController::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == window_) {
         if (type == QEvent::WindowActivate && !tornDown_) {
-            if (PageScript::loadConfig(setup_.home).general.windowChrome == WindowChrome::slim && isSlim()) {
+            if (PageScript::loadConfig(setup_.folders).general.windowChrome == WindowChrome::slim && isSlim()) {
                 ui::WindowChromeInstaller::applySlim(window_);
             }
         } else if (type == QEvent::Close) {
@@ -337,7 +337,7 @@ bool WebWindowController::eventFilter(QObject* watched, QEvent* event) {
 
 void WebWindowController::configChanged() {
     if (tornDown_) return;
-    const bool wantsSlim = PageScript::loadConfig(setup_.home).general.windowChrome == WindowChrome::slim;
+    const bool wantsSlim = PageScript::loadConfig(setup_.folders).general.windowChrome == WindowChrome::slim;
     if (slimHost_ != nullptr) {
         if (isSlim() == wantsSlim) {
             if (isSlim()) slimHost_->bar()->setHotkey(AppChrome::hotkeyLabel(setup_));

@@ -163,7 +163,7 @@ TEST_F(ActionsTest, NumberedLayoutWithoutAMainScreenUsesTheSystemsFirstScreen) {
                              ports.accessibility, ports.windowServer, screens,       ports.workspace,
                              ports.hotKeys,       ports.keyTap,       ports.log,     ports.overlays, ports.fileWatch,
                              ports.panels,        ports.programs,     ports.fetcher, ports.notices, ports.apps};
-    AppModel app(noMain, config, {home});
+    AppModel app(noMain, config, {UserFolders(home)});
     desktop.runUntilIdle();
 
     app.applyLayoutNumber(1);

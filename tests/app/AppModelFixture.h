@@ -37,7 +37,7 @@ protected:
 
     // Starts the controller with `config` and settles its start-up; the journal starts empty.
     AppModel& start(bool probe = false) {
-        model = std::make_unique<AppModel>(ports, config, AppModel::Options{home, probe});
+        model = std::make_unique<AppModel>(ports, config, AppModel::Options{UserFolders(home), probe});
         model->subscribe([this] { ++changes; });
         desktop.runUntilIdle();
         desktop.journal.clear();
@@ -47,7 +47,7 @@ protected:
     // The app's own start-up: config.toml of `home` is read (or created), without the
     // control socket; settled, journal empty.
     AppModel& launch(bool probe = false) {
-        AppModel::Options options{home, probe};
+        AppModel::Options options{UserFolders(home), probe};
         options.controlSocket = false;
         model = std::make_unique<AppModel>(ports, options);
         model->subscribe([this] { ++changes; });

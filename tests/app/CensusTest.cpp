@@ -22,7 +22,7 @@ protected:
     // Runs the census timer once (1.2 s on the manual clock).
     void tick() { desktop.advance(AppModel::censusInterval); }
 
-    std::string appsFolder() const { return home + "/Applications/Quillbay Apps"; }
+    std::string appsFolder() const { return home + "/.local/share/quillbay/apps"; }
 
     void makeBundle(const std::string& path) { std::filesystem::create_directories(path); }
 };
@@ -110,7 +110,7 @@ TEST_F(CensusTest, SnapPlacesARunningAppAtOnceAndRefusesAnUnknownOne) {
         FAIL() << "no error";
     } catch (const QuillbayError& error) {
         EXPECT_EQ(error.code, "not_found");
-        EXPECT_EQ(error.message, "No app with bundle id com.example.nothing.");
+        EXPECT_EQ(error.message, "No app with app id com.example.nothing.");
     }
     EXPECT_TRUE(app.pendingSnap().empty());
 }
@@ -148,7 +148,7 @@ TEST_F(CensusTest, WebAppLocationIsTheExistingBundleDirectlyInTheAppsFolder) {
 TEST_F(CensusTest, PermissionPollWritesTheGrantOnceAndWaitsForAccess) {
     desktop.model.accessibilityTrusted = false;
     AppModel& app = start();
-    const std::string grant = home + "/Library/Application Support/Quillbay/accessibility-grant.txt";
+    const std::string grant = home + "/.local/share/quillbay/accessibility-grant.txt";
     tick();
     EXPECT_FALSE(app.accessibilityOn());
     EXPECT_FALSE(app.seededCensus());

@@ -252,8 +252,8 @@ TEST_F(ConfigSyncTest, LaunchAsksForSetupOrRegrantAsTheGrantFileSays) {
         if (c.onboarded) text.replace(text.find("onboarding_complete = false"), 27, "onboarding_complete = true");
         writeConfig(text);
         if (c.grant) {
-            std::filesystem::create_directories(home + "/Library/Application Support/Quillbay");
-            std::ofstream(home + "/Library/Application Support/Quillbay/accessibility-grant.txt") << *c.grant;
+            std::filesystem::create_directories(home + "/.local/share/quillbay");
+            std::ofstream(home + "/.local/share/quillbay/accessibility-grant.txt") << *c.grant;
         }
         desktop.model.accessibilityTrusted = c.trusted;
         AppModel& app = launch();

@@ -176,7 +176,7 @@ TEST_F(DispatchTest, AppHotkeyLaunchesFocusesCyclesOrHides) {
         cfg.general.cycleWindows = c.cycle;
         cfg.general.hideOnRepeat = c.hideOnRepeat;
         cfg.hotkeys = {{"ctrl+opt+9", c.bundle}};
-        AppModel app(fresh.ports(), cfg, {home});
+        AppModel app(fresh.ports(), cfg, {UserFolders(home)});
         fresh.runUntilIdle();
         fresh.journal.clear();
         ASSERT_TRUE(fresh.hotKeys.pressKey(25, 6144));  // 9

@@ -53,13 +53,13 @@ protected:
 
 class AgentLauncherTest : public TempHome {
 protected:
-    std::string script() const { return home + "/Library/Application Support/Quillbay/agent.command"; }
+    std::string script() const { return home + "/.local/share/quillbay/agent.command"; }
     sim::SimPrograms programs;
 };
 
 TEST_F(AgentLauncherTest, WritesTheScriptAndRunsItInTheChosenTerminal) {
     programs.onPath = {{"gnome-terminal", "/usr/bin/gnome-terminal"}, {"x-terminal-emulator", "/usr/bin/x-terminal-emulator"}};
-    AgentLauncher::launch({"agent", "--resume", "it's"}, "org.gnome.Terminal", home, programs);
+    AgentLauncher::launch({"agent", "--resume", "it's"}, "org.gnome.Terminal", UserFolders(home), programs);
     EXPECT_EQ(slurp(script()), "#!/bin/sh\ncd -- '" + home +
                                    "/.config/quillbay' || exit 1\nexec 'agent' '--resume' 'it'\"'\"'s'");
     struct stat status {};
@@ -69,7 +69,7 @@ TEST_F(AgentLauncherTest, WritesTheScriptAndRunsItInTheChosenTerminal) {
     EXPECT_THAT(programs.spawned, ElementsAre(std::vector<std::string>{"/usr/bin/gnome-terminal", "--", script()}));
 
     // Replaced, not appended to.
-    AgentLauncher::launch({"other"}, "org.gnome.Terminal", home, programs);
+    AgentLauncher::launch({"other"}, "org.gnome.Terminal", UserFolders(home), programs);
     EXPECT_EQ(slurp(script()), "#!/bin/sh\ncd -- '" + home + "/.config/quillbay' || exit 1\nexec 'other'");
 }
 
@@ -104,7 +104,7 @@ TEST_F(AgentLauncherTest, TerminalsAreLookedUpNeverRunAsText) {
 
 TEST_F(AgentLauncherTest, Failures) {
     try {
-        AgentLauncher::launch({}, "", home, programs);
+        AgentLauncher::launch({}, "", UserFolders(home), programs);
         FAIL() << "an empty command launched";
     } catch (const QuillbayError& error) {
         EXPECT_EQ(error.message, "Set an agent command in Settings.");
@@ -113,7 +113,7 @@ TEST_F(AgentLauncherTest, Failures) {
     EXPECT_FALSE(fs::exists(script()));
 
     try {
-        AgentLauncher::launch({"agent"}, "", home, programs);  // no terminal installed
+        AgentLauncher::launch({"agent"}, "", UserFolders(home), programs);  // no terminal installed
         FAIL() << "launched without a terminal";
     } catch (const QuillbayError& error) {
         EXPECT_EQ(error.message, "Quillbay could not find a terminal app.");
@@ -122,7 +122,7 @@ TEST_F(AgentLauncherTest, Failures) {
     programs.onPath = {{"xterm", "/usr/bin/xterm"}};
     programs.spawnSucceeds = false;
     try {
-        AgentLauncher::launch({"agent"}, "xterm", home, programs);
+        AgentLauncher::launch({"agent"}, "xterm", UserFolders(home), programs);
         FAIL() << "a failed start was reported as success";
     } catch (const QuillbayError& error) {
         EXPECT_EQ(error.message, "Quillbay could not start the terminal.");
@@ -130,9 +130,9 @@ TEST_F(AgentLauncherTest, Failures) {
 
     // The script cannot be written: nothing starts.
     programs.spawned.clear();
-    fs::remove_all(home + "/Library");
-    put(home + "/Library", "a file where the folder belongs");
-    EXPECT_THROW(AgentLauncher::launch({"agent"}, "xterm", home, programs), fs::filesystem_error);
+    fs::remove_all(home + "/.local/share/quillbay");
+    put(home + "/.local/share/quillbay", "a file where the folder belongs");
+    EXPECT_THROW(AgentLauncher::launch({"agent"}, "xterm", UserFolders(home), programs), fs::filesystem_error);
     EXPECT_THAT(programs.spawned, IsEmpty());
 }
 

@@ -88,7 +88,7 @@ TEST_F(SettingsActionsTest, SavingAWebAppValidatesThenRenamesItsBundle) {
     }
     EXPECT_EQ(configText(), before);
 
-    const std::string apps = home + "/Applications/Quillbay Apps";
+    const std::string apps = home + "/.local/share/quillbay/apps";
     std::filesystem::create_directories(apps + "/Mail.app/Contents");
     model->saveWebApp("mail", " Post ", "https://post.example.com", "left-half", "");
     EXPECT_EQ(app("mail").spec.name, "Post");
@@ -110,7 +110,7 @@ TEST_F(SettingsActionsTest, SavingAWebAppValidatesThenRenamesItsBundle) {
 }
 
 TEST_F(SettingsActionsTest, RenameOntoAnotherAppsBundleIsRefused) {
-    const std::string apps = home + "/Applications/Quillbay Apps";
+    const std::string apps = home + "/.local/share/quillbay/apps";
     std::filesystem::create_directories(apps + "/Mail.app/Contents");
     std::filesystem::create_directories(apps + "/Post.app/Contents");
     std::ofstream(apps + "/Post.app/Contents/Info.plist")

@@ -36,7 +36,7 @@ void put(const std::string& path, const std::string& text, std::filesystem::perm
 class UpkeepTest : public AppModelFixture {
 protected:
     std::string program() const { return home + "/Quillbay.app/Contents/MacOS/QuillbayMenu"; }
-    std::string apps() const { return home + "/Applications/Quillbay Apps"; }
+    std::string apps() const { return home + "/.local/share/quillbay/apps"; }
     std::string hostOf(const std::string& bundle) const { return bundle + "/Contents/MacOS/QuillbayWebHost"; }
 
     // The app ships "new host"; each bundle starts with "old host".
@@ -143,8 +143,8 @@ TEST_F(UpkeepTest, MissingBundlesAreWrittenAgainAndAFailureStaysInTheBanner) {
     EXPECT_TRUE(std::filesystem::exists(apps() + "/Mail.app/Contents/Info.plist"));
     EXPECT_EQ(app.banner(), "");
 
-    std::filesystem::remove_all(home + "/Applications");
-    put(home + "/Applications", "a file where the folder belongs");
+    std::filesystem::remove_all(home + "/.local/share/quillbay/apps");
+    put(home + "/.local/share/quillbay/apps", "a file where the folder belongs");
     app.reconcileMissingApps();
     EXPECT_EQ(app.banner(), "Not a directory: " + apps() + "/Mail.app/Contents/MacOS.");
     EXPECT_FALSE(app.bannerIsSuccess());
@@ -159,7 +159,7 @@ TEST_F(UpkeepTest, LoginItemFollowsTheSettingAsAnAutostartEntry) {
     EXPECT_EQ(slurp(entry),
               "[Desktop Entry]\nType=Application\nName=Quillbay\n"
               "Exec=\"/opt/My \\\\\"Apps\\\\\"/100%%/QuillbayMenu\"\nStartupWMClass=app.quillbay.mac\n");
-    EXPECT_TRUE(LoginItem::isEnabled(home, "/opt/My \"Apps\"/100%/QuillbayMenu"));
+    EXPECT_TRUE(LoginItem::isEnabled(UserFolders(home), "/opt/My \"Apps\"/100%/QuillbayMenu"));
 
     // The app moved: the entry is rewritten for the new place.
     app.setProgramPath("/usr/lib/quillbay/QuillbayMenu");
@@ -185,7 +185,7 @@ TEST_F(UpkeepTest, ARefusedLoginItemChangeShowsTheBannerAndIsTriedAgain) {
     std::filesystem::remove(home + "/.config/autostart");
     app.setBanner("");
     app.syncLoginItem();
-    EXPECT_TRUE(LoginItem::isEnabled(home, program()));
+    EXPECT_TRUE(LoginItem::isEnabled(UserFolders(home), program()));
     EXPECT_EQ(app.banner(), "");
 }
 
@@ -194,7 +194,7 @@ protected:
     static constexpr const char* feed = "https://updates.example/feed.json";
     const std::string version{QuillbayVersion::current};
     const std::string feedQuery = "https://updates.example/feed.json?version=" + version;
-    std::string stampFile() const { return home + "/Library/Application Support/Quillbay/update-check.json"; }
+    std::string stampFile() const { return home + "/.local/share/quillbay/update-check.json"; }
 };
 
 TEST_F(UpdaterTest, WithoutAFeedACheckSaysSoAndFetchesNothing) {

@@ -64,8 +64,8 @@ protected:
 
     const std::string& home() const { return home_; }
     std::string path(const std::string& name) const { return home_ + "/" + name; }
-    std::string configPath() const { return QuillbayPaths::configFile(home_); }
-    std::string socketPath() const { return QuillbayPaths::resolvedSocketFile(home_); }
+    std::string configPath() const { return QuillbayPaths::configFile(UserFolders(home_)); }
+    std::string socketPath() const { return QuillbayPaths::resolvedSocketFile(UserFolders(home_)); }
 
     // The whole environment of the program: the temporary home, a plain PATH and the
     // sanitizers' settings of this process.

@@ -60,7 +60,7 @@ TEST_F(ConfigSafetyTest, ParallelWritersKeepEveryEdit) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(sortedLines(run({"hotkey", "list"}).stdout), expected);
     // The lock file stays (0600), no temporary file is left behind.
-    EXPECT_EQ(entries(QuillbayPaths::configDirectory(home())), (std::vector<std::string>{".config.toml.lock", "config.toml"}));
+    EXPECT_EQ(entries(QuillbayPaths::configDirectory(UserFolders(home()))), (std::vector<std::string>{".config.toml.lock", "config.toml"}));
     struct stat lock {};
     ASSERT_EQ(::stat(ConfigWriteLock::lockPath(configPath()).c_str(), &lock), 0);
     EXPECT_EQ(lock.st_mode & 07777, 0600u);
@@ -79,7 +79,7 @@ TEST_F(ConfigSafetyTest, AWriterThatCannotGetTheLockSaysSoAndChangesNothing) {
 TEST_F(ConfigSafetyTest, ALinkedConfigStaysALinkAndTheFileItNamesIsEdited) {
     const std::string target = path("dotfiles/quillbay/config.toml");
     writeFile(target, mailConfig);
-    fs::create_directories(QuillbayPaths::configDirectory(home()));
+    fs::create_directories(QuillbayPaths::configDirectory(UserFolders(home())));
     fs::create_symlink("../../dotfiles/quillbay/config.toml", configPath());
 
     ASSERT_EQ(run({"hotkey", "set", "ctrl+opt+m", "com.example.mail"}).exitCode, 0);
@@ -87,11 +87,11 @@ TEST_F(ConfigSafetyTest, ALinkedConfigStaysALinkAndTheFileItNamesIsEdited) {
     EXPECT_EQ(fs::read_symlink(configPath()), "../../dotfiles/quillbay/config.toml");
     EXPECT_EQ(readFile(target), mailConfig + "\"ctrl+opt+m\" = { bundle = \"com.example.mail\" }\n");
     EXPECT_EQ(entries(path("dotfiles/quillbay")), std::vector<std::string>{"config.toml"});
-    EXPECT_EQ(entries(QuillbayPaths::configDirectory(home())), (std::vector<std::string>{".config.toml.lock", "config.toml"}));
+    EXPECT_EQ(entries(QuillbayPaths::configDirectory(UserFolders(home()))), (std::vector<std::string>{".config.toml.lock", "config.toml"}));
 }
 
 TEST_F(ConfigSafetyTest, ADanglingLinkOrALinkLoopCannotBeRead) {
-    const std::string folder = QuillbayPaths::configDirectory(home());
+    const std::string folder = QuillbayPaths::configDirectory(UserFolders(home()));
     const struct {
         const char* name;
         std::vector<std::pair<std::string, std::string>> links;  // link name in the folder, its target
@@ -114,7 +114,7 @@ TEST_F(ConfigSafetyTest, ADanglingLinkOrALinkLoopCannotBeRead) {
 
 TEST_F(ConfigSafetyTest, TheNextWriteClearsTemporaryFilesOfKilledWriters) {
     writeFile(configPath(), mailConfig);
-    const std::string folder = QuillbayPaths::configDirectory(home());
+    const std::string folder = QuillbayPaths::configDirectory(UserFolders(home()));
     const std::string stale = folder + "/.quillbay-0F8A3C1E-2B4D-4E6F-8A9B-0C1D2E3F4A5B.tmp";
     const std::string fresh = folder + "/.quillbay-1E2D3C4B-5A69-4788-9A0B-C1D2E3F4A5B6.tmp";
     writeFile(stale, "version = 1\n[hot");

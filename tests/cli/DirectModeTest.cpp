@@ -13,7 +13,7 @@
 namespace qb::test {
 namespace {
 
-const std::string helpLine = std::string(HelpText::text) + "\n";
+const std::string helpLine = HelpText::render(GeneralConfig{}) + "\n";
 
 // A configuration with one web app, Mail, and one app hotkey.
 const std::string mailConfig =
@@ -32,7 +32,7 @@ const std::string mailConfig =
 std::pair<CommandOutput, std::string> routed(const std::vector<std::string>& arguments, std::string_view text,
                                              const std::string& home) {
     ConfigFile file(text);
-    const CommandContext context(std::chrono::system_clock::now(), false, home, std::nullopt, "", {}, nullptr,
+    const CommandContext context(std::chrono::system_clock::now(), false, UserFolders(home), std::nullopt, "", {}, nullptr,
                                  [](const std::string&) { return false; });
     CommandOutput output = CommandRouter::run(CommandParser::parse(arguments), file, context);
     return {output, file.text()};
@@ -40,10 +40,10 @@ std::pair<CommandOutput, std::string> routed(const std::vector<std::string>& arg
 
 using DirectModeTest = CliTest;
 
-TEST_F(DirectModeTest, HelpAndVersionAreAnsweredWithoutReadingAnything) {
-    // A config file that cannot be read shows that help and version never look at it.
+TEST_F(DirectModeTest, HelpAndVersionAreAnsweredEvenWhenTheConfigCannotBeRead) {
+    // Help names the default chords when config.toml does not parse; version never reads it.
     writeFile(configPath(), "not [toml");
-    const std::string quotedHelp = quoteJSON(HelpText::text);
+    const std::string quotedHelp = quoteJSON(HelpText::render(GeneralConfig{}));
     const struct {
         std::vector<std::string> arguments;
         std::string stdout;
@@ -60,6 +60,16 @@ TEST_F(DirectModeTest, HelpAndVersionAreAnsweredWithoutReadingAnything) {
         EXPECT_EQ(run(example.arguments), ok(example.stdout)) << testing::PrintToString(example.arguments);
     }
     EXPECT_EQ(QuillbayVersion::current, "1.0.2");
+}
+
+TEST_F(DirectModeTest, HelpNamesTheChordsOfTheConfigFile) {
+    writeFile(configPath(), "[general]\narrange_layer_hotkey = \"ctrl+shift+space\"\n");
+    const std::string help = run({"help"}).stdout;
+    EXPECT_NE(help.find("Tile chords work any time. Ctrl+Shift+Space only opens the cheat sheet.\n"), std::string::npos)
+        << help;
+    const std::string other = path("other.toml");
+    writeFile(other, "[tile_hotkeys]\nfill = \"ctrl+opt+shift+f\"\n");
+    EXPECT_NE(run({"--config", other, "help"}).stdout.find("  Fill the screen: Ctrl+Alt+Shift+F.\n"), std::string::npos);
 }
 
 TEST_F(DirectModeTest, FailuresGoToStandardErrorWithTheirStatus) {
@@ -136,7 +146,7 @@ TEST_F(DirectModeTest, ReadOnlyCommandsWriteNoFileAndChangesCreateItFromTheDefau
     EXPECT_EQ(run({"hotkey", "list"}), ok("No hotkeys yet.\n"));
     EXPECT_EQ(run({"doctor"}).exitCode, 0);
     EXPECT_FALSE(exists(configPath()));
-    EXPECT_FALSE(exists(QuillbayPaths::configDirectory(home())));
+    EXPECT_FALSE(exists(QuillbayPaths::configDirectory(UserFolders(home()))));
 
     const std::vector<std::string> set{"hotkey", "set", "ctrl+opt+m", "com.example.mail"};
     const auto [output, text] = routed(set, ConfigFile::defaultText(), home());
@@ -219,14 +229,14 @@ TEST_F(DirectModeTest, ARemovingCommandThatFailsHalfWayWritesNothing) {
     writeFile(configPath(), mailConfig);
     // A file where the bundle folder should be: the app leaves the document, then the bundle
     // removal refuses, so the command fails with the document already changed.
-    writeFile(QuillbayPaths::appsDirectory(home()) + "/Mail.app", "not a bundle");
+    writeFile(QuillbayPaths::appsDirectory(UserFolders(home())) + "/Mail.app", "not a bundle");
     const ToolResult result = run({"app", "remove", "Mail", "--yes"});
     EXPECT_EQ(result.exitCode, 8);
     EXPECT_EQ(result.stdout, "");
     EXPECT_FALSE(result.stderr.empty());
     EXPECT_EQ(readFile(configPath()), mailConfig);
 
-    std::filesystem::remove(QuillbayPaths::appsDirectory(home()) + "/Mail.app");
+    std::filesystem::remove(QuillbayPaths::appsDirectory(UserFolders(home())) + "/Mail.app");
     EXPECT_EQ(run({"app", "remove", "Mail", "--yes"}), ok("Removed Mail.\n"));
     EXPECT_EQ(readFile(configPath()), routed({"app", "remove", "Mail", "--yes"}, mailConfig, home()).second);
 }

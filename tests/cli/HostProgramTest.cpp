@@ -19,7 +19,7 @@ TEST_F(HostProgramTest, AppAddCopiesTheHostProgramShippedBesideTheTool) {
     const ToolResult result =
         runTool(path("bin/quillbay"), {"app", "add", "https://mail.example.com", "--name", "Mail"}, options());
     ASSERT_EQ(result.exitCode, 0) << result.stderr;
-    const std::string bundle = QuillbayPaths::appsDirectory(home()) + "/Mail.app";
+    const std::string bundle = QuillbayPaths::appsDirectory(UserFolders(home())) + "/Mail.app";
     EXPECT_EQ(result.stdout, "Added Mail\n  " + bundle + "\n");
     EXPECT_EQ(readFile(bundle + "/Contents/MacOS/QuillbayWebHost"), "#!/bin/sh\n# stand-in host\n");
 }
@@ -27,7 +27,7 @@ TEST_F(HostProgramTest, AppAddCopiesTheHostProgramShippedBesideTheTool) {
 TEST_F(HostProgramTest, WithoutAHostProgramTheBundleIsWrittenWithoutIt) {
     const ToolResult result = run({"app", "add", "https://mail.example.com", "--name", "Mail"});
     ASSERT_EQ(result.exitCode, 0) << result.stderr;
-    const std::string bundle = QuillbayPaths::appsDirectory(home()) + "/Mail.app";
+    const std::string bundle = QuillbayPaths::appsDirectory(UserFolders(home())) + "/Mail.app";
     EXPECT_TRUE(exists(bundle + "/Contents/Info.plist"));
     EXPECT_FALSE(exists(bundle + "/Contents/MacOS/QuillbayWebHost"));
     EXPECT_NE(readFile(configPath()).find("https://mail.example.com"), std::string::npos);

@@ -66,7 +66,7 @@ TEST_F(SessionTest, ASocketPathTooLongForAnAddressRunsTheCommandDirectly) {
     writeFile(longPath, "");
     QuillbaySession::Input input;
     input.arguments = {"hotkey", "set", "ctrl+opt+m", "com.example.mail"};
-    input.home = home();
+    input.folders = UserFolders(home());
     input.socketPath = longPath;
     const SessionResult result = QuillbaySession::run(input);
     EXPECT_EQ(result.exitCode, 0);
@@ -78,7 +78,7 @@ TEST_F(SessionTest, AnInProcessControllerRunsCommandsDirectlyEvenWithASocketFile
     writeFile(socketPath(), "");  // would be tried first without a controller
     StandInController controller;
     QuillbaySession::Input input;
-    input.home = home();
+    input.folders = UserFolders(home());
     input.controller = &controller;
     input.arguments = {"tile", "com.example.editor", "left"};
     EXPECT_EQ(QuillbaySession::run(input), (SessionResult{0, "Tiled com.example.editor to left-half.\n", ""}));

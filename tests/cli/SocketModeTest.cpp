@@ -133,7 +133,7 @@ TEST_F(SocketModeTest, CommandsRunInTheAppAndItsRepliesKeepTheirKeyOrder) {
 TEST_F(SocketModeTest, HelpVersionAndConfigNeverConnect) {
     UnixSocket::Descriptor listener = listenAt(socketPath());
     EXPECT_EQ(run({"--version"}), ok("1.0.2\n"));
-    EXPECT_EQ(run({"help"}), ok(std::string(HelpText::text) + "\n"));
+    EXPECT_EQ(run({"help"}), ok(HelpText::render(GeneralConfig{}) + "\n"));
     EXPECT_EQ(run({"--json", "--version"}).stdout, R"({"exitCode":0,"message":"1.0.2","ok":true,"result":"1.0.2"})" "\n");
     const std::string other = path("other.toml");
     EXPECT_EQ(run({"--config", other, "hotkey", "set", "ctrl+opt+m", "com.example.mail"}).exitCode, 0);

@@ -1,4 +1,4 @@
-// A stand-in for the menu-bar app behind the control socket: it runs every request through the
+// A stand-in for the tray app behind the control socket: it runs every request through the
 // same parser and router as the app does, on a document held in memory, with a controller that
 // records window calls. Used by the socket tests and by the benchmark's test server.
 #pragma once
@@ -32,7 +32,7 @@ public:
     }
     void applyLayout(const std::string& name) override { calls.push_back("apply " + name); }
     std::vector<DoctorCheck> permissionChecks() override {
-        return {DoctorCheck{"accessibility", DoctorCheck::Status::pass, "Accessibility is on."}};
+        return {DoctorCheck{"accessibility", DoctorCheck::Status::pass, "Window access is on: a window manager runs."}};
     }
 };
 
@@ -52,7 +52,7 @@ public:
             return RPCResponse::fromOutput(
                 "", CommandOutput{error.exitCode, error.message, JSONValue::Object{{"code", error.code}}});
         }
-        const CommandContext context(std::chrono::system_clock::now(), false, home_, std::nullopt, "", {},
+        const CommandContext context(std::chrono::system_clock::now(), false, UserFolders(home_), std::nullopt, "", {},
                                      &controller_, [](const std::string&) { return false; });
         return RPCResponse::fromOutput("", CommandRouter::run(invocation, file_, context));
     }

@@ -197,7 +197,7 @@ TEST_F(SocketServerTest, PathOfExactly103BytesWorksAnd104IsRefusedBeforeTouching
 }
 
 TEST_F(SocketServerTest, BothEndsMeetAtTheFallbackPathOfALongHome) {
-    const std::string home = temp / std::string(53 - temp.path().size() - 1, 'h');
+    const UserFolders home(temp / std::string(68 - temp.path().size() - 1, 'h'));
     ASSERT_EQ(QuillbayPaths::socketFile(home).size(), 104u);
     const std::string resolved = QuillbayPaths::resolvedSocketFile(home);
     ASSERT_EQ(resolved, QuillbayPaths::fallbackSocketFile(home));

@@ -152,7 +152,7 @@ TEST_F(TrayEndToEndTest, AppAddWritesTheBundleAndDesktopEntryWithTheSiteIcon) {
 
     auto added = quillbay({"app", "add", site.url("/"), "--name", "Mail"});
     EXPECT_EQ(added.exitCode, 0) << added.stderr;
-    const fs::path bundle = home_ / "Applications/Quillbay Apps/Mail.app";
+    const fs::path bundle = home_ / ".local/share/quillbay/apps/Mail.app";
     EXPECT_EQ(added.stdout, "Added Mail\n  " + bundle.string() + "\n");
     EXPECT_EQ(readFile(bundle / "Contents/MacOS/QuillbayWebHost"), host);
     EXPECT_NE(readFile(bundle / "Contents/Info.plist").find("<string>Mail</string>"), std::string::npos);

@@ -37,7 +37,7 @@ TEST_F(TrayQuitTest, TheMenusQuitEndsTheLoopWithZero) {
         char* argv[] = {name, nullptr};
         QApplication application(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
-        TrayApp app({home.string(), std::nullopt, std::nullopt});
+        TrayApp app({UserFolders(home.string()), std::nullopt, std::nullopt});
         ASSERT_TRUE(app.claimed());
         ui::MenuRow* quit = menuRow("Quit Quillbay");
         ASSERT_NE(quit, nullptr);

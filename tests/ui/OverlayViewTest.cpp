@@ -1,5 +1,6 @@
 // The arrange layer's real surfaces offscreen, driven by the overlay controller on the
 // simulated desktop: the panel card, its fallback box and button, rings, both toasts.
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLayout>
 
@@ -47,7 +48,7 @@ protected:
         return out;
     }
     void showLayer(bool fallback, TileKeys::Overrides overrides = {}) {
-        overlay.show(fallback, 0, TileKeys::resolved(overrides), [this] { ++monitoringOpened; });
+        overlay.show(fallback, 0, TileKeys::resolved(overrides), {});
     }
 
     QtOverlays qt{desktop.screens};
@@ -56,7 +57,6 @@ protected:
                        ports.hotKeys, ports.keyTap,      ports.log,       qt,
                        ports.fileWatch, ports.panels,    ports.programs,  ports.fetcher, ports.notices, ports.apps};
     bool tapRunning = true;
-    int monitoringOpened = 0;
     std::string agentChord = "ctrl+opt+a";
     TileOverlay overlay{withQt, [this] { return tapRunning; }};
 };
@@ -153,7 +153,7 @@ TEST_F(OverlayViewTest, ChordsTheDesktopHoldsAreStruckThroughWithANote) {
     EXPECT_EQ(note(0), nullptr);
 }
 
-TEST_F(OverlayViewTest, FallbackBoxGrowsThePanelAndItsButtonRunsTheAction) {
+TEST_F(OverlayViewTest, FallbackBoxGrowsThePanelAndSaysWhatHolds) {
     tapRunning = false;
     showLayer(true);
     const auto panel = only(SurfaceKind::panel);
@@ -161,10 +161,12 @@ TEST_F(OverlayViewTest, FallbackBoxGrowsThePanelAndItsButtonRunsTheAction) {
     EXPECT_EQ(panel.window->geometry(), QRect(180, 372, 1080, 500));
     EXPECT_FALSE(hud->fallbackBox()->isHidden());
     QImage img = grabView(hud, "hud-fallback-dark");
-    hud->inputMonitoringButton()->click();
-    EXPECT_EQ(monitoringOpened, 1);
-    hud->inputMonitoringButton()->click();
-    EXPECT_EQ(monitoringOpened, 2);
+    // No pane can grant key events here: the box says so and offers no button.
+    const auto labels = hud->fallbackBox()->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0]->text(), "Quillbay cannot read key events in this session, so the bare keys wait. "
+                                 "The chords above still work.");
+    EXPECT_TRUE(hud->fallbackBox()->findChildren<QAbstractButton*>().isEmpty());
     // The tap starts running: the next refresh takes the box away and shrinks the panel.
     tapRunning = true;
     desktop.advance(0.6);

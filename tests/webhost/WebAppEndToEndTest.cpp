@@ -126,7 +126,7 @@ protected:
 
 TEST_F(WebAppEndToEndTest, OwnWindowOneInstanceOwnCookies) {
     ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
-    ASSERT_TRUE(std::filesystem::exists(userHome_ + "/Applications/Quillbay Apps/Alpha.app/Contents/MacOS/QuillbayWebHost"));
+    ASSERT_TRUE(std::filesystem::exists(userHome_ + "/.local/share/quillbay/apps/Alpha.app/Contents/MacOS/QuillbayWebHost"));
 
     startEntry("app.quillbay.web.alpha");
     ASSERT_TRUE(waitForWindow("app.quillbay.web.alpha", "Alpha Inbox"));
@@ -152,7 +152,7 @@ TEST_F(WebAppEndToEndTest, BundlesWithoutADataStoreKeyRunSideBySide) {
     ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
     for (const char* name : {"Alpha", "Beta"}) {
         // Bundles written before the key existed: the two lines of QBDataStoreUUID taken out.
-        const std::string plist = userHome_ + "/Applications/Quillbay Apps/" + name + ".app/Contents/Info.plist";
+        const std::string plist = userHome_ + "/.local/share/quillbay/apps/" + name + ".app/Contents/Info.plist";
         std::ifstream in(plist);
         std::string text(std::istreambuf_iterator<char>(in), {}), kept, line;
         std::istringstream lines(text);

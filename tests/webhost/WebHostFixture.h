@@ -146,9 +146,9 @@ protected:
         identity.name = "Mail";
         identity.bundleIdentifier = "app.quillbay.web.mail";
         const PageScript::PageSettings settings =
-            PageScript::userCode(PageScript::loadConfig(home()), identity.slug, identity.bundleIdentifier);
-        profile_ = makeProfile(identity, home(), settings);
-        controller_ = std::make_unique<WebWindowController>(HostSetup{identity, home(), {&opener_, &notifier_, &badge_}},
+            PageScript::userCode(PageScript::loadConfig(UserFolders(home())), identity.slug, identity.bundleIdentifier);
+        profile_ = makeProfile(identity, UserFolders(home()), settings);
+        controller_ = std::make_unique<WebWindowController>(HostSetup{identity, UserFolders(home()), {&opener_, &notifier_, &badge_}},
                                                             profile_);
         follow(controller_->view());
         controller_->start();

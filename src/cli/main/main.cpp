@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
 
     qb::QuillbaySession::Input input;
     for (int index = 1; index < argc; ++index) input.arguments.push_back(qb::Utf8::sanitized(argv[index]));
-    input.home = qb::HomeFolder::current();
+    input.folders = qb::UserFolders::fromEnvironment(qb::HomeFolder::current());
     input.hostBinary = qb::HostBinary::locateHostBinary();
     input.interactive = ::isatty(STDIN_FILENO) == 1;
     input.now = std::chrono::system_clock::now();

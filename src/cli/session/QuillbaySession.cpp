@@ -122,7 +122,7 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
     ConfigFile file;
     // App names resolve against the installed apps here too; the entries are read only for a
     // command that names an app, and before the lock, so other writers need not wait for it.
-    AppCatalogue apps(AppCatalogue::foldersOf(input.home));
+    AppCatalogue apps(AppCatalogue::applicationFolders(input.folders));
     try {
         // config show without --json prints only the text: it is rendered while the file is
         // read, without a document in memory, so a large file costs little more than reading it.
@@ -139,7 +139,7 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
     }
 
     const bool yes = invocation.yes;
-    CommandContext context(input.now, input.interactive, input.home, input.hostBinary, BundledResources::skillText(),
+    CommandContext context(input.now, input.interactive, input.folders, input.hostBinary, BundledResources::skillText(),
                            BundledResources::skillFolders(), input.controller,
                            [yes](const std::string&) { return yes; });
     context.apps = &apps;
@@ -164,6 +164,16 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
     return printed(output, invocation.json);
 }
 
+// The settings the help text names chords from; the defaults when the file is missing or
+// cannot be read (help never fails).
+GeneralConfig generalSettings(const std::string& path) {
+    try {
+        if (std::optional<ConfigFile> file = ConfigFile::read(path)) return file->decode().general;
+    } catch (const std::exception&) {
+    }
+    return GeneralConfig{};
+}
+
 SessionResult runSession(const Input& input) {
     const std::vector<std::string> arguments = PathArguments::absolute(input.arguments, input.workingDirectory);
 
@@ -176,16 +186,19 @@ SessionResult runSession(const Input& input) {
         return {ExitCode::usage, "", withNewline(error.what())};
     }
 
-    if (invocation.command.get<Command::Help>()) return answeredHere(HelpText::text, invocation.json);
+    const std::string defaultPath = QuillbayPaths::configFile(input.folders);
+    if (invocation.command.get<Command::Help>()) {
+        return answeredHere(HelpText::render(generalSettings(invocation.configPath.value_or(defaultPath))),
+                            invocation.json);
+    }
     if (invocation.command.get<Command::Version>()) return answeredHere(QuillbayVersion::current, invocation.json);
 
-    const std::string defaultPath = QuillbayPaths::configFile(input.home);
     if (invocation.configPath) return runDirectly(input, invocation, *invocation.configPath);
     if (input.controller) return runDirectly(input, invocation, defaultPath);
 
     const std::string socketPath =
         input.socketPath ? *input.socketPath
-                         : QuillbayPaths::resolvedSocketFile(input.home, QuillbayPaths::socketPathLimit);
+                         : QuillbayPaths::resolvedSocketFile(input.folders, QuillbayPaths::socketPathLimit);
     if (!somethingExistsAt(socketPath)) return runDirectly(input, invocation, defaultPath);
 
     const IPCReply reply =

@@ -10,16 +10,17 @@
 
 #include "cli/session/SessionResult.h"
 #include "core/cli/QuillbayControlling.h"
+#include "core/paths/UserFolders.h"
 
 namespace qb::QuillbaySession {
 
 struct Input {
     std::vector<std::string> arguments;     // the command line without the program name
-    std::string home;                       // the user's home folder
+    UserFolders folders;                    // the user's home and XDG folders
     std::optional<std::string> hostBinary;  // web-host program for new web-app bundles
     bool interactive = false;               // standard input is a terminal
     QuillbayControlling* controller = nullptr;  // an in-process caller's live state; none in the tool
-    std::optional<std::string> socketPath;  // none: the standard socket of `home`
+    std::optional<std::string> socketPath;  // none: the standard socket of `folders`
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
     // Relative file paths in the arguments (--icon, skill folders) are resolved against this
     // absolute folder before anything runs or is sent; empty leaves them as typed.

@@ -38,11 +38,6 @@ bool sameStamps(const std::vector<std::timespec>& a, const std::vector<std::time
     });
 }
 
-std::optional<std::string_view> environment(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value) return std::nullopt;
-    return std::string_view(value);
-}
 
 std::vector<InstalledApp> readFolders(const std::vector<std::string>& folders) {
     std::vector<InstalledApp> apps;
@@ -74,29 +69,11 @@ std::vector<InstalledApp> readFolders(const std::vector<std::string>& folders) {
 
 AppCatalogue::AppCatalogue(std::vector<std::string> folders) : folders_(std::move(folders)) {}
 
-std::vector<std::string> AppCatalogue::applicationFolders(std::string_view home, std::optional<std::string_view> dataHome,
-                                                          std::optional<std::string_view> dataDirs) {
-    std::vector<std::string> folders;
-    if (dataHome && !dataHome->empty() && dataHome->front() == '/') {
-        folders.push_back(joined(std::string(*dataHome), "applications"));
-    } else if (!home.empty()) {
-        folders.push_back(joined(std::string(home), ".local/share/applications"));
-    }
-    const std::string_view list = dataDirs && !dataDirs->empty() ? *dataDirs : "/usr/local/share:/usr/share";
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        const std::size_t colon = list.find(':', start);
-        const std::size_t end = colon == std::string_view::npos ? list.size() : colon;
-        const std::string_view entry = list.substr(start, end - start);
-        if (!entry.empty() && entry.front() == '/') folders.push_back(joined(std::string(entry), "applications"));
-        if (colon == std::string_view::npos) break;
-        start = colon + 1;
-    }
-    return folders;
-}
-
-std::vector<std::string> AppCatalogue::foldersOf(std::string_view home) {
-    return applicationFolders(home, environment("XDG_DATA_HOME"), environment("XDG_DATA_DIRS"));
+std::vector<std::string> AppCatalogue::applicationFolders(const UserFolders& folders) {
+    std::vector<std::string> result;
+    if (!folders.dataHome.empty()) result.push_back(joined(folders.dataHome, "applications"));
+    for (const std::string& dir : folders.dataDirs) result.push_back(joined(dir, "applications"));
+    return result;
 }
 
 std::shared_ptr<const std::vector<InstalledApp>> AppCatalogue::installed() {

@@ -13,6 +13,7 @@
 
 #include "core/appid/AppDirectory.h"
 #include "core/appid/InstalledApp.h"
+#include "core/paths/UserFolders.h"
 
 namespace qb {
 
@@ -22,13 +23,9 @@ public:
     // of the same id); no folders means no applications.
     explicit AppCatalogue(std::vector<std::string> folders);
 
-    // Where desktop files live: $XDG_DATA_HOME (else home + "/.local/share") then each
-    // absolute entry of $XDG_DATA_DIRS (else "/usr/local/share:/usr/share"), each +
-    // "/applications". An empty or relative $XDG_DATA_HOME is ignored.
-    static std::vector<std::string> applicationFolders(std::string_view home, std::optional<std::string_view> dataHome,
-                                                       std::optional<std::string_view> dataDirs);
-    // applicationFolders() of `home` and this process's $XDG_DATA_HOME and $XDG_DATA_DIRS.
-    static std::vector<std::string> foldersOf(std::string_view home);
+    // Where desktop files live: the user's data folder, then each system data folder, each +
+    // "/applications".
+    static std::vector<std::string> applicationFolders(const UserFolders& folders);
 
     // The applications in folder order, files of a folder in name order. The folders are
     // looked at again on each call (one stat each) and read again when one changed; the list

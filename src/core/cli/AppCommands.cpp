@@ -106,7 +106,7 @@ CommandOutput addApp(const Command::AppAdd& arguments, ConfigFile& file, const C
     // Planned before the record is written: a name that cannot be a bundle folder inside the
     // apps folder (".." for one) is refused while the document is still unchanged.
     WebAppBundlePlan plan(name, slug, url, identifier, StableIdentity::dataStoreIdentifier(identifier),
-                          QuillbayPaths::appsDirectory(context.home));
+                          QuillbayPaths::appsDirectory(context.folders));
     // Two web apps never share a bundle: writing over one that names another app would take
     // its place on disk and in the desktop menu.
     if (auto owner = WebBundleWriter::bundleIdentifier(plan.bundlePath); owner && *owner != identifier) {
@@ -125,7 +125,7 @@ CommandOutput addApp(const Command::AppAdd& arguments, ConfigFile& file, const C
     record.spec.standardUserAgent = true;
     file.upsertApp(record);
 
-    WebBundleWriter::install(plan, context.hostBinary, chooseIcon(arguments.icon, url, context), context.home);
+    WebBundleWriter::install(plan, context.hostBinary, chooseIcon(arguments.icon, url, context), context.folders);
     return CommandOutput{0, "Added " + name + "\n  " + plan.bundlePath, appJSON(record)};
 }
 
@@ -159,12 +159,12 @@ CommandOutput removeApp(const std::string& name, ConfigFile& file, const Command
     // A name that cannot be a bundle folder never had a bundle written for it.
     std::string bundlePath;
     try {
-        bundlePath = BundleFolder::bundlePath(QuillbayPaths::appsDirectory(context.home), app.spec.name);
+        bundlePath = BundleFolder::bundlePath(QuillbayPaths::appsDirectory(context.folders), app.spec.name);
     } catch (const QuillbayError&) {
     }
     // The writer refuses a folder whose Info.plist names another app, so a hand-edited name
     // cannot make this delete some other bundle.
-    if (!bundlePath.empty()) WebBundleWriter::remove(bundlePath, app.spec.bundleIdentifier, context.home);
+    if (!bundlePath.empty()) WebBundleWriter::remove(bundlePath, app.spec.bundleIdentifier, context.folders);
     return CommandOutput{0, "Removed " + app.spec.name + ".", JSONValue::Object{{"slug", app.slug}}};
 }
 

@@ -5,13 +5,13 @@
 
 namespace qb {
 
-CommandContext::CommandContext(std::chrono::system_clock::time_point now, bool interactive, std::string home,
+CommandContext::CommandContext(std::chrono::system_clock::time_point now, bool interactive, UserFolders folders,
                                std::optional<std::string> hostBinary, std::string skillText,
                                std::vector<std::string> manifestFolders, QuillbayControlling* controller,
                                Confirm confirm, IconForURL iconForURL)
     : now(now),
       interactive(interactive),
-      home(std::move(home)),
+      folders(std::move(folders)),
       hostBinary(std::move(hostBinary)),
       skillText(std::move(skillText)),
       manifestFolders(std::move(manifestFolders)),

@@ -1,4 +1,4 @@
-// The surroundings of one command: the time, who can answer questions, the home folder, the
+// The surroundings of one command: the time, who can answer questions, the user's folders, the
 // packaged skill resources and, inside the app, its controller.
 #pragma once
 
@@ -11,6 +11,7 @@
 
 #include "core/appid/AppDirectory.h"
 #include "core/cli/QuillbayControlling.h"
+#include "core/paths/UserFolders.h"
 
 namespace qb {
 
@@ -19,14 +20,14 @@ struct CommandContext {
     using IconForURL = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& url)>;
 
     // Every field but the icon lookup must be given; the default lookup finds no icon.
-    CommandContext(std::chrono::system_clock::time_point now, bool interactive, std::string home,
+    CommandContext(std::chrono::system_clock::time_point now, bool interactive, UserFolders folders,
                    std::optional<std::string> hostBinary, std::string skillText,
                    std::vector<std::string> manifestFolders, QuillbayControlling* controller, Confirm confirm,
                    IconForURL iconForURL = {});
 
     std::chrono::system_clock::time_point now;  // taken once by the caller
     bool interactive;                           // a person can answer `confirm` now
-    std::string home;                           // "~" in skill folders; the web-app folder's base
+    UserFolders folders;                        // home ("~" in skill folders) and the XDG places
     std::optional<std::string> hostBinary;      // web-host program copied into new bundles
     std::string skillText;                      // the skill file text to install
     std::vector<std::string> manifestFolders;   // agent folders offered for the skill file

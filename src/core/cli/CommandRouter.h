@@ -61,7 +61,7 @@ CommandOutput doctor(const ConfigFile& file, const CommandContext& context);
 
 // Small answers (SmallAnswers.cpp).
 CommandOutput ping(const CommandContext& context);
-CommandOutput help();
+CommandOutput help(const ConfigFile& file);
 CommandOutput version();
 
 // Skill files (SkillCommands.cpp).

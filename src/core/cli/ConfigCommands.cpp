@@ -18,7 +18,7 @@ CommandOutput showConfig(const ConfigFile& file, bool payloadWanted) {
 }
 
 void reconcile(const QuillbayConfig& config, const CommandContext& context) {
-    std::string appsRoot = QuillbayPaths::appsDirectory(context.home);
+    std::string appsRoot = QuillbayPaths::appsDirectory(context.folders);
     std::vector<std::uint8_t> icon;
     bool iconLoaded = false;
     for (const auto& app : config.apps) {
@@ -32,7 +32,7 @@ void reconcile(const QuillbayConfig& config, const CommandContext& context) {
             icon = BundledResources::fallbackIcon();
             iconLoaded = true;
         }
-        WebBundleWriter::install(plan, context.hostBinary, icon, context.home);
+        WebBundleWriter::install(plan, context.hostBinary, icon, context.folders);
     }
 }
 

@@ -3,6 +3,13 @@
 #include "core/cli/ConfigDoctor.h"
 
 namespace qb::CommandRouter {
+namespace {
+
+// The name a person reads in the text lines. The JSON keeps every check's own name, which
+// scripts match on: the running app's check is "menu-bar" there.
+std::string textLabel(const std::string& name) { return name == "menu-bar" ? "tray-app" : name; }
+
+}  // namespace
 
 CommandOutput doctor(const ConfigFile& file, const CommandContext& context) {
     std::vector<DoctorCheck> checks = configDoctor(file.decode());
@@ -20,7 +27,7 @@ CommandOutput doctor(const ConfigFile& file, const CommandContext& context) {
     for (const auto& check : checks) {
         std::string status(DoctorCheck::statusText(check.status));
         if (!listed.empty()) message += "\n";
-        message += "[" + status + "] " + check.name + ": " + check.detail;
+        message += "[" + status + "] " + textLabel(check.name) + ": " + check.detail;
         listed.push_back(JSONValue::Object{{"name", check.name}, {"status", status}, {"detail", check.detail}});
         failed = failed || check.status == DoctorCheck::Status::fail;
     }

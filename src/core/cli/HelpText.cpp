@@ -1,9 +1,14 @@
-// The help text, kept as one literal so it prints byte for byte the same everywhere.
+// The help text: fixed usage lines, then the chords in force.
 #include "core/cli/HelpText.h"
 
-namespace qb::HelpText {
+#include <string_view>
 
-const std::string_view text =
+#include "core/query/ChordNotes.h"
+
+namespace qb::HelpText {
+namespace {
+
+constexpr std::string_view usage =
     "quillbay tiles windows, binds chords to apps and wraps websites into web apps.\n"
     "\n"
     "Usage:\n"
@@ -27,26 +32,37 @@ const std::string_view text =
     "  --json            one JSON object on stdout\n"
     "  --yes             confirm a command that removes something\n"
     "  --config <path>   config file (default ~/.config/quillbay/config.toml)\n"
-    "  --timeout <sec>   seconds to wait for the menu-bar app (default 5)\n"
+    "  --timeout <sec>   seconds to wait for the tray app (default 5)\n"
     "\n"
     "Tiles: left-half, right-half, top-half, bottom-half, left-third, center-third,\n"
     "right-third, left-two-thirds, right-two-thirds, top-left, top-right, bottom-left,\n"
     "bottom-right, fill.\n"
     "\n"
-    "Hotkeys use ctrl, opt, shift, and cmd, for example opt+cmd+m or ctrl+opt+space.\n"
-    "leader+e means tap the leader key, then e.\n"
-    "\n"
-    "Tile chords work any time. ctrl+opt+space only opens the cheat sheet.\n"
-    "While that panel is open, the bare keys work too.\n"
-    "  Focus: ctrl+opt+left, ctrl+opt+down, ctrl+opt+up, ctrl+opt+right,\n"
-    "    or ctrl+opt+h, ctrl+opt+j, ctrl+opt+k.\n"
-    "    Focus right on L is ctrl+opt+cmd+l, because ctrl+opt+l cycles layouts.\n"
-    "  Move the window: add shift, for example ctrl+opt+shift+h.\n"
-    "  Layouts: ctrl+opt+1 through ctrl+opt+6.\n"
-    "  Fill the screen: ctrl+opt+f.\n"
-    "  Previous display: ctrl+opt+[    Next display: ctrl+opt+]\n"
-    "  Leave arrange layer: ctrl+opt+return or ctrl+opt+escape.\n"
-    "Rebind them in [tile_hotkeys] in config.toml. [ and ] are stored as\n"
-    "leftbracket and rightbracket.";
+    "Hotkeys use ctrl, opt, shift, and cmd, for example opt+cmd+m or ctrl+opt+space;\n";
+
+}  // namespace
+
+std::string render(const GeneralConfig& general) {
+    const auto chord = [&](std::string_view id) { return ChordNotes::binding(general, id); };
+    std::string text(usage);
+    text += std::string(ChordNotes::modifierKeys) + "\n";
+    text += "leader+e means tap the leader key, then e.\n\n";
+    text += "Tile chords work any time. " + ChordNotes::shown(general.arrangeLayerHotkey) +
+            " only opens the cheat sheet.\n";
+    text += "While that panel is open, the bare keys work too.\n";
+    text += "  Focus: " + chord("focus_left") + ", " + chord("focus_down") + ", " + chord("focus_up") + ", " +
+            chord("focus_right") + ",\n";
+    text += "    or " + chord("focus_h") + ", " + chord("focus_j") + ", " + chord("focus_k") + ".\n";
+    text += "    Focus right on L is " + chord("focus_l") + ", because " + ChordNotes::shown(general.layoutHotkey) +
+            " cycles layouts.\n";
+    text += "  Move the window: add Shift, for example " + chord("move_h") + ".\n";
+    text += "  Layouts: " + chord("layout_1") + " through " + chord("layout_6") + ".\n";
+    text += "  Fill the screen: " + chord("fill") + ".\n";
+    text += "  Previous display: " + chord("previous_display") + "    Next display: " + chord("next_display") + "\n";
+    text += "  Leave arrange layer: " + chord("exit_return") + " or " + chord("exit_escape") + ".\n";
+    text += "Rebind them in [tile_hotkeys] in config.toml. [ and ] are stored as\n";
+    text += "leftbracket and rightbracket.";
+    return text;
+}
 
 }  // namespace qb::HelpText

@@ -1,12 +1,15 @@
 // The usage text answered by "help" and printed by the command-line tool.
 #pragma once
 
-#include <string_view>
+#include <string>
+
+#include "core/config/GeneralConfig.h"
 
 namespace qb::HelpText {
 
-// A tagline, an empty line, then the usage lines, flags, tile names and chord notes.
-// No newline after the last line.
-extern const std::string_view text;
+// A tagline, an empty line, then the usage lines, flags, tile names and chord notes. The chords
+// it names are the ones `general` puts in force, in the shown form ("Ctrl+Alt+←"). No newline
+// after the last line.
+std::string render(const GeneralConfig& general);
 
 }  // namespace qb::HelpText

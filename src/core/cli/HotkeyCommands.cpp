@@ -31,7 +31,7 @@ CommandOutput setHotkey(const std::string& chord, const std::string& target, Con
                           resolved ? std::optional<std::string>(resolved->bundleIdentifier()) : std::nullopt);
     if (!resolved) {
         throw QuillbayError::notFound("No app named " + target +
-                                      ". Use a web app name or a bundle id such as com.example.editor.");
+                                      ". Use a web app name or an app id such as com.example.editor.");
     }
     const WebAppRecord* app = resolved->webAppValue();
     // One chord has one owner: every [hotkeys] entry spelling this chord goes, however it is

@@ -21,7 +21,7 @@ CommandOutput skillPaths(const ConfigFile& file, const CommandContext& context) 
     };
     std::string message;
     JSONValue::Array listed;
-    for (const auto& location : SkillPaths::classify(folders, context.home, exists)) {
+    for (const auto& location : SkillPaths::classify(folders, context.folders.home, exists)) {
         if (!message.empty() || !listed.empty()) message += "\n";
         message += (location.present ? "found\t" : "missing\t") + location.folder;
         listed.push_back(JSONValue::Object{{"folder", location.folder}, {"present", location.present}});
@@ -30,7 +30,7 @@ CommandOutput skillPaths(const ConfigFile& file, const CommandContext& context) 
 }
 
 CommandOutput installSkill(const std::string& folder, ConfigFile& file, const CommandContext& context) {
-    SkillFiles::install(context.skillText, SkillPaths::expand(folder, context.home));
+    SkillFiles::install(context.skillText, SkillPaths::expand(folder, context.folders.home));
 
     QuillbayConfig config = file.decode();
     auto& installed = config.agents.installed;
@@ -43,7 +43,7 @@ CommandOutput installSkill(const std::string& folder, ConfigFile& file, const Co
 }
 
 CommandOutput uninstallSkill(const std::string& folder, ConfigFile& file, const CommandContext& context) {
-    std::string expanded = SkillPaths::expand(folder, context.home);
+    std::string expanded = SkillPaths::expand(folder, context.folders.home);
     SkillFiles::uninstall(expanded);
 
     // Every entry that led to the file just removed goes, however it was written (~/.x, the
@@ -52,7 +52,7 @@ CommandOutput uninstallSkill(const std::string& folder, ConfigFile& file, const 
     QuillbayConfig config = file.decode();
     auto& installed = config.agents.installed;
     std::erase_if(installed, [&](const std::string& entry) {
-        return entry == folder || SkillPaths::skillFile(SkillPaths::expand(entry, context.home)) == removedFile;
+        return entry == folder || SkillPaths::skillFile(SkillPaths::expand(entry, context.folders.home)) == removedFile;
     });
     file.setAgents(config.agents);
     return CommandOutput{0, "Removed the Quillbay skill from " + folder + ".",

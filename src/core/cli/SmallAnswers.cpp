@@ -11,8 +11,9 @@ CommandOutput ping(const CommandContext& context) {
     return CommandOutput{0, "ok", JSONValue::Object{{"pong", true}}};
 }
 
-CommandOutput help() {
-    return CommandOutput{0, std::string(HelpText::text), JSONValue::Object{{"help", HelpText::text}}};
+CommandOutput help(const ConfigFile& file) {
+    std::string text = HelpText::render(file.decode().general);
+    return CommandOutput{0, text, JSONValue::Object{{"help", text}}};
 }
 
 CommandOutput version() {

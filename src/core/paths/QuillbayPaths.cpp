@@ -2,43 +2,49 @@
 // and resolving links or normalising could make them differ.
 #include "core/paths/QuillbayPaths.h"
 
+#include <string_view>
+
 namespace qb::QuillbayPaths {
 
 namespace {
 
-std::string joined(std::string_view home, std::string_view suffix) {
+std::string joined(std::string_view base, std::string_view suffix) {
     std::string path;
-    path.reserve(home.size() + suffix.size());
-    path.append(home);
+    path.reserve(base.size() + suffix.size());
+    path.append(base);
     path.append(suffix);
     return path;
 }
 
-constexpr std::string_view supportSuffix = "/Library/Application Support/Quillbay";
-constexpr std::string_view configSuffix = "/.config/quillbay";
-
 }  // namespace
 
-std::string appsDirectory(std::string_view home) { return joined(home, "/Applications/Quillbay Apps"); }
-std::string configDirectory(std::string_view home) { return joined(home, configSuffix); }
-std::string configFile(std::string_view home) { return configDirectory(home) + "/config.toml"; }
-std::string applicationSupport(std::string_view home) { return joined(home, supportSuffix); }
-std::string socketFile(std::string_view home) { return applicationSupport(home) + "/quillbay.sock"; }
-std::string fallbackSocketFile(std::string_view home) { return configDirectory(home) + "/quillbay.sock"; }
-std::string updateStampFile(std::string_view home) { return applicationSupport(home) + "/update-check.json"; }
-std::string accessibilityGrantFile(std::string_view home) {
-    return applicationSupport(home) + "/accessibility-grant.txt";
+std::string applicationSupport(const UserFolders& folders) { return joined(folders.dataHome, "/quillbay"); }
+std::string appsDirectory(const UserFolders& folders) { return applicationSupport(folders) + "/apps"; }
+std::string webDataDirectory(const UserFolders& folders) { return applicationSupport(folders) + "/web-data"; }
+std::string iconsDirectory(const UserFolders& folders) { return applicationSupport(folders) + "/icons"; }
+std::string configDirectory(const UserFolders& folders) { return joined(folders.configHome, "/quillbay"); }
+std::string configFile(const UserFolders& folders) { return configDirectory(folders) + "/config.toml"; }
+std::string autostartDirectory(const UserFolders& folders) { return joined(folders.configHome, "/autostart"); }
+std::string applicationsDirectory(const UserFolders& folders) { return joined(folders.dataHome, "/applications"); }
+std::string socketFile(const UserFolders& folders) {
+    if (!folders.runtimeDir.empty()) return joined(folders.runtimeDir, "/quillbay/quillbay.sock");
+    return applicationSupport(folders) + "/quillbay.sock";
 }
-std::string commandFile(std::string_view home) { return applicationSupport(home) + "/agent.command"; }
+std::string fallbackSocketFile(const UserFolders& folders) { return configDirectory(folders) + "/quillbay.sock"; }
+std::string updateStampFile(const UserFolders& folders) { return applicationSupport(folders) + "/update-check.json"; }
+std::string accessibilityGrantFile(const UserFolders& folders) {
+    return applicationSupport(folders) + "/accessibility-grant.txt";
+}
+std::string commandFile(const UserFolders& folders) { return applicationSupport(folders) + "/agent.command"; }
 
-std::string resolvedSocketFile(std::string_view home, std::size_t pathLimit) {
-    std::string preferred = socketFile(home);
+std::string resolvedSocketFile(const UserFolders& folders, std::size_t pathLimit) {
+    std::string preferred = socketFile(folders);
     if (preferred.size() <= pathLimit) return preferred;
-    return fallbackSocketFile(home);
+    return fallbackSocketFile(folders);
 }
 
-std::vector<std::string> preferredCLILinks(std::string_view home) {
-    return {"/usr/local/bin/quillbay", joined(home, "/.local/bin/quillbay")};
+std::vector<std::string> preferredCLILinks(const UserFolders& folders) {
+    return {"/usr/local/bin/quillbay", joined(folders.home, "/.local/bin/quillbay")};
 }
 
 }  // namespace qb::QuillbayPaths

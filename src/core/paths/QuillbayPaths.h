@@ -1,38 +1,45 @@
-// Every per-user location, derived from the home folder alone, so the app, the
-// command-line tool and the web-app host agree on them without configuration.
+// Every per-user location, derived from the user's base folders (home and XDG directories), so
+// the app, the command-line tool and the web-app host agree on them without configuration.
 #pragma once
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "core/paths/UserFolders.h"
 
 namespace qb::QuillbayPaths {
 
 // What both ends of the control socket pass as the path limit: a Unix-domain socket
-// address holds 104 bytes including the terminating zero.
+// address holds 108 bytes on Linux; 103 keeps the same limit on every system.
 inline constexpr std::size_t socketPathLimit = 103;
 
-// Each result is the home text with a fixed suffix appended verbatim: nothing is added,
-// removed, resolved or normalised (a home ending in "/" gives a doubled slash).
-// SUPPORT below is home + "/Library/Application Support/Quillbay".
+// Each result is a base folder with a fixed suffix appended verbatim: nothing is added,
+// removed, resolved or normalised (a base ending in "/" gives a doubled slash).
+// SUPPORT below is the state folder, dataHome + "/quillbay" (~/.local/share/quillbay).
 
-std::string appsDirectory(std::string_view home);           // home + "/Applications/Quillbay Apps"
-std::string configDirectory(std::string_view home);         // home + "/.config/quillbay"
-std::string configFile(std::string_view home);              // home + "/.config/quillbay/config.toml"
-std::string applicationSupport(std::string_view home);      // SUPPORT
-std::string socketFile(std::string_view home);              // SUPPORT + "/quillbay.sock"
-std::string fallbackSocketFile(std::string_view home);      // home + "/.config/quillbay/quillbay.sock"
-std::string updateStampFile(std::string_view home);         // SUPPORT + "/update-check.json"
-std::string accessibilityGrantFile(std::string_view home);  // SUPPORT + "/accessibility-grant.txt"
-std::string commandFile(std::string_view home);             // SUPPORT + "/agent.command"
+std::string applicationSupport(const UserFolders& folders);      // SUPPORT
+std::string appsDirectory(const UserFolders& folders);           // SUPPORT + "/apps"
+std::string webDataDirectory(const UserFolders& folders);        // SUPPORT + "/web-data"
+std::string iconsDirectory(const UserFolders& folders);          // SUPPORT + "/icons"
+std::string configDirectory(const UserFolders& folders);         // configHome + "/quillbay"
+std::string configFile(const UserFolders& folders);              // configHome + "/quillbay/config.toml"
+std::string autostartDirectory(const UserFolders& folders);      // configHome + "/autostart"
+std::string applicationsDirectory(const UserFolders& folders);   // dataHome + "/applications"
+// runtimeDir + "/quillbay/quillbay.sock" when the runtime folder is known, else
+// SUPPORT + "/quillbay.sock".
+std::string socketFile(const UserFolders& folders);
+std::string fallbackSocketFile(const UserFolders& folders);      // configHome + "/quillbay/quillbay.sock"
+std::string updateStampFile(const UserFolders& folders);         // SUPPORT + "/update-check.json"
+std::string accessibilityGrantFile(const UserFolders& folders);  // SUPPORT + "/accessibility-grant.txt"
+std::string commandFile(const UserFolders& folders);             // SUPPORT + "/agent.command"
 
-// socketFile(home) when its length in UTF-8 bytes is at most pathLimit, otherwise
-// fallbackSocketFile(home) (whose length is not checked).
-std::string resolvedSocketFile(std::string_view home, std::size_t pathLimit = socketPathLimit);
+// socketFile(folders) when its length in UTF-8 bytes is at most pathLimit, otherwise
+// fallbackSocketFile(folders) (whose length is not checked).
+std::string resolvedSocketFile(const UserFolders& folders, std::size_t pathLimit = socketPathLimit);
 
 // Where the command-line tool's symbolic link goes, first choice first:
 // "/usr/local/bin/quillbay", then home + "/.local/bin/quillbay".
-std::vector<std::string> preferredCLILinks(std::string_view home);
+std::vector<std::string> preferredCLILinks(const UserFolders& folders);
 
 }  // namespace qb::QuillbayPaths

@@ -97,8 +97,8 @@ std::vector<SetupTerminal> installed(const std::function<bool(const LinuxTermina
     return found;
 }
 
-std::vector<SetupTerminal> installedHere(std::string_view home) {
-    const std::vector<std::string> folders = AppCatalogue::foldersOf(home);
+std::vector<SetupTerminal> installedHere(const UserFolders& user) {
+    const std::vector<std::string> folders = AppCatalogue::applicationFolders(user);
     const std::string path(environment("PATH").value_or(""));
     const auto isFile = [](const std::string& file) {
         std::error_code error;

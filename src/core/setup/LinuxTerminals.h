@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/paths/UserFolders.h"
 #include "core/setup/SetupChoices.h"
 
 namespace qb {
@@ -48,7 +49,7 @@ bool isInstalled(const LinuxTerminal& terminal, const std::vector<std::string>& 
 std::vector<SetupTerminal> installed(const std::function<bool(const LinuxTerminal&)>& isInstalled);
 
 // installed() for this machine: the process environment and the file system.
-std::vector<SetupTerminal> installedHere(std::string_view home);
+std::vector<SetupTerminal> installedHere(const UserFolders& user);
 
 }  // namespace LinuxTerminals
 }  // namespace qb

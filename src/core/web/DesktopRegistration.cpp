@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/paths/AtomicFile.h"
+#include "core/paths/QuillbayPaths.h"
 #include "core/paths/RegularFile.h"
 #include "core/web/DesktopEntry.h"
 #include "core/web/HostRefresh.h"
@@ -36,15 +37,15 @@ std::string displayName(const fs::path& bundle) {
 
 }  // namespace
 
-std::string entryPath(std::string_view home, std::string_view bundleIdentifier) {
-    return std::string(home) + "/.local/share/applications/" + DesktopEntry::fileId(bundleIdentifier) + ".desktop";
+std::string entryPath(const UserFolders& folders, std::string_view bundleIdentifier) {
+    return QuillbayPaths::applicationsDirectory(folders) + "/" + DesktopEntry::fileId(bundleIdentifier) + ".desktop";
 }
 
-std::string iconPath(std::string_view home, std::string_view bundleIdentifier) {
-    return std::string(home) + "/.local/share/quillbay/icons/" + DesktopEntry::fileId(bundleIdentifier) + ".png";
+std::string iconPath(const UserFolders& folders, std::string_view bundleIdentifier) {
+    return QuillbayPaths::iconsDirectory(folders) + "/" + DesktopEntry::fileId(bundleIdentifier) + ".png";
 }
 
-void registerBundle(std::string_view home, std::string_view bundlePath, std::string_view bundleIdentifier) {
+void registerBundle(const UserFolders& folders, std::string_view bundlePath, std::string_view bundleIdentifier) {
     if (bundleIdentifier.empty()) return;
     // Exec must be absolute: the desktop starts it from its own working folder.
     const fs::path bundle = fs::absolute(fs::path(std::string(bundlePath))).lexically_normal();
@@ -54,7 +55,7 @@ void registerBundle(std::string_view home, std::string_view bundlePath, std::str
     fields.executable = webHostExecutable(bundle.string());
     fields.startupWMClass = std::string(bundleIdentifier);
 
-    const std::string icon = iconPath(home, bundleIdentifier);
+    const std::string icon = iconPath(folders, bundleIdentifier);
     const auto icns = RegularFile::read((bundle / "Contents" / "Resources" / "AppIcon.icns").string(), iconLimit);
     std::optional<std::vector<std::uint8_t>> png;
     if (icns) png = IcnsImages::largestPNG({reinterpret_cast<const std::uint8_t*>(icns->data()), icns->size()});
@@ -64,13 +65,13 @@ void registerBundle(std::string_view home, std::string_view bundlePath, std::str
     } else {
         fs::remove(icon);  // an icon left from an earlier registration
     }
-    AtomicFile::write(DesktopEntry::text(fields), entryPath(home, bundleIdentifier), fileMode);
+    AtomicFile::write(DesktopEntry::text(fields), entryPath(folders, bundleIdentifier), fileMode);
 }
 
-void unregisterBundle(std::string_view home, std::string_view bundleIdentifier) {
+void unregisterBundle(const UserFolders& folders, std::string_view bundleIdentifier) {
     if (bundleIdentifier.empty()) return;
-    fs::remove(entryPath(home, bundleIdentifier));
-    fs::remove(iconPath(home, bundleIdentifier));
+    fs::remove(entryPath(folders, bundleIdentifier));
+    fs::remove(iconPath(folders, bundleIdentifier));
 }
 
 }  // namespace qb::DesktopRegistration

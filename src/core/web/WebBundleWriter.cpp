@@ -53,11 +53,11 @@ void copyHost(const std::string& hostBinary, const std::string& bundlePath) {
 // The ad-hoc signature, then the desktop entry. Failures are not reported: a bundle that
 // could not be registered still works when opened from its folder. An empty home would put
 // the entry under "/.local", so it registers nothing.
-void signAndRegister(const std::string& bundlePath, std::string_view identifier, std::string_view home) {
+void signAndRegister(const std::string& bundlePath, std::string_view identifier, const UserFolders& folders) {
     BundleSigning::signAdHoc(bundlePath, identifier);
-    if (home.empty()) return;
+    if (folders.home.empty()) return;
     try {
-        DesktopRegistration::registerBundle(home, bundlePath, identifier);
+        DesktopRegistration::registerBundle(folders, bundlePath, identifier);
     } catch (const std::exception&) {
     }
 }
@@ -71,7 +71,7 @@ bool isReadable(const fs::path& file) {
 }  // namespace
 
 void install(const WebAppBundlePlan& plan, const std::optional<std::string>& hostBinary,
-             std::span<const std::uint8_t> icon, std::string_view home) {
+             std::span<const std::uint8_t> icon, const UserFolders& folders) {
     const fs::path contents = contentsOf(plan.bundlePath);
     bool copied = false;
     fileSystem([&] {
@@ -85,10 +85,10 @@ void install(const WebAppBundlePlan& plan, const std::optional<std::string>& hos
         copyHost(*hostBinary, plan.bundlePath);
         copied = true;
     });
-    if (copied) signAndRegister(plan.bundlePath, plan.bundleIdentifier, home);
+    if (copied) signAndRegister(plan.bundlePath, plan.bundleIdentifier, folders);
 }
 
-void remove(const std::string& bundlePath, std::string_view bundleIdentifier, std::string_view home) {
+void remove(const std::string& bundlePath, std::string_view bundleIdentifier, const UserFolders& folders) {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(bundlePath, error);
     if (error && error != std::errc::no_such_file_or_directory) {
@@ -117,14 +117,14 @@ void remove(const std::string& bundlePath, std::string_view bundleIdentifier, st
         }
         fileSystem([&] { fs::remove_all(bundlePath); });
     }
-    if (home.empty()) return;
+    if (folders.home.empty()) return;
     try {
-        DesktopRegistration::unregisterBundle(home, bundleIdentifier);
+        DesktopRegistration::unregisterBundle(folders, bundleIdentifier);
     } catch (const std::exception&) {
     }
 }
 
-void refreshDetails(const std::string& bundlePath, const WebAppBundlePlan& plan, std::string_view home) {
+void refreshDetails(const std::string& bundlePath, const WebAppBundlePlan& plan, const UserFolders& folders) {
     const fs::path contents = contentsOf(bundlePath);
     bool runnable = false;
     fileSystem([&] {
@@ -136,11 +136,11 @@ void refreshDetails(const std::string& bundlePath, const WebAppBundlePlan& plan,
     });
     // A desktop entry must not point at a bundle without its program; the upkeep registers
     // the bundle once refreshHost has put the program in.
-    if (runnable) signAndRegister(bundlePath, plan.bundleIdentifier, home);
+    if (runnable) signAndRegister(bundlePath, plan.bundleIdentifier, folders);
 }
 
 void refreshHost(const std::string& bundlePath, const std::string& hostBinary, std::string_view identifier,
-                 std::string_view home) {
+                 const UserFolders& folders) {
     bool copied = false;
     fileSystem([&] {
         if (!fs::exists(hostBinary) || !fs::exists(contentsOf(bundlePath))) return;
@@ -148,7 +148,7 @@ void refreshHost(const std::string& bundlePath, const std::string& hostBinary, s
         copyHost(hostBinary, bundlePath);
         copied = true;
     });
-    if (copied) signAndRegister(bundlePath, identifier, home);
+    if (copied) signAndRegister(bundlePath, identifier, folders);
 }
 
 std::optional<std::string> bundleIdentifier(const std::string& bundlePath) {

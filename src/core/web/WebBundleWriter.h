@@ -1,8 +1,8 @@
 // Puts web-app bundles on disk and keeps them current: writes new bundles, rewrites their
 // details, replaces their web-host program, removes them. After each change that leaves a
 // runnable bundle it signs it (a no-op on Linux) and registers it with the desktop
-// (DesktopRegistration) under the `home` the caller passes: the home folder the command runs
-// with, which need not be the process's $HOME. An empty home registers nothing.
+// (DesktopRegistration) under the `folders` the caller passes: the folders the command runs
+// with, which need not be the process's own. An empty home registers nothing.
 //
 // File-system failures throw QuillbayError::failed whose message is the system's reason and
 // the path ("Permission denied: /x/Contents/Info.plist."); steps done before are not undone.
@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/paths/UserFolders.h"
+
 #include "core/web/WebAppBundlePlan.h"
 
 namespace qb::WebBundleWriter {
@@ -22,26 +24,26 @@ namespace qb::WebBundleWriter {
 // Creates Contents/MacOS and Contents/Resources under plan.bundlePath, writes Info.plist,
 // Resources/stub.json and Resources/AppIcon.icns. When hostBinary is given and something exists
 // there, replaces Contents/MacOS/QuillbayWebHost with a copy of it (mode 0755), then signs and
-// registers under home. Without a host program nothing else happens and no error is raised.
+// registers under folders. Without a host program nothing else happens and no error is raised.
 void install(const WebAppBundlePlan& plan, const std::optional<std::string>& hostBinary,
-             std::span<const std::uint8_t> icon, std::string_view home);
+             std::span<const std::uint8_t> icon, const UserFolders& folders);
 
-// Deletes the bundle folder and the desktop registration of bundleIdentifier under home.
+// Deletes the bundle folder and the desktop registration of bundleIdentifier under folders.
 // Nothing at the path: only the registration goes. Throws QuillbayError::failed, deleting
 // nothing, when the path is a symbolic link or not a folder, or when its Contents/Info.plist
 // can be read and does not name bundleIdentifier as CFBundleIdentifier.
-void remove(const std::string& bundlePath, std::string_view bundleIdentifier, std::string_view home);
+void remove(const std::string& bundlePath, std::string_view bundleIdentifier, const UserFolders& folders);
 
 // Rewrites Info.plist and stub.json of the bundle at bundlePath from the plan, then signs and
-// registers it under home when it holds its web-host program. No Contents folder: nothing
+// registers it under folders when it holds its web-host program. No Contents folder: nothing
 // happens.
-void refreshDetails(const std::string& bundlePath, const WebAppBundlePlan& plan, std::string_view home);
+void refreshDetails(const std::string& bundlePath, const WebAppBundlePlan& plan, const UserFolders& folders);
 
 // Replaces the bundle's web-host program with a copy of hostBinary (mode 0755), then signs and
-// registers it with `identifier` under home. Nothing happens when nothing exists at hostBinary
+// registers it with `identifier` under folders. Nothing happens when nothing exists at hostBinary
 // or the bundle has no Contents folder.
 void refreshHost(const std::string& bundlePath, const std::string& hostBinary, std::string_view identifier,
-                 std::string_view home);
+                 const UserFolders& folders);
 
 // CFBundleIdentifier of the bundle's Contents/Info.plist, trimmed of white space and line
 // breaks; none when the file is missing, unreadable, not a property list, not a dictionary at

@@ -10,9 +10,9 @@
 
 namespace qb::PageScript {
 
-QuillbayConfig loadConfig(std::string_view home) {
+QuillbayConfig loadConfig(const UserFolders& folders) {
     try {
-        if (std::optional<ConfigFile> file = ConfigFile::read(QuillbayPaths::configFile(home))) return file->decode();
+        if (std::optional<ConfigFile> file = ConfigFile::read(QuillbayPaths::configFile(folders))) return file->decode();
     } catch (...) {
         // An unreadable or broken file reads as the defaults; the host never reports it.
     }

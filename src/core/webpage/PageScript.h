@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/config/QuillbayConfig.h"
+#include "core/paths/UserFolders.h"
 
 namespace qb::PageScript {
 
@@ -29,9 +30,9 @@ struct PageSettings {
     friend bool operator==(const PageSettings&, const PageSettings&) = default;
 };
 
-// config.toml under `home` decoded; the default configuration (slim chrome, no web apps) when it
+// config.toml of `folders` decoded; the default configuration (slim chrome, no web apps) when it
 // is missing, unreadable, not UTF-8 or does not parse. Read afresh on every call.
-QuillbayConfig loadConfig(std::string_view home);
+QuillbayConfig loadConfig(const UserFolders& folders);
 
 // The first web-app record, in file order, whose slug is `slug` or whose bundle identifier is
 // `bundleIdentifier` (an empty text matches neither); nullptr when there is none.

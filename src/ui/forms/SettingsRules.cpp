@@ -87,7 +87,7 @@ std::string removeTitle(const SavedShortcut& row) {
 
 std::string removeMessage(const SavedShortcut& row) {
     if (row.kind == SavedShortcutKind::appHotkey) return "This removes the hotkey. The app stays installed.";
-    return "This removes the web app and its Dock icon.";
+    return "This removes the web app and its launcher icon.";
 }
 
 }  // namespace qb::SettingsRules

@@ -258,7 +258,7 @@ void TrayMenu::rebuild() {
             close();
             model->openBundle(bundle);
         });
-        auto* mark = new SavedAppMark(spec.name, savedAppIconFiles(model_.home(), spec.iconPath, bundle, spec.name),
+        auto* mark = new SavedAppMark(spec.name, savedAppIconFiles(model_.folders(), spec.iconPath, bundle, spec.name),
                                       static_cast<int>(i), 16);
         static_cast<QHBoxLayout*>(row->layout())->insertWidget(0, mark);
         row->icon_ = mark;

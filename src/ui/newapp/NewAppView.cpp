@@ -9,7 +9,9 @@
 
 #include "app/AppModel.h"
 #include "ui/chrome/ChromeContainer.h"
+#include "core/paths/QuillbayPaths.h"
 #include "core/tile/TileSlot.h"
+#include "ui/forms/AgentStepChoices.h"
 #include "ui/forms/NewAppRequest.h"
 #include "ui/kit/Look.h"
 #include "ui/kit/ScrollPage.h"
@@ -62,8 +64,9 @@ NewAppView::NewAppView(AppModel& model, QWidget* parent) : QWidget(parent), mode
     titles->setSpacing(2);
     titles->addWidget(new kit::Label("New web app", kit::font(kit::Style::title2, QFont::Bold), ThemeColor::fg));
     auto* lead = new kit::Label(
-        "Quillbay builds a small app in ~/Applications/Quillbay Apps. It gets its own icon, Dock entry, and "
-        "cookies.",
+        qs("Quillbay builds a small app in " +
+           AgentStepText::homeRelative(QuillbayPaths::appsDirectory(model_.folders()), model_.home()) +
+           ". It gets its own icon, launcher entry, and cookies."),
         kit::font(kit::Style::caption), ThemeColor::mute);
     lead->setWrapping(true);
     titles->addWidget(lead);

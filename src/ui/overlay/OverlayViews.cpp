@@ -237,17 +237,11 @@ TileHud::TileHud(const OverlayModel& model, QWidget* parent) : OverlayView(paren
     box->setContentsMargins(10, 10, 10, 10);
     fallbackBox_->setLayout(box);
     box->addWidget(new Dot(dark(ThemeColor::warn)));
-    auto* warnText = text(QStringLiteral("Input Monitoring is off, so the bare keys wait until it is allowed. The chords above still work."),
+    // No settings pane can grant key events on X11, so the box only says what holds.
+    auto* warnText = text(QStringLiteral("Quillbay cannot read key events in this session, so the bare keys wait. "
+                                         "The chords above still work."),
                           uiFont(captionPx), dark(ThemeColor::fg), nullptr, true);
     box->addWidget(warnText, 1);
-    box->addSpacing(8);
-    openButton_ = new ThemeButton(QStringLiteral("Open Input Monitoring Settings"), ButtonKind::secondary);
-    openButton_->setFont(uiFont(11, QFont::Medium));
-    openButton_->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(openButton_, &QPushButton::clicked, this, [this] {
-        if (model_.overlay) model_.overlay->openInputMonitoring();
-    });
-    box->addWidget(openButton_);
     root->addWidget(fallbackBox_);
     fallbackBox_->hide();
     refresh();
@@ -277,7 +271,7 @@ QWidget* TileHud::group(int index) {
         }
         case TileKeyGroup::move: {
             auto* r = hbox(4);
-            r->addWidget(makeKeycap("⇧", style.tint, large));
+            r->addWidget(makeKeycap("Shift", style.tint, large));
             r->addWidget(text(QStringLiteral("+"), uiFont(bodyPx), dark(ThemeColor::mute)));
             r->addWidget(new KeycapRow({"←", "→"}, style.tint, large));
             r->addStretch(1);

@@ -24,7 +24,6 @@ class TileOverlay;
 
 namespace qb::ui {
 
-class ThemeButton;
 
 // The published state a view reads; null parts read as empty.
 struct OverlayModel {
@@ -54,7 +53,6 @@ public:
 
     QLabel* subtitleLabel() const { return subtitle_; }
     QWidget* fallbackBox() const { return fallbackBox_; }
-    ThemeButton* inputMonitoringButton() const { return openButton_; }
     // The "Always" block of each group, in group order.
     const std::vector<QWidget*>& alwaysBlocks() const { return always_; }
 
@@ -70,7 +68,6 @@ private:
     const OverlayModel& model_;
     QLabel* subtitle_ = nullptr;
     QWidget* fallbackBox_ = nullptr;
-    ThemeButton* openButton_ = nullptr;
     std::vector<QWidget*> always_;
     std::vector<ResolvedTileChord> shownKeys_;
     std::vector<std::string> shownHeld_;

@@ -7,6 +7,9 @@
 #include <algorithm>
 
 #include "app/AppModel.h"
+#include "core/paths/QuillbayPaths.h"
+#include "core/query/ChordNotes.h"
+#include "ui/forms/AgentStepChoices.h"
 #include "core/base/UnicodeText.h"
 #include "core/hotkey/HeldChords.h"
 #include "core/hotkey/HotkeyKeycaps.h"
@@ -42,8 +45,9 @@ AgentSettings::AgentSettings(AppModel& model, QWidget* parent)
     titles->setSpacing(2);
     titles->addWidget(new kit::Label("Agent hotkey", kit::font(kit::Style::headline), ThemeColor::fg));
     auto* about = new kit::Label(
-        "Opens your command in the terminal you choose, in ~/.config/quillbay. The command is stored as separate "
-        "arguments.",
+        qs("Opens your command in the terminal you choose, in " +
+           AgentStepText::homeRelative(QuillbayPaths::configDirectory(model_.folders()), model_.home()) +
+           ". The command is stored as separate arguments."),
         kit::font(kit::Style::caption), ThemeColor::mute);
     about->setWrapping(true);
     titles->addWidget(about);
@@ -51,9 +55,8 @@ AgentSettings::AgentSettings(AppModel& model, QWidget* parent)
     chord_ = new KeycapRow({}, KeycapTint::violet, KeycapSize::small);
     chord_->setObjectName("agentChord");
     top->addWidget(chord_, 0, Qt::AlignTop);
-    enabled_ = new kit::Switch("Enable \u2303\u2325A");
+    enabled_ = new kit::Switch({});
     enabled_->setTitleHidden(true);
-    enabled_->setAccessibleName("Enable Control-Option-A");
     enabled_->setObjectName("agentEnabled");
     top->addWidget(enabled_, 0, Qt::AlignTop);
     body->addLayout(top);
@@ -71,10 +74,10 @@ AgentSettings::AgentSettings(AppModel& model, QWidget* parent)
     fields->setSpacing(12);
     command_ = new kit::TextField("Command, such as agent", true);
     command_->setObjectName("agentCommand");
-    terminal_ = new kit::TextField("com.apple.Terminal", true);
+    terminal_ = new kit::TextField("org.gnome.Terminal", true);
     terminal_->setObjectName("terminal");
     fields->addLayout(kit::labelled("Command", command_), 1);
-    fields->addLayout(kit::labelled("Terminal bundle id", terminal_), 1);
+    fields->addLayout(kit::labelled("Terminal app id", terminal_), 1);
     body->addLayout(fields);
     column()->addWidget(card);
 
@@ -150,6 +153,9 @@ void AgentSettings::refresh() {
     chord_->setLabels(std::move(caps));
     enabled_->setChecked(general.agentHotkeyEnabled);
     held_->setVisible(general.agentHotkeyEnabled && model_.chordHeld(general.agentHotkey));
+    const QString enable = qs("Enable " + ChordNotes::shown(general.agentHotkey));
+    enabled_->setText(enable);
+    enabled_->setAccessibleName(enable);
     error_->setVisible(SettingsRules::showsAgentError(general));
     // The terminal field shows the stored value: a refused write snaps it back.
     terminal_->show(qs(general.terminalBundleIdentifier));

@@ -33,7 +33,7 @@ AppsSettings::AppsSettings(AppModel& model, QWidget* parent)
     connect(add, &QPushButton::clicked, this, [this] { model_.show("new-app"); });
 
     list_ = new SavedShortcutList(model_,
-                                  "No web apps or app hotkeys yet. Add a site and Quillbay will give it a Dock icon "
+                                  "No web apps or app hotkeys yet. Add a site and Quillbay will give it a launcher icon "
                                   "and its own cookies.");
     column()->addWidget(list_);
     banner_ = new BannerBlock(model_, false);

@@ -6,6 +6,7 @@
 
 #include "app/AppModel.h"
 #include "core/hotkey/HeldChords.h"
+#include "core/query/ChordNotes.h"
 #include "core/tile/TileKeys.h"
 #include "ui/kit/Look.h"
 #include "ui/kit/TextField.h"
@@ -22,21 +23,31 @@ using GeneralChord = SettingsRules::GeneralChord;
 
 using kit::caption;
 
+namespace {
+
+// Names the chords in force, so a rebound layout chord reads as bound.
+QString aboutText(const GeneralConfig& general) {
+    return qs("Modifiers are ctrl, opt, shift, and cmd; " + std::string(ChordNotes::modifierKeys) +
+              " leader+e means tap the leader key, then e. Quillbay will not take chords your desktop already "
+              "uses. Tile chords work any time. " + ChordNotes::layoutCycling(general));
+}
+
+}  // namespace
+
 HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
     : kit::ScrollPage(12, QMargins(20, 20, 20, 20), parent), model_(model) {
     setObjectName("hotkeySettings");
     column()->addWidget(new kit::Label("Global hotkeys", kit::font(kit::Style::headline), ThemeColor::fg));
-    column()->addWidget(
-        caption("Modifiers are ctrl, opt, shift, and cmd. leader+e means tap the leader key, then e. Quillbay will "
-                "not take chords macOS already uses. Tile chords work any time. ctrl+opt+l cycles layouts, so "
-                "focus right on L is ctrl+opt+cmd+l."));
+    about_ = caption(aboutText(model_.config().general));
+    about_->setObjectName("hotkeysNote");
+    column()->addWidget(about_);
     list_ = new SavedShortcutList(model_, "No web apps or app hotkeys yet.");
     column()->addWidget(list_);
 
     auto* add = new QHBoxLayout;
     chord_ = new kit::TextField("opt+cmd+e", true);
     chord_->setObjectName("addChord");
-    target_ = new kit::TextField("App name or bundle id", false);
+    target_ = new kit::TextField("App name or app id", false);
     target_->setObjectName("addTarget");
     set_ = new ThemeButton("Set", ButtonKind::primary);
     set_->setObjectName("addSet");
@@ -85,7 +96,7 @@ HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
         });
         draft->setObjectName(qs("binding-" + id));
         keys->addWidget(draft);
-        auto* note = caption(qs(binding.note.value_or("")));
+        auto* note = caption(qs(ChordNotes::bindingNote(general, binding).value_or("")));
         note->setObjectName(qs("note-" + id));
         note->setContentsMargins(168 + 6, 0, 0, 0);
         note->setVisible(binding.note.has_value());
@@ -111,14 +122,17 @@ HotkeyDraft* HotkeySettings::binding(const std::string& id) const {
 void HotkeySettings::refresh() {
     list_->refresh();
     const GeneralConfig& general = model_.config().general;
+    const QString about = aboutText(general);
+    if (about_->text() != about) about_->setText(about);
     for (auto& [chord, draft] : general_) draft->setValue(SettingsRules::value(general, chord));
     for (const ResolvedTileChord& binding : TileKeys::resolved(general.tileHotkeys)) {
         const auto found = bindings_.find(binding.id);
         if (found == bindings_.end()) continue;
         found->second.draft->setValue(binding.chord);
-        const QString note = qs(binding.note.value_or(""));
+        const std::optional<std::string> text = ChordNotes::bindingNote(general, binding);
+        const QString note = qs(text.value_or(""));
         if (found->second.note->text() != note) found->second.note->setText(note);
-        found->second.note->setVisible(binding.note.has_value());
+        found->second.note->setVisible(text.has_value());
     }
     showHeld();
     banner_->refresh();

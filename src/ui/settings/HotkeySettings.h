@@ -39,6 +39,7 @@ private:
     void showHeld();
     AppModel& model_;
     SavedShortcutList* list_;
+    kit::Label* about_;
     kit::TextField* chord_;
     kit::TextField* target_;
     ThemeButton* set_;

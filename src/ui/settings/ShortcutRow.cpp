@@ -109,7 +109,7 @@ void ShortcutRow::makeEditor() {
     fields->setSpacing(8);
     draftName_ = new kit::TextField("Name", false, editor_);
     draftName_->setObjectName("draftName");
-    draftDetail_ = new kit::TextField(row_.kind == SavedShortcutKind::appHotkey ? "Bundle id or app name" : "https://",
+    draftDetail_ = new kit::TextField(row_.kind == SavedShortcutKind::appHotkey ? "App id or app name" : "https://",
                                       false, editor_);
     draftDetail_->setObjectName("draftDetail");
     draftTile_ = new kit::TextField("Tile, such as left-half", false, editor_);
@@ -177,7 +177,7 @@ void ShortcutRow::showHeld() {
 }
 
 void ShortcutRow::showMark() {
-    std::vector<std::string> icon = savedAppIconFiles(model_.home(), row_.iconPath, row_.bundleIdentifier, row_.name);
+    std::vector<std::string> icon = savedAppIconFiles(model_.folders(), row_.iconPath, row_.bundleIdentifier, row_.name);
     // An installed app's own icon, from its desktop entry, after its files.
     if (row_.icon) icon.push_back(*row_.icon);
     if (mark_ && icon == markIcon_ && row_.name == markName_ && index_ == markIndex_) return;

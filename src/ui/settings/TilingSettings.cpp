@@ -6,6 +6,7 @@
 
 #include "app/AppModel.h"
 #include "core/config/TileGapPreset.h"
+#include "core/query/ChordNotes.h"
 #include "ui/kit/Look.h"
 #include "ui/kit/Segmented.h"
 #include "ui/kit/Switch.h"
@@ -28,7 +29,7 @@ TilingSettings::TilingSettings(AppModel& model, QWidget* parent)
     cards->setSpacing(12);
     slim_ = new WindowStyleCard(true, "Slim bar", "Name, page, and hotkey.");
     slim_->setObjectName("styleSlim");
-    standard_ = new WindowStyleCard(false, "Standard macOS", "Normal title bar.");
+    standard_ = new WindowStyleCard(false, "Standard", "Normal title bar.");
     standard_->setObjectName("styleStandard");
     cards->addWidget(slim_, 1);
     cards->addWidget(standard_, 1);
@@ -77,15 +78,13 @@ TilingSettings::TilingSettings(AppModel& model, QWidget* parent)
         refresh();
     });
 
-    column()->addWidget(caption(
-        "Tile chords work any time: hold ctrl and opt, then the key. Shift moves the window. ctrl+opt+l cycles "
-        "layouts, so focus right on L is ctrl+opt+cmd+l. ctrl+opt+space opens the cheat sheet. While it is open, "
-        "arrows or HJKL move focus, 1 through 6 apply layouts, F fills the screen, ] and [ move between displays, "
-        "and Return or Esc leaves."));
+    chords_ = caption({});
+    chords_->setObjectName("tileChordsNote");
+    column()->addWidget(chords_);
     access_ = new kit::Label({}, kit::font(kit::Style::caption), ThemeColor::green);
     access_->setObjectName("accessibilityStatus");
     column()->addWidget(access_);
-    allow_ = new ThemeButton("Allow Accessibility", ButtonKind::secondary);
+    allow_ = new ThemeButton("Check window access", ButtonKind::secondary);
     allow_->setObjectName("allowAccessibility");
     column()->addWidget(allow_, 0, Qt::AlignLeft);
     connect(allow_, &QPushButton::clicked, this, [this] {
@@ -112,9 +111,13 @@ void TilingSettings::refresh() {
     animate_->setChecked(general.animateTiles);
     autoTile_->setChecked(general.autoTile);
     const bool on = model_.accessibilityOn();
-    access_->setText(on ? "Accessibility is on." : "Accessibility is off. Allow it to move windows.");
+    chords_->setText(qs("Tile chords work any time: hold Ctrl and Alt, then the key. Shift moves the window. " +
+                        ChordNotes::layoutCycling(general) + " " + ChordNotes::cheatSheet(general) +
+                        " While it is open, arrows or HJKL move focus, 1 through 6 apply layouts, F fills the "
+                        "screen, ] and [ move between displays, and Return or Esc leaves."));
+    access_->setText(on ? "Window access is on." : "Window access is off. Start a window manager to move windows.");
     access_->setRole(on ? ThemeColor::green : ThemeColor::warn);
-    allow_->setText(on ? "Accessibility is on" : "Allow Accessibility");
+    allow_->setText(on ? "Window access is on" : "Check window access");
     allow_->setEnabled(!on);
     allow_->updateGeometry();
 }

@@ -35,6 +35,7 @@ private:
     kit::Segmented* gap_;
     kit::Switch* animate_;
     kit::Switch* autoTile_;
+    kit::Label* chords_;
     kit::Label* access_;
     ThemeButton* allow_;
     std::unique_ptr<kit::Subscription<AppModel>> subscription_;

@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
+#include "core/paths/QuillbayPaths.h"
+#include "core/query/ChordNotes.h"
 #include "ui/kit/Look.h"
 #include "ui/kit/TextField.h"
 #include "ui/setup/AgentChoiceRow.h"
@@ -28,8 +30,8 @@ AgentHotkeyStep::AgentHotkeyStep(AppModel& model, AgentStepChoices& choices, QWi
     chord_ = new KeycapRow({}, KeycapTint::violet, KeycapSize::regular, this);
     chord_->setObjectName("agentChord");
     column->addWidget(chord_);
-    column->addWidget(SetupText::lead("\u2303\u2325A opens your command in the terminal you choose, with the working "
-                                      "directory set to ~/.config/quillbay."));
+    lead_ = SetupText::lead({});
+    column->addWidget(lead_);
     column->addWidget(kit::fieldTitle("Agent command"));
 
     if (!choices_.agents.empty()) {
@@ -87,7 +89,14 @@ AgentHotkeyStep::AgentHotkeyStep(AppModel& model, AgentStepChoices& choices, QWi
     refresh();
 }
 
-void AgentHotkeyStep::refresh() { chord_->setLabels(keycapLabels(model_.config().general.agentHotkey)); }
+void AgentHotkeyStep::refresh() {
+    const GeneralConfig& general = model_.config().general;
+    chord_->setLabels(keycapLabels(general.agentHotkey));
+    lead_->setText(qs(ChordNotes::shown(general.agentHotkey) + " opens your command in the terminal you choose, with "
+                      "the working directory set to " +
+                      AgentStepText::homeRelative(QuillbayPaths::configDirectory(model_.folders()), model_.home()) +
+                      "."));
+}
 
 void AgentHotkeyStep::showSelection() {
     for (std::size_t i = 0; i < rows_.size(); ++i) {

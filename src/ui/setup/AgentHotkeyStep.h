@@ -16,6 +16,7 @@ class AppModel;
 }
 
 namespace qb::ui::kit {
+class Label;
 class TextField;
 }  // namespace qb::ui::kit
 
@@ -35,6 +36,7 @@ private:
     AppModel& model_;
     AgentStepChoices& choices_;
     KeycapRow* chord_;
+    kit::Label* lead_;
     std::vector<AgentChoiceRow*> rows_;  // one per found agent, then the custom row
     kit::TextField* custom_;
     QComboBox* terminal_;

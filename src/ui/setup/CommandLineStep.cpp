@@ -19,7 +19,7 @@ CommandLineStep::CommandLineStep(AppModel& model, std::string& message, QWidget*
     column->addWidget(SetupText::eyebrow(3));
     column->addWidget(SetupText::title("The quillbay command"));
     column->addWidget(SetupText::lead("Link it into /usr/local/bin, or into ~/.local/bin if that directory is yours. "
-                                      "The command talks to this menu-bar app."));
+                                      "The command talks to this tray app."));
     auto* link = new ThemeButton("Link quillbay", ButtonKind::primary, this);
     link->setObjectName("linkQuillbay");
     column->addWidget(link, 0, Qt::AlignLeft);
@@ -27,7 +27,7 @@ CommandLineStep::CommandLineStep(AppModel& model, std::string& message, QWidget*
     status_->setObjectName("linkStatus");
     column->addWidget(status_);
     connect(link, &QPushButton::clicked, this, [this] {
-        const std::string result = CLILink::install(model_.programPath(), model_.home());
+        const std::string result = CLILink::install(model_.programPath(), model_.folders());
         if (result.rfind("Linked", 0) == 0) {
             model_.showSuccess(result);
         } else {

@@ -43,12 +43,13 @@ int clampedStep(std::int64_t value) {
 }
 
 // The agents on the PATH and the terminals installed here, preselected from the settings.
-AgentStepChoices findChoices(const GeneralConfig& general, const std::string& home) {
+AgentStepChoices findChoices(const GeneralConfig& general, const UserFolders& folders) {
+    const std::string& home = folders.home;
     const char* path = std::getenv("PATH");
     auto agents = SetupChoices::installedAgents(path ? path : "", home, [](const std::string& file) {
         return ::access(file.c_str(), X_OK) == 0;
     });
-    return AgentStepChoices::load(general, std::move(agents), LinuxTerminals::installedHere(home));
+    return AgentStepChoices::load(general, std::move(agents), LinuxTerminals::installedHere(folders));
 }
 
 }  // namespace
@@ -58,7 +59,7 @@ OnboardingView::OnboardingView(AppModel& model, std::optional<std::int64_t> prob
     setObjectName("onboardingView");
     setMinimumSize(static_cast<int>(SetupLayout::windowWidth), static_cast<int>(SetupLayout::windowHeight));
     step_ = probe_ ? clampedStep(*probe_) : 0;
-    choiceSource_ = [this](const GeneralConfig& general) { return findChoices(general, model_.home()); };
+    choiceSource_ = [this](const GeneralConfig& general) { return findChoices(general, model_.folders()); };
 
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

@@ -34,7 +34,7 @@ WelcomeStep::WelcomeStep(AppModel& model, QWidget* parent) : QWidget(parent), mo
     column->addWidget(new kit::Label("Tile it. Find it. Make it an app.", kit::font(kit::Style::body, QFont::DemiBold),
                                      ThemeColor::fg));
     column->addWidget(SetupText::lead(
-        "Quillbay lives in the menu bar. It makes a standalone app for each site you choose, binds a global hotkey "
+        "Quillbay lives in the tray. It makes a standalone app for each site you choose, binds a global hotkey "
         "to any app, and snaps the focused window into a tile."));
 
     card_ = new QWidget(this);

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QString::fromStdString(windowClass));
     QApplication::setDesktopFileName(QString::fromStdString(DesktopEntry::fileId(windowClass)));
 
-    const std::string home = QDir::homePath().toStdString();
+    const UserFolders folders = UserFolders::fromEnvironment(QDir::homePath().toStdString());
     const std::optional<Url> address = Url::parse(identity.homeURL);
     if (!address || !address->hasHost()) {
         QMessageBox alert(QMessageBox::Warning, QString::fromStdString(identity.name), "This web app has no address",
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<WebWindowController> controller;
-    SingleInstance instance(QString::fromStdString(dataStoreFolder(identity.dataStore(), home)));
+    SingleInstance instance(QString::fromStdString(dataStoreFolder(identity.dataStore(), folders)));
     if (!instance.acquire([&controller] {
             if (controller) controller->raiseWindow();
         })) {
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const std::string icon = DesktopRegistration::iconPath(home, identity.bundleIdentifier);
+    const std::string icon = DesktopRegistration::iconPath(folders, identity.bundleIdentifier);
     if (!identity.bundleIdentifier.empty() && QFile::exists(QString::fromStdString(icon))) {
         QApplication::setWindowIcon(QIcon(QString::fromStdString(icon)));
     }
@@ -90,9 +90,9 @@ int main(int argc, char** argv) {
     FreedesktopNotifier notifier(identity.name, icon);
     LauncherBadge badge(DesktopEntry::fileId(windowClass) + ".desktop");
     const PageScript::PageSettings settings =
-        PageScript::userCode(PageScript::loadConfig(home), identity.slug, identity.bundleIdentifier);
-    QWebEngineProfile* profile = makeProfile(identity, home, settings);
-    controller = std::make_unique<WebWindowController>(HostSetup{identity, home, {&opener, &notifier, &badge}}, profile);
+        PageScript::userCode(PageScript::loadConfig(folders), identity.slug, identity.bundleIdentifier);
+    QWebEngineProfile* profile = makeProfile(identity, folders, settings);
+    controller = std::make_unique<WebWindowController>(HostSetup{identity, folders, {&opener, &notifier, &badge}}, profile);
     controller->onClose = [] { QApplication::quit(); };
     controller->start();
     const int status = app.exec();

@@ -1,5 +1,6 @@
 // The catalogue of installed applications over real folders: ids from paths, the first
 // folder's entry winning, and applications installed while it is in use.
+#include <map>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -60,13 +61,20 @@ TEST_F(AppCatalogueTest, AnAppInstalledMeanwhileIsFoundAtOnce) {
 }
 
 TEST(AppCatalogueFolders, FollowTheXdgDataFolders) {
-    EXPECT_EQ(AppCatalogue::applicationFolders("/home/ann", std::nullopt, std::nullopt),
-              (std::vector<std::string>{"/home/ann/.local/share/applications", "/usr/local/share/applications",
-                                        "/usr/share/applications"}));
-    EXPECT_EQ(AppCatalogue::applicationFolders("/h", "/d/", "rel:/x:/y/"),
+    const auto with = [](std::map<std::string, std::string> variables) {
+        return AppCatalogue::applicationFolders(UserFolders::fromEnvironment(
+            "/home/ann", [variables](std::string_view name) -> std::optional<std::string> {
+                const auto found = variables.find(std::string(name));
+                if (found == variables.end()) return std::nullopt;
+                return found->second;
+            }));
+    };
+    EXPECT_EQ(with({}), (std::vector<std::string>{"/home/ann/.local/share/applications",
+                                                  "/usr/local/share/applications", "/usr/share/applications"}));
+    EXPECT_EQ(with({{"XDG_DATA_HOME", "/d/"}, {"XDG_DATA_DIRS", "rel:/x:/y/"}}),
               (std::vector<std::string>{"/d/applications", "/x/applications", "/y/applications"}));
-    EXPECT_EQ(AppCatalogue::applicationFolders("/h", "relative", ""),
-              (std::vector<std::string>{"/h/.local/share/applications", "/usr/local/share/applications",
+    EXPECT_EQ(with({{"XDG_DATA_HOME", "relative"}, {"XDG_DATA_DIRS", ""}}),
+              (std::vector<std::string>{"/home/ann/.local/share/applications", "/usr/local/share/applications",
                                         "/usr/share/applications"}));
 }
 

@@ -23,7 +23,7 @@ const std::vector<InstalledApp> installed = {
      "/usr/share/pixmaps/python3.11.xpm", "", true},
     {"qbterm", "/home/ann/.local/share/applications/qbterm.desktop", "Qb Term", "xterm -class QbTerm", "", "QbTerm"},
     {"app.quillbay.web.my_5Fmail", "/home/ann/.local/share/applications/app.quillbay.web.my_5Fmail.desktop", "Mail",
-     "\"/home/ann/Applications/Quillbay Apps/Mail.app/Contents/MacOS/QuillbayWebHost\"", "/x.png",
+     "\"/home/ann/.local/share/quillbay/apps/Mail.app/Contents/MacOS/QuillbayWebHost\"", "/x.png",
      "app.quillbay.web.my_mail"},
 };
 

@@ -22,7 +22,7 @@ constexpr std::string_view mailText =
 
 class AppCommandsTest : public RouterTest {
 protected:
-    fs::path apps() const { return fs::path(home) / "Applications/Quillbay Apps"; }
+    fs::path apps() const { return fs::path(home) / ".local/share/quillbay/apps"; }
     std::string icon(const std::string& bundle) const { return read(apps() / bundle / "Contents/Resources/AppIcon.icns"); }
     static std::string bytes(const std::vector<std::uint8_t>& data) { return std::string(data.begin(), data.end()); }
 };
@@ -33,7 +33,7 @@ TEST_F(AppCommandsTest, AddNamesTheAppAfterItsHostWithoutName) {
         setConfig("");
         fs::remove_all(apps());
         CommandOutput output = run(args);
-        EXPECT_EQ(output, (CommandOutput{0, "Added a.b.c\n  " + home + "/Applications/Quillbay Apps/a.b.c.app",
+        EXPECT_EQ(output, (CommandOutput{0, "Added a.b.c\n  " + home + "/.local/share/quillbay/apps/a.b.c.app",
                                          JSONValue::Object{{"slug", "a-b-c"},
                                                            {"name", "a.b.c"},
                                                            {"url", "https://a.b.c/x"},
@@ -53,7 +53,7 @@ TEST_F(AppCommandsTest, AddNamesTheAppAfterItsHostWithoutName) {
 TEST_F(AppCommandsTest, AddStoresCanonicalChordTileAndScripts) {
     CommandOutput output = run({"app", "add", "https://mail.example.com", "--name", " Mail ", "--hotkey", "opt+ctrl+m",
                                 "--tile", "max", "--css", "body{}", "--js", "go()"});
-    EXPECT_EQ(output.message, "Added Mail\n  " + home + "/Applications/Quillbay Apps/Mail.app");
+    EXPECT_EQ(output.message, "Added Mail\n  " + home + "/.local/share/quillbay/apps/Mail.app");
     EXPECT_EQ(text(),
               "[apps.mail]\n"
               "url = \"https://mail.example.com\"\n"
@@ -171,7 +171,7 @@ TEST_F(AppCommandsTest, DesktopEntryGoesUnderTheCommandsHome) {
 }
 
 TEST_F(AppCommandsTest, FailedBundleWriteKeepsTheRecord) {
-    write(fs::path(home) / "Applications", "a file where the folder belongs");
+    write(fs::path(home) / ".local/share/quillbay/apps", "a file where the folder belongs");
     CommandOutput output = run({"app", "add", "https://x.org", "--name", "X"});
     EXPECT_EQ(output.exitCode, 8);
     EXPECT_EQ(output.payload, (JSONValue::Object{{"code", "failed"}}));

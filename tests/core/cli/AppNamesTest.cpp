@@ -37,7 +37,7 @@ TEST_F(AppNamesTest, HotkeySetStoresTheDesktopFileId) {
     EXPECT_EQ(text(), "[hotkeys]\n\"ctrl+opt+g\" = { bundle = \"gtk3-demo\" }\n"
                       "\"ctrl+opt+d\" = { bundle = \"org.gtk.Demo\" }\n");
     EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+shift+n", "Nowhere"}),
-              failure(5, "No app named Nowhere. Use a web app name or a bundle id such as com.example.editor.",
+              failure(5, "No app named Nowhere. Use a web app name or an app id such as com.example.editor.",
                       "not_found"));
 }
 

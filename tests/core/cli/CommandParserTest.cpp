@@ -204,7 +204,7 @@ TEST(CommandParserTest, TimeoutAcceptsFinitePositiveNumbers) {
 }
 
 TEST(HelpTextTest, TaglineThenUsageByteForByte) {
-    const std::string_view text = HelpText::text;
+    const std::string text = HelpText::render(GeneralConfig{});
     auto firstLineEnd = text.find('\n');
     ASSERT_NE(firstLineEnd, std::string_view::npos);
     EXPECT_TRUE(text.substr(0, firstLineEnd).starts_with("quillbay"));
@@ -231,28 +231,44 @@ TEST(HelpTextTest, TaglineThenUsageByteForByte) {
         "  --json            one JSON object on stdout\n"
         "  --yes             confirm a command that removes something\n"
         "  --config <path>   config file (default ~/.config/quillbay/config.toml)\n"
-        "  --timeout <sec>   seconds to wait for the menu-bar app (default 5)\n"
+        "  --timeout <sec>   seconds to wait for the tray app (default 5)\n"
         "\n"
         "Tiles: left-half, right-half, top-half, bottom-half, left-third, center-third,\n"
         "right-third, left-two-thirds, right-two-thirds, top-left, top-right, bottom-left,\n"
         "bottom-right, fill.\n"
         "\n"
-        "Hotkeys use ctrl, opt, shift, and cmd, for example opt+cmd+m or ctrl+opt+space.\n"
+        "Hotkeys use ctrl, opt, shift, and cmd, for example opt+cmd+m or ctrl+opt+space;\n"
+        "opt is the Alt key and cmd the Super key.\n"
         "leader+e means tap the leader key, then e.\n"
         "\n"
-        "Tile chords work any time. ctrl+opt+space only opens the cheat sheet.\n"
+        "Tile chords work any time. Ctrl+Alt+Space only opens the cheat sheet.\n"
         "While that panel is open, the bare keys work too.\n"
-        "  Focus: ctrl+opt+left, ctrl+opt+down, ctrl+opt+up, ctrl+opt+right,\n"
-        "    or ctrl+opt+h, ctrl+opt+j, ctrl+opt+k.\n"
-        "    Focus right on L is ctrl+opt+cmd+l, because ctrl+opt+l cycles layouts.\n"
-        "  Move the window: add shift, for example ctrl+opt+shift+h.\n"
-        "  Layouts: ctrl+opt+1 through ctrl+opt+6.\n"
-        "  Fill the screen: ctrl+opt+f.\n"
-        "  Previous display: ctrl+opt+[    Next display: ctrl+opt+]\n"
-        "  Leave arrange layer: ctrl+opt+return or ctrl+opt+escape.\n"
+        "  Focus: Ctrl+Alt+←, Ctrl+Alt+↓, Ctrl+Alt+↑, Ctrl+Alt+→,\n"
+        "    or Ctrl+Alt+H, Ctrl+Alt+J, Ctrl+Alt+K.\n"
+        "    Focus right on L is Ctrl+Alt+Super+L, because Ctrl+Alt+L cycles layouts.\n"
+        "  Move the window: add Shift, for example Ctrl+Alt+Shift+H.\n"
+        "  Layouts: Ctrl+Alt+1 through Ctrl+Alt+6.\n"
+        "  Fill the screen: Ctrl+Alt+F.\n"
+        "  Previous display: Ctrl+Alt+[    Next display: Ctrl+Alt+]\n"
+        "  Leave arrange layer: Ctrl+Alt+Return or Ctrl+Alt+Esc.\n"
         "Rebind them in [tile_hotkeys] in config.toml. [ and ] are stored as\n"
         "leftbracket and rightbracket.";
     EXPECT_EQ(text.substr(firstLineEnd + 1), rest);
+}
+
+TEST(HelpTextTest, NamesTheChordsAsConfigured) {
+    GeneralConfig general;
+    general.arrangeLayerHotkey = "ctrl+shift+space";
+    general.layoutHotkey = "opt+cmd+l";
+    general.tileHotkeys = {{"focus_l", "ctrl+opt+shift+l"}, {"fill", "leader+f"}, {"move_h", "not a chord"}};
+    const std::string text = HelpText::render(general);
+    for (const char* line : {"Tile chords work any time. Ctrl+Shift+Space only opens the cheat sheet.\n",
+                             "    Focus right on L is Ctrl+Alt+Shift+L, because Alt+Super+L cycles layouts.\n",
+                             "  Fill the screen: Leader f.\n",
+                             "  Move the window: add Shift, for example Ctrl+Alt+Shift+H.\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(text.find("ctrl+opt+space"), text.find("for example opt+cmd+m or ctrl+opt+space"));
 }
 
 }  // namespace

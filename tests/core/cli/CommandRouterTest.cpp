@@ -79,7 +79,8 @@ TEST_F(RouterTest, RendersTextOrOneJSONObject) {
 }
 
 TEST_F(RouterTest, SmallAnswers) {
-    EXPECT_EQ(run({"help"}), (CommandOutput{0, std::string(HelpText::text), JSONValue::Object{{"help", HelpText::text}}}));
+    const std::string help = HelpText::render(GeneralConfig{});
+    EXPECT_EQ(run({"help"}), (CommandOutput{0, help, JSONValue::Object{{"help", help}}}));
     EXPECT_EQ(run({"--version"}), (CommandOutput{0, "1.0.2", JSONValue::Object{{"version", "1.0.2"}}}));
     EXPECT_EQ(run({"ping"}), failure(3, "Quillbay is not running.", "unavailable"));
     withController = true;

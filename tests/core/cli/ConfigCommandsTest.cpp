@@ -37,7 +37,7 @@ TEST_F(RouterTest, ConfigShowGivesTheTextAndTheRecords) {
 
 TEST_F(RouterTest, ApplyWritesOnlyMissingBundlesWithTheFallbackIcon) {
     setConfig(twoAppsText);
-    fs::path apps = fs::path(home) / "Applications/Quillbay Apps";
+    fs::path apps = fs::path(home) / ".local/share/quillbay/apps";
     write(apps / "Mail.app/Contents/Info.plist", "hand-made");
 
     CommandOutput output = run({"config", "apply"});
@@ -54,7 +54,7 @@ TEST_F(RouterTest, ApplyWritesOnlyMissingBundlesWithTheFallbackIcon) {
 
 TEST_F(RouterTest, ApplyStopsAtTheFirstFailedWrite) {
     setConfig(twoAppsText);
-    write(fs::path(home) / "Applications", "a file where the folder belongs");
+    write(fs::path(home) / ".local/share/quillbay/apps", "a file where the folder belongs");
     CommandOutput output = run({"apply"});
     EXPECT_EQ(output.exitCode, 8);
     EXPECT_EQ(output.payload, (JSONValue::Object{{"code", "failed"}}));
@@ -66,7 +66,7 @@ TEST_F(RouterTest, DoctorWithoutTheAppWarnsAndPasses) {
               (CommandOutput{0,
                              "[pass] config: config.toml parsed.\n"
                              "[warn] agent: The agent hotkey is on, and no agent command is set yet.\n"
-                             "[warn] menu-bar: Quillbay is not running, so hotkeys and tiling are waiting.",
+                             "[warn] tray-app: Quillbay is not running, so hotkeys and tiling are waiting.",
                              JSONValue::Object{
                                  {"ok", true},
                                  {"checks", JSONValue::Array{
@@ -101,7 +101,7 @@ TEST_F(RouterTest, DoctorFailuresGiveStatusEight) {
         "bundle_id = \"app.quillbay.web.docs\"\n"
         "hotkey = \"ctrl+opt+\"\n");
     withController = true;
-    controller.checks = {{"accessibility", DoctorCheck::Status::pass, "Accessibility is on."}};
+    controller.checks = {{"accessibility", DoctorCheck::Status::pass, "Window access is on: a window manager runs."}};
     CommandOutput output = run({"doctor"});
     EXPECT_EQ(output.exitCode, 8);
     EXPECT_EQ(output.message,
@@ -112,7 +112,7 @@ TEST_F(RouterTest, DoctorFailuresGiveStatusEight) {
               "[fail] mail: Unknown tile middle.\n"
               "[fail] docs: Hotkey ctrl+opt+ could not be read.\n"
               "[warn] leader: A leader+ hotkey is set, but leader_key is empty.\n"
-              "[pass] accessibility: Accessibility is on.");
+              "[pass] accessibility: Window access is on: a window manager runs.");
     EXPECT_EQ(output.payload.find("ok")->boolValue(), false);
     EXPECT_EQ(output.payload.find("code"), nullptr);
 }

@@ -85,7 +85,7 @@ TEST_F(RouterTest, HotkeySetFailures) {
         {{"hotkey", "set", "cmd+space", "Mail"}, failure(6, "Your desktop uses this chord. Pick another chord.", "conflict")},
         {{"hotkey", "set", "m", "Mail"}, failure(1, "“m” needs a modifier, or use leader+m.", "usage")},
         {{"hotkey", "set", "ctrl+opt+t", "My Editor"},
-         failure(5, "No app named My Editor. Use a web app name or a bundle id such as com.example.editor.", "not_found")},
+         failure(5, "No app named My Editor. Use a web app name or an app id such as com.example.editor.", "not_found")},
     };
     for (const auto& [args, expected] : cases) {
         EXPECT_EQ(run(args), expected) << testing::PrintToString(args);

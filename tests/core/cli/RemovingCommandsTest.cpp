@@ -31,7 +31,7 @@ struct Removal {
 };
 
 TEST_F(RouterTest, FailedRemovalsLeaveTheTextAsItWas) {
-    const fs::path bundle = fs::path(home) / "Applications/Quillbay Apps/Mail.app";
+    const fs::path bundle = fs::path(home) / ".local/share/quillbay/apps/Mail.app";
     const std::vector<Removal> cases = {
         {{"app", "remove", "Chat", "--yes"}, failure(5, "No web app named Chat.", "not_found")},
         {{"app", "remove", "Mail"}, failure(7, "Pass --yes to confirm.", "cancelled")},
@@ -52,7 +52,7 @@ TEST_F(RouterTest, FailedRemovalsLeaveTheTextAsItWas) {
 
 // app remove drops the table before it deletes the bundle; a refused deletion puts it back.
 TEST_F(RouterTest, AppRemoveWhoseBundleCannotGoKeepsItsTable) {
-    const fs::path bundle = fs::path(home) / "Applications/Quillbay Apps/Mail.app";
+    const fs::path bundle = fs::path(home) / ".local/share/quillbay/apps/Mail.app";
     const std::string foreign =
         "<plist><dict><key>CFBundleIdentifier</key><string>com.example.other</string></dict></plist>";
     const std::vector<std::pair<std::function<void()>, std::string>> cases = {

@@ -70,7 +70,7 @@ protected:
 
     CommandContext context() {
         return CommandContext(
-            std::chrono::system_clock::time_point{}, interactive, home, hostBinary, skillText, manifestFolders,
+            std::chrono::system_clock::time_point{}, interactive, UserFolders(home), hostBinary, skillText, manifestFolders,
             withController ? &controller : nullptr,
             [this](const std::string& question) {
                 questions.push_back(question);

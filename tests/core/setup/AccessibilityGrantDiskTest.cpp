@@ -63,7 +63,7 @@ TEST_F(AccessibilityGrantDiskTest, LoadTrimsAndTreatsBadContentAsNoBuild) {
 }
 
 TEST_F(AccessibilityGrantDiskTest, SaveWritesBuildAndLineFeedWithMode0644) {
-    const std::string path = QuillbayPaths::accessibilityGrantFile(root.string());
+    const std::string path = QuillbayPaths::accessibilityGrantFile(UserFolders(root.string()));
     AccessibilityGrantDisk::save("1.0.2", path);
     EXPECT_EQ(read(path), "1.0.2\n");
     struct stat info {};

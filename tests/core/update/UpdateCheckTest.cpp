@@ -144,7 +144,7 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
-        path = QuillbayPaths::updateStampFile(root.string());
+        path = QuillbayPaths::updateStampFile(UserFolders(root.string()));
     }
     void TearDown() override { std::filesystem::remove_all(root); }
 

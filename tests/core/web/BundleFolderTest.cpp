@@ -7,7 +7,7 @@
 namespace qb {
 namespace {
 
-const std::string root = "/home/a/Applications/Quillbay Apps";
+const std::string root = "/home/a/.local/share/quillbay/apps";
 
 TEST(BundleFolderTest, ReplacesSeparatorsAndKeepsEverythingElse) {
     const std::pair<std::string, std::string> cases[] = {

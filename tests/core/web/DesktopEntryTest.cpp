@@ -34,8 +34,8 @@ TEST(DesktopEntryTest, EscapesValuesSoNoLineOrKeyCanBeAdded) {
 }
 
 TEST(DesktopEntryTest, QuotesExecArguments) {
-    EXPECT_EQ(DesktopEntry::quoteExecArgument("/home/a/Applications/Quillbay Apps/Mail.app/Contents/MacOS/QuillbayWebHost"),
-              "\"/home/a/Applications/Quillbay Apps/Mail.app/Contents/MacOS/QuillbayWebHost\"");
+    EXPECT_EQ(DesktopEntry::quoteExecArgument("/home/a/.local/share/quillbay/apps/Mail.app/Contents/MacOS/QuillbayWebHost"),
+              "\"/home/a/.local/share/quillbay/apps/Mail.app/Contents/MacOS/QuillbayWebHost\"");
     EXPECT_EQ(DesktopEntry::quoteExecArgument("/a/100% \"q\" `c` $HOME \\b"),
               "\"/a/100%% \\\"q\\\" \\`c\\` \\$HOME \\\\b\"");
 }

@@ -34,7 +34,7 @@ TEST(HostRefreshTest, DigestIsLowerCaseHexSHA1) {
 }
 
 TEST(HostRefreshTest, ExecutableSitsInContentsMacOS) {
-    EXPECT_EQ(webHostExecutable("/h/Quillbay Apps/Mail.app"), "/h/Quillbay Apps/Mail.app/Contents/MacOS/QuillbayWebHost");
+    EXPECT_EQ(webHostExecutable("/h/.local/share/quillbay/apps/Mail.app"), "/h/.local/share/quillbay/apps/Mail.app/Contents/MacOS/QuillbayWebHost");
 }
 
 TEST(HostRefreshTest, CodesignArgumentsInOrder) {

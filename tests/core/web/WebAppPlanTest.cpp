@@ -63,12 +63,12 @@ TEST(WebAppSlugTest, BundleIdentifierPrefixesTheSlug) {
 WebAppBundlePlan mailPlan(std::string name = "Mail") {
     return WebAppBundlePlan(std::move(name), "mail", "https://mail.example.com/?a=1&b=2",
                             "app.quillbay.web.mail", StableIdentity::dataStoreIdentifier("app.quillbay.web.mail"),
-                            "/home/a/Applications/Quillbay Apps");
+                            "/home/a/.local/share/quillbay/apps");
 }
 
 TEST(WebAppBundlePlanTest, BundlePathIsTheNameInTheAppsFolder) {
-    EXPECT_EQ(mailPlan().bundlePath, "/home/a/Applications/Quillbay Apps/Mail.app");
-    EXPECT_EQ(mailPlan("A/B").bundlePath, "/home/a/Applications/Quillbay Apps/A-B.app");
+    EXPECT_EQ(mailPlan().bundlePath, "/home/a/.local/share/quillbay/apps/Mail.app");
+    EXPECT_EQ(mailPlan("A/B").bundlePath, "/home/a/.local/share/quillbay/apps/A-B.app");
     EXPECT_THROW(mailPlan(".."), QuillbayError);
 }
 

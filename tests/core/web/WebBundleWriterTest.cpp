@@ -96,7 +96,7 @@ protected:
         fs::create_directories(decoy);
         if (const char* old = std::getenv("HOME")) savedHome = old;
         setenv("HOME", decoy.c_str(), 1);
-        apps = home / "Applications" / "Quillbay Apps";
+        apps = home / ".local" / "share" / "quillbay" / "apps";
         host = scratch / "QuillbayWebHost";
         writeText(host, "host-v1");
         icon = ICNSWriter::file({{"ic07", {FallbackIcon::png().begin(), FallbackIcon::png().end()}},
@@ -124,10 +124,15 @@ protected:
     }
 
     fs::path entryOf(const std::string& identifier) const {
-        return DesktopRegistration::entryPath(home.string(), identifier);
+        return DesktopRegistration::entryPath(UserFolders(home.string()), identifier);
     }
     fs::path iconOf(const std::string& identifier) const {
-        return DesktopRegistration::iconPath(home.string(), identifier);
+        return DesktopRegistration::iconPath(UserFolders(home.string()), identifier);
+    }
+
+    // Whether anything of a desktop registration exists: the applications or the icons folder.
+    bool registered() const {
+        return fs::exists(home / ".local/share/applications") || fs::exists(home / ".local/share/quillbay/icons");
     }
 
     fs::path scratch, home, decoy, apps, host;
@@ -137,7 +142,7 @@ protected:
 
 TEST_F(WebBundleWriterTest, InstallWritesExactlyTheBundleFilesAndAValidDesktopEntry) {
     const WebAppBundlePlan mail = plan("Mail", "mail");
-    WebBundleWriter::install(mail, host.string(), icon, home.string());
+    WebBundleWriter::install(mail, host.string(), icon, UserFolders(home.string()));
 
     const fs::path bundle = apps / "Mail.app";
     EXPECT_EQ(filesUnder(bundle),
@@ -150,10 +155,9 @@ TEST_F(WebBundleWriterTest, InstallWritesExactlyTheBundleFilesAndAValidDesktopEn
     EXPECT_EQ(readText(bundle / "Contents/MacOS/QuillbayWebHost"), "host-v1");
     EXPECT_EQ(fs::status(bundle / "Contents/MacOS/QuillbayWebHost").permissions() & fs::perms::all, fs::perms(0755));
 
-    // Registration lives outside the bundle.
-    EXPECT_EQ(filesUnder(home / ".local/share"),
-              (std::set<std::string>{"applications/", "applications/app.quillbay.web.mail.desktop", "quillbay/",
-                                     "quillbay/icons/", "quillbay/icons/app.quillbay.web.mail.png"}));
+    // Registration lives outside the bundle: one entry, one icon.
+    EXPECT_EQ(filesUnder(home / ".local/share/applications"), (std::set<std::string>{"app.quillbay.web.mail.desktop"}));
+    EXPECT_EQ(filesUnder(home / ".local/share/quillbay/icons"), (std::set<std::string>{"app.quillbay.web.mail.png"}));
     EXPECT_EQ(readText(entryOf("app.quillbay.web.mail")),
               "[Desktop Entry]\n"
               "Type=Application\n"
@@ -170,30 +174,30 @@ TEST_F(WebBundleWriterTest, InstallWritesExactlyTheBundleFilesAndAValidDesktopEn
 
 TEST_F(WebBundleWriterTest, InstallWithoutHostProgramWritesNoExecutableAndNoEntry) {
     for (const std::optional<std::string>& missing : {std::optional<std::string>{}, std::optional{(scratch / "none").string()}}) {
-        WebBundleWriter::install(plan("Mail", "mail"), missing, icon, home.string());
+        WebBundleWriter::install(plan("Mail", "mail"), missing, icon, UserFolders(home.string()));
         EXPECT_EQ(filesUnder(apps / "Mail.app"),
                   (std::set<std::string>{"Contents/", "Contents/Info.plist", "Contents/MacOS/", "Contents/Resources/",
                                          "Contents/Resources/AppIcon.icns", "Contents/Resources/stub.json"}));
-        EXPECT_FALSE(fs::exists(home / ".local"));
+        EXPECT_FALSE(registered());
     }
 }
 
 TEST_F(WebBundleWriterTest, AnEmptyHomeRegistersNothing) {
-    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, "");
+    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, UserFolders(""));
     EXPECT_TRUE(fs::exists(apps / "Mail.app/Contents/MacOS/QuillbayWebHost"));
-    EXPECT_FALSE(fs::exists(home / ".local"));
+    EXPECT_FALSE(registered());
 
-    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, home.string());
-    WebBundleWriter::remove((apps / "Mail.app").string(), "app.quillbay.web.mail", "");
+    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, UserFolders(home.string()));
+    WebBundleWriter::remove((apps / "Mail.app").string(), "app.quillbay.web.mail", UserFolders(""));
     EXPECT_FALSE(fs::exists(apps / "Mail.app"));
     EXPECT_TRUE(fs::exists(entryOf("app.quillbay.web.mail")));
 }
 
 TEST_F(WebBundleWriterTest, InstallingAgainReplacesEveryFile) {
-    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, home.string());
+    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, UserFolders(home.string()));
     writeText(host, "host-v2");
     const WebAppBundlePlan renamed = plan("Mail", "mail");
-    WebBundleWriter::install(renamed, host.string(), FallbackIcon::icns(), home.string());
+    WebBundleWriter::install(renamed, host.string(), FallbackIcon::icns(), UserFolders(home.string()));
     const fs::path bundle = apps / "Mail.app";
     EXPECT_EQ(readText(bundle / "Contents/MacOS/QuillbayWebHost"), "host-v2");
     EXPECT_EQ(readBytes(bundle / "Contents/Resources/AppIcon.icns"), FallbackIcon::icns());
@@ -204,7 +208,7 @@ TEST_F(WebBundleWriterTest, WriteFailuresThrowTheSystemReason) {
     // A file where the apps folder should be; works even when the tests run as root.
     writeText(apps, "in the way");
     try {
-        WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, home.string());
+        WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, UserFolders(home.string()));
         ADD_FAILURE();
     } catch (const QuillbayError& error) {
         EXPECT_EQ(error, QuillbayError::failed("Not a directory: " + (apps / "Mail.app/Contents/MacOS").string() + "."));
@@ -212,9 +216,9 @@ TEST_F(WebBundleWriterTest, WriteFailuresThrowTheSystemReason) {
 }
 
 TEST_F(WebBundleWriterTest, RemoveDeletesTheBundleAndItsRegistration) {
-    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, home.string());
-    WebBundleWriter::install(plan("Chat", "chat"), host.string(), icon, home.string());
-    WebBundleWriter::remove((apps / "Mail.app").string(), "app.quillbay.web.mail", home.string());
+    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, UserFolders(home.string()));
+    WebBundleWriter::install(plan("Chat", "chat"), host.string(), icon, UserFolders(home.string()));
+    WebBundleWriter::remove((apps / "Mail.app").string(), "app.quillbay.web.mail", UserFolders(home.string()));
     EXPECT_FALSE(fs::exists(apps / "Mail.app"));
     EXPECT_FALSE(fs::exists(entryOf("app.quillbay.web.mail")));
     EXPECT_FALSE(fs::exists(iconOf("app.quillbay.web.mail")));
@@ -222,15 +226,15 @@ TEST_F(WebBundleWriterTest, RemoveDeletesTheBundleAndItsRegistration) {
     EXPECT_TRUE(fs::exists(apps / "Chat.app"));
 
     // Nothing there: no error.
-    WebBundleWriter::remove((apps / "Mail.app").string(), "app.quillbay.web.mail", home.string());
+    WebBundleWriter::remove((apps / "Mail.app").string(), "app.quillbay.web.mail", UserFolders(home.string()));
     // A bundle whose Info.plist is gone is a broken bundle of ours and may go.
     fs::remove(apps / "Chat.app/Contents/Info.plist");
-    WebBundleWriter::remove((apps / "Chat.app").string(), "app.quillbay.web.chat", home.string());
+    WebBundleWriter::remove((apps / "Chat.app").string(), "app.quillbay.web.chat", UserFolders(home.string()));
     EXPECT_FALSE(fs::exists(apps / "Chat.app"));
 }
 
 TEST_F(WebBundleWriterTest, RemoveRefusesSymlinksFilesAndForeignBundles) {
-    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, home.string());
+    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, UserFolders(home.string()));
     const fs::path mail = apps / "Mail.app";
     fs::create_directory_symlink(mail, apps / "Link.app");
     writeText(apps / "File.app", "not a folder");
@@ -247,7 +251,7 @@ TEST_F(WebBundleWriterTest, RemoveRefusesSymlinksFilesAndForeignBundles) {
     };
     for (const auto& [folder, message] : cases) {
         try {
-            WebBundleWriter::remove((apps / folder).string(), "app.quillbay.web.mail", home.string());
+            WebBundleWriter::remove((apps / folder).string(), "app.quillbay.web.mail", UserFolders(home.string()));
             ADD_FAILURE() << folder;
         } catch (const QuillbayError& error) {
             EXPECT_EQ(error, QuillbayError::failed(message));
@@ -260,10 +264,10 @@ TEST_F(WebBundleWriterTest, RemoveRefusesSymlinksFilesAndForeignBundles) {
 }
 
 TEST_F(WebBundleWriterTest, RefreshDetailsRewritesTextsAndTheEntryOfTheMovedBundle) {
-    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, home.string());
+    WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, UserFolders(home.string()));
     fs::rename(apps / "Mail.app", apps / "Post.app");
     const WebAppBundlePlan post = plan("Post", "mail");
-    WebBundleWriter::refreshDetails(post.bundlePath, post, home.string());
+    WebBundleWriter::refreshDetails(post.bundlePath, post, UserFolders(home.string()));
     EXPECT_EQ(readText(apps / "Post.app/Contents/Info.plist"), post.infoPlist());
     EXPECT_EQ(readText(apps / "Post.app/Contents/Resources/stub.json"), post.stubJSON());
     EXPECT_EQ(readText(apps / "Post.app/Contents/MacOS/QuillbayWebHost"), "host-v1");
@@ -273,13 +277,13 @@ TEST_F(WebBundleWriterTest, RefreshDetailsRewritesTextsAndTheEntryOfTheMovedBund
 
     // No Contents: nothing happens.
     const WebAppBundlePlan ghost = plan("Ghost", "ghost");
-    WebBundleWriter::refreshDetails(ghost.bundlePath, ghost, home.string());
+    WebBundleWriter::refreshDetails(ghost.bundlePath, ghost, UserFolders(home.string()));
     EXPECT_FALSE(fs::exists(ghost.bundlePath));
 }
 
 TEST_F(WebBundleWriterTest, RefreshDetailsOfABundleWithoutProgramRegistersNothing) {
-    WebBundleWriter::install(plan("Mail", "mail"), std::nullopt, icon, home.string());
-    WebBundleWriter::refreshDetails((apps / "Mail.app").string(), plan("Mail", "mail"), home.string());
+    WebBundleWriter::install(plan("Mail", "mail"), std::nullopt, icon, UserFolders(home.string()));
+    WebBundleWriter::refreshDetails((apps / "Mail.app").string(), plan("Mail", "mail"), UserFolders(home.string()));
     EXPECT_FALSE(fs::exists(entryOf("app.quillbay.web.mail")));
 }
 
@@ -290,13 +294,13 @@ TEST_F(WebBundleWriterTest, HostRefreshStates) {
     const std::string current = *WebBundleWriter::digest(host.string());
 
     // Written without a program: no digest, so it is never current.
-    WebBundleWriter::install(mail, std::nullopt, icon, home.string());
+    WebBundleWriter::install(mail, std::nullopt, icon, UserFolders(home.string()));
     EXPECT_EQ(WebBundleWriter::digest(executable), std::nullopt);
     EXPECT_EQ(hostRefresh(WebBundleWriter::digest(executable), current, false), HostRefresh::refresh);
     EXPECT_EQ(hostRefresh(WebBundleWriter::digest(executable), current, true), HostRefresh::waitUntilQuit);
 
     // The upkeep completes it: program, mode and registration.
-    WebBundleWriter::refreshHost(bundle, host.string(), mail.bundleIdentifier, home.string());
+    WebBundleWriter::refreshHost(bundle, host.string(), mail.bundleIdentifier, UserFolders(home.string()));
     EXPECT_EQ(readText(executable), "host-v1");
     EXPECT_EQ(fs::status(executable).permissions() & fs::perms::all, fs::perms(0755));
     EXPECT_TRUE(fs::exists(entryOf(mail.bundleIdentifier)));
@@ -306,13 +310,13 @@ TEST_F(WebBundleWriterTest, HostRefreshStates) {
     writeText(host, "host-v2");
     const std::string next = *WebBundleWriter::digest(host.string());
     EXPECT_EQ(hostRefresh(WebBundleWriter::digest(executable), next, false), HostRefresh::refresh);
-    WebBundleWriter::refreshHost(bundle, host.string(), mail.bundleIdentifier, home.string());
+    WebBundleWriter::refreshHost(bundle, host.string(), mail.bundleIdentifier, UserFolders(home.string()));
     EXPECT_EQ(hostRefresh(WebBundleWriter::digest(executable), next, false), HostRefresh::current);
 
     // Missing program or missing bundle: nothing happens.
-    WebBundleWriter::refreshHost(bundle, (scratch / "none").string(), mail.bundleIdentifier, home.string());
+    WebBundleWriter::refreshHost(bundle, (scratch / "none").string(), mail.bundleIdentifier, UserFolders(home.string()));
     EXPECT_EQ(readText(executable), "host-v2");
-    WebBundleWriter::refreshHost((apps / "Ghost.app").string(), host.string(), "app.quillbay.web.ghost", home.string());
+    WebBundleWriter::refreshHost((apps / "Ghost.app").string(), host.string(), "app.quillbay.web.ghost", UserFolders(home.string()));
     EXPECT_FALSE(fs::exists(apps / "Ghost.app"));
 }
 
@@ -354,7 +358,7 @@ protected:
 TEST_F(WebBundleWriterOddHomeTest, DesktopEntryStaysValid) {
     const std::string name = "Tom & \"Jerry\" café 100%";
     const WebAppBundlePlan plan = this->plan(name, slugify(name));
-    WebBundleWriter::install(plan, host.string(), icon, home.string());
+    WebBundleWriter::install(plan, host.string(), icon, UserFolders(home.string()));
     const fs::path entry = entryOf("app.quillbay.web.tom-jerry-café-100");
     EXPECT_EQ(entry.filename(), "app.quillbay.web.tom-jerry-caf_C3_A9-100.desktop");
     const Validation result = validate(entry, scratch);

@@ -64,13 +64,13 @@ TEST(PageScriptTest, LoadConfigFallsBackToTheDefaults) {
     const std::filesystem::path home =
         std::filesystem::temp_directory_path() / ("qb-pagescript-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home / ".config/quillbay");
-    EXPECT_EQ(PageScript::loadConfig(home.string()).general.windowChrome, WindowChrome::slim);  // no file
+    EXPECT_EQ(PageScript::loadConfig(UserFolders(home.string())).general.windowChrome, WindowChrome::slim);  // no file
     std::ofstream(home / ".config/quillbay/config.toml") << "[general]\nwindow_style = \"standard\"\n";
-    EXPECT_EQ(PageScript::loadConfig(home.string()).general.windowChrome, WindowChrome::standard);
+    EXPECT_EQ(PageScript::loadConfig(UserFolders(home.string())).general.windowChrome, WindowChrome::standard);
     std::ofstream(home / ".config/quillbay/config.toml") << "[general\nwindow_style = \"standard\"\n";
-    EXPECT_EQ(PageScript::loadConfig(home.string()).general.windowChrome, WindowChrome::slim);  // syntax error
+    EXPECT_EQ(PageScript::loadConfig(UserFolders(home.string())).general.windowChrome, WindowChrome::slim);  // syntax error
     std::ofstream(home / ".config/quillbay/config.toml") << "[general]\nwindow_style = \"\xFF\"\n";
-    EXPECT_EQ(PageScript::loadConfig(home.string()).general.windowChrome, WindowChrome::slim);  // not UTF-8
+    EXPECT_EQ(PageScript::loadConfig(UserFolders(home.string())).general.windowChrome, WindowChrome::slim);  // not UTF-8
     std::filesystem::remove_all(home);
 }
 

@@ -104,7 +104,7 @@ EngineRig::~EngineRig() {
 }
 
 AppModel& EngineRig::start(QuillbayConfig config) {
-    model_ = std::make_unique<AppModel>(*ports_, std::move(config), AppModel::Options{home_});
+    model_ = std::make_unique<AppModel>(*ports_, std::move(config), AppModel::Options{UserFolders(home_)});
     settle();
     connectTypist();
     return *model_;

@@ -54,7 +54,7 @@ TEST(NewAppRequest, OutcomeIsDecidedByTheExitStatus) {
         NewAppRequest::Outcome expected;
     };
     const std::vector<Case> cases = {
-        {0, "Added Mail\n  /h/Applications/Quillbay Apps/Mail.app", "", {true, "Mail", "/h/Applications/Quillbay Apps/Mail.app"}},
+        {0, "Added Mail\n  /h/.local/share/quillbay/apps/Mail.app", "", {true, "Mail", "/h/.local/share/quillbay/apps/Mail.app"}},
         {0, "Added Mail\n  /p.app", "  My Mail ", {true, "My Mail", "/p.app"}},
         {0, "Added Mail", "", {true, "Mail", ""}},
         {0, "", "", {true, "", ""}},

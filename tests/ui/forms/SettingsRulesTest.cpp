@@ -89,7 +89,7 @@ TEST(SettingsRules, DraftsAndConfirmationsFollowTheRowKind) {
     EXPECT_EQ(SettingsRules::drafts(hotkey).detail, "org.gnome.Terminal");
 
     EXPECT_EQ(SettingsRules::removeTitle(web), "Remove Mail?");
-    EXPECT_EQ(SettingsRules::removeMessage(web), "This removes the web app and its Dock icon.");
+    EXPECT_EQ(SettingsRules::removeMessage(web), "This removes the web app and its launcher icon.");
     EXPECT_EQ(SettingsRules::removeTitle(hotkey), "Remove this hotkey?");
     EXPECT_EQ(SettingsRules::removeMessage(hotkey), "This removes the hotkey. The app stays installed.");
 }

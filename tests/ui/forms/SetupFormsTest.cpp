@@ -195,7 +195,7 @@ TEST(SkillRowText, StatusButtonsAndTones) {
 }
 
 TEST(LinuxTerminals, FoundByDesktopFileOrProgramInTableOrder) {
-    const auto folders = AppCatalogue::applicationFolders("/home/ann", std::nullopt, std::nullopt);
+    const auto folders = AppCatalogue::applicationFolders(UserFolders("/home/ann"));
 
     const std::set<std::string> files = {"/usr/share/applications/org.gnome.Terminal.desktop",
                                          "/usr/share/applications/xterm.desktop"};

@@ -39,7 +39,7 @@ protected:
         std::filesystem::create_directories(home + "/build");
         std::ofstream(host) << "#!/bin/sh\n";
         std::filesystem::permissions(host, std::filesystem::perms(0755));
-        AppModel::Options options{home, false};
+        AppModel::Options options{UserFolders(home), false};
         options.controlSocket = false;
         options.hostBinary = host;
         model = std::make_unique<AppModel>(ports, options);
@@ -132,7 +132,7 @@ TEST_F(NewAppViewTest, AnAddAgainstALocalSiteWritesTheBundleAndDesktopEntryWithT
     ASSERT_TRUE(added->isVisibleTo(view.get()));
     EXPECT_EQ(added->kind(), StatusLine::Kind::ok);
     EXPECT_EQ(added->textLabel()->text(), "Added Board");
-    const std::string bundle = home + "/Applications/Quillbay Apps/Board.app";
+    const std::string bundle = home + "/.local/share/quillbay/apps/Board.app";
     EXPECT_EQ(added->detailLabel()->text().toStdString(), bundle);
     EXPECT_FALSE(find("banner")->isVisibleTo(view.get()));  // the old error is gone
     EXPECT_EQ(model->banner(), "");
@@ -147,8 +147,8 @@ TEST_F(NewAppViewTest, AnAddAgainstALocalSiteWritesTheBundleAndDesktopEntryWithT
         if (app.spec.name == "Board") bundleId = app.spec.bundleIdentifier;
     }
     ASSERT_FALSE(bundleId.empty());
-    EXPECT_TRUE(std::filesystem::is_regular_file(DesktopRegistration::entryPath(home, bundleId)));
-    const QImage icon(QString::fromStdString(DesktopRegistration::iconPath(home, bundleId)));
+    EXPECT_TRUE(std::filesystem::is_regular_file(DesktopRegistration::entryPath(UserFolders(home), bundleId)));
+    const QImage icon(QString::fromStdString(DesktopRegistration::iconPath(UserFolders(home), bundleId)));
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(200, 30, 40));  // the manifest's icon
     gallery("new-app-added");

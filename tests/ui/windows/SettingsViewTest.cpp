@@ -186,7 +186,7 @@ TEST_F(SettingsViewTest, AppsTabWithNothingSavedShowsItsEmptyText) {
     openSettings("");
     auto* empty = find<QLabel>(settings().page(), "emptyText");
     EXPECT_TRUE(empty->isVisibleTo(view.get()));
-    EXPECT_EQ(empty->text(), "No web apps or app hotkeys yet. Add a site and Quillbay will give it a Dock icon and "
+    EXPECT_EQ(empty->text(), "No web apps or app hotkeys yet. Add a site and Quillbay will give it a launcher icon and "
                              "its own cookies.");
     EXPECT_FALSE(find(settings().page(), "shortcutCard")->isVisibleTo(view.get()));
 }
@@ -250,7 +250,7 @@ TEST_F(SettingsViewTest, RemovingAsksFirstAndCancelKeepsEverything) {
     QMessageBox* ask = mail->confirmation();
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(ask->text(), "Remove Mail?");
-    EXPECT_EQ(ask->informativeText(), "This removes the web app and its Dock icon.");
+    EXPECT_EQ(ask->informativeText(), "This removes the web app and its launcher icon.");
     const std::string before = configText();
     press(find<QAbstractButton>(ask, "cancelRemove"));
     EXPECT_EQ(configText(), before);
