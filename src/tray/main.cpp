@@ -29,8 +29,12 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0:s
 #endif
 
 int main(int argc, char** argv) {
+    // The app's windows carry its identifier as both parts of WM_CLASS, as the launcher and
+    // autostart entries' StartupWMClass name it: RESOURCE_NAME gives the first part, the
+    // application name the second.
+    ::setenv("RESOURCE_NAME", "app.quillbay.mac", 1);
     QApplication application(argc, argv);
-    QApplication::setApplicationName("Quillbay");
+    QApplication::setApplicationName("app.quillbay.mac");
     QApplication::setDesktopFileName("app.quillbay.mac");
     QApplication::setQuitOnLastWindowClosed(false);
     try {

@@ -284,19 +284,38 @@ TEST_F(ConfigSyncTest, CaptureLayoutKeepsTheFirstTiledWindowOfEachApp) {
     }
 }
 
-TEST_F(ConfigSyncTest, PermissionChecksForTheDoctor) {
-    desktop.model.accessibilityTrusted = false;
-    AppModel& app = launch();
-    const auto checks = app.permissionChecks();
-    ASSERT_EQ(checks.size(), 2u);
-    EXPECT_EQ(checks[0].detail, "Accessibility is off. Tiling waits until it is allowed. Web apps and hotkeys still work.");
-    EXPECT_EQ(checks[0].status, DoctorCheck::Status::warn);
-    EXPECT_EQ(checks[1].name, "input-monitoring");
+TEST_F(ConfigSyncTest, PermissionChecksSayWhatHoldsOnX11) {
+    using Status = DoctorCheck::Status;
+    const struct {
+        bool windowManager;
+        bool keyEvents;
+        std::string leaderKey;
+        std::vector<DoctorCheck> checks;
+    } cases[] = {
+        {true, true, "", {{"accessibility", Status::pass, "Window access is on: a window manager runs."},
+                          {"input-monitoring", Status::pass, "Key events are on; X11 needs no permission for them."}}},
+        {false, false, "",
+         {{"accessibility", Status::warn,
+           "Window access is off: no EWMH window manager runs. Tiling waits until one does. Web apps and hotkeys "
+           "still work."},
+          {"input-monitoring", Status::warn, "Arrange layer uses Ctrl+Alt chords until key events can be read (X Input 2)."}}},
+        {true, false, "caps",
+         {{"accessibility", Status::pass, "Window access is on: a window manager runs."},
+          {"input-monitoring", Status::warn,
+           "Leader keys need key events, which this session does not give (X Input 2)."}}},
+    };
+    for (const auto& c : cases) {
+        desktop.model.accessibilityTrusted = c.windowManager;
+        desktop.model.inputMonitoring = c.keyEvents;
+        config.general.leaderKey = c.leaderKey;
+        EXPECT_EQ(start().permissionChecks(), c.checks) << c.windowManager << c.keyEvents << c.leaderKey;
+        model.reset();
+    }
 
     // A Wayland session fails the check, saying how to get an X11 one.
-    model.reset();
+    desktop.model.accessibilityTrusted = true;
     desktop.model.waylandSession = true;
-    EXPECT_EQ(launch().permissionChecks().at(0),
+    EXPECT_EQ(start().permissionChecks().at(0),
               (DoctorCheck{"accessibility", DoctorCheck::Status::fail,
                            "Quillbay needs an X11 session, and this is a Wayland one: log out, pick an X11 session at "
                            "the login screen (such as \"GNOME on Xorg\" under the gear button), and log in again."}));

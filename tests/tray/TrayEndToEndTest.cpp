@@ -170,6 +170,9 @@ TEST_F(TrayEndToEndTest, AppAddWritesTheBundleAndDesktopEntryWithTheSiteIcon) {
                            "\nStartupWMClass=app.quillbay.web.mail\n");
     EXPECT_EQ(readFile(iconPath), png) << iconPath;
     EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
+    // Everything went where Linux keeps it: no folder of another desktop in the home.
+    EXPECT_FALSE(fs::exists(home_ / "Library"));
+    EXPECT_FALSE(fs::exists(home_ / "Applications"));
 }
 
 TEST_F(TrayEndToEndTest, AWindowOpenedAfterRuleAddLandsOnItsTile) {

@@ -135,14 +135,24 @@ void TOMLDocument::ensureTable(const TOMLPath& path) {
 std::size_t TOMLDocument::insertionIndex(const TOMLPath& path) const {
     const auto isAnyHeader = [](const TOMLNode& node) { return std::holds_alternative<TOMLHeader>(node); };
     if (path.empty()) {
-        const auto firstHeader = std::find_if(nodes.begin(), nodes.end(), isAnyHeader);
-        return skipBlank(static_cast<std::size_t>(firstHeader - nodes.begin()), 0);
+        const auto firstHeader = static_cast<std::size_t>(std::find_if(nodes.begin(), nodes.end(), isAnyHeader) - nodes.begin());
+        // Without a root key there is no statement to follow: above the first header, below
+        // the comments at the top.
+        const std::size_t after = afterLastStatement(firstHeader, 0);
+        return after > 0 ? after : skipBlank(firstHeader, 0);
     }
     const auto header = std::find_if(nodes.begin(), nodes.end(), [&](const TOMLNode& node) { return isHeader(node, path); });
     if (header == nodes.end()) return nodes.size();
     const auto next = std::find_if(std::next(header), nodes.end(), isAnyHeader);
     const auto floor = static_cast<std::size_t>(header - nodes.begin()) + 1;
-    return skipBlank(static_cast<std::size_t>(next - nodes.begin()), floor);
+    return afterLastStatement(static_cast<std::size_t>(next - nodes.begin()), floor);
+}
+
+std::size_t TOMLDocument::afterLastStatement(std::size_t index, std::size_t floor) const {
+    // Comments between the last key and the next header lead that header: a key put after
+    // them would take their place, and the comment would describe the new key.
+    while (index > floor && std::holds_alternative<TOMLRaw>(nodes[index - 1])) --index;
+    return index;
 }
 
 std::size_t TOMLDocument::skipBlank(std::size_t index, std::size_t floor) const {

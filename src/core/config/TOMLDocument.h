@@ -28,7 +28,8 @@ struct TOMLDocument {
     // Replaces the value of the first key with this table and key, keeping its place and its
     // comment, and drops later repeats of it (the reader of the configuration takes the last
     // one, so a kept repeat would hide the change). Without such a key, inserts it after the
-    // last statement of the table, creating the header at the end of the file when missing.
+    // last key of the table (after its header when it has none), before the blank lines and
+    // comments that lead the next header; a missing header is created at the end of the file.
     void set(const TOMLPath& table, std::string_view key, TOMLValue value);
 
     // Removes every key with this table and key, with its end-of-line comment.
@@ -52,6 +53,8 @@ private:
     void ensureTable(const TOMLPath& path);
     std::size_t insertionIndex(const TOMLPath& path) const;
     std::size_t skipBlank(std::size_t index, std::size_t floor) const;
+    // The place after the last key or header before `index`, not below `floor`.
+    std::size_t afterLastStatement(std::size_t index, std::size_t floor) const;
 };
 
 }  // namespace qb

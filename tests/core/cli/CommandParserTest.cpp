@@ -268,7 +268,8 @@ TEST(HelpTextTest, NamesTheChordsAsConfigured) {
                              "  Move the window: add Shift, for example Ctrl+Alt+Shift+H.\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
-    EXPECT_EQ(text.find("ctrl+opt+space"), text.find("for example opt+cmd+m or ctrl+opt+space"));
+    // The default chord is left only in the example of how chords are written.
+    EXPECT_EQ(text.find("ctrl+opt+space"), text.rfind("ctrl+opt+space"));
 }
 
 }  // namespace

@@ -345,11 +345,11 @@ TEST(ConfigFileSetters, EverySetterChangesOnlyItsLines) {
          [](ConfigFile& f) {
              f.upsertApp({"mail", {"https://mail2", "Mail", "b.mail", std::nullopt, "left", "", "js", "/m.png", false}});
          },
-         // New keys land below the comment block that stands directly above the next header.
+         // New keys follow the table's last key; the comment above the next header stays there.
          {{"url = \"https://mail.example.com\" # work mail\nhotkey = \"ctrl+opt+m\"\nuser_css = \"body { color: red }\"\n",
            "url = \"https://mail2\" # work mail\nuser_css = \"\"\n"},
-          {"# personal notes\n",
-           "# personal notes\nname = \"Mail\"\nbundle_id = \"b.mail\"\ntile = \"left\"\nuser_js = \"js\"\n"
+          {"color = \"blue\"\n",
+           "color = \"blue\"\nname = \"Mail\"\nbundle_id = \"b.mail\"\ntile = \"left\"\nuser_js = \"js\"\n"
            "icon = \"/m.png\"\nstandard_user_agent = false\n"}}},
         {"remove app", [](ConfigFile& f) { f.removeApp("mail"); },
          {{"[apps.mail]\nurl = \"https://mail.example.com\" # work mail\nhotkey = \"ctrl+opt+m\"\n"
@@ -417,9 +417,8 @@ TEST(ConfigFileSetters, SetGeneralWithTheDefaultsAddsOnlyTheWindowStyle) {
     const auto defaults = ConfigFile::makeDefault().decode().general;
     EXPECT_EQ(defaultWith([&](ConfigFile& f) { f.setGeneral(defaults); }),
               replaced(std::string(ConfigFile::defaultText()),
-                       {{"# [ and ] are stored as leftbracket and rightbracket.\n[tile_hotkeys]\n",
-                         "# [ and ] are stored as leftbracket and rightbracket.\nwindow_style = \"slim\"\n"
-                         "[tile_hotkeys]\n"}}));
+                       {{"onboarding_complete = false\n\n# Chords that tile any time.",
+                         "onboarding_complete = false\nwindow_style = \"slim\"\n\n# Chords that tile any time."}}));
 }
 
 TEST(ConfigFileSetters, NewAppOnTheDefaultFileAndTheEmptyStyleRules) {

@@ -282,9 +282,16 @@ TEST(TOMLDocumentEdit, SetChangesOnlyTheTargetedLine) {
         {"# c1\n# c2\nversion = 1\n\n[general]\nx = 1\n",
          [](TOMLDocument& d) { d.set({}, "new", TOMLValue::boolean(true)); },
          "# c1\n# c2\nversion = 1\nnew = true\n\n[general]\nx = 1\n"},
-        // A new key of an existing table goes below the comment block above the next header.
+        // A new key follows the table's last key: the blank line and the comments that lead
+        // the next header stay with it, for a root key too.
         {"[a]\nx = 1\n\n# about b\n[b]\n", [](TOMLDocument& d) { d.set({"a"}, "y", TOMLValue::integer(2)); },
-         "[a]\nx = 1\n\n# about b\ny = 2\n[b]\n"},
+         "[a]\nx = 1\ny = 2\n\n# about b\n[b]\n"},
+        {"[a]\nx = 1\n# note on x\n# about b\n[b]\n", [](TOMLDocument& d) { d.set({"a"}, "y", TOMLValue::integer(2)); },
+         "[a]\nx = 1\ny = 2\n# note on x\n# about b\n[b]\n"},
+        {"[a]\n\n# about b\n[b]\n", [](TOMLDocument& d) { d.set({"a"}, "y", TOMLValue::integer(2)); },
+         "[a]\ny = 2\n\n# about b\n[b]\n"},
+        {"version = 1\n\n# about general\n[general]\n", [](TOMLDocument& d) { d.set({}, "k", TOMLValue::integer(1)); },
+         "version = 1\nk = 1\n\n# about general\n[general]\n"},
         // A new table is appended after one blank line.
         {"[a]\nx = 1", [](TOMLDocument& d) { d.set({"b", "c"}, "k", TOMLValue::integer(1)); },
          "[a]\nx = 1\n\n[b.c]\nk = 1\n"},

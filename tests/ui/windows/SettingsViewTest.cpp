@@ -497,14 +497,14 @@ TEST_F(SettingsViewTest, TilingControlsWriteOneSettingEach) {
     settle();
     auto* status = find<QLabel>(settings().page(), "accessibilityStatus");
     auto* allow = find<QAbstractButton>(settings().page(), "allowAccessibility");
-    EXPECT_EQ(status->text(), "Accessibility is off. Allow it to move windows.");
-    EXPECT_EQ(allow->text(), "Allow Accessibility");
-    press(allow);  // still not granted: nothing changes
-    EXPECT_EQ(allow->text(), "Allow Accessibility");
+    EXPECT_EQ(status->text(), "Window access is off. Start a window manager to move windows.");
+    EXPECT_EQ(allow->text(), "Check window access");
+    press(allow);  // still no window manager: nothing changes
+    EXPECT_EQ(allow->text(), "Check window access");
     desktop.model.accessibilityTrusted = true;
     press(allow);
-    EXPECT_EQ(status->text(), "Accessibility is on.");
-    EXPECT_EQ(allow->text(), "Accessibility is on");
+    EXPECT_EQ(status->text(), "Window access is on.");
+    EXPECT_EQ(allow->text(), "Window access is on");
     EXPECT_FALSE(allow->isEnabled());
 }
 
