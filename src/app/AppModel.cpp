@@ -109,17 +109,40 @@ void AppModel::setConfig(QuillbayConfig config) {
     rebind();
 }
 
-void AppModel::setBanner(std::string text) {
+void AppModel::setBanner(std::string text) { setBannerFrom(keyWindowId(), std::move(text)); }
+
+void AppModel::setBanner(std::string text, std::function<bool()> holds) {
+    setBanner(std::move(text));
+    bannerHolds_ = std::move(holds);
+}
+
+void AppModel::setBannerFrom(std::string_view windowId, std::string text) {
     banner_ = std::move(text);
+    bannerOrigin_ = banner_.empty() ? std::string() : std::string(windowId);
+    bannerHolds_ = nullptr;
     if (!holdBannerTone_) bannerIsSuccess_ = false;
     changed();
 }
 
+void AppModel::refreshBanner() {
+    if (!bannerHolds_ || bannerHolds_()) return;
+    setBannerFrom({}, "");
+}
+
+std::string AppModel::keyWindowId() const {
+    const std::optional<port::PanelHandle> key = ports_.panels.keyPanel();
+    if (!key) return {};
+    for (const auto& [windowId, handle] : panels_) {
+        if (handle == *key) return windowId;
+    }
+    return {};
+}
+
 void AppModel::showSuccess(std::string text) {
-    holdBannerTone_ = true;
     banner_ = std::move(text);
+    bannerOrigin_ = banner_.empty() ? std::string() : keyWindowId();
+    bannerHolds_ = nullptr;
     bannerIsSuccess_ = true;
-    holdBannerTone_ = false;
     changed();
 }
 

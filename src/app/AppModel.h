@@ -102,6 +102,11 @@ public:
     bool arrangeLayer() const { return arrangeLayer_; }
     const std::string& banner() const { return banner_; }
     bool bannerIsSuccess() const { return bannerIsSuccess_; }
+    // The window whose action set the banner ("settings", "new-app", "onboarding"), or empty
+    // for one that belongs everywhere (a chord, the tray menu, the file). Each window shows
+    // its own banners and those of nobody's.
+    const std::string& bannerOrigin() const { return bannerOrigin_; }
+    bool bannerShownIn(std::string_view windowId) const { return bannerOrigin_.empty() || bannerOrigin_ == windowId; }
     bool accessibilityOn() const { return accessibilityOn_; }
     // A Wayland session: window access stays off whatever runs, until the user logs in to an
     // X11 session.
@@ -136,7 +141,13 @@ public:
     void setConfig(QuillbayConfig config);
 
     // The banner rule: sets the banner; the tone becomes "not success" unless holdBannerTone.
+    // Its origin is the app window that has the keyboard now, if any.
     void setBanner(std::string text);
+    // A banner that stops being true goes by itself: `holds` is asked again whenever the
+    // configuration in force changes.
+    void setBanner(std::string text, std::function<bool()> holds);
+    // A banner set on behalf of one window, after the keyboard may have moved on.
+    void setBannerFrom(std::string_view windowId, std::string text);
     // Only a success writer sets this around its banner write.
     void setHoldBannerTone(bool hold) { holdBannerTone_ = hold; }
     // The banner in the success tone.
@@ -243,6 +254,7 @@ public:
     void applyLayout(const std::string& name) override;
     // Window access and the key tap, for the doctor.
     std::vector<DoctorCheck> permissionChecks() override;
+    std::optional<std::string> configFileProblem() override;
 
     // --- Census and placement.
     // The timer's body: polls the permissions, then places windows that appeared since the
@@ -365,6 +377,7 @@ public:
     void setProgramPath(std::string path) { programPath_ = std::move(path); }
     // The update feed address the updater is made with; the build's by default.
     void setUpdateFeed(std::optional<std::string> feed) { updateFeed_ = std::move(feed); }
+    bool hasUpdateFeed() const { return updateFeed_.has_value(); }
 
     // ===== End of panels, upkeep, login item and updates. =====
 
@@ -417,6 +430,12 @@ private:
     bool arrangeLayer_ = false;
     std::string banner_;
     bool bannerIsSuccess_ = false;
+    std::string bannerOrigin_;
+    std::function<bool()> bannerHolds_;
+    // Drops a banner whose `holds` answers false.
+    void refreshBanner();
+    // The window id of the key panel, or empty.
+    std::string keyWindowId() const;
     bool holdBannerTone_ = false;
     bool accessibilityOn_ = false;
     bool inputMonitoringOn_ = false;

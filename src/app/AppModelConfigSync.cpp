@@ -82,6 +82,17 @@ std::optional<std::optional<std::vector<std::uint8_t>>> prefetchIcon(const std::
 
 std::string AppModel::configPath() const { return QuillbayPaths::configFile(folders()); }
 
+std::optional<std::string> AppModel::configFileProblem() {
+    if (options_.setupProbe) return std::nullopt;
+    const std::string path = configPath();
+    const DiskRead disk = readDisk(path);
+    if (disk.missing) return std::nullopt;
+    if (!disk.text) return "Could not read " + path + ".";
+    std::string error;
+    if (parse(*disk.text, path, error)) return std::nullopt;
+    return error;
+}
+
 std::string AppModel::socketPath() const { return server_ ? server_->path() : std::string(); }
 
 void AppModel::loadDocument() {
@@ -107,13 +118,14 @@ void AppModel::loadDocument() {
     // Left untouched: the user's text is theirs to repair, and the watch adopts the repair.
     file_ = ConfigFile::makeDefault();
     diskUnreadable_ = true;
-    setBanner(std::string(unreadableBanner));
+    setBanner(std::string(unreadableBanner), [this] { return diskUnreadable_; });
 }
 
 void AppModel::adopt(ConfigFile document) {
     file_ = std::move(document);
     config_ = file_.decode();
     rules_ = std::make_unique<RuleMatcher>(config_);
+    refreshBanner();
     changed();
     rebind();
     refreshSkills();
@@ -139,11 +151,14 @@ AppModel::DiskSync AppModel::syncBeforeWrite(std::string& error) {
     diskText_ = disk.text;
     if (!document) {
         diskUnreadable_ = true;
-        setBanner(std::string(unreadableBanner));
+        setBanner(std::string(unreadableBanner), [this] { return diskUnreadable_; });
         return DiskSync::failed;
     }
     diskUnreadable_ = false;
-    if (document->text() == file_.text()) return DiskSync::current;
+    if (document->text() == file_.text()) {
+        refreshBanner();
+        return DiskSync::current;
+    }
     adopt(std::move(*document));
     return DiskSync::adopted;
 }
@@ -284,7 +299,10 @@ void AppModel::reloadFromDisk() {
     const DiskRead disk = readDisk(path);
     if (!disk.text) return;
     if ((diskText_ && *disk.text == *diskText_) || *disk.text == file_.text()) {
+        // Repaired to the very text in force: nothing to adopt, but the file reads again.
+        if (!diskText_ || *disk.text != *diskText_) diskUnreadable_ = false;
         diskText_ = disk.text;
+        refreshBanner();
         return;
     }
     std::string error;
@@ -292,7 +310,7 @@ void AppModel::reloadFromDisk() {
     diskText_ = disk.text;
     if (!document) {
         diskUnreadable_ = true;
-        setBanner(std::string(unreadableBanner));
+        setBanner(std::string(unreadableBanner), [this] { return diskUnreadable_; });
         return;
     }
     diskUnreadable_ = false;

@@ -23,7 +23,9 @@ void AppModel::finishLaunch() {
     accessibilityOn_ = ports_.accessibility.isProcessTrusted();
     changed();
     const auto lastTrusted = AccessibilityGrantDisk::load(QuillbayPaths::accessibilityGrantFile(folders()));
-    if (!config_.general.onboardingComplete) {
+    // An existing file that cannot be read is no first start: its defaults in memory say setup
+    // is not done, the file may well say it is.
+    if (!config_.general.onboardingComplete && !diskUnreadable_) {
         show("onboarding");
     } else if (AccessibilityGrant::shouldAskAgain(true, accessibilityOn_, launchedBuild(), lastTrusted)) {
         setRegrantingAccessibility(true);

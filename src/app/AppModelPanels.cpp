@@ -50,6 +50,8 @@ void AppModel::present(const std::string& windowId, const std::string& title, po
         return;
     }
 
+    // A window opened anew starts clean of the messages it showed last time.
+    if (bannerOrigin_ == windowId) setBannerFrom({}, "");
     const port::Size fitted = fittedContentSize(size);
     const port::PanelHandle handle = ports_.panels.create({windowId, title, fitted});
 

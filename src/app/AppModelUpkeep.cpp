@@ -158,6 +158,8 @@ void AppModel::refreshHostAfterQuit(const std::optional<std::string>& bundleIden
 }
 
 void AppModel::syncLoginItem() {
+    // While config.toml does not read, the defaults in memory say nothing about the user's wish.
+    if (diskUnreadable_) return;
     const bool wanted = config_.general.launchAtLogin;
     if (LoginItem::isEnabled(folders(), programPath_) == wanted) return;
     try {
@@ -175,8 +177,10 @@ UpdateChecker* AppModel::prepareUpdater() {
             [self = std::weak_ptr<AppModel*>(self_)](const UpdateChecker::Report& report, bool) {
                 auto alive = self.lock();
                 if (!alive) return;
+                // A build without a feed is no failure: the answer is plain information.
                 if (report.outcome == UpdateChecker::Outcome::available ||
-                    report.outcome == UpdateChecker::Outcome::upToDate) {
+                    report.outcome == UpdateChecker::Outcome::upToDate ||
+                    report.outcome == UpdateChecker::Outcome::noFeed) {
                     (*alive)->showSuccess(report.message);
                 } else {
                     (*alive)->setBanner(report.message);

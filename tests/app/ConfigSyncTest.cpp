@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "AppModelFixture.h"
+#include "app/LoginItem.h"
 #include "app/UIProbe.h"
 #include "core/base/QuillbayError.h"
 #include "core/config/ConfigFile.h"
@@ -14,6 +15,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 constexpr std::string_view unreadable = "config.toml could not be read. The last good copy is still in use.";
 
@@ -64,14 +66,56 @@ TEST_F(ConfigSyncTest, BrokenFileIsNeverWrittenOverUntilRepaired) {
         }());
         EXPECT_EQ(app.banner(), unreadable);
         EXPECT_EQ(configText(), broken);
+
+        // The doctor reads the file itself and fails with its error, like the tool would.
+        std::string fileError = "Could not read " + configPath() + ".";
+        try {
+            ConfigFile parsed(broken);
+        } catch (const QuillbayError& error) {
+            fileError = error.message;
+        }
+        const RPCResponse doctor = app.handleRPC({"doctor"});
+        EXPECT_EQ(doctor.exitCode, 8);
+        EXPECT_THAT(doctor.message, StartsWith("[fail] config: " + fileError + "\n"));
     }
 
-    // The editor's repair is adopted, and later writes go through.
+    // The editor's repair is adopted, the banner goes, and later writes go through.
     editConfig(withHotkey("ctrl+opt+e", "com.example.editor"));
+    EXPECT_EQ(model->banner(), "");
+    EXPECT_THAT(model->handleRPC({"doctor"}).message, StartsWith("[pass] config: config.toml parsed.\n"));
     EXPECT_TRUE(registered("ctrl+opt+e"));
     EXPECT_EQ(model->handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.terminal"}).exitCode, 0);
     EXPECT_THAT(configText(), HasSubstr("\"ctrl+opt+e\" = \"com.example.editor\""));
     EXPECT_THAT(configText(), HasSubstr("\"ctrl+opt+t\" = { bundle = \"com.example.terminal\" }"));
+}
+
+TEST_F(ConfigSyncTest, AFileRepairedToTheTextInForceClearsTheBannerToo) {
+    writeConfig("version = 1\n[general\n");
+    AppModel& app = launch();
+    ASSERT_EQ(app.banner(), unreadable);
+    editConfig(ConfigFile::makeDefault().text());
+    EXPECT_EQ(app.banner(), "");
+}
+
+TEST_F(ConfigSyncTest, ABrokenFileAtStartIsNoFirstStartAndKeepsLaunchAtLogin) {
+    writeConfig("version = 1\n[general]\nonboarding_complete = true\nlaunch_at_login = true\n[oops\n");
+    AppModel& probe = launch();
+    LoginItem::setEnabled(true, UserFolders(home), probe.programPath());
+    model.reset();
+    AppModel& app = launch();
+    app.finishLaunch();
+    desktop.runUntilIdle();
+    EXPECT_EQ(app.panel("onboarding"), std::nullopt);
+    EXPECT_TRUE(LoginItem::isEnabled(UserFolders(home), app.programPath()));
+}
+
+TEST_F(ConfigSyncTest, NoSavedLayoutsGoesOnceALayoutIsSaved) {
+    AppModel& app = launch();
+    app.cycleLayouts();
+    EXPECT_EQ(app.banner(), "No saved layouts.");
+    // notes.txt is tiled on the main screen's left half.
+    EXPECT_EQ(app.handleRPC({"layout", "save", "Work"}).exitCode, 0);
+    EXPECT_EQ(app.banner(), "");
 }
 
 TEST_F(ConfigSyncTest, CommandBridgeAnswersAndWritesOnlyChangedText) {

@@ -201,4 +201,33 @@ TEST_F(PanelsTest, TheSetupWindowMovesBesideTheAnchorOnTheAnchorsScreen) {
 }
 
 }  // namespace
+TEST_F(PanelsTest, EachWindowShowsItsOwnMessagesAndANewFormStartsClean) {
+    AppModel& app = start();
+    app.show("settings");
+    desktop.runUntilIdle();
+    // A refusal in Settings belongs to Settings.
+    app.setNativeHotkey("ctrl+opt+space", "com.example.editor");
+    EXPECT_EQ(app.banner(), "ctrl+opt+space is used by Quillbay itself.");
+    EXPECT_EQ(app.bannerOrigin(), "settings");
+    EXPECT_TRUE(app.bannerShownIn("settings"));
+    app.show("new-app");
+    desktop.runUntilIdle();
+    EXPECT_FALSE(app.bannerShownIn("new-app"));
+
+    // The form's own message shows in the form and goes when the form is opened anew.
+    app.setBannerFrom("new-app", "Enter a web address.");
+    EXPECT_TRUE(app.bannerShownIn("new-app"));
+    EXPECT_FALSE(app.bannerShownIn("settings"));
+    desktop.panels.userClose(handle("new-app"));
+    app.show("new-app");
+    EXPECT_EQ(app.banner(), "");
+
+    // What no window asked for (a chord, the file) shows everywhere.
+    desktop.panels.userClose(handle("new-app"));
+    desktop.panels.userClose(handle("settings"));
+    app.cycleLayouts();
+    EXPECT_EQ(app.bannerOrigin(), "");
+    EXPECT_TRUE(app.bannerShownIn("settings") && app.bannerShownIn("new-app"));
+}
+
 }  // namespace qb::test

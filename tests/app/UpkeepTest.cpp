@@ -206,8 +206,9 @@ TEST_F(UpdaterTest, WithoutAFeedACheckSaysSoAndFetchesNothing) {
     EXPECT_TRUE(updater->started());
     updater->checkForUpdates();
     desktop.runUntilIdle();
+    // Plain information, not a failure.
     EXPECT_EQ(app.banner(), "This build has no update feed.");
-    EXPECT_FALSE(app.bannerIsSuccess());
+    EXPECT_TRUE(app.bannerIsSuccess());
     EXPECT_THAT(desktop.fetcher.requests(), IsEmpty());
 }
 

@@ -62,6 +62,29 @@ TEST_F(DirectModeTest, HelpAndVersionAreAnsweredEvenWhenTheConfigCannotBeRead) {
     EXPECT_EQ(QuillbayVersion::current, "1.0.2");
 }
 
+TEST_F(DirectModeTest, TheToolSpeaksOfThisDesktopWithItsKeyNames) {
+    writeFile(configPath(), mailConfig);
+    std::string said;
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"help"},
+                                               {"doctor"},
+                                               {"hotkey", "list"},
+                                               {"app", "list"},
+                                               {"hotkey", "set", "ctrl+opt+y", "My Editor"},
+                                               {"hotkey", "set", "cmd+space", "com.example.editor"},
+                                               {"hotkey", "set", "opt+cmd+k", "com.example.editor"},
+                                               {"ping"}}) {
+        const ToolResult result = run(arguments);
+        said += result.stdout + result.stderr;
+    }
+    for (const char* word : {"macOS", "menu bar", "menu-bar", "Dock", "Finder", "\u2303", "\u2325", "\u2318"}) {
+        EXPECT_EQ(said.find(word), std::string::npos) << word << " in:\n" << said;
+    }
+    EXPECT_NE(said.find("Alt+Super+K \u2192 com.example.editor"), std::string::npos) << said;
+    EXPECT_NE(said.find("Your desktop uses this chord. Pick another chord."), std::string::npos) << said;
+    EXPECT_NE(said.find("[warn] tray-app: Quillbay is not running"), std::string::npos) << said;
+}
+
 TEST_F(DirectModeTest, HelpNamesTheChordsOfTheConfigFile) {
     writeFile(configPath(), "[general]\narrange_layer_hotkey = \"ctrl+shift+space\"\n");
     const std::string help = run({"help"}).stdout;

@@ -79,7 +79,7 @@ protected:
         }
         application_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setQuitOnLastWindowClosed(false);
-        app_ = std::make_unique<TrayApp>(TrayApp::Options{home_.string(), std::nullopt, std::nullopt});
+        app_ = std::make_unique<TrayApp>(TrayApp::Options{UserFolders(home_.string()), std::nullopt, std::nullopt});
         ASSERT_TRUE(app_->claimed());
     }
 

@@ -1,10 +1,10 @@
 // The arrange layer's real surfaces offscreen, driven by the overlay controller on the
-// simulated desktop: the panel card, its fallback box and button, rings, both toasts.
+// simulated desktop: the panel card, its fallback box, rings, both toasts.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLayout>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "core/tile/TileKeys.h"
 #include "engine/TileOverlay.h"
@@ -12,6 +12,7 @@
 #include "ui/overlay/QtOverlays.h"
 #include "ui/theme/Keycaps.h"
 #include "ui/theme/ThemeWidgets.h"
+#include "ShownTexts.h"
 #include "ViewTest.h"
 
 namespace qb::ui {
@@ -167,6 +168,7 @@ TEST_F(OverlayViewTest, FallbackBoxGrowsThePanelAndSaysWhatHolds) {
     EXPECT_EQ(labels[0]->text(), "Quillbay cannot read key events in this session, so the bare keys wait. "
                                  "The chords above still work.");
     EXPECT_TRUE(hud->fallbackBox()->findChildren<QAbstractButton*>().isEmpty());
+    EXPECT_THAT(otherDesktopWords(shownTexts(hud)), ::testing::IsEmpty());
     // The tap starts running: the next refresh takes the box away and shrinks the panel.
     tapRunning = true;
     desktop.advance(0.6);

@@ -1,11 +1,12 @@
 // The tray menu on a running controller on the simulated desktop: its rows from the
 // configuration and the banner, and what each row does.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "app/AppModelFixture.h"
 #include "ui/menu/TrayMenu.h"
 #include "ui/theme/SavedAppMark.h"
 #include "ui/theme/ThemeWidgets.h"
+#include "ShownTexts.h"
 #include "ViewTest.h"
 
 namespace qb::ui {
@@ -122,6 +123,10 @@ TEST_F(TrayMenuTest, EachRowsAction) {
     EXPECT_FALSE(menu->isVisible());
     desktop.runUntilIdle();
     EXPECT_EQ(model->banner(), "This build has no update feed.");
+    menu->popupAt(QPoint(1200, 10));
+    ASSERT_NE(menu->bannerLine(), nullptr);
+    EXPECT_EQ(menu->bannerLine()->kind(), StatusLine::Kind::ok);  // information, not a failure
+    menu->hide();
 
     menu->popupAt(QPoint(1200, 10));
     desktop.panels.takeCalls();
@@ -158,6 +163,8 @@ TEST_F(TrayMenuTest, GalleryInBothAppearances) {
         EXPECT_TRUE(colorNear(img, inRow.x(), inRow.y(), qcolor(look::themeColor(ThemeColor::green, a))));
         EXPECT_TRUE(colorNear(img, 3, img.height() - 3, qcolor(look::themeColor(ThemeColor::panel, a))));
     }
+    // The menu speaks of this desktop only.
+    EXPECT_THAT(otherDesktopWords(test::shownTexts(menu.get())), ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -89,17 +89,21 @@ TEST(HostIdentityTest, DataStoreFolders) {
     HostIdentity identity;
     identity.bundleIdentifier = "app.quillbay.web.alpha";
     identity.dataStoreID = stored;
-    EXPECT_EQ(dataStoreFolder(identity.dataStore(), "/home/u"), root + stored.text());
+    EXPECT_EQ(dataStoreFolder(identity.dataStore(), UserFolders("/home/u")), root + stored.text());
     // Without the key: the store the bundle writer derives from the bundle identifier, so each
     // web app keeps one of its own.
     identity.dataStoreID.reset();
-    EXPECT_EQ(dataStoreFolder(identity.dataStore(), "/home/u"),
+    EXPECT_EQ(dataStoreFolder(identity.dataStore(), UserFolders("/home/u")),
               root + StableIdentity::dataStoreIdentifier("app.quillbay.web.alpha").text());
     HostIdentity beta = identity;
     beta.bundleIdentifier = "app.quillbay.web.beta";
-    EXPECT_NE(dataStoreFolder(beta.dataStore(), "/home/u"), dataStoreFolder(identity.dataStore(), "/home/u"));
+    EXPECT_NE(dataStoreFolder(beta.dataStore(), UserFolders("/home/u")), dataStoreFolder(identity.dataStore(), UserFolders("/home/u")));
     identity.bundleIdentifier.clear();
-    EXPECT_EQ(dataStoreFolder(identity.dataStore(), "/home/u"), root + "default");
+    EXPECT_EQ(dataStoreFolder(identity.dataStore(), UserFolders("/home/u")), root + "default");
+    // The stores live in the state folder of $XDG_DATA_HOME when that is set.
+    UserFolders folders("/home/u");
+    folders.dataHome = "/data";
+    EXPECT_EQ(dataStoreFolder(stored, folders), "/data/quillbay/web-data/" + stored.text());
 }
 
 // A second start finds the first by its socket and asks it to raise its window, whatever the

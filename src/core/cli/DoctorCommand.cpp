@@ -14,6 +14,10 @@ std::string textLabel(const std::string& name) { return name == "menu-bar" ? "tr
 CommandOutput doctor(const ConfigFile& file, const CommandContext& context) {
     std::vector<DoctorCheck> checks = configDoctor(file.decode());
     if (context.controller) {
+        // The app answers from its last good copy; the file itself is what the user repairs.
+        if (std::optional<std::string> problem = context.controller->configFileProblem()) {
+            checks.front() = {"config", DoctorCheck::Status::fail, std::move(*problem)};
+        }
         auto more = context.controller->permissionChecks();
         checks.insert(checks.end(), more.begin(), more.end());
     } else {

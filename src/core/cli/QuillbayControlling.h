@@ -31,6 +31,10 @@ public:
 
     // The app's own findings (desktop permissions), appended to the doctor's report.
     virtual std::vector<DoctorCheck> permissionChecks() = 0;
+
+    // Why config.toml on disk does not read (its syntax error, or "Could not read <path>."),
+    // while the app keeps its last good copy in force; nothing when the file reads.
+    virtual std::optional<std::string> configFileProblem() { return std::nullopt; }
 };
 
 }  // namespace qb

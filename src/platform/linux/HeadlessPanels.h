@@ -20,6 +20,7 @@ public:
     void orderFrontRegardless(port::PanelHandle panel) override { show(panel); }
     void close(port::PanelHandle panel) override;
     void closeMenus() override {}
+    std::optional<port::PanelHandle> keyPanel() const override { return std::nullopt; }
 
 private:
     struct Panel {

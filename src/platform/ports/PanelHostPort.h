@@ -49,6 +49,9 @@ public:
 
     // Closes the open tray menu, if any; panels and overlays stay.
     virtual void closeMenus() = 0;
+
+    // The open panel that has the keyboard focus now, if any.
+    virtual std::optional<PanelHandle> keyPanel() const = 0;
 };
 
 }  // namespace qb::port

@@ -55,6 +55,13 @@ void SimPanels::makeKeyAndOrderFront(port::PanelHandle panel) {
     if (auto found = panels_.find(panel); found != panels_.end()) found->second.visible = true;
 }
 
+std::optional<port::PanelHandle> SimPanels::keyPanel() const {
+    for (const auto& [handle, state] : panels_) {
+        if (state.key) return handle;
+    }
+    return std::nullopt;
+}
+
 void SimPanels::orderFrontRegardless(port::PanelHandle panel) {
     calls_.push_back("orderFrontRegardless " + id(panel));
     if (auto found = panels_.find(panel); found != panels_.end()) found->second.visible = true;

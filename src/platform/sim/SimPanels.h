@@ -36,6 +36,7 @@ public:
     void orderFrontRegardless(port::PanelHandle panel) override;
     void close(port::PanelHandle panel) override;
     void closeMenus() override;
+    std::optional<port::PanelHandle> keyPanel() const override;
 
     // The user closes the panel (its close button): the handler runs, the panel goes. No call
     // line is recorded.

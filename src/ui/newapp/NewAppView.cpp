@@ -178,8 +178,9 @@ void NewAppView::showPreviews() {
 }
 
 void NewAppView::refresh() {
-    // The shared banner, whatever its tone, shows here as an error line.
-    const std::string& banner = model_.banner();
+    // The form's own banner and the app-wide ones, whatever their tone, show here as an error
+    // line; another window's message stays in that window.
+    const std::string banner = model_.bannerShownIn("new-app") ? model_.banner() : std::string();
     if (!banner.empty()) banner_->set(StatusLine::Kind::err, banner);
     banner_->setVisible(!banner.empty());
 }
@@ -194,7 +195,7 @@ void NewAppView::add() {
     model_.handleRPCAsync(NewAppRequest::argv(fields), [this, alive, fields](RPCResponse reply) {
         if (alive.expired()) return;
         busy_ = false;
-        model_.setBanner(reply.exitCode != 0 ? reply.message : std::string());
+        model_.setBannerFrom("new-app", reply.exitCode != 0 ? reply.message : std::string());
         const NewAppRequest::Outcome outcome = NewAppRequest::outcome(reply.exitCode, reply.message, fields.name);
         if (outcome.succeeded) {
             url_->clear();

@@ -103,6 +103,13 @@ void QtPanelHost::close(port::PanelHandle panel) {
     if (KeyPanel* w = window(panel)) w->close();
 }
 
+std::optional<port::PanelHandle> QtPanelHost::keyPanel() const {
+    for (const auto& [handle, panel] : panels_) {
+        if (panel->isActiveWindow()) return handle;
+    }
+    return std::nullopt;
+}
+
 void QtPanelHost::closeMenus() {
     // Closing a popup may reveal its parent popup (a submenu's menu): close them all.
     for (int guard = 0; guard < 16; ++guard) {

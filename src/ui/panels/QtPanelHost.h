@@ -46,6 +46,7 @@ public:
     void close(port::PanelHandle panel) override;
     // Closes the open popup menus (the tray menu).
     void closeMenus() override;
+    std::optional<port::PanelHandle> keyPanel() const override;
 
     // The window of an open panel; nullptr otherwise.
     KeyPanel* window(port::PanelHandle panel) const;

@@ -20,7 +20,9 @@ BannerBlock::BannerBlock(AppModel& model, bool hidingAgentPrompt, QWidget* paren
 }
 
 void BannerBlock::refresh() {
-    const auto shown = SettingsRules::bannerLine(model_.banner(), model_.bannerIsSuccess(), hidingAgentPrompt_);
+    // Another window's message stays in that window.
+    const std::string_view banner = model_.bannerShownIn("settings") ? std::string_view(model_.banner()) : "";
+    const auto shown = SettingsRules::bannerLine(banner, model_.bannerIsSuccess(), hidingAgentPrompt_);
     if (shown) line_->set(shown->ok ? StatusLine::Kind::ok : StatusLine::Kind::err, shown->text);
     setVisible(shown.has_value());
 }

@@ -69,7 +69,9 @@ GeneralSettings::~GeneralSettings() = default;
 void GeneralSettings::refresh() {
     const GeneralConfig& general = model_.config().general;
     login_->setChecked(general.launchAtLogin);
-    updates_->setChecked(general.checkForUpdates);
+    // A build without a feed never checks: the switch shows that and cannot be turned on.
+    updates_->setChecked(general.checkForUpdates && model_.hasUpdateFeed());
+    updates_->setEnabled(model_.hasUpdateFeed());
     cycle_->setChecked(general.cycleWindows);
     hide_->setChecked(general.hideOnRepeat);
     banner_->refresh();

@@ -9,12 +9,13 @@
 #include "ui/kit/Look.h"
 #include "ui/kit/TextField.h"
 #include "ui/theme/Keycaps.h"
+#include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
 
-HotkeyDraft::HotkeyDraft(const QString& title, const std::string& value, int titleWidth,
-                         std::function<void(const std::string&)> onCommit, QWidget* parent)
-    : QWidget(parent), onCommit_(std::move(onCommit)) {
+HotkeyDraft::HotkeyDraft(const QString& title, const std::string& value, int titleWidth, Commit onCommit,
+                         QWidget* parent)
+    : QWidget(parent), value_(value), onCommit_(std::move(onCommit)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
@@ -51,12 +52,30 @@ HotkeyDraft::HotkeyDraft(const QString& title, const std::string& value, int tit
     warningLine_->hide();
     column->addWidget(warningLine_);
     connect(field_, &QLineEdit::textChanged, this, [this] { showPreview(); });
-    connect(field_, &QLineEdit::returnPressed, this,
-            [this] { onCommit_(SettingsRules::committed(kit::str(field_->text()))); });
+    connect(field_, &QLineEdit::returnPressed, this, [this] { commit(); });
+    // Under the field, so a refusal is read where the chord was typed, however long the tab.
+    refusal_ = new StatusLine(StatusLine::Kind::err, "", std::nullopt, this);
+    refusal_->setObjectName("refusal");
+    refusal_->setContentsMargins(titleWidth + 6, 0, 0, 0);
+    refusal_->hide();
+    column->addWidget(refusal_);
     showPreview();
 }
 
+void HotkeyDraft::commit() {
+    const std::optional<std::string> refused = onCommit_(SettingsRules::committed(kit::str(field_->text())));
+    if (!refused) {
+        refusal_->hide();
+        return;
+    }
+    // The refused text is not what config.toml holds: the field shows the chord in force.
+    field_->setText(kit::qs(value_));
+    refusal_->set(StatusLine::Kind::err, *refused);
+    refusal_->show();
+}
+
 void HotkeyDraft::setValue(const std::string& value) {
+    value_ = value;
     const QString placeholder = kit::qs(SettingsRules::placeholder(value));
     if (field_->placeholderText() != placeholder) field_->setPlaceholderText(placeholder);
 }

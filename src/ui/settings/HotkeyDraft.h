@@ -1,12 +1,14 @@
 // A titled chord field with a live key-cap preview. Typing changes only the field; Return hands
 // the trimmed text to the commit action (also when unchanged). The field starts from the stored
 // value; a later change of that value moves only the placeholder. A warning (the desktop holds
-// the chord) shows under the field while one is set.
+// the chord) shows under the field while one is set; a refused commit puts the chord in force
+// back into the field and shows the refusal right under it.
 #pragma once
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace qb::ui::kit {
@@ -17,24 +19,31 @@ class TextField;
 namespace qb::ui {
 
 class KeycapRow;
+class StatusLine;
 class HotkeyDraft : public QWidget {
 public:
-    HotkeyDraft(const QString& title, const std::string& value, int titleWidth,
-                std::function<void(const std::string&)> onCommit, QWidget* parent = nullptr);
+    // `onCommit` stores the text and answers why it was refused, or nothing once it is stored.
+    using Commit = std::function<std::optional<std::string>(const std::string& text)>;
+    HotkeyDraft(const QString& title, const std::string& value, int titleWidth, Commit onCommit,
+                QWidget* parent = nullptr);
     void setValue(const std::string& value);
     // Empty hides the line.
     void setWarning(const QString& text);
     kit::TextField* field() const { return field_; }
     kit::Label* warning() const { return warning_; }
     KeycapRow* preview() const { return preview_; }
+    StatusLine* refusal() const { return refusal_; }
 
 private:
     void showPreview();
+    void commit();
     kit::TextField* field_;
     QWidget* warningLine_;
     kit::Label* warning_;
     KeycapRow* preview_;
-    std::function<void(const std::string&)> onCommit_;
+    StatusLine* refusal_;
+    std::string value_;
+    Commit onCommit_;
 };
 
 }  // namespace qb::ui

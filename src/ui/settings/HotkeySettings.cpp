@@ -76,6 +76,7 @@ HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
                                       [this, chord](const std::string& text) {
                                           model_.setGeneral(
                                               SettingsRules::withChord(model_.config().general, chord, text));
+                                          return refusal();
                                       });
         draft->setObjectName(qs("general-" + std::string(SettingsRules::title(chord))));
         general_[chord] = draft;
@@ -93,6 +94,7 @@ HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
         const std::string id = binding.id;
         auto* draft = new HotkeyDraft(qs(binding.title), binding.chord, 168, [this, id](const std::string& text) {
             model_.setGeneral(SettingsRules::withTileHotkey(model_.config().general, id, text));
+            return refusal();
         });
         draft->setObjectName(qs("binding-" + id));
         keys->addWidget(draft);
@@ -113,6 +115,11 @@ HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
 }
 
 HotkeySettings::~HotkeySettings() = default;
+
+std::optional<std::string> HotkeySettings::refusal() const {
+    if (model_.banner().empty() || model_.bannerIsSuccess()) return std::nullopt;
+    return model_.banner();
+}
 
 HotkeyDraft* HotkeySettings::binding(const std::string& id) const {
     const auto found = bindings_.find(id);

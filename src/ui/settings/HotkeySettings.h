@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ui/kit/ScrollPage.h"
@@ -37,6 +38,8 @@ private:
     void refresh();
     // Each chord field of a chord the desktop holds says so.
     void showHeld();
+    // The controller's answer to the last write: its refusal, or nothing when it stored.
+    std::optional<std::string> refusal() const;
     AppModel& model_;
     SavedShortcutList* list_;
     kit::Label* about_;

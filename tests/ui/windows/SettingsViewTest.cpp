@@ -346,7 +346,7 @@ TEST_F(SettingsViewTest, LongListBuildsTheRowsBelowTheFirstScreenAfterOpening) {
     EXPECT_EQ(nextTabStop(find(rows.back(), "remove")), find(settings().page(), "addChord"));
 }
 
-TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndRefusalsKeepTheStoredChord) {
+TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndARefusalShowsUnderTheFieldWithTheStoredChord) {
     openSettings(apps, SettingsTab::hotkeys);
     auto* page = static_cast<HotkeySettings*>(settings().page());
     HotkeyDraft* arrange = page->general(SettingsRules::GeneralChord::arrangeLayer);
@@ -362,7 +362,13 @@ TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndRefusalsKeepTheStoredCho
     EXPECT_EQ(configText(), before);
     ASSERT_NE(banner(), nullptr);
     EXPECT_EQ(banner()->textLabel()->text(), "Could not read hotkey .");
-    EXPECT_EQ(arrange->field()->text(), "");  // the rejected text stays
+    // The field shows the chord in force again, and the refusal stands right under it.
+    EXPECT_EQ(arrange->field()->text(), "ctrl+opt+space");
+    EXPECT_TRUE(arrange->refusal()->isVisibleTo(view.get()));
+    EXPECT_EQ(arrange->refusal()->textLabel()->text(), "Could not read hotkey .");
+    typeInto(arrange->field(), "");
+    pressReturn(arrange->field());  // stored again: the refusal goes
+    EXPECT_FALSE(arrange->refusal()->isVisibleTo(view.get()));
 
     HotkeyDraft* leader = page->general(SettingsRules::GeneralChord::leader);
     EXPECT_EQ(leader->field()->placeholderText(), "Empty");
@@ -389,6 +395,11 @@ TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndRefusalsKeepTheStoredCho
     EXPECT_EQ(configText(), kept);
     ASSERT_NE(banner(), nullptr);
     EXPECT_EQ(banner()->kind(), StatusLine::Kind::err);
+    EXPECT_EQ(left->field()->text(), "ctrl+opt+left");
+    EXPECT_EQ(left->preview()->labels(), (std::vector<std::string>{"Ctrl", "Alt", "\u2190"}));
+    EXPECT_EQ(left->refusal()->textLabel()->text(), banner()->textLabel()->text());
+    // Readable without scrolling to the foot of the long tab: the line is next to the field.
+    EXPECT_LT(left->refusal()->mapTo(left, QPoint()).y() - left->field()->mapTo(left, QPoint()).y(), 60);
 }
 
 TEST_F(SettingsViewTest, ChordsTheDesktopHoldsSaySoInTheirRows) {
@@ -634,6 +645,15 @@ TEST_F(SettingsViewTest, CardsEndOnTheirHairlineAndTheHotkeysIconIsFullSize) {
 
 TEST_F(SettingsViewTest, GeneralSwitchesWriteTheirKeysAndTheVersionShows) {
     openSettings("", SettingsTab::general);
+    // Without a feed the update switch is off and cannot be turned on.
+    auto* updates = find<kit::Switch>(settings().page(), "checkForUpdates");
+    EXPECT_FALSE(updates->isChecked());
+    EXPECT_FALSE(updates->isEnabled());
+    model->setUpdateFeed("https://updates.example.com/feed.json");
+    model->setBanner("");  // any change of the published state redraws the tab
+    settle();
+    EXPECT_TRUE(updates->isChecked());
+    EXPECT_TRUE(updates->isEnabled());
     press(find<kit::Switch>(settings().page(), "launchAtLogin"));
     EXPECT_THAT(configText(), HasSubstr("launch_at_login = true"));
     press(find<kit::Switch>(settings().page(), "checkForUpdates"));
