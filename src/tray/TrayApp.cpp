@@ -64,6 +64,13 @@ TrayApp::TrayApp(Options options) {
         if (icon_) icon_->setTrayForeground(tray.foreground());
     });
     signals_ = std::make_unique<QuitSignals>([this] { quit(); });
+    // Without a tray the icon, the app's way in, is nowhere to be seen. After a grace for a panel
+    // that starts after the app at login, the session is told once how to reach Settings.
+    QTimer::singleShot(trayGraceMs, qApp, [this] {
+        if (desktop_ && !desktop_->x11().tray().present()) {
+            desktop_->ports().notices.post(std::string(noTrayTitle), std::string(noTrayBody));
+        }
+    });
     QTimer::singleShot(0, qApp, [this] {
         if (model_) model_->finishLaunch();
         // The arrange layer's panel window, made while nothing waits on it so its first show

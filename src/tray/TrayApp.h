@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/paths/UserFolders.h"
 
@@ -29,6 +30,12 @@ class TrayIcon;
 
 class TrayApp {
 public:
+    // How long a panel may take to arrive before the app says it has no tray.
+    static constexpr int trayGraceMs = 10000;
+    static constexpr std::string_view noTrayTitle = "Quillbay runs without a tray icon";
+    static constexpr std::string_view noTrayBody =
+        "This desktop shows no tray. Open Quillbay from your applications to reach its Settings.";
+
     struct Options {
         UserFolders folders;
         std::optional<std::int64_t> setupStep;  // probe mode when set

@@ -226,6 +226,18 @@ TEST_F(TrayPanelTest, OnALightPanelTheMarkStandsOut) {
     EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog() << sanitizerReports();
 }
 
+TEST_F(TrayPanelTest, WithoutATrayANoticeSaysHowToReachSettings) {
+    x11test::ChildProcess notices(std::vector<std::string>{QB_FAKE_NOTIFICATIONS}, environment(), true);
+    ASSERT_EQ(notices.readLine(10000), std::optional<std::string>("ready"));
+    AppProcess& app = startApp();
+    // No panel comes: after its grace the app says so, once, naming the launcher.
+    EXPECT_EQ(notices.readLine(30000),
+              std::optional<std::string>("Quillbay runs without a tray icon\tThis desktop shows no tray. Open "
+                                         "Quillbay from your applications to reach its Settings."))
+        << appLog();
+    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog() << sanitizerReports();
+}
+
 TEST_F(TrayPanelTest, TheIconAppearsWhenThePanelComesAfterTheApp) {
     AppProcess& app = startApp();
     // The session's panel starts 4 s after the app, which keeps running without a tray.

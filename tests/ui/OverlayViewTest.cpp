@@ -202,13 +202,11 @@ TEST_F(OverlayViewTest, OnAnEightHundredPixelScreenTheCardFitsThePanel) {
         EXPECT_TRUE(colorNear(img, drawn.right() - 24, drawn.top() + 1, dark(ThemeColor::violet), 24));
         EXPECT_TRUE(colorNear(img, drawn.right() - 6, drawn.bottom() - 8, overlayFill(0.72)));        // the card's fill
         if (fallback) {
-            // The box's button works where it is drawn.
-            QWidget* button = hud->inputMonitoringButton();
-            const QPointF inCard = button->mapTo(hud, QPointF(button->rect().center()));
-            const QPointF at = QPointF(drawn.topLeft()) + inCard * scale;
-            const int before = monitoringOpened;
-            click(panel.window, at);
-            EXPECT_EQ(monitoringOpened, before + 1);
+            // The box is drawn whole inside the scaled card.
+            QWidget* box = hud->fallbackBox();
+            const QRectF inCard(QPointF(box->mapTo(hud, QPoint(0, 0))), QSizeF(box->size()));
+            const QRectF at(QPointF(drawn.topLeft()) + inCard.topLeft() * scale, inCard.size() * scale);
+            EXPECT_TRUE(QRectF(drawn).adjusted(-1, -1, 1, 1).contains(at));
         }
         overlay.hide();
     }

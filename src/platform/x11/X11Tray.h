@@ -26,6 +26,8 @@ public:
 
     // The tray's foreground colour for icons; none without a tray or when it offers none.
     std::optional<look::Rgb> foreground() const { return foreground_; }
+    // Whether a tray runs now.
+    bool present() const { return manager_ != XCB_NONE; }
 
     // Runs after the tray came, went or changed its colours.
     void setOnChange(std::function<void()> changed) { changed_ = std::move(changed); }

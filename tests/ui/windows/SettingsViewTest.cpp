@@ -133,8 +133,8 @@ TEST_F(SettingsViewTest, AnIconFileThatIsNoImageGivesWayToTheNextSource) {
     const std::string text = home + "/icons/not-an-image.png";
     write(text, {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
     // Mail has the icon the desktop registered for it, Notes only its bundle's, Solo nothing.
-    write(DesktopRegistration::iconPath(home, "app.quillbay.web.mail"), png(Qt::red));
-    write(QuillbayPaths::appsDirectory(home) + "/Notes.app/Contents/Resources/AppIcon.icns",
+    write(DesktopRegistration::iconPath(UserFolders(home), "app.quillbay.web.mail"), png(Qt::red));
+    write(QuillbayPaths::appsDirectory(UserFolders(home)) + "/Notes.app/Contents/Resources/AppIcon.icns",
           ICNSWriter::wrappingPNG(png(Qt::blue)));
     std::string config;
     for (const char* app : {"mail", "Notes", "solo"}) {
