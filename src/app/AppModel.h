@@ -244,7 +244,8 @@ public:
     // --- Window commands; callable from any thread (they run on the main thread and wait).
     // Places the app's first listed window at once; else, when the app can be found, launches
     // it and places its next new window. Throws QuillbayError not_found
-    // "No app with bundle id <id>." when it can be neither.
+    // "No app with app id <id>." when it can be neither, and failed "Quillbay could not
+    // start <name>." when its launch fails.
     void snap(const std::string& bundleIdentifier, TileSlot slot, std::optional<std::int64_t> display) override;
     // The first tiled window of each app as a layout. Throws QuillbayError failed
     // "No tiled windows to save." when no window sits in a slot.
@@ -269,6 +270,8 @@ public:
     // "Quillbay could not find <id>.", and when it cannot be started "Quillbay could not start
     // <name>." (the entry's Name, else the id).
     bool openBundle(const std::string& bundleIdentifier);
+    // Launches the app at url(); nullopt when it started, else the sentence openBundle() shows.
+    std::optional<std::string> startProblem(const std::string& bundleIdentifier);
     // Whether the window belongs to the app `appId`, by the window's own identity (AppIds::owns).
     bool owns(std::string_view appId, const LiveWindow& window) const;
     // The installed applications and the windows open now, as app names resolve against them.

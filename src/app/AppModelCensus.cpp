@@ -116,17 +116,19 @@ std::optional<std::string> AppModel::url(std::string_view bundleIdentifier) {
 }
 
 bool AppModel::openBundle(const std::string& bundleIdentifier) {
+    const auto problem = startProblem(bundleIdentifier);
+    if (problem) setBanner(*problem);
+    return !problem;
+}
+
+std::optional<std::string> AppModel::startProblem(const std::string& bundleIdentifier) {
     const auto path = url(bundleIdentifier);
-    if (!path) {
-        setBanner("Quillbay could not find " + bundleIdentifier + ".");
-        return false;
-    }
+    if (!path) return "Quillbay could not find " + bundleIdentifier + ".";
     if (!ports_.workspace.openApplication(*path, true)) {
         const auto name = AppIds::entryName(bundleIdentifier, *ports_.apps.installed());
-        setBanner("Quillbay could not start " + name.value_or(bundleIdentifier) + ".");
-        return false;
+        return "Quillbay could not start " + name.value_or(bundleIdentifier) + ".";
     }
-    return true;
+    return std::nullopt;
 }
 
 bool AppModel::owns(std::string_view appId, const LiveWindow& window) const {

@@ -109,8 +109,13 @@ void AppModel::snapNow(const std::string& bundleIdentifier, TileSlot slot, std::
     }
     if (!url(bundleIdentifier)) throw QuillbayError::notFound("No app with app id " + bundleIdentifier + ".");
     // The next census places the app's first new window.
+    // A launch that fails is the command's error: no snap is left waiting for a window that
+    // will not come.
     pendingSnap_[bundleIdentifier] = {slot, display};
-    openBundle(bundleIdentifier);
+    if (auto problem = startProblem(bundleIdentifier)) {
+        pendingSnap_.erase(bundleIdentifier);
+        throw QuillbayError::failed(*problem);
+    }
 }
 
 void AppModel::applyNow(const std::string& name) {

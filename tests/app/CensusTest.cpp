@@ -113,6 +113,17 @@ TEST_F(CensusTest, SnapPlacesARunningAppAtOnceAndRefusesAnUnknownOne) {
         EXPECT_EQ(error.message, "No app with app id com.example.nothing.");
     }
     EXPECT_TRUE(app.pendingSnap().empty());
+
+    // Found but not started: the command says so, and no snap waits for a window that will not come.
+    desktop.model.openApplicationSucceeds = false;
+    try {
+        app.snap("com.example.mail", TileSlot::fill, std::nullopt);
+        FAIL() << "no error";
+    } catch (const QuillbayError& error) {
+        EXPECT_EQ(error.code, "failed");
+        EXPECT_EQ(error.message, "Quillbay could not start com.example.mail.");
+    }
+    EXPECT_TRUE(app.pendingSnap().empty());
 }
 
 TEST_F(CensusTest, WebAppLocationIsTheExistingBundleDirectlyInTheAppsFolder) {
