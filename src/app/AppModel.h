@@ -401,6 +401,9 @@ private:
     // Chords, the key tap and the census timer (normal mode).
     void startEngine();
     // Start-up and sync (AppModelConfigSync.cpp).
+    // config.toml once it has settled, paced by the clock port.
+    ConfigRead readDisk() const;
+    SettledFile::Pace settlePace() const;
     void loadDocument();
     void startSocket();
     void watchConfig();

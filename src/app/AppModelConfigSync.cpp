@@ -10,14 +10,12 @@
 #include <system_error>
 
 #include "core/base/QuillbayError.h"
-#include "core/base/Utf8.h"
 #include "core/cli/CommandContext.h"
 #include "core/cli/CommandParser.h"
 #include "core/cli/CommandRouter.h"
 #include "core/config/ConfigWriteLock.h"
 #include "core/hotkey/HotkeyParser.h"
 #include "core/paths/QuillbayPaths.h"
-#include "core/paths/RegularFile.h"
 #include "core/query/EffectiveHotkey.h"
 #include "core/siteicon/SiteIconSearch.h"
 #include "core/skill/BundledResources.h"
@@ -33,35 +31,6 @@ constexpr std::string_view unreadableBanner = "config.toml could not be read. Th
 
 RPCResponse reply(std::int64_t exitCode, std::string message) {
     return RPCResponse{"", exitCode, std::move(message), "{}"};
-}
-
-// What the disk holds at the path: its text, nothing when there is no file, or the error.
-struct DiskRead {
-    std::optional<std::string> text;
-    bool missing = false;
-};
-
-DiskRead readDisk(const std::string& path) {
-    std::error_code error;
-    auto text = RegularFile::read(path, error);
-    if (text) return {std::move(text), false};
-    return {std::nullopt, error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory};
-}
-
-// The document of a text, or the reason it is none (not UTF-8, or the syntax error).
-std::optional<ConfigFile> parse(const std::string& text, const std::string& path, std::string& error) {
-    if (!Utf8::isValid(text)) {
-        error = "Could not read " + path + ".";
-        return std::nullopt;
-    }
-    try {
-        return ConfigFile(text);
-    } catch (const QuillbayError& failure) {
-        error = failure.message;
-    } catch (const std::exception&) {
-        error = "Could not read " + path + ".";
-    }
-    return std::nullopt;
 }
 
 // The site icon of "app add", fetched before the command reaches the main thread; nothing to
@@ -84,38 +53,45 @@ std::string AppModel::configPath() const { return QuillbayPaths::configFile(fold
 
 std::optional<std::string> AppModel::configFileProblem() {
     if (options_.setupProbe) return std::nullopt;
-    const std::string path = configPath();
-    const DiskRead disk = readDisk(path);
-    if (disk.missing) return std::nullopt;
-    if (!disk.text) return "Could not read " + path + ".";
-    std::string error;
-    if (parse(*disk.text, path, error)) return std::nullopt;
-    return error;
+    // Parsed afresh (no known text): the question is what the file on disk holds now.
+    const ConfigRead disk = ConfigFile::readSettled(configPath(), settlePace());
+    if (disk.error) return disk.error->message;
+    return std::nullopt;
 }
 
 std::string AppModel::socketPath() const { return server_ ? server_->path() : std::string(); }
 
+SettledFile::Pace AppModel::settlePace() const {
+    SettledFile::Pace pace;
+    pace.now = [&clock = ports_.clock] { return clock.now(); };
+    pace.pause = [&clock = ports_.clock](double seconds) { clock.pause(seconds); };
+    return pace;
+}
+
+ConfigRead AppModel::readDisk() const {
+    // The text last read or written parses: reading it again needs no parse, and no wait.
+    const std::string* known = diskText_ && !diskUnreadable_ ? &*diskText_ : nullptr;
+    return ConfigFile::readSettled(configPath(), settlePace(), known);
+}
+
 void AppModel::loadDocument() {
-    const std::string path = configPath();
-    const DiskRead disk = readDisk(path);
-    if (disk.missing) {
+    ConfigRead disk = readDisk();
+    if (disk.missing()) {
         file_ = ConfigFile::makeDefault();
         try {
-            diskText_ = file_.save(path);
+            diskText_ = file_.save(configPath());
         } catch (const std::exception&) {
             // The app runs on the default in memory; the next save creates the file.
         }
         return;
     }
-    std::string error;
-    std::optional<ConfigFile> document;
-    if (disk.text) document = parse(*disk.text, path, error);
     diskText_ = disk.text;
-    if (document) {
-        file_ = std::move(*document);
+    if (disk.file) {
+        file_ = std::move(*disk.file);
         return;
     }
-    // Left untouched: the user's text is theirs to repair, and the watch adopts the repair.
+    // Left untouched: the user's text is theirs to repair, and the watch adopts the repair. A
+    // link to nothing stays one too, as in the tool.
     file_ = ConfigFile::makeDefault();
     diskUnreadable_ = true;
     setBanner(std::string(unreadableBanner), [this] { return diskUnreadable_; });
@@ -133,33 +109,33 @@ void AppModel::adopt(ConfigFile document) {
 
 AppModel::DiskSync AppModel::syncBeforeWrite(std::string& error) {
     if (options_.setupProbe) return DiskSync::current;
-    const std::string path = configPath();
-    const DiskRead disk = readDisk(path);
-    if (disk.missing) {
+    ConfigRead disk = readDisk();
+    if (disk.missing()) {
         // Deleted by hand: the write creates it again from memory.
         diskText_.reset();
         diskUnreadable_ = false;
         return DiskSync::current;
     }
     if (!disk.text) {
-        error = "Could not read " + path + ".";
+        error = disk.error->message;
         return DiskSync::failed;
     }
-    if (diskText_ && *disk.text == *diskText_ && !diskUnreadable_) return DiskSync::current;
+    if (disk.unchanged) return DiskSync::current;
 
-    std::optional<ConfigFile> document = parse(*disk.text, path, error);
     diskText_ = disk.text;
-    if (!document) {
+    if (!disk.file) {
+        // Only a settled text gets here: one that does not parse never replaces the copy in force.
         diskUnreadable_ = true;
         setBanner(std::string(unreadableBanner), [this] { return diskUnreadable_; });
+        error = disk.error->message;
         return DiskSync::failed;
     }
     diskUnreadable_ = false;
-    if (document->text() == file_.text()) {
+    if (disk.file->text() == file_.text()) {
         refreshBanner();
         return DiskSync::current;
     }
-    adopt(std::move(*document));
+    adopt(std::move(*disk.file));
     return DiskSync::adopted;
 }
 
@@ -295,26 +271,23 @@ void AppModel::watchConfig() {
 }
 
 void AppModel::reloadFromDisk() {
-    const std::string path = configPath();
-    const DiskRead disk = readDisk(path);
+    ConfigRead disk = readDisk();
     if (!disk.text) return;
-    if ((diskText_ && *disk.text == *diskText_) || *disk.text == file_.text()) {
+    if (disk.unchanged || (diskText_ && *disk.text == *diskText_) || *disk.text == file_.text()) {
         // Repaired to the very text in force: nothing to adopt, but the file reads again.
         if (!diskText_ || *disk.text != *diskText_) diskUnreadable_ = false;
         diskText_ = disk.text;
         refreshBanner();
         return;
     }
-    std::string error;
-    std::optional<ConfigFile> document = parse(*disk.text, path, error);
     diskText_ = disk.text;
-    if (!document) {
+    if (!disk.file) {
         diskUnreadable_ = true;
         setBanner(std::string(unreadableBanner), [this] { return diskUnreadable_; });
         return;
     }
     diskUnreadable_ = false;
-    adopt(std::move(*document));
+    adopt(std::move(*disk.file));
     syncLoginItem();
 }
 

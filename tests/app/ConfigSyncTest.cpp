@@ -210,6 +210,50 @@ TEST_F(ConfigSyncTest, WatchAdoptsEditsAfterReplacesAndIgnoresOwnSaves) {
     EXPECT_TRUE(registered("ctrl+opt+e"));
 }
 
+TEST_F(ConfigSyncTest, ACommandDuringAnotherProgramsSaveInPlaceWaitsForTheWholeText) {
+    const std::string mine = "# mine\n" + withHotkey("ctrl+opt+e", "com.example.editor");
+    writeConfig(mine);
+    AppModel& app = launch();
+    // The editor has truncated the file and writes it while the app waits.
+    writeConfig("");
+    desktop.clock.onPause = [&] { writeConfig(mine); };
+    const RPCResponse set = app.handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.terminal"});
+    EXPECT_EQ(set.exitCode, 0) << set.message;
+    EXPECT_EQ(configText(), mine + "\"ctrl+opt+t\" = { bundle = \"com.example.terminal\" }\n");
+    EXPECT_EQ(desktop.clock.pauses(), std::vector<double>{0.05});
+    EXPECT_TRUE(registered("ctrl+opt+e"));
+}
+
+TEST_F(ConfigSyncTest, TheLastGoodCopyStaysUntilASavedTextSettlesAndParses) {
+    // What the editor leaves once the app has paused: none, the file stays as the save began.
+    const struct {
+        const char* name;
+        std::string saving;
+        std::optional<std::string> written;
+        bool keepsHotkey;
+        std::string banner;
+    } cases[] = {
+        {"a broken text saved in place", "", "[general\n", true, std::string(unreadable)},
+        {"a broken text written in two steps", "[gen", "[general\n", true, std::string(unreadable)},
+        {"a file emptied on purpose", "", std::nullopt, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.reset();
+        desktop.clock.onPause = nullptr;
+        writeConfig(withHotkey("ctrl+opt+e", "com.example.editor"));
+        AppModel& app = launch();
+        ASSERT_TRUE(registered("ctrl+opt+e"));
+        desktop.clock.onPause = [&, written = c.written]() mutable {
+            if (written) writeConfig(*written);
+            written.reset();
+        };
+        editConfig(c.saving);
+        EXPECT_EQ(registered("ctrl+opt+e"), c.keepsHotkey);
+        EXPECT_EQ(app.banner(), c.banner);
+    }
+}
+
 TEST_F(ConfigSyncTest, LinkedConfigIsWatchedWhereItPoints) {
     const std::string dots = std::filesystem::canonical(home).string() + "/dots";
     std::filesystem::create_directories(dots);
@@ -224,6 +268,18 @@ TEST_F(ConfigSyncTest, LinkedConfigIsWatchedWhereItPoints) {
     desktop.runUntilIdle();
     EXPECT_TRUE(registered("ctrl+opt+e"));
     EXPECT_EQ(app.banner(), "");
+}
+
+TEST_F(ConfigSyncTest, ALinkToNothingIsUnreadableAsInTheToolAndNothingIsMadeWhereItPoints) {
+    std::filesystem::create_directories(home + "/.config/quillbay");
+    std::filesystem::create_symlink("../../dots/missing/config.toml", configPath());
+    AppModel& app = launch();
+    EXPECT_EQ(app.banner(), unreadable);
+    const RPCResponse set = app.handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.terminal"});
+    EXPECT_EQ(set.exitCode, 2);
+    EXPECT_EQ(set.message, "Could not read " + configPath() + ".");
+    EXPECT_EQ(std::filesystem::read_symlink(configPath()), "../../dots/missing/config.toml");
+    EXPECT_FALSE(std::filesystem::exists(home + "/dots"));
 }
 
 TEST_F(ConfigSyncTest, GeneralSettingsAreValidatedBeforeAnythingIsStored) {

@@ -1,6 +1,7 @@
 // Construction, the default file, and reading and writing config.toml on disk.
 #include "core/config/ConfigFile.h"
 
+#include <functional>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -60,28 +61,71 @@ std::string ConfigFile::text() const { return document.render(); }
 
 namespace {
 
-// The bytes of the file at `path`, or nothing when no file exists there; throws as
-// ConfigFile::read.
-std::optional<std::string> readBytes(const std::string& path) {
+bool isMissing(const std::error_code& error) {
+    return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+}
+
+// The settled bytes of the file at `path`, or nothing when no file exists there; throws
+// unreadable() as ConfigFile::read. `usable` tells a whole file from one caught mid-save.
+std::optional<std::string> readBytes(const std::string& path, const SettledFile::Pace& pace,
+                                     const std::function<bool(std::string_view)>& usable) {
     std::error_code error;
-    auto bytes = RegularFile::read(path, error);
+    auto bytes = SettledFile::read(path, error, pace, usable);
     if (!bytes) {
-        const bool missing = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
         // A link whose file is missing is no missing file: writing the default through it
         // would make a file where the link points, or replace the link.
-        if (missing && !isLink(path)) return std::nullopt;
+        if (isMissing(error) && !isLink(path)) return std::nullopt;
         throw unreadable(path);
     }
     if (!Utf8::isValid(*bytes)) throw unreadable(path);
     return bytes;
 }
 
+std::string_view withoutCarriageReturns(std::string_view bytes, std::string& storage) {
+    if (bytes.find('\r') == std::string_view::npos) return bytes;
+    storage = withLineFeeds(bytes);
+    return storage;
+}
+
 }  // namespace
 
+ConfigRead ConfigFile::readSettled(const std::string& path, const SettledFile::Pace& pace, const std::string* known) {
+    ConfigRead result;
+    std::error_code error;
+    result.text = SettledFile::read(path, error, pace, [&](std::string_view bytes) {
+        if (known && bytes == *known) return result.unchanged = true;
+        if (bytes.empty() || !Utf8::isValid(bytes)) return false;
+        try {
+            result.file = ConfigFile(bytes);
+            return true;
+        } catch (const QuillbayError&) {
+            return false;
+        }
+    });
+    if (!result.text) {
+        // As in readBytes: a link to nothing is unreadable, not missing.
+        if (!isMissing(error) || isLink(path)) result.error = unreadable(path);
+        return result;
+    }
+    if (result.file || result.unchanged) return result;
+    // Settled on a text that was not taken: an empty file is an empty configuration; anything
+    // else gets its error.
+    if (!Utf8::isValid(*result.text)) {
+        result.error = unreadable(path);
+        return result;
+    }
+    try {
+        result.file = ConfigFile(*result.text);
+    } catch (const QuillbayError& failure) {
+        result.error = failure;
+    }
+    return result;
+}
+
 std::optional<ConfigFile> ConfigFile::read(const std::string& path) {
-    const auto bytes = readBytes(path);
-    if (!bytes) return std::nullopt;
-    return ConfigFile(std::string_view(*bytes));
+    ConfigRead found = readSettled(path, SettledFile::Pace::system());
+    if (found.error) throw *found.error;
+    return std::move(found.file);
 }
 
 ConfigFile ConfigFile::load(const std::string& path) {
@@ -90,10 +134,21 @@ ConfigFile ConfigFile::load(const std::string& path) {
 }
 
 std::string ConfigFile::loadText(const std::string& path) {
-    const auto bytes = readBytes(path);
+    std::optional<std::string> rendered;
+    const auto bytes = readBytes(path, SettledFile::Pace::system(), [&](std::string_view bytes) {
+        if (bytes.empty() || !Utf8::isValid(bytes)) return false;
+        std::string storage;
+        try {
+            rendered = TOMLDocument::renderParsed(withoutCarriageReturns(bytes, storage));
+            return true;
+        } catch (const QuillbayError&) {
+            return false;
+        }
+    });
     if (!bytes) return makeDefault().text();
-    if (bytes->find('\r') == std::string::npos) return TOMLDocument::renderParsed(*bytes);
-    return TOMLDocument::renderParsed(withLineFeeds(*bytes));
+    if (rendered) return std::move(*rendered);
+    std::string storage;
+    return TOMLDocument::renderParsed(withoutCarriageReturns(*bytes, storage));
 }
 
 ConfigFile ConfigFile::loadOrCreate(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/base/QuillbayError.h"
 #include "core/config/AgentConfig.h"
 #include "core/config/GeneralConfig.h"
 #include "core/config/Layout.h"
@@ -14,8 +15,11 @@
 #include "core/config/TOMLDocument.h"
 #include "core/config/TileRule.h"
 #include "core/config/WebAppRecord.h"
+#include "core/paths/SettledFile.h"
 
 namespace qb {
+
+struct ConfigRead;
 
 struct ConfigFile {
     TOMLDocument document;
@@ -52,7 +56,16 @@ struct ConfigFile {
     void upsertLayout(const Layout& layout);  // no assignments: the table goes
     void setAgents(const AgentConfig& agents);
 
-    // Reads the file at `path`: nothing when no file exists there. Throws
+    // Reads the file at `path` once it has settled: a read that finds it empty, not UTF-8 or
+    // not parsing may have met another program's save in place, so the file is read again
+    // (SettledFile) until it reads, or stays the same over the pace's interval, or the pace's
+    // limit passes. Only a file that stays empty is an empty configuration. A read equal to
+    // `known` (a text the caller already holds parsed) is taken as it is, without parsing it
+    // again. Never throws: what it found is in the result.
+    static ConfigRead readSettled(const std::string& path, const SettledFile::Pace& pace,
+                                  const std::string* known = nullptr);
+
+    // readSettled with the system's pace: nothing when no file exists there. Throws
     // QuillbayError::config "Could not read <path>." when it cannot be read, is a symbolic link
     // to nothing or a loop of links, is not a regular file, is larger than
     // RegularFile::defaultMaxBytes or is not UTF-8, and the syntax error of the text when it
@@ -63,7 +76,8 @@ struct ConfigFile {
     // written). Throws as `read`.
     static ConfigFile load(const std::string& path);
 
-    // load(path).text(), rendered while reading without keeping a document. Throws as `read`.
+    // load(path).text(), rendered while reading without keeping a document; the file settles
+    // as in `read`. Throws as `read`.
     static std::string loadText(const std::string& path);
 
     // The file at `path`; when there is none, the default document, written to `path`. A failed
@@ -76,6 +90,17 @@ struct ConfigFile {
 
     // Equal when the texts are equal.
     friend bool operator==(const ConfigFile& a, const ConfigFile& b) { return a.text() == b.text(); }
+};
+
+// What a settled read of config.toml found. Missing: no text and no error (a symbolic link to
+// nothing is no missing file: it is "Could not read <path>.").
+struct ConfigRead {
+    std::optional<std::string> text;     // the bytes read, also when they do not parse
+    std::optional<ConfigFile> file;      // the document, when the text parses
+    std::optional<QuillbayError> error;  // "Could not read <path>." or the syntax error
+    bool unchanged = false;              // the text equals `known`; neither file nor error is set
+
+    bool missing() const { return !text && !error; }
 };
 
 }  // namespace qb

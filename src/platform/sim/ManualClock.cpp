@@ -11,4 +11,10 @@ void ManualClock::advanceTo(double t) {
     if (t > now_) now_ = t;
 }
 
+void ManualClock::pause(double seconds) {
+    advance(seconds);
+    pauses_.push_back(seconds);
+    if (onPause) onPause();
+}
+
 }  // namespace qb::sim

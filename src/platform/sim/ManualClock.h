@@ -1,6 +1,9 @@
 // A clock that moves only when told. Starts at 1000 s, so 0 never reads as "now".
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "platform/ports/Clock.h"
 
 namespace qb::sim {
@@ -17,8 +20,15 @@ public:
     // Moves to t when t is later than now; never backwards.
     void advanceTo(double t);
 
+    // Nothing sleeps: the clock moves forward by `seconds`, the pause is recorded, and then
+    // `onPause` runs (a test's stand-in for what other programs do meanwhile).
+    void pause(double seconds) override;
+    const std::vector<double>& pauses() const { return pauses_; }
+    std::function<void()> onPause;
+
 private:
     double now_ = start;
+    std::vector<double> pauses_;
 };
 
 }  // namespace qb::sim

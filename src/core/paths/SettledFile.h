@@ -1,0 +1,33 @@
+// Reads of a file that another program may be saving in place: many editors, and a shell's
+// ">", truncate the file and then write it, so a read in between finds it empty or half
+// written. The reader waits, briefly and within a bound, until the file has settled.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace qb::SettledFile {
+
+// How the re-reads are paced. The app passes its clock port, so its tests move time by hand.
+struct Pace {
+    std::function<double()> now;        // monotonic seconds
+    std::function<void(double)> pause;  // blocks the caller for that many seconds
+    double interval = 0.05;             // a file that stays the same this long has settled
+    double limit = 1.0;                 // the longest wait in all
+
+    // The system's steady clock, and a sleep of the calling thread.
+    static Pace system();
+};
+
+// Reads `path` as RegularFile::read does. A failed first read (nothing there, not a regular
+// file, unreadable) is the answer at once. When `usable` refuses the bytes read, the file is
+// read again every `interval` until `usable` accepts a read, or until the file kept its size,
+// modification time and identity over one interval (it has settled, and what was read is the
+// file), or until `limit` has passed; the last read is then the answer, a failed one included.
+std::optional<std::string> read(const std::string& path, std::error_code& error, const Pace& pace,
+                                const std::function<bool(std::string_view bytes)>& usable);
+
+}  // namespace qb::SettledFile
