@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/base/QuillbayError.h"
 #include "core/cli/CommandPayloads.h"
 #include "core/cli/CommandRouter.h"
 #include "core/identity/StableIdentity.h"
@@ -21,6 +22,8 @@ void reconcile(const QuillbayConfig& config, const CommandContext& context) {
     std::string appsRoot = QuillbayPaths::appsDirectory(context.folders);
     std::vector<std::uint8_t> icon;
     bool iconLoaded = false;
+    // Another program's desktop entry in the way of one app does not hold up the others.
+    std::optional<QuillbayError> refused;
     for (const auto& app : config.apps) {
         WebAppBundlePlan plan(app.spec.name, app.slug, app.spec.url, app.spec.bundleIdentifier,
                               StableIdentity::dataStoreIdentifier(app.spec.bundleIdentifier), appsRoot);
@@ -32,8 +35,14 @@ void reconcile(const QuillbayConfig& config, const CommandContext& context) {
             icon = BundledResources::fallbackIcon();
             iconLoaded = true;
         }
-        WebBundleWriter::install(plan, context.hostBinary, icon, context.folders);
+        try {
+            WebBundleWriter::install(plan, context.hostBinary, icon, context.folders);
+        } catch (const QuillbayError& error) {
+            if (error.code != "config") throw;
+            if (!refused) refused = error;
+        }
     }
+    if (refused) throw *refused;
 }
 
 CommandOutput apply(const ConfigFile& file, const CommandContext& context) {

@@ -4,11 +4,20 @@
 
 #include <unicode/utf8.h>
 
+#include <optional>
+
 namespace qb::DesktopEntry {
 
 namespace {
 
 constexpr char hexDigits[] = "0123456789ABCDEF";
+constexpr std::string_view ownerKey = "X-Quillbay-Bundle";
+
+std::string_view trimmedSpaces(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
 
 bool isIdCharacter(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
@@ -77,7 +86,36 @@ std::string text(const Fields& fields) {
     out += "Exec=" + escapeValue(quoteExecArgument(fields.executable)) + "\n";
     if (fields.icon) out += "Icon=" + escapeValue(*fields.icon) + "\n";
     out += "StartupWMClass=" + escapeValue(fields.startupWMClass) + "\n";
+    if (fields.owner) out += std::string(ownerKey) + "=" + escapeValue(*fields.owner) + "\n";
     return out;
+}
+
+bool writtenFor(std::string_view text, std::string_view bundleIdentifier) {
+    const std::string identifier = escapeValue(bundleIdentifier);
+    std::optional<std::string_view> owner;
+    std::optional<std::string_view> windowClass;
+    std::optional<std::string_view> exec;
+    bool inMainGroup = false;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line.starts_with('[')) {
+            inMainGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inMainGroup || equals == std::string_view::npos) continue;
+        const std::string_view key = trimmedSpaces(line.substr(0, equals));
+        const std::string_view value = trimmedSpaces(line.substr(equals + 1));
+        // The first of a repeated key counts, as desktop readers take it.
+        if (key == ownerKey && !owner) owner = value;
+        if (key == "StartupWMClass" && !windowClass) windowClass = value;
+        if (key == "Exec" && !exec) exec = value;
+    }
+    if (owner) return *owner == identifier;
+    return windowClass == identifier && exec && exec->starts_with('"') &&
+           exec->ends_with("/Contents/MacOS/QuillbayWebHost\"");
 }
 
 }  // namespace qb::DesktopEntry

@@ -13,6 +13,9 @@ struct Fields {
     std::string executable;           // absolute path; Exec runs it without arguments
     std::optional<std::string> icon;  // absolute path of a PNG; no Icon key when absent
     std::string startupWMClass;       // the bundle identifier, also the windows' WM_CLASS
+    // The bundle identifier of a web app's entry, written as X-Quillbay-Bundle: the mark of an
+    // entry Quillbay wrote, and may therefore replace or remove. None: no such key.
+    std::optional<std::string> owner;
 
     friend bool operator==(const Fields&, const Fields&) = default;
 };
@@ -31,8 +34,14 @@ std::string escapeValue(std::string_view text);
 // backslash and every "%" doubled. The result still goes through escapeValue().
 std::string quoteExecArgument(std::string_view argument);
 
-// "[Desktop Entry]", Type=Application, Name, Exec, Icon (when given), StartupWMClass, one key
-// per line, each line ending in "\n".
+// "[Desktop Entry]", Type=Application, Name, Exec, Icon (when given), StartupWMClass and
+// X-Quillbay-Bundle (when an owner is given), one key per line, each line ending in "\n".
 std::string text(const Fields& fields);
+
+// Whether `text` is an entry Quillbay wrote for the bundle identifier: its [Desktop Entry]
+// group holds X-Quillbay-Bundle with that identifier or, for an entry written before that key
+// existed, no X-Quillbay-Bundle but StartupWMClass with that identifier and an Exec that runs a
+// bundle's Contents/MacOS/QuillbayWebHost, quoted as text() quotes it.
+bool writtenFor(std::string_view text, std::string_view bundleIdentifier);
 
 }  // namespace qb::DesktopEntry

@@ -2,10 +2,13 @@
 // with the system's app database.
 #include "core/web/DesktopRegistration.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "core/base/QuillbayError.h"
 #include "core/paths/AtomicFile.h"
 #include "core/paths/QuillbayPaths.h"
 #include "core/paths/RegularFile.h"
@@ -35,6 +38,22 @@ std::string displayName(const fs::path& bundle) {
     return folder;
 }
 
+bool somethingAt(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// A symbolic link made under a temporary name and renamed into place, so the launcher is never
+// missing while it is replaced.
+void linkAtomically(const std::string& target, const std::string& path) {
+    const fs::path link(path);
+    fs::create_directories(link.parent_path());
+    const fs::path temporary = link.parent_path() / ("." + link.filename().string() + ".new");
+    fs::remove(temporary);
+    fs::create_symlink(target, temporary);
+    fs::rename(temporary, link);
+}
+
 }  // namespace
 
 std::string entryPath(const UserFolders& folders, std::string_view bundleIdentifier) {
@@ -45,8 +64,24 @@ std::string iconPath(const UserFolders& folders, std::string_view bundleIdentifi
     return QuillbayPaths::iconsDirectory(folders) + "/" + DesktopEntry::fileId(bundleIdentifier) + ".png";
 }
 
+std::string launcherPath(const UserFolders& folders, std::string_view bundleIdentifier) {
+    return QuillbayPaths::applicationSupport(folders) + "/launchers/" + DesktopEntry::fileId(bundleIdentifier);
+}
+
+void requireOwnEntry(const UserFolders& folders, std::string_view bundleIdentifier, bool removing) {
+    if (bundleIdentifier.empty()) return;
+    const std::string entry = entryPath(folders, bundleIdentifier);
+    if (!somethingAt(entry)) return;
+    const auto text = RegularFile::read(entry);
+    if (text && DesktopEntry::writtenFor(*text, bundleIdentifier)) return;
+    std::string message = "Quillbay left " + entry + " alone: it is a desktop entry Quillbay did not write.";
+    if (removing) message += " Nothing was deleted.";
+    throw QuillbayError::config(std::move(message));
+}
+
 void registerBundle(const UserFolders& folders, std::string_view bundlePath, std::string_view bundleIdentifier) {
     if (bundleIdentifier.empty()) return;
+    requireOwnEntry(folders, bundleIdentifier, false);
     // Exec must be absolute: the desktop starts it from its own working folder.
     const fs::path bundle = fs::absolute(fs::path(std::string(bundlePath))).lexically_normal();
 
@@ -54,6 +89,15 @@ void registerBundle(const UserFolders& folders, std::string_view bundlePath, std
     fields.name = displayName(bundle);
     fields.executable = webHostExecutable(bundle.string());
     fields.startupWMClass = std::string(bundleIdentifier);
+    fields.owner = std::string(bundleIdentifier);
+
+    const std::string launcher = launcherPath(folders, bundleIdentifier);
+    if (fields.executable.find('%') != std::string::npos && launcher.find('%') == std::string::npos) {
+        linkAtomically(fields.executable, launcher);
+        fields.executable = launcher;
+    } else {
+        fs::remove(launcher);  // a link left from a name that held a "%"
+    }
 
     const std::string icon = iconPath(folders, bundleIdentifier);
     const auto icns = RegularFile::read((bundle / "Contents" / "Resources" / "AppIcon.icns").string(), iconLimit);
@@ -70,8 +114,10 @@ void registerBundle(const UserFolders& folders, std::string_view bundlePath, std
 
 void unregisterBundle(const UserFolders& folders, std::string_view bundleIdentifier) {
     if (bundleIdentifier.empty()) return;
+    requireOwnEntry(folders, bundleIdentifier, true);
     fs::remove(entryPath(folders, bundleIdentifier));
     fs::remove(iconPath(folders, bundleIdentifier));
+    fs::remove(launcherPath(folders, bundleIdentifier));
 }
 
 }  // namespace qb::DesktopRegistration

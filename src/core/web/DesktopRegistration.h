@@ -1,7 +1,8 @@
 // Registers a web-app bundle with the Linux desktop: an XDG desktop entry in the user's
 // applications folder (~/.local/share/applications) and the bundle's icon as a PNG in the state
-// folder's icons (~/.local/share/quillbay/icons). Nothing is written inside the bundle itself.
-// The folders are always the caller's: the command's, never looked up from the environment here.
+// folder's icons (~/.local/share/quillbay/icons). Nothing is written inside the bundle itself,
+// and an entry Quillbay did not write is never replaced or removed. The folders are always the
+// caller's: the command's, never looked up from the environment here.
 #pragma once
 
 #include <string>
@@ -15,17 +16,33 @@ namespace qb::DesktopRegistration {
 std::string entryPath(const UserFolders& folders, std::string_view bundleIdentifier);
 // QuillbayPaths::iconsDirectory + "/" + DesktopEntry::fileId(bundleIdentifier) + ".png".
 std::string iconPath(const UserFolders& folders, std::string_view bundleIdentifier);
+// QuillbayPaths::applicationSupport + "/launchers/" + DesktopEntry::fileId(bundleIdentifier): a
+// symbolic link to the bundle's web-host program, made only when the program's path holds a
+// "%". Exec writes it "%%", as desktop entries must, but GLib looks the program up before it
+// undoes that and refuses the entry; the link's path has no "%".
+std::string launcherPath(const UserFolders& folders, std::string_view bundleIdentifier);
+
+// Throws QuillbayError::config (exit status 2) "Quillbay left <entry> alone: it is a desktop
+// entry Quillbay did not write." (with " Nothing was deleted." when `removing`) when something
+// is at the entry's path that is not an entry Quillbay wrote for the identifier
+// (DesktopEntry::writtenFor; a file that cannot be read, a folder or a link to nothing count as
+// not ours). Nothing there, ours, or an empty identifier: no error.
+void requireOwnEntry(const UserFolders& folders, std::string_view bundleIdentifier, bool removing);
 
 // Writes the entry for the bundle (atomically, mode 0644): Name = the Info.plist's
 // CFBundleDisplayName, else CFBundleName, else the folder name without ".app"; Exec = the
-// bundle's Contents/MacOS/QuillbayWebHost; Icon = the largest PNG of
-// Contents/Resources/AppIcon.icns, copied to iconPath() (no Icon key, and no icon file, when the
-// icon file holds no PNG); StartupWMClass = the identifier. Does nothing for an empty
-// identifier. Throws std::filesystem::filesystem_error when a file cannot be written.
+// bundle's Contents/MacOS/QuillbayWebHost (through launcherPath() when that holds a "%"); Icon =
+// the largest PNG of Contents/Resources/AppIcon.icns, copied to iconPath() (no Icon key, and no
+// icon file, when the icon file holds no PNG); StartupWMClass and X-Quillbay-Bundle = the
+// identifier. Does nothing for an empty identifier. First refuses an entry that is not ours as
+// requireOwnEntry does, writing nothing. Throws std::filesystem::filesystem_error when a file
+// cannot be written.
 void registerBundle(const UserFolders& folders, std::string_view bundlePath, std::string_view bundleIdentifier);
 
-// Removes the entry and the icon of the identifier; missing files are fine. Does nothing for
-// an empty identifier. Throws std::filesystem::filesystem_error when a removal fails.
+// Removes the entry, the icon and the launcher link of the identifier; missing files are fine.
+// Does nothing for an empty identifier. Refuses an entry that is not ours as requireOwnEntry
+// does (with `removing`), removing nothing. Throws std::filesystem::filesystem_error when a
+// removal fails.
 void unregisterBundle(const UserFolders& folders, std::string_view bundleIdentifier);
 
 }  // namespace qb::DesktopRegistration

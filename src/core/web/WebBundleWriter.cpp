@@ -51,13 +51,16 @@ void copyHost(const std::string& hostBinary, const std::string& bundlePath) {
 }
 
 // The ad-hoc signature, then the desktop entry. Failures are not reported: a bundle that
-// could not be registered still works when opened from its folder. An empty home would put
-// the entry under "/.local", so it registers nothing.
+// could not be registered still works when opened from its folder. Another program's entry in
+// the way is, as the user must learn why the launcher does not show the app. An empty home
+// would put the entry under "/.local", so it registers nothing.
 void signAndRegister(const std::string& bundlePath, std::string_view identifier, const UserFolders& folders) {
     BundleSigning::signAdHoc(bundlePath, identifier);
     if (folders.home.empty()) return;
     try {
         DesktopRegistration::registerBundle(folders, bundlePath, identifier);
+    } catch (const QuillbayError&) {
+        throw;
     } catch (const std::exception&) {
     }
 }
@@ -115,8 +118,11 @@ void remove(const std::string& bundlePath, std::string_view bundleIdentifier, co
                                             std::string(bundleIdentifier) + "." + refusal);
             }
         }
-        fileSystem([&] { fs::remove_all(bundlePath); });
     }
+    // Checked before anything goes: a record whose identifier names another program's entry
+    // keeps its bundle too, so the user can see and mend it.
+    if (!folders.home.empty()) DesktopRegistration::requireOwnEntry(folders, bundleIdentifier, true);
+    if (fs::exists(status)) fileSystem([&] { fs::remove_all(bundlePath); });
     if (folders.home.empty()) return;
     try {
         DesktopRegistration::unregisterBundle(folders, bundleIdentifier);

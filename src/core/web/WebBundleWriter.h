@@ -6,7 +6,9 @@
 //
 // File-system failures throw QuillbayError::failed whose message is the system's reason and
 // the path ("Permission denied: /x/Contents/Info.plist."); steps done before are not undone.
-// Signing and registration never make an operation fail.
+// Signing and registration never make an operation fail, but for one case: a desktop entry
+// that Quillbay did not write is in the way (DesktopRegistration::requireOwnEntry's
+// QuillbayError::config, exit status 2), after the bundle itself was written.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +33,9 @@ void install(const WebAppBundlePlan& plan, const std::optional<std::string>& hos
 // Deletes the bundle folder and the desktop registration of bundleIdentifier under folders.
 // Nothing at the path: only the registration goes. Throws QuillbayError::failed, deleting
 // nothing, when the path is a symbolic link or not a folder, or when its Contents/Info.plist
-// can be read and does not name bundleIdentifier as CFBundleIdentifier.
+// can be read and does not name bundleIdentifier as CFBundleIdentifier; throws
+// DesktopRegistration::requireOwnEntry's error, deleting nothing, when a desktop entry that
+// Quillbay did not write is at the identifier's entry path.
 void remove(const std::string& bundlePath, std::string_view bundleIdentifier, const UserFolders& folders);
 
 // Rewrites Info.plist and stub.json of the bundle at bundlePath from the plan, then signs and

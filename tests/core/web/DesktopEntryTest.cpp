@@ -42,7 +42,7 @@ TEST(DesktopEntryTest, QuotesExecArguments) {
 
 TEST(DesktopEntryTest, TextHasOneKeyPerLine) {
     DesktopEntry::Fields fields{"Tom\nExec=x", "/h/A\\pps/T.app/Contents/MacOS/QuillbayWebHost", "/h/i.png",
-                                "app.quillbay.web.tom"};
+                                "app.quillbay.web.tom", std::nullopt};
     EXPECT_EQ(DesktopEntry::text(fields),
               "[Desktop Entry]\n"
               "Type=Application\n"
@@ -52,6 +52,26 @@ TEST(DesktopEntryTest, TextHasOneKeyPerLine) {
               "StartupWMClass=app.quillbay.web.tom\n");
     fields.icon.reset();
     EXPECT_EQ(DesktopEntry::text(fields).find("Icon="), std::string::npos);
+}
+
+TEST(DesktopEntryTest, OnlyEntriesQuillbayWroteForTheBundleAreOurs) {
+    const std::string exec = "Exec=\"/h/.local/share/quillbay/apps/Mail.app/Contents/MacOS/QuillbayWebHost\"\n";
+    const std::string legacy = "[Desktop Entry]\nType=Application\nName=Mail\n" + exec + "StartupWMClass=app.quillbay.web.mail\n";
+    const std::pair<std::string, bool> cases[] = {
+        {DesktopEntry::text({"Mail", "/h/M.app/Contents/MacOS/QuillbayWebHost", std::nullopt, "app.quillbay.web.mail",
+                             "app.quillbay.web.mail"}),
+         true},
+        {"[Desktop Entry]\nX-Quillbay-Bundle = app.quillbay.web.mail\n", true},
+        // Written before the key existed: our Exec and window class.
+        {legacy, true},
+        {legacy + "X-Quillbay-Bundle=app.quillbay.web.chat\n", false},
+        {"[Desktop Entry]\nName=Mail\nExec=/usr/bin/mail %u\nStartupWMClass=app.quillbay.web.mail\n", false},
+        {"[Desktop Entry]\nName=Mail\n" + exec + "StartupWMClass=other\n", false},
+        {"[Desktop Entry]\nName=Mail\n[Desktop Action x]\nX-Quillbay-Bundle=app.quillbay.web.mail\n", false},
+        {"[Desktop Entry]\nX-Quillbay-Bundle=app.quillbay.web.chat\nX-Quillbay-Bundle=app.quillbay.web.mail\n", false},
+        {"", false},
+    };
+    for (const auto& [text, ours] : cases) EXPECT_EQ(DesktopEntry::writtenFor(text, "app.quillbay.web.mail"), ours) << text;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -164,7 +165,8 @@ TEST_F(WebBundleWriterTest, InstallWritesExactlyTheBundleFilesAndAValidDesktopEn
               "Name=Mail\n"
               "Exec=\"" + (bundle / "Contents/MacOS/QuillbayWebHost").string() + "\"\n"
               "Icon=" + iconOf("app.quillbay.web.mail").string() + "\n"
-              "StartupWMClass=app.quillbay.web.mail\n");
+              "StartupWMClass=app.quillbay.web.mail\n"
+              "X-Quillbay-Bundle=app.quillbay.web.mail\n");
     EXPECT_EQ(readBytes(iconOf("app.quillbay.web.mail")), Bytes(FallbackIcon::png().begin(), FallbackIcon::png().end()));
 
     const Validation result = validate(entryOf("app.quillbay.web.mail"), scratch);
@@ -261,6 +263,54 @@ TEST_F(WebBundleWriterTest, RemoveRefusesSymlinksFilesAndForeignBundles) {
     // The link's target and the web app's registration are untouched.
     EXPECT_EQ(readText(mail / "Contents/MacOS/QuillbayWebHost"), "host-v1");
     EXPECT_TRUE(fs::exists(entryOf("app.quillbay.web.mail")));
+}
+
+TEST_F(WebBundleWriterTest, AnEntryQuillbayDidNotWriteIsLeftAloneAndOursFromBeforeTheKeyIsNot) {
+    const WebAppBundlePlan mail = plan("Mail", "mail");
+    const fs::path entry = entryOf(mail.bundleIdentifier);
+    const std::string refusal = "Quillbay left " + entry.string() + " alone: it is a desktop entry Quillbay did not write.";
+    const std::string theirs = "[Desktop Entry]\nType=Application\nName=Mail\nExec=/usr/bin/mail\n";
+    const auto expectRefused = [&](const std::function<void()>& step, const std::string& message) {
+        try {
+            step();
+            ADD_FAILURE() << message;
+        } catch (const QuillbayError& error) {
+            EXPECT_EQ(error, QuillbayError::config(message));
+        }
+    };
+    // Another program's file, a folder and a link to nothing in the entry's place.
+    const std::function<void()> plants[] = {
+        [&] { writeText(entry, theirs); },
+        [&] { fs::create_directories(entry); },
+        [&] { fs::create_symlink(scratch / "nowhere", entry); },
+    };
+    for (const auto& plant : plants) {
+        fs::remove_all(home);
+        fs::create_directories(entry.parent_path());
+        plant();
+        const std::string before = fs::is_regular_file(entry) ? readText(entry) : "";
+        expectRefused([&] { WebBundleWriter::install(mail, host.string(), icon, UserFolders(home.string())); }, refusal);
+        EXPECT_TRUE(fs::exists(apps / "Mail.app/Contents/MacOS/QuillbayWebHost"));  // the bundle itself is written
+        EXPECT_FALSE(fs::exists(iconOf(mail.bundleIdentifier)));
+        expectRefused([&] { WebBundleWriter::remove(mail.bundlePath, mail.bundleIdentifier, UserFolders(home.string())); },
+                      refusal + " Nothing was deleted.");
+        EXPECT_TRUE(fs::exists(apps / "Mail.app"));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(entry)));
+        if (fs::is_regular_file(entry)) {
+            EXPECT_EQ(readText(entry), before);
+        }
+    }
+
+    // An entry of ours written before the key existed is replaced, then removed.
+    fs::remove_all(home);
+    const std::string executable = webHostExecutable(mail.bundlePath);
+    writeText(entry, "[Desktop Entry]\nType=Application\nName=Old\nExec=\"" + executable +
+                         "\"\nStartupWMClass=app.quillbay.web.mail\n");
+    WebBundleWriter::install(mail, host.string(), icon, UserFolders(home.string()));
+    EXPECT_NE(readText(entry).find("\nName=Mail\n"), std::string::npos);
+    WebBundleWriter::remove(mail.bundlePath, mail.bundleIdentifier, UserFolders(home.string()));
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(fs::exists(apps / "Mail.app"));
 }
 
 TEST_F(WebBundleWriterTest, RefreshDetailsRewritesTextsAndTheEntryOfTheMovedBundle) {
