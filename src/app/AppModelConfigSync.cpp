@@ -178,6 +178,14 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
                            [](const std::string&) { return false; }, std::move(iconForURL));
     context.payloadWanted = invocation.json;  // the tool prints the payload only for --json
     context.apps = liveApps_.get();
+    // What "app add" puts on disk is taken back when its record cannot be saved, so the
+    // launcher never shows a web app that the configuration does not have.
+    CreatedPaths created;
+    context.created = &created;
+    const auto unsaved = [&created](std::int64_t exitCode, std::string message) {
+        created.removeAll();
+        return reply(exitCode, std::move(message));
+    };
 
     // An outside edit the watch has not delivered yet is adopted first, so the command sees it.
     std::string error;
@@ -192,24 +200,24 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
         try {
             lock.emplace(configPath());
         } catch (const QuillbayError& failure) {
-            return reply(failure.exitCode, failure.message);
+            return unsaved(failure.exitCode, failure.message);
         }
     }
     // Twice at most: a file that keeps changing under us fails the command instead of looping.
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (working.text() == file_.text()) return RPCResponse::fromOutput("", output);
         const DiskSync sync = syncBeforeWrite(error);
-        if (sync == DiskSync::failed) return reply(ExitCode::config, error);
+        if (sync == DiskSync::failed) return unsaved(ExitCode::config, error);
         if (sync == DiskSync::adopted) {
             // Someone edited config.toml while the command ran: run it again on their text.
             working = file_;
             output = CommandRouter::run(invocation, working, context);
             continue;
         }
-        if (!writeDocument(std::move(working), error)) return reply(ExitCode::config, error);
+        if (!writeDocument(std::move(working), error)) return unsaved(ExitCode::config, error);
         return RPCResponse::fromOutput("", output);
     }
-    return reply(ExitCode::config, "config.toml kept changing while Quillbay was saving it. Try again.");
+    return unsaved(ExitCode::config, "config.toml kept changing while Quillbay was saving it. Try again.");
 }
 
 void AppModel::handleRPCAsync(std::vector<std::string> arguments, std::function<void(RPCResponse)> done) {

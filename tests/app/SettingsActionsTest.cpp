@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "AppModelFixture.h"
+#include "cli/FullDisk.h"
+#include "core/paths/QuillbayPaths.h"
 #include "core/config/ConfigFile.h"
 #include "core/paths/RegularFile.h"
 #include "core/skill/BundledResources.h"
@@ -121,6 +123,45 @@ TEST_F(SettingsActionsTest, RenameOntoAnotherAppsBundleIsRefused) {
     EXPECT_EQ(model->banner(), "The bundle " + apps + "/Post.app already belongs to app.quillbay.web.post.");
     EXPECT_EQ(configText(), before);
     EXPECT_TRUE(std::filesystem::exists(apps + "/Mail.app"));
+}
+
+TEST_F(SettingsActionsTest, AWebAppWhoseRecordCannotBeSavedLeavesNoBundleEntryOrIconBehind) {
+    // With a web host to copy, so bundles get their desktop entry and icon.
+    const std::string host = home + "/QuillbayWebHost";
+    std::ofstream(host) << "host";
+    model.reset();
+    AppModel::Options options{UserFolders(home), false};
+    options.controlSocket = false;
+    options.hostBinary = host;
+    model = std::make_unique<AppModel>(ports, options);
+    desktop.runUntilIdle();
+    ASSERT_EQ(model->handleRPC({"app", "add", "https://chat.example.com", "--name", "Chat"}).exitCode, 0);
+
+    const std::string apps = QuillbayPaths::appsDirectory(UserFolders(home));
+    const std::string entries = home + "/.local/share/applications/";
+    const std::string before = configText();
+    FullDisk disk;
+    if (!disk.mount(QuillbayPaths::configDirectory(UserFolders(home)), {{"config.toml", before}, {".config.toml.lock", ""}})) {
+        // Nothing can be mounted here: the folder becomes a plain file, and no write below it works.
+        std::filesystem::remove_all(QuillbayPaths::configDirectory(UserFolders(home)));
+        std::ofstream(QuillbayPaths::configDirectory(UserFolders(home))) << "x";
+    }
+    const RPCResponse add = model->handleRPC({"app", "add", "https://post.example.com", "--name", "Post"});
+    EXPECT_EQ(add.exitCode, 2);
+    EXPECT_EQ(add.message, "Could not write " + configPath() + ".");
+    EXPECT_FALSE(std::filesystem::exists(apps + "/Post.app"));
+    EXPECT_FALSE(std::filesystem::exists(entries + "app.quillbay.web.post.desktop"));
+    EXPECT_FALSE(std::filesystem::exists(home + "/.local/share/quillbay/icons/app.quillbay.web.post.png"));
+    EXPECT_THROW(app("post"), std::out_of_range);
+
+    // A rename that cannot be saved leaves the bundle and its entry under the old name.
+    model->saveWebApp("chat", "Talk", "https://chat.example.com/", "", "");
+    EXPECT_EQ(model->banner(), "Could not write " + configPath() + ".");
+    EXPECT_EQ(app("chat").spec.name, "Chat");
+    EXPECT_TRUE(std::filesystem::exists(apps + "/Chat.app/Contents/MacOS/QuillbayWebHost"));
+    EXPECT_FALSE(std::filesystem::exists(apps + "/Talk.app"));
+    std::ifstream entry(entries + "app.quillbay.web.chat.desktop");
+    EXPECT_THAT(std::string(std::istreambuf_iterator<char>(entry), {}), HasSubstr("\nName=Chat\n"));
 }
 
 TEST_F(SettingsActionsTest, RemovalsClearTheBannerWithoutSuccess) {

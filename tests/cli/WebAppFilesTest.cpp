@@ -1,11 +1,13 @@
 // Web apps on disk beside config.toml, through the built tool shipped with a stand-in web host:
-// a desktop entry another program wrote is never replaced or removed, and the entries written
-// run from the desktop's launcher.
+// nothing is left half made when the record cannot be saved, a desktop entry another program
+// wrote is never replaced or removed, and the entries written run from the desktop's launcher.
 #include <poll.h>
+#include <signal.h>
 
 #include <chrono>
 
 #include "CliFixture.h"
+#include "FullDisk.h"
 
 namespace qb::test {
 namespace {
@@ -37,6 +39,30 @@ protected:
 
     std::string tool_;
 };
+
+TEST_F(WebAppFilesTest, AnAppWhoseRecordCannotBeSavedLeavesNoBundleEntryOrIcon) {
+    std::string seeded = "# mine\nversion = 1\n";
+    std::string program = tool_;
+    std::vector<std::string> command{"app", "add", "https://mail.example.com", "--name", "Mail"};
+    FullDisk disk;
+    if (!disk.mount(QuillbayPaths::configDirectory(UserFolders(home())), {{"config.toml", seeded}, {".config.toml.lock", ""}})) {
+        // No mount here: every file the tool writes is held to 16 KiB, and config.toml is
+        // larger. Ignoring SIGXFSZ (inherited) turns the kill into a failing write.
+        seeded += "# " + std::string(20'000, 'x') + "\n";
+        writeFile(configPath(), seeded);
+        ::signal(SIGXFSZ, SIG_IGN);
+        command.insert(command.begin(), {"--fsize=16384", "--", tool_});
+        program = "/usr/bin/prlimit";
+    }
+    EXPECT_EQ(runTool(program, command, options()), failed(2, "Could not write " + configPath() + ".\n"));
+    ::signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_EQ(readFile(configPath()), seeded);
+    EXPECT_FALSE(exists(bundle("Mail")));
+    EXPECT_FALSE(exists(entry("app.quillbay.web.mail")));
+    EXPECT_FALSE(exists(icon("app.quillbay.web.mail")));
+    EXPECT_EQ(quillbay({"app", "list"}), ok("No web apps yet.\n"));
+}
 
 TEST_F(WebAppFilesTest, ADesktopEntryQuillbayDidNotWriteIsNeverReplacedOrRemoved) {
     // A hand-made record whose app id names another program's desktop entry.

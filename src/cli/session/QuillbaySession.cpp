@@ -145,6 +145,8 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
     context.apps = &apps;
     // Without --json only the message is printed.
     context.payloadWanted = invocation.json;
+    CreatedPaths created;
+    context.created = &created;
 
     // The router puts the document back when a removing command fails half-way, so whatever
     // changed is meant to stay. A command that only reads the document is not checked, so
@@ -155,9 +157,12 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
     if (mayChange && file.text() != before) {
         try {
             file.save(path);
-        } catch (const QuillbayError& error) {
-            return {error.exitCode, "", withNewline(error.message)};
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            // A web app whose record is not saved must not stay on disk and in the launcher.
+            created.removeAll();
+            if (const auto* failure = dynamic_cast<const QuillbayError*>(&error)) {
+                return {failure->exitCode, "", withNewline(failure->message)};
+            }
             return {ExitCode::config, "", "Could not write " + path + ".\n"};
         }
     }

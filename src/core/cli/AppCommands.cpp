@@ -125,7 +125,8 @@ CommandOutput addApp(const Command::AppAdd& arguments, ConfigFile& file, const C
     record.spec.standardUserAgent = true;
     file.upsertApp(record);
 
-    WebBundleWriter::install(plan, context.hostBinary, chooseIcon(arguments.icon, url, context), context.folders);
+    WebBundleWriter::install(plan, context.hostBinary, chooseIcon(arguments.icon, url, context), context.folders,
+                             context.created);
     return CommandOutput{0, "Added " + name + "\n  " + plan.bundlePath, appJSON(record)};
 }
 

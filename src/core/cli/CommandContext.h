@@ -11,6 +11,7 @@
 
 #include "core/appid/AppDirectory.h"
 #include "core/cli/QuillbayControlling.h"
+#include "core/paths/CreatedPaths.h"
 #include "core/paths/UserFolders.h"
 
 namespace qb {
@@ -40,6 +41,10 @@ struct CommandContext {
     // Installed apps (and, in the app, open windows) that app arguments may name; none: only
     // web apps, desktop-file names and identifiers with a dot are understood.
     AppDirectory* apps = nullptr;
+    // When given, what a command creates on disk beside the document (the bundle, desktop
+    // entry and icon of "app add") is noted here, so the caller can take it back when the
+    // document cannot be saved. Not owned.
+    CreatedPaths* created = nullptr;
 };
 
 }  // namespace qb

@@ -10,6 +10,7 @@
 
 #include "core/base/QuillbayError.h"
 #include "core/paths/AtomicFile.h"
+#include "core/paths/CreatedPaths.h"
 #include "core/paths/QuillbayPaths.h"
 #include "core/paths/RegularFile.h"
 #include "core/web/DesktopEntry.h"
@@ -79,11 +80,15 @@ void requireOwnEntry(const UserFolders& folders, std::string_view bundleIdentifi
     throw QuillbayError::config(std::move(message));
 }
 
-void registerBundle(const UserFolders& folders, std::string_view bundlePath, std::string_view bundleIdentifier) {
+void registerBundle(const UserFolders& folders, std::string_view bundlePath, std::string_view bundleIdentifier,
+                    CreatedPaths* created) {
     if (bundleIdentifier.empty()) return;
     requireOwnEntry(folders, bundleIdentifier, false);
     // Exec must be absolute: the desktop starts it from its own working folder.
     const fs::path bundle = fs::absolute(fs::path(std::string(bundlePath))).lexically_normal();
+    const auto note = [created](const std::string& path) {
+        if (created && !somethingAt(path)) created->add(path);
+    };
 
     DesktopEntry::Fields fields;
     fields.name = displayName(bundle);
@@ -93,6 +98,7 @@ void registerBundle(const UserFolders& folders, std::string_view bundlePath, std
 
     const std::string launcher = launcherPath(folders, bundleIdentifier);
     if (fields.executable.find('%') != std::string::npos && launcher.find('%') == std::string::npos) {
+        note(launcher);
         linkAtomically(fields.executable, launcher);
         fields.executable = launcher;
     } else {
@@ -104,12 +110,15 @@ void registerBundle(const UserFolders& folders, std::string_view bundlePath, std
     std::optional<std::vector<std::uint8_t>> png;
     if (icns) png = IcnsImages::largestPNG({reinterpret_cast<const std::uint8_t*>(icns->data()), icns->size()});
     if (png) {
+        note(icon);
         AtomicFile::write(std::span<const std::uint8_t>(*png), icon, fileMode);
         fields.icon = icon;
     } else {
         fs::remove(icon);  // an icon left from an earlier registration
     }
-    AtomicFile::write(DesktopEntry::text(fields), entryPath(folders, bundleIdentifier), fileMode);
+    const std::string entry = entryPath(folders, bundleIdentifier);
+    note(entry);
+    AtomicFile::write(DesktopEntry::text(fields), entry, fileMode);
 }
 
 void unregisterBundle(const UserFolders& folders, std::string_view bundleIdentifier) {

@@ -10,6 +10,10 @@
 
 #include "core/paths/UserFolders.h"
 
+namespace qb {
+class CreatedPaths;
+}
+
 namespace qb::DesktopRegistration {
 
 // QuillbayPaths::applicationsDirectory + "/" + DesktopEntry::fileId(bundleIdentifier) + ".desktop".
@@ -35,9 +39,11 @@ void requireOwnEntry(const UserFolders& folders, std::string_view bundleIdentifi
 // the largest PNG of Contents/Resources/AppIcon.icns, copied to iconPath() (no Icon key, and no
 // icon file, when the icon file holds no PNG); StartupWMClass and X-Quillbay-Bundle = the
 // identifier. Does nothing for an empty identifier. First refuses an entry that is not ours as
-// requireOwnEntry does, writing nothing. Throws std::filesystem::filesystem_error when a file
-// cannot be written.
-void registerBundle(const UserFolders& folders, std::string_view bundlePath, std::string_view bundleIdentifier);
+// requireOwnEntry does, writing nothing. Files that did not exist before are noted in
+// `created` (when given). Throws std::filesystem::filesystem_error when a file cannot be
+// written.
+void registerBundle(const UserFolders& folders, std::string_view bundlePath, std::string_view bundleIdentifier,
+                    CreatedPaths* created = nullptr);
 
 // Removes the entry, the icon and the launcher link of the identifier; missing files are fine.
 // Does nothing for an empty identifier. Refuses an entry that is not ours as requireOwnEntry

@@ -54,15 +54,21 @@ void copyHost(const std::string& hostBinary, const std::string& bundlePath) {
 // could not be registered still works when opened from its folder. Another program's entry in
 // the way is, as the user must learn why the launcher does not show the app. An empty home
 // would put the entry under "/.local", so it registers nothing.
-void signAndRegister(const std::string& bundlePath, std::string_view identifier, const UserFolders& folders) {
+void signAndRegister(const std::string& bundlePath, std::string_view identifier, const UserFolders& folders,
+                     CreatedPaths* created = nullptr) {
     BundleSigning::signAdHoc(bundlePath, identifier);
     if (folders.home.empty()) return;
     try {
-        DesktopRegistration::registerBundle(folders, bundlePath, identifier);
+        DesktopRegistration::registerBundle(folders, bundlePath, identifier, created);
     } catch (const QuillbayError&) {
         throw;
     } catch (const std::exception&) {
     }
+}
+
+bool somethingAt(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
 }
 
 bool isReadable(const fs::path& file) {
@@ -74,8 +80,9 @@ bool isReadable(const fs::path& file) {
 }  // namespace
 
 void install(const WebAppBundlePlan& plan, const std::optional<std::string>& hostBinary,
-             std::span<const std::uint8_t> icon, const UserFolders& folders) {
+             std::span<const std::uint8_t> icon, const UserFolders& folders, CreatedPaths* created) {
     const fs::path contents = contentsOf(plan.bundlePath);
+    if (created && !somethingAt(plan.bundlePath)) created->add(plan.bundlePath);
     bool copied = false;
     fileSystem([&] {
         fs::create_directories(contents / "MacOS");
@@ -88,7 +95,7 @@ void install(const WebAppBundlePlan& plan, const std::optional<std::string>& hos
         copyHost(*hostBinary, plan.bundlePath);
         copied = true;
     });
-    if (copied) signAndRegister(plan.bundlePath, plan.bundleIdentifier, folders);
+    if (copied) signAndRegister(plan.bundlePath, plan.bundleIdentifier, folders, created);
 }
 
 void remove(const std::string& bundlePath, std::string_view bundleIdentifier, const UserFolders& folders) {

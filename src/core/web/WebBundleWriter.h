@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/paths/CreatedPaths.h"
 #include "core/paths/UserFolders.h"
-
 #include "core/web/WebAppBundlePlan.h"
 
 namespace qb::WebBundleWriter {
@@ -27,8 +27,10 @@ namespace qb::WebBundleWriter {
 // Resources/stub.json and Resources/AppIcon.icns. When hostBinary is given and something exists
 // there, replaces Contents/MacOS/QuillbayWebHost with a copy of it (mode 0755), then signs and
 // registers under folders. Without a host program nothing else happens and no error is raised.
+// The bundle folder, when it did not exist, and the registration's new files are noted in
+// `created` (when given), also when a later step throws.
 void install(const WebAppBundlePlan& plan, const std::optional<std::string>& hostBinary,
-             std::span<const std::uint8_t> icon, const UserFolders& folders);
+             std::span<const std::uint8_t> icon, const UserFolders& folders, CreatedPaths* created = nullptr);
 
 // Deletes the bundle folder and the desktop registration of bundleIdentifier under folders.
 // Nothing at the path: only the registration goes. Throws QuillbayError::failed, deleting

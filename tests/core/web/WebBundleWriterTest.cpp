@@ -313,6 +313,23 @@ TEST_F(WebBundleWriterTest, AnEntryQuillbayDidNotWriteIsLeftAloneAndOursFromBefo
     EXPECT_FALSE(fs::exists(apps / "Mail.app"));
 }
 
+TEST_F(WebBundleWriterTest, InstallNotesWhatItCreatedSoItCanBeTakenBack) {
+    const WebAppBundlePlan mail = plan("Mail", "mail");
+    CreatedPaths created;
+    WebBundleWriter::install(mail, host.string(), icon, UserFolders(home.string()), &created);
+    EXPECT_EQ(created.paths(), (std::vector<std::string>{mail.bundlePath, iconOf(mail.bundleIdentifier).string(),
+                                                         entryOf(mail.bundleIdentifier).string()}));
+    created.removeAll();
+    EXPECT_FALSE(fs::exists(apps / "Mail.app"));
+    EXPECT_FALSE(fs::exists(entryOf(mail.bundleIdentifier)));
+    EXPECT_FALSE(fs::exists(iconOf(mail.bundleIdentifier)));
+
+    // What was there before is not the operation's to take back.
+    WebBundleWriter::install(mail, host.string(), icon, UserFolders(home.string()));
+    WebBundleWriter::install(mail, host.string(), icon, UserFolders(home.string()), &created);
+    EXPECT_EQ(created.paths(), std::vector<std::string>{});
+}
+
 TEST_F(WebBundleWriterTest, RefreshDetailsRewritesTextsAndTheEntryOfTheMovedBundle) {
     WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, UserFolders(home.string()));
     fs::rename(apps / "Mail.app", apps / "Post.app");
