@@ -85,7 +85,7 @@ void AppModel::loadDocument() {
         }
         return;
     }
-    diskText_ = disk.text;
+    if (!disk.unsettled) diskText_ = disk.text;
     if (disk.file) {
         file_ = std::move(*disk.file);
         return;
@@ -116,7 +116,8 @@ AppModel::DiskSync AppModel::syncBeforeWrite(std::string& error) {
         diskUnreadable_ = false;
         return DiskSync::current;
     }
-    if (!disk.text) {
+    // Unsettled: another program is still saving; nothing is known, nothing is adopted.
+    if (!disk.text || disk.unsettled) {
         error = disk.error->message;
         return DiskSync::failed;
     }
@@ -280,7 +281,8 @@ void AppModel::watchConfig() {
 
 void AppModel::reloadFromDisk() {
     ConfigRead disk = readDisk();
-    if (!disk.text) return;
+    // An unsettled save gives the watch another notice when it ends.
+    if (!disk.text || disk.unsettled) return;
     if (disk.unchanged || (diskText_ && *disk.text == *diskText_) || *disk.text == file_.text()) {
         // Repaired to the very text in force: nothing to adopt, but the file reads again.
         if (!diskText_ || *disk.text != *diskText_) diskUnreadable_ = false;

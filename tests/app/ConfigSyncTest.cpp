@@ -222,6 +222,18 @@ TEST_F(ConfigSyncTest, ACommandDuringAnotherProgramsSaveInPlaceWaitsForTheWholeT
     EXPECT_EQ(configText(), mine + "\"ctrl+opt+t\" = { bundle = \"com.example.terminal\" }\n");
     EXPECT_EQ(desktop.clock.pauses(), std::vector<double>{0.05});
     EXPECT_TRUE(registered("ctrl+opt+e"));
+
+    // A save that goes on for the whole second of waiting: the command fails, nothing changes.
+    writeConfig("");
+    bool empty = true;
+    desktop.clock.onPause = [&] { writeConfig((empty = !empty) ? "" : "[gen"); };
+    const RPCResponse refused = app.handleRPC({"hotkey", "set", "ctrl+opt+y", "com.example.other"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.message, configPath() + " kept changing while Quillbay was reading it. Try again.");
+    EXPECT_EQ(app.banner(), "");
+    EXPECT_TRUE(registered("ctrl+opt+t"));
+    EXPECT_FALSE(registered("ctrl+opt+y"));
+    EXPECT_THAT(configText(), testing::AnyOf("", "[gen"));  // the other program's, never ours
 }
 
 TEST_F(ConfigSyncTest, TheLastGoodCopyStaysUntilASavedTextSettlesAndParses) {

@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "CliFixture.h"
-#include "InPlaceWriter.h"
 #include "core/config/ConfigWriteLock.h"
 
 namespace qb::test {
@@ -111,23 +110,6 @@ TEST_F(ConfigSafetyTest, ADanglingLinkOrALinkLoopCannotBeRead) {
         EXPECT_EQ(fs::read_symlink(configPath()), example.links.front().second) << example.name;
         EXPECT_FALSE(exists(path("dotfiles"))) << example.name;
     }
-}
-
-TEST_F(ConfigSafetyTest, ASaveInPlaceByAnotherProgramLosesNoLineOfTheFile) {
-    // Twenty edits while another program keeps rewriting the same text in place: a read
-    // between its truncate and its write must not be taken for an empty configuration. (Each
-    // read meets the file empty about once in twelve, so most runs without the wait lose it.)
-    writeFile(configPath(), mailConfig);
-    InPlaceWriter writer(configPath());
-    for (char key = 'a'; key <= 't'; ++key) {
-        const ToolResult result =
-            run({"hotkey", "set", std::string("ctrl+shift+cmd+") + key, std::string("com.example.w") + key});
-        EXPECT_EQ(result.exitCode, 0) << result.stderr;
-    }
-    const std::size_t rounds = writer.stop();
-    const std::string text = readFile(configPath());
-    EXPECT_EQ(text.rfind("# mine\nversion = 1\n\n[hotkeys]\n\"ctrl+opt+e\" = \"com.example.editor\"\n", 0), 0u)
-        << "after " << rounds << " saves in place:\n" << text;
 }
 
 TEST_F(ConfigSafetyTest, TheNextWriteClearsTemporaryFilesOfKilledWriters) {

@@ -39,6 +39,11 @@ bool isLink(const std::string& path) {
 
 QuillbayError unreadable(const std::string& path) { return QuillbayError::config("Could not read " + path + "."); }
 
+// Another program's save that went on for the whole wait: what was read is no file to go by.
+QuillbayError unsettled(const std::string& path) {
+    return QuillbayError::config(path + " kept changing while Quillbay was reading it. Try again.");
+}
+
 }  // namespace
 
 ConfigFile::ConfigFile(std::string_view text) {
@@ -69,16 +74,16 @@ bool isMissing(const std::error_code& error) {
 // unreadable() as ConfigFile::read. `usable` tells a whole file from one caught mid-save.
 std::optional<std::string> readBytes(const std::string& path, const SettledFile::Pace& pace,
                                      const std::function<bool(std::string_view)>& usable) {
-    std::error_code error;
-    auto bytes = SettledFile::read(path, error, pace, usable);
-    if (!bytes) {
+    SettledFile::Read found = SettledFile::read(path, pace, usable);
+    if (found.unsettled) throw unsettled(path);
+    if (!found.bytes) {
         // A link whose file is missing is no missing file: writing the default through it
         // would make a file where the link points, or replace the link.
-        if (isMissing(error) && !isLink(path)) return std::nullopt;
+        if (isMissing(found.error) && !isLink(path)) return std::nullopt;
         throw unreadable(path);
     }
-    if (!Utf8::isValid(*bytes)) throw unreadable(path);
-    return bytes;
+    if (!Utf8::isValid(*found.bytes)) throw unreadable(path);
+    return std::move(found.bytes);
 }
 
 std::string_view withoutCarriageReturns(std::string_view bytes, std::string& storage) {
@@ -91,8 +96,7 @@ std::string_view withoutCarriageReturns(std::string_view bytes, std::string& sto
 
 ConfigRead ConfigFile::readSettled(const std::string& path, const SettledFile::Pace& pace, const std::string* known) {
     ConfigRead result;
-    std::error_code error;
-    result.text = SettledFile::read(path, error, pace, [&](std::string_view bytes) {
+    SettledFile::Read found = SettledFile::read(path, pace, [&](std::string_view bytes) {
         if (known && bytes == *known) return result.unchanged = true;
         if (bytes.empty() || !Utf8::isValid(bytes)) return false;
         try {
@@ -102,9 +106,15 @@ ConfigRead ConfigFile::readSettled(const std::string& path, const SettledFile::P
             return false;
         }
     });
+    result.text = std::move(found.bytes);
+    if (found.unsettled) {
+        result.unsettled = true;
+        result.error = unsettled(path);
+        return result;
+    }
     if (!result.text) {
         // As in readBytes: a link to nothing is unreadable, not missing.
-        if (!isMissing(error) || isLink(path)) result.error = unreadable(path);
+        if (!isMissing(found.error) || isLink(path)) result.error = unreadable(path);
         return result;
     }
     if (result.file || result.unchanged) return result;

@@ -58,18 +58,20 @@ struct ConfigFile {
 
     // Reads the file at `path` once it has settled: a read that finds it empty, not UTF-8 or
     // not parsing may have met another program's save in place, so the file is read again
-    // (SettledFile) until it reads, or stays the same over the pace's interval, or the pace's
-    // limit passes. Only a file that stays empty is an empty configuration. A read equal to
+    // (SettledFile) until it reads, or stays the same over the pace's interval. Only a file
+    // that stays empty is an empty configuration. A file still changing when the pace's limit
+    // passes is unsettled: "<path> kept changing while Quillbay was reading it. Try again."
+    // (QuillbayError::config), whatever the last read held. A read equal to
     // `known` (a text the caller already holds parsed) is taken as it is, without parsing it
     // again. Never throws: what it found is in the result.
     static ConfigRead readSettled(const std::string& path, const SettledFile::Pace& pace,
                                   const std::string* known = nullptr);
 
-    // readSettled with the system's pace: nothing when no file exists there. Throws
-    // QuillbayError::config "Could not read <path>." when it cannot be read, is a symbolic link
-    // to nothing or a loop of links, is not a regular file, is larger than
-    // RegularFile::defaultMaxBytes or is not UTF-8, and the syntax error of the text when it
-    // does not parse.
+    // readSettled with the system's pace: nothing when no file exists there. Throws its
+    // unsettled error; QuillbayError::config "Could not read <path>." when the file cannot be
+    // read, is a symbolic link to nothing or a loop of links, is not a regular file, is larger
+    // than RegularFile::defaultMaxBytes or is not UTF-8; and the syntax error of the text when
+    // it does not parse.
     static std::optional<ConfigFile> read(const std::string& path);
 
     // The file at `path`, or the default document in memory when there is none (nothing is
@@ -99,6 +101,7 @@ struct ConfigRead {
     std::optional<ConfigFile> file;      // the document, when the text parses
     std::optional<QuillbayError> error;  // "Could not read <path>." or the syntax error
     bool unchanged = false;              // the text equals `known`; neither file nor error is set
+    bool unsettled = false;              // still changing when the wait ended (with its error)
 
     bool missing() const { return !text && !error; }
 };

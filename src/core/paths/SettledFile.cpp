@@ -46,23 +46,33 @@ Pace Pace::system() {
     return pace;
 }
 
-std::optional<std::string> read(const std::string& path, std::error_code& error, const Pace& pace,
-                                const std::function<bool(std::string_view bytes)>& usable) {
-    std::optional<std::string> bytes = RegularFile::read(path, error);
-    if (!bytes || usable(*bytes)) return bytes;
+Read read(const std::string& path, const Pace& pace, const std::function<bool(std::string_view bytes)>& usable) {
+    Read result;
+    result.bytes = RegularFile::read(path, result.error);
+    if (!result.bytes || usable(*result.bytes)) return result;
 
     const double deadline = pace.now() + pace.limit;
     Signature before = signature(path);
+    bool quiet = false;
     for (;;) {
         const double left = deadline - pace.now();
-        if (left <= 0) return bytes;
+        if (left <= 0) {
+            // Quiet to the end: a file that stayed empty. Still changing: unsettled.
+            result.unsettled = !quiet;
+            return result;
+        }
         pace.pause(std::min(pace.interval, left));
-        bytes = RegularFile::read(path, error);
-        if (bytes && usable(*bytes)) return bytes;
-        // The read fell between two equal looks at the file: nobody wrote it meanwhile.
+        result.bytes = RegularFile::read(path, result.error);
+        if (result.bytes && usable(*result.bytes)) return result;
+        // The read fell between two equal looks at the file: nobody wrote it meanwhile. An
+        // empty file must stay so for the whole wait: the program saving it may be held up
+        // longer than one interval between its truncate and its write, and taking that moment
+        // for an empty file would lose the whole file.
         const Signature after = signature(path);
-        if (after == before) return bytes;
+        quiet = after == before;
         before = after;
+        const bool empty = result.bytes && result.bytes->empty();
+        if (quiet && !empty) return result;
     }
 }
 

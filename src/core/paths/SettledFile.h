@@ -22,12 +22,22 @@ struct Pace {
     static Pace system();
 };
 
+// What a settling read found.
+struct Read {
+    std::optional<std::string> bytes;  // the last read; none when it failed
+    std::error_code error;             // why the last read failed
+    // The file was still changing when the limit passed, and no read was usable: what was read
+    // is only a moment of someone else's save, not the file.
+    bool unsettled = false;
+};
+
 // Reads `path` as RegularFile::read does. A failed first read (nothing there, not a regular
 // file, unreadable) is the answer at once. When `usable` refuses the bytes read, the file is
 // read again every `interval` until `usable` accepts a read, or until the file kept its size,
 // modification time and identity over one interval (it has settled, and what was read is the
-// file), or until `limit` has passed; the last read is then the answer, a failed one included.
-std::optional<std::string> read(const std::string& path, std::error_code& error, const Pace& pace,
-                                const std::function<bool(std::string_view bytes)>& usable);
+// file), or until `limit` has passed; the last read is the answer. An empty file settles only
+// by staying the same until `limit`: empty is what a save in place looks like while its writer
+// is held up. Still changing when `limit` passes: unsettled.
+Read read(const std::string& path, const Pace& pace, const std::function<bool(std::string_view bytes)>& usable);
 
 }  // namespace qb::SettledFile

@@ -54,12 +54,12 @@ protected:
             if (pauses_ < steps.size() && steps[pauses_].bytes) save(*steps[pauses_].bytes);
             ++pauses_;
         };
-        std::error_code error;
-        auto bytes = SettledFile::read(path_, error, pace, [](std::string_view text) {
+        const SettledFile::Read found = SettledFile::read(path_, pace, [](std::string_view text) {
             return !text.empty() && !text.starts_with("half");
         });
-        error_ = error;
-        return bytes;
+        error_ = found.error;
+        unsettled_ = found.unsettled;
+        return found.bytes;
     }
 
     fs::path root_;
@@ -68,6 +68,7 @@ protected:
     std::size_t pauses_ = 0;
     int saves_ = 0;
     std::error_code error_;
+    bool unsettled_ = false;
 };
 
 TEST_F(SettledFileTest, WaitsOutASaveInPlaceAndTakesOnlyAFileThatStaysEmptyAsEmpty) {
@@ -81,7 +82,9 @@ TEST_F(SettledFileTest, WaitsOutASaveInPlaceAndTakesOnlyAFileThatStaysEmptyAsEmp
         {"whole at once", "version = 1\n", {}, "version = 1\n", 0},
         {"empty, then written", "", {{"version = 1\n"}}, "version = 1\n", 1},
         {"half, then the rest", "half", {{"half"}, {"version = 1\n"}}, "version = 1\n", 2},
-        {"empty, and stays so", "", {{std::nullopt}}, "", 1},
+        // However long the writer is held up between its truncate and its write.
+        {"empty, then written late", "", {{std::nullopt}, {std::nullopt}, {"version = 1\n"}}, "version = 1\n", 3},
+        {"empty, and stays so", "", {}, "", 4},
         {"half, and stays so", "half", {{"half, written again"}, {std::nullopt}}, "half, written again", 2},
     };
     for (const auto& c : cases) {
@@ -90,14 +93,16 @@ TEST_F(SettledFileTest, WaitsOutASaveInPlaceAndTakesOnlyAFileThatStaysEmptyAsEmp
         save(c.first);
         EXPECT_EQ(read(c.steps), c.answer);
         EXPECT_EQ(pauses_, c.pauses);
+        EXPECT_FALSE(unsettled_);
     }
 }
 
-TEST_F(SettledFileTest, AFileThatNeverSettlesIsTakenAsItIsWhenTheLimitPasses) {
+TEST_F(SettledFileTest, AFileThatNeverSettlesIsUnsettledWhenTheLimitPasses) {
     save("");
     std::vector<Step> steps;
     for (int i = 0; i < 100; ++i) steps.push_back({i % 2 ? "half" : ""});
     EXPECT_EQ(read(steps), "half");  // what the fourth pause left
+    EXPECT_TRUE(unsettled_);
     EXPECT_EQ(pauses_, 4u);
     EXPECT_DOUBLE_EQ(now_, 101);
 }
@@ -115,10 +120,10 @@ TEST_F(SettledFileTest, AFailedFirstReadIsTheAnswerAtOnceAndAFileRemovedMidSaveS
         ++pauses_;
         fs::remove(path_);
     };
-    std::error_code error;
-    EXPECT_EQ(SettledFile::read(path_, error, pace, [](std::string_view text) { return !text.empty(); }),
-              std::nullopt);
-    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    const SettledFile::Read found = SettledFile::read(path_, pace, [](std::string_view text) { return !text.empty(); });
+    EXPECT_EQ(found.bytes, std::nullopt);
+    EXPECT_EQ(found.error, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(found.unsettled);
     EXPECT_EQ(pauses_, 2u);
 }
 

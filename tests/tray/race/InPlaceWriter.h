@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "ToolRun.h"
+#include "cli/ToolRun.h"
 
 namespace qb::test {
 
