@@ -22,6 +22,7 @@
 #include "core/base/QuillbayError.h"
 #include "core/protocol/RPCCodec.h"
 #include "ipc/IPCError.h"
+#include "ipc/SocketFolder.h"
 #include "ipc/UnixSocket.h"
 
 namespace qb {
@@ -31,17 +32,6 @@ namespace {
 constexpr int backlog = 8;
 
 std::error_code lastError() { return {errno, std::system_category()}; }
-
-// Makes the socket's folder private; folders above it are the user's own business.
-void makeFolder(const std::filesystem::path& folder) {
-    if (folder.empty()) return;
-    std::error_code ignored;
-    if (std::filesystem::is_directory(folder, ignored)) return;
-    if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        throw std::filesystem::filesystem_error("Could not create the control socket folder", folder, lastError());
-    }
-}
 
 enum class Listener { live, absent, unknown };
 
@@ -78,7 +68,7 @@ void SocketServer::start() {
         }
     }
     const UnixSocket::Address address = UnixSocket::address(path_);
-    makeFolder(std::filesystem::path(path_).parent_path());
+    SocketFolder::make(SocketFolder::of(path_));
     clearPath();
 
     UnixSocket::Descriptor socket = UnixSocket::openStream(true);

@@ -39,8 +39,7 @@ public:
     SocketServer& operator=(const SocketServer&) = delete;
 
     // Starts listening and the accept loop (thread "quillbay.socket"):
-    //  - creates the socket's folder with mode 0700 (missing folders above it with the
-    //    default mode);
+    //  - makes the socket's folder private (SocketFolder::make);
     //  - inspects what is at the path without following links: a socket nobody listens on,
     //    or a regular file, is removed; anything else is left alone and start fails;
     //  - binds, makes the socket file 0600 and listens.

@@ -9,6 +9,7 @@
 
 #include "app/AppModel.h"
 #include "core/paths/QuillbayPaths.h"
+#include "ipc/SocketFolder.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "tray/QuitSignals.h"
 #include "tray/SingleInstance.h"
@@ -22,11 +23,15 @@ namespace qb::tray {
 
 TrayApp::TrayApp(Options options) {
     const char* display = std::getenv("DISPLAY");
-    instance_ = std::make_unique<SingleInstance>(QuillbayPaths::applicationSupport(options.folders),
-                                                 display ? display : "");
-    claimed_ = instance_->claim([this] {
+    // The lock lives beside the control socket, whose folder it may be first to make.
+    instance_ = std::make_unique<SingleInstance>(
+        SocketFolder::of(QuillbayPaths::resolvedSocketFile(options.folders, QuillbayPaths::socketPathLimit)),
+        display ? display : "");
+    const SingleInstance::Claim claim = instance_->claim([this] {
         if (model_) model_->show("settings");
     });
+    claimed_ = claim == SingleInstance::Claim::ours;
+    if (claim == SingleInstance::Claim::failed) failure_ = instance_->failure();
     if (!claimed_) return;
 
     desktop_ = std::make_unique<linux_desktop::LinuxDesktop>();

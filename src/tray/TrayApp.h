@@ -46,8 +46,11 @@ public:
     explicit TrayApp(Options options);
     ~TrayApp();
 
-    // False when another app runs for this user and display (it was asked to show Settings).
+    // False when another app runs for this user and display (it was asked to show Settings),
+    // or when no single-instance lock could be made (failure() then says why).
     bool claimed() const { return claimed_; }
+    // The sentence for the user when the lock could not be made; empty otherwise.
+    const std::string& failure() const { return failure_; }
     AppModel& model() { return *model_; }
 
     // Marks the controller as quitting and ends the event loop.
@@ -55,6 +58,7 @@ public:
 
 private:
     bool claimed_ = false;
+    std::string failure_;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<linux_desktop::LinuxDesktop> desktop_;
     std::unique_ptr<ui::QtOverlays> overlays_;  // the arrange layer's windows

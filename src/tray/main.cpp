@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 
 #include "app/UIProbe.h"
 #include "cli/session/HomeFolder.h"
@@ -19,6 +21,17 @@ std::optional<std::string> hostBinary() {
     const std::string path = qb::HostBinary::locateHostBinary();
     if (::access(path.c_str(), X_OK) == 0) return path;
     return std::nullopt;
+}
+
+// On standard error, and in an alert when a display shows one: started from the launcher, a
+// program that only writes to standard error would just vanish.
+void tellStartFailed(const std::string& sentence) {
+    std::fprintf(stderr, "%s\n", sentence.c_str());
+    const QString platform = QGuiApplication::platformName();
+    if (platform == "offscreen" || platform == "minimal") return;
+    QMessageBox alert(QMessageBox::Critical, "Quillbay", QString::fromStdString(sentence));
+    alert.setTextFormat(Qt::PlainText);
+    alert.exec();
 }
 
 }  // namespace
@@ -39,6 +52,10 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     try {
         qb::tray::TrayApp app({qb::UserFolders::fromEnvironment(qb::HomeFolder::current()), qb::UIProbe::setupStep(), hostBinary()});
+        if (!app.failure().empty()) {
+            tellStartFailed(app.failure());
+            return 1;
+        }
         if (!app.claimed()) return 0;
         return QApplication::exec();
     } catch (const std::exception& error) {
