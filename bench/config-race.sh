@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The in-place race on config.toml, counted. Another program keeps saving config.toml in place,
+# as `t=$(cat f); printf '%s\n' "$t" > f` does (truncate, then write the same text), up to
+# ROUNDS times, while ten `quillbay hotkey set` commands run, one after another. A trial loses
+# lines when, afterwards, lines of the file as it was seeded (the default text, a first comment
+# and a seeded hotkey) are gone from it; edits of the ten commands that the loop overwrote with
+# the text it had read a moment before are lost to the loop, and not counted. Each build runs
+# TRIALS trials in direct mode (no app) and through its running tray app (on a private Xvfb +
+# openbox server), and the figures of every build are printed side by side.
+#
+#   bench/config-race.sh [TRIALS] BUILD_DIR [BUILD_DIR ...]
+#
+# A BUILD_DIR holds src/cli/main/quillbay-cli and src/tray/QuillbayMenu (built here when
+# missing); give an older build, e.g. one of a separate worktree at an earlier commit, after
+# the current one to compare. TRIALS defaults to 100, ROUNDS (environment) to 2000.
+# Needs xvfb, openbox and x11-utils (xprop).
+set -euo pipefail
+
+trials="${1:-100}"
+shift || true
+[[ $# -ge 1 ]] || { echo "usage: bench/config-race.sh [TRIALS] BUILD_DIR [BUILD_DIR ...]" >&2; exit 2; }
+rounds="${ROUNDS:-2000}"
+for program in Xvfb openbox xprop; do
+  command -v "$program" >/dev/null || { echo "config-race: $program is not installed" >&2; exit 1; }
+done
+
+work="$(mktemp -d /tmp/qb-config-race-XXXXXX)"
+pids=()
+cleanup() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+wait_for() {  # seconds command...
+  local deadline=$((SECONDS + $1)); shift
+  until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.02; done
+}
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+pids+=($!)
+wait_for 20 test -s "$work/display"
+export DISPLAY=":$(head -n1 "$work/display")"
+printf '<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard></keyboard><mouse></mouse></openbox_config>\n' >"$work/rc.xml"
+openbox --config-file "$work/rc.xml" >/dev/null 2>&1 &
+pids+=($!)
+wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+unset DBUS_SESSION_BUS_ADDRESS
+export ASAN_OPTIONS=detect_leaks=0  # sanitizer builds work too; their leak report is no figure here
+
+# The seeded file: the default text with setup complete, a first comment and one hotkey.
+seed="$work/seed.toml"
+first_cli=""
+
+use_home() {  # folder: the environment of one quillbay home
+  export HOME="$1" XDG_CONFIG_HOME="$1/.config" XDG_DATA_HOME="$1/.local/share" XDG_RUNTIME_DIR="$1/run"
+  mkdir -p "$HOME/.config/quillbay" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+lost_lines() {  # file: seeded lines (not blank) missing from it
+  grep -v '^$' "$seed" | grep -Fxvf "$1" | grep -c . || true
+}
+
+# One trial on the config.toml of the current home: seed it, race, count.
+trial() {  # cli mode
+  local cli="$1" mode="$2" file="$HOME/.config/quillbay/config.toml"
+  cp "$seed" "$file.new" && mv "$file.new" "$file"
+  if [[ "$mode" == app ]]; then
+    # The app has adopted the seed once its listing is the seeded one.
+    wait_for 20 sh -c '[ "$("$0" hotkey list 2>/dev/null)" = "$1" ]' "$cli" "$seeded_list" || true
+  fi
+  rm -f "$work/stop"
+  (
+    i=0
+    while [ "$i" -lt "$rounds" ] && [ ! -e "$work/stop" ]; do
+      t=$(cat "$file")
+      printf '%s\n' "$t" >"$file"
+      i=$((i + 1))
+    done
+  ) &
+  local loop=$!
+  local key
+  for key in a b c d e f g h i j; do
+    "$cli" hotkey set "ctrl+shift+cmd+$key" "com.example.race$key" >/dev/null 2>&1 || true
+  done
+  touch "$work/stop"
+  wait "$loop"
+  lost_lines "$file"
+}
+
+results=()
+for build in "$@"; do
+  build="$(cd "$build" && pwd)"
+  cli="$build/src/cli/main/quillbay-cli"
+  menu="$build/src/tray/QuillbayMenu"
+  if [[ ! -x "$cli" || ! -x "$menu" ]]; then
+    cmake --build "$build" -j"${QB_BENCH_JOBS:-2}" --target quillbay-cli QuillbayMenu >/dev/null
+  fi
+  if [[ -z "$first_cli" ]]; then
+    first_cli="$cli"
+    use_home "$work/seedhome"
+    { printf '# Seeded by the race bench: this line and the hotkey below must stay.\n'
+      HOME="$work/seedhome" "$cli" config show | sed 's/^onboarding_complete = false$/onboarding_complete = true/'
+      printf '\n[hotkeys]\n"ctrl+opt+e" = { bundle = "com.example.editor" }\n'; } >"$seed"
+    seeded_list="$(HOME="$work/seedhome" "$cli" --config "$seed" hotkey list)"
+  fi
+
+  for mode in direct app; do
+    use_home "$work/home-$(basename "$(dirname "$build")")-$(basename "$build")-$mode-$RANDOM"
+    cp "$seed" "$HOME/.config/quillbay/config.toml"
+    app=""
+    if [[ "$mode" == app ]]; then
+      "$menu" >"$HOME/app.log" 2>&1 &
+      app=$!
+      pids+=("$app")
+      wait_for 60 sh -c '[ "$("$0" ping 2>/dev/null)" = ok ]' "$cli" || { echo "config-race: $menu never answered" >&2; exit 1; }
+    fi
+    losing=0 lines=0
+    for ((n = 1; n <= trials; n++)); do
+      lost=$(trial "$cli" "$mode")
+      if [[ "$lost" -gt 0 ]]; then losing=$((losing + 1)); lines=$((lines + lost)); fi
+    done
+    if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
+    results+=("$(printf '%-44s %-7s trials %4d   trials losing lines %4d   lines lost %6d' "$build" "$mode" "$trials" "$losing" "$lines")")
+  done
+done
+
+echo "In-place race: $rounds rounds at most of t=\$(cat f); printf '%s\\n' \"\$t\" > f beside ten quillbay hotkey set; $(grep -vc '^$' "$seed") seeded lines"
+printf '%s\n' "${results[@]}"
