@@ -16,8 +16,11 @@
 # Needs xvfb, openbox and x11-utils (xprop).
 set -euo pipefail
 
-trials="${1:-100}"
-shift || true
+trials=100
+if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+  trials="$1"
+  shift
+fi
 [[ $# -ge 1 ]] || { echo "usage: bench/config-race.sh [TRIALS] BUILD_DIR [BUILD_DIR ...]" >&2; exit 2; }
 rounds="${ROUNDS:-2000}"
 for program in Xvfb openbox xprop; do
