@@ -31,22 +31,8 @@ menu="$build/src/tray/QuillbayMenu"
 cli="$build/src/cli/main/quillbay-cli"
 client="$build/tests/platform/x11/helper/qb_x11_test_client"
 
-work="$(mktemp -d /tmp/qb-app-bench-XXXXXX)"
-pids=()
-cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-wait_for() {  # seconds command...
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.01; done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/tools/scratch.sh"
+bench_scratch app-bench
 
 printf 'int main() { return 0; }\n' >"$work/noop.cpp"
 g++ -O2 -o "$work/noop" "$work/noop.cpp"

@@ -27,22 +27,9 @@ for program in Xvfb openbox xprop; do
   command -v "$program" >/dev/null || { echo "config-race: $program is not installed" >&2; exit 1; }
 done
 
-work="$(mktemp -d /tmp/qb-config-race-XXXXXX)"
-pids=()
-cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-wait_for() {  # seconds command...
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.02; done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/tools/scratch.sh"
+bench_scratch config-race
+wait_step=0.02
 
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 pids+=($!)

@@ -37,22 +37,9 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
 fi
 cmake --build "$build" -j"${QB_BENCH_JOBS:-2}" --target QuillbayWebHost quillbay-cli >/dev/null
 
-work="$(mktemp -d /tmp/qb-webhost-bench-XXXXXX)"
-pids=()
-cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-wait_for() {  # seconds command...
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.005; done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/tools/scratch.sh"
+bench_scratch webhost-bench
+wait_step=0.005
 
 # The baseline: one QWebEngineView on the address, nothing else.
 cat >"$work/baseline.cpp" <<'CPP'
