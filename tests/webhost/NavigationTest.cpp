@@ -105,11 +105,13 @@ TEST_F(NavigationTest, PopupsOpenAsWindowsOfTheApp) {
         const QWidgetList windows = QApplication::topLevelWidgets();
         return std::count_if(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); });
     };
-    const auto windowsBefore = visibleWindows();
+    // The popup its page closed goes from the screen one turn later: the main window and the one
+    // popup left are all that show before the press.
+    ASSERT_TRUE(waitUntil([&] { return visibleWindows() == 2; }));
     pressReturnOn(view, "blankmail");
     ASSERT_TRUE(waitUntil([&] { return !opener_.opened.empty(); }));
     EXPECT_EQ(opener_.opened, std::vector<std::string>{"mailto:blank@example.com"});
-    ASSERT_TRUE(waitUntil([&] { return visibleWindows() == windowsBefore; }));
+    ASSERT_TRUE(waitUntil([&] { return visibleWindows() == 2; }));
     EXPECT_EQ(popups.size(), 1u);
 
     // Closing the main window closes the rest.
