@@ -34,24 +34,24 @@ TEST_F(NavigationTest, LinksStayOrLeaveByWhoFollowsThem) {
     js(view, "location.href = 'mailto:script@example.com'; true");
 
     // A button the user presses that moves to another site by script: it loads in the window too.
-    pressReturnOn(view, "button");
+    ASSERT_TRUE(pressReturnOn(view, "button"));
     ASSERT_TRUE(waitForLoad(view, site_.other("/landed")));
     EXPECT_TRUE(opener_.opened.empty());
     view->load(QUrl(QString::fromStdString(site_.home("/"))));
     ASSERT_TRUE(waitForLoad(view, site_.home("/")));
 
     // A clicked link to another site goes to the browser (brackets escaped) and the page stays.
-    pressReturnOn(view, "off");
+    ASSERT_TRUE(pressReturnOn(view, "off"));
     ASSERT_TRUE(waitUntil([&] { return !opener_.opened.empty(); }));
     EXPECT_EQ(opener_.opened, std::vector<std::string>{site_.other("/off?label_name%5B%5D=bug")});
     EXPECT_EQ(view->url().toString().toStdString(), site_.home("/"));
 
     // A clicked mailto: link goes to its program; a file: link never leaves.
-    pressReturnOn(view, "mail");
+    ASSERT_TRUE(pressReturnOn(view, "mail"));
     ASSERT_TRUE(waitUntil([&] { return opener_.opened.size() == 2; }));
     EXPECT_EQ(opener_.opened[1], "mailto:someone@example.com");
-    pressReturnOn(view, "file");
-    pressReturnOn(view, "same");
+    ASSERT_TRUE(pressReturnOn(view, "file"));
+    ASSERT_TRUE(pressReturnOn(view, "same"));
     ASSERT_TRUE(waitForLoad(view, site_.home("/same")));
     EXPECT_EQ(opener_.opened.size(), 2u);
 }
@@ -71,20 +71,20 @@ TEST_F(NavigationTest, PopupsOpenAsWindowsOfTheApp) {
     QWebEngineView* view = controller_->view();
     const auto& popups = controller_->popups();
 
-    pressReturnOn(view, "same");
+    ASSERT_TRUE(pressReturnOn(view, "same"));
     ASSERT_TRUE(waitUntil([&] { return popups.size() == 1; }));
     follow(popups[0]->view);
     ASSERT_TRUE(waitForLoad(popups[0]->view, site_.home("/popup")));
     EXPECT_EQ(popups[0]->window->size(), QSize(900, 708));  // slim: 680 plus the bar
 
     // A sign-in popup on another site loads its first page in the popup.
-    pressReturnOn(view, "signin");
+    ASSERT_TRUE(pressReturnOn(view, "signin"));
     ASSERT_TRUE(waitUntil([&] { return popups.size() == 2; }));
     follow(popups[1]->view);
     ASSERT_TRUE(waitForLoad(popups[1]->view, site_.other("/signin")));
 
     // A blank popup keeps the address its opener gives it.
-    pressReturnOn(view, "blank");
+    ASSERT_TRUE(pressReturnOn(view, "blank"));
     ASSERT_TRUE(waitUntil([&] { return popups.size() == 3; }));
     follow(popups[2]->view);
     ASSERT_TRUE(waitForLoad(popups[2]->view, site_.home("/later")));
@@ -108,7 +108,7 @@ TEST_F(NavigationTest, PopupsOpenAsWindowsOfTheApp) {
     // The popup its page closed goes from the screen one turn later: the main window and the one
     // popup left are all that show before the press.
     ASSERT_TRUE(waitUntil([&] { return visibleWindows() == 2; }));
-    pressReturnOn(view, "blankmail");
+    ASSERT_TRUE(pressReturnOn(view, "blankmail"));
     ASSERT_TRUE(waitUntil([&] { return !opener_.opened.empty(); }));
     EXPECT_EQ(opener_.opened, std::vector<std::string>{"mailto:blank@example.com"});
     ASSERT_TRUE(waitUntil([&] { return visibleWindows() == 2; }));
@@ -185,7 +185,7 @@ TEST_F(NavigationTest, AFailedHandOffIsReported) {
     site_.page("/", "<title>Home</title><a id=mail href='mailto:someone@example.com'>mail</a>");
     opener_.failure = "xdg-mime could not be started.";
     startHost();
-    pressReturnOn(controller_->view(), "mail");
+    ASSERT_TRUE(pressReturnOn(controller_->view(), "mail"));
     QMessageBox* alert = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (alert = controller_->window()->findChild<QMessageBox*>()) != nullptr; }));
     EXPECT_EQ(alert->text().toStdString(), "The address could not be handed to another program");

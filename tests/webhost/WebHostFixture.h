@@ -156,14 +156,15 @@ protected:
         ASSERT_TRUE(takesKeys(controller_->view()));
     }
 
-    // The engine may drop the first key event a page gets (always through the X server, now
-    // and then from Qt's own events): Shift presses until the page has seen one, so the keys
-    // a test presses arrive.
+    // The engine may drop the first key events a page gets (always through the X server, now
+    // and then from Qt's own events, most often when a key follows the end of a load into a
+    // new renderer closely, as on a busy machine): a finished load is no sign that the page
+    // takes keys. Shift presses until the page has seen one, so the keys a test presses arrive.
     bool takesKeys(QWebEngineView* view) {
-        js(view, "window.sawKey = false; addEventListener('keydown', function () { sawKey = true; }, true); true");
-        QWidget* target = view->focusProxy() != nullptr ? view->focusProxy() : view;
+        js(view, "window.sawKey = false; if (!window.watchesKeys) { window.watchesKeys = true;"
+                 " addEventListener('keydown', function () { sawKey = true; }, true); } true");
         for (int attempt = 0; attempt < 5; ++attempt) {
-            QTest::keyClick(target, Qt::Key_Shift);
+            QTest::keyClick(view->focusProxy() != nullptr ? view->focusProxy() : view, Qt::Key_Shift);
             if (waitUntil([&] { return js(view, "sawKey").toBool(); }, 1000)) return true;
         }
         return false;
@@ -188,8 +189,11 @@ protected:
         return result.value_or(QVariant());
     }
 
-    // A real key press: Return on the element with this id, focused first.
-    void pressReturnOn(QWebEngineView* view, const QString& id);
+    // A real key press: Return on the element with this id, focused first, once the page takes
+    // keys; true once the page has seen the key's release (or has made way for the document the
+    // key led to), so what the test does next cannot overtake the key. False when the element
+    // cannot be focused or the page never takes the key.
+    [[nodiscard]] bool pressReturnOn(QWebEngineView* view, const QString& id);
 
     // A click through the X server in the middle of the element with this id (the window must
     // be in front); true once the element is the page's focused one. The engine drops the
@@ -235,10 +239,17 @@ private:
     static inline int counter_ = 0;
 };
 
-inline void WebHostTest::pressReturnOn(QWebEngineView* view, const QString& id) {
-    js(view, "document.getElementById('" + id + "').focus(); true");
-    QWidget* target = view->focusProxy() != nullptr ? view->focusProxy() : view;
-    QTest::keyClick(target, Qt::Key_Return);
+// Keys reach the page on another way than scripts: a script run right after a key press (the
+// next element's focus, say) may come first, so the press is over only when the page says so.
+inline bool WebHostTest::pressReturnOn(QWebEngineView* view, const QString& id) {
+    if (!js(view, "window.returnUp = false; if (!window.watchesReturn) { window.watchesReturn = true;"
+                  " addEventListener('keyup', function (k) { if (k.key === 'Enter') returnUp = true; }, true); }"
+                  " var e = document.getElementById('" + id + "'); e.focus(); document.activeElement === e")
+             .toBool())
+        return false;
+    if (!takesKeys(view)) return false;
+    QTest::keyClick(view->focusProxy() != nullptr ? view->focusProxy() : view, Qt::Key_Return);
+    return waitUntil([&] { return js(view, "window.returnUp !== false").toBool(); }, 10000);
 }
 
 }  // namespace qb::webhost::test

@@ -60,8 +60,8 @@ TEST_F(WindowKeysTest, PopupsCloseAndQuitWithTheWindowKeys) {
     QMainWindow* window = controller_->window();
     const auto& popups = controller_->popups();
     const auto openPopup = [&] {
-        pressReturnOn(controller_->view(), "pop");
-        return waitUntil([&] { return popups.size() == 1; }) && activate(popups[0]->window);
+        return pressReturnOn(controller_->view(), "pop") && waitUntil([&] { return popups.size() == 1; }) &&
+               activate(popups[0]->window);
     };
 
     ASSERT_TRUE(openPopup());
