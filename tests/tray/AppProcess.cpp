@@ -28,6 +28,21 @@ AppProcess::AppProcess(const std::string& program, const std::vector<std::string
     if (failed != 0) throw std::runtime_error("could not start " + program);
 }
 
+std::vector<std::string> AppProcess::environmentIn(const std::string& home, const std::string& path) {
+    return {"HOME=" + home,
+            "PATH=" + path,
+            "XDG_CONFIG_HOME=" + home + "/.config",
+            "XDG_DATA_HOME=" + home + "/.local/share",
+            "XDG_CACHE_HOME=" + home + "/.cache",
+            "XDG_RUNTIME_DIR=" + home + "/run",
+            "LANG=C.UTF-8",
+            // No session bus, as for the server's own programs: without the variable the
+            // D-Bus library's fallback search leaks on its way out.
+            "DBUS_SESSION_BUS_ADDRESS=disabled:",
+            "ASAN_OPTIONS=detect_leaks=1:log_path=" + home + "/asan",
+            "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=" + home + "/ubsan"};
+}
+
 AppProcess::~AppProcess() {
     if (running()) {
         ::kill(pid_, SIGKILL);

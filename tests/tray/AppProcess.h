@@ -19,6 +19,11 @@ public:
     AppProcess(const AppProcess&) = delete;
     AppProcess& operator=(const AppProcess&) = delete;
 
+    // What a test gives the app and the tool beside `home` (a temporary one) and the display:
+    // its own XDG folders under `home`, `path` as PATH, no session bus, and sanitizer reports
+    // into files of their own under `home` (asan.*, ubsan.*), which the tests look for.
+    static std::vector<std::string> environmentIn(const std::string& home, const std::string& path);
+
     pid_t pid() const { return pid_; }
     // The exit status (128 + signal when a signal ended it) once it ended within `timeoutMs`.
     std::optional<int> waitForExit(int timeoutMs);

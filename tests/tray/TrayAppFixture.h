@@ -86,22 +86,9 @@ protected:
     // The app's and the tool's environment: the test's home and display, and no session bus;
     // an entry of `extraEnvironment_` replaces one of the same name.
     std::vector<std::string> environment() const {
-        const std::string home = home_.string();
         const char* path = std::getenv("PATH");
-        std::vector<std::string> out{"HOME=" + home,
-                server().displayEnvironment(),
-                std::string("PATH=") + (path ? path : "/usr/bin:/bin"),
-                "XDG_CONFIG_HOME=" + home + "/.config",
-                "XDG_DATA_HOME=" + home + "/.local/share",
-                "XDG_CACHE_HOME=" + home + "/.cache",
-                "XDG_RUNTIME_DIR=" + home + "/run",
-                "LANG=C.UTF-8",
-                // No session bus, as for the server's own programs: without the variable the
-                // D-Bus library's fallback search leaks on its way out.
-                "DBUS_SESSION_BUS_ADDRESS=disabled:",
-                // A sanitizer report goes to a file of its own, which the tests look for.
-                "ASAN_OPTIONS=detect_leaks=1:log_path=" + home + "/asan",
-                "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=" + home + "/ubsan"};
+        std::vector<std::string> out = AppProcess::environmentIn(home_.string(), path ? path : "/usr/bin:/bin");
+        out.push_back(server().displayEnvironment());
         for (const std::string& extra : extraEnvironment_) {
             const std::string name = extra.substr(0, extra.find('=') + 1);
             std::erase_if(out, [&](const std::string& entry) { return entry.rfind(name, 0) == 0; });

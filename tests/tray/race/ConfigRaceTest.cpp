@@ -70,17 +70,7 @@ protected:
     }
 
     std::vector<std::string> environment() const {
-        const std::string home = home_.string();
-        std::vector<std::string> list{"HOME=" + home,
-                                      "PATH=/usr/bin:/bin",
-                                      "XDG_CONFIG_HOME=" + home + "/.config",
-                                      "XDG_DATA_HOME=" + home + "/.local/share",
-                                      "XDG_CACHE_HOME=" + home + "/.cache",
-                                      "XDG_RUNTIME_DIR=" + home + "/run",
-                                      "LANG=C.UTF-8",
-                                      "DBUS_SESSION_BUS_ADDRESS=disabled:",
-                                      "ASAN_OPTIONS=detect_leaks=1:log_path=" + home + "/asan",
-                                      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=" + home + "/ubsan"};
+        std::vector<std::string> list = tray::test::AppProcess::environmentIn(home_.string(), "/usr/bin:/bin");
         if (!display_.empty()) list.push_back("DISPLAY=" + display_);
         return list;
     }
