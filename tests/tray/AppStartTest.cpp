@@ -86,8 +86,15 @@ TEST_F(AppStartTest, ALockThatCannotBeMadeIsSaidOnStandardErrorAndInAnAlert) {
         << appLog();
     ASSERT_FALSE(alert.empty()) << "no alert; the log:\n" << appLog();
     EXPECT_TRUE(app.running());  // until the user has read it
-    EXPECT_EQ(tool("/usr/bin/xdotool", {"key", "--window", alert, "Return"}).exitCode, 0);
-    EXPECT_EQ(app.waitForExit(30000), std::optional<int>(1));
+    // The alert can be listed a moment before it takes keys: Return is pressed until the app ends.
+    std::optional<int> status;
+    ASSERT_TRUE(poll(
+        [&] {
+            (void)tool("/usr/bin/xdotool", {"key", "--window", alert, "Return"});
+            return (status = app.waitForExit(500)).has_value();
+        },
+        30000));
+    EXPECT_EQ(status, std::optional<int>(1));
     EXPECT_EQ(appLog(), lockSentence(folder, displayKey(server().display()), "not a directory"));
     EXPECT_EQ(readFile(folder), "in the way");
 }
