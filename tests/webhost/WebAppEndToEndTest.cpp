@@ -191,9 +191,17 @@ TEST_F(WebAppEndToEndTest, RootWithTheSandboxOnSaysWhy) {
     host.start(QString::fromStdString(execOfEntry("app.quillbay.web.rooted")), {});
 
     ASSERT_TRUE(waitForWindow("app.quillbay.web.rooted", "Rooted"));
-    ASSERT_EQ(xdotool({"search", "--onlyvisible", "--classname", "^app.quillbay.web.rooted$", "windowactivate", "--sync"}), 0);
-    ASSERT_EQ(xdotool({"key", "Return"}), 0);
-    ASSERT_TRUE(waitUntil([&] { return host.state() == QProcess::NotRunning; }, 20000));
+    // The alert can be listed a moment before it shows and takes keys: Return is pressed on it
+    // until the host has ended.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (xdotool({"search", "--onlyvisible", "--classname", "^app.quillbay.web.rooted$", "windowactivate",
+                         "--sync"}) == 0) {
+                (void)xdotool({"key", "Return"});
+            }
+            return host.waitForFinished(500) || host.state() == QProcess::NotRunning;
+        },
+        20000));
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(host.exitCode(), 1);
     // The line among whatever else Qt writes there.
