@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "X11TestServer.h"
+#include "webhost/LeakCheckPause.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The engine's allocator frees some objects through a base type of another size (see the
@@ -39,6 +41,10 @@ int main(int argc, char** argv) {
         // No display: the fixtures skip (or fail under CI) without touching Qt.
         return RUN_ALL_TESTS();
     }
-    QApplication app(argc, argv);
+    std::optional<QApplication> app;
+    {
+        const qb::webhost::LeakCheckPause enginesGLDriver;
+        app.emplace(argc, argv);
+    }
     return RUN_ALL_TESTS();
 }

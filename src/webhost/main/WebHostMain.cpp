@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "core/url/Url.h"
 #include "core/web/DesktopEntry.h"
@@ -20,6 +21,7 @@
 #include "core/webpage/PageScript.h"
 #include "webhost/DesktopPorts.h"
 #include "webhost/HostIdentity.h"
+#include "webhost/LeakCheckPause.h"
 #include "webhost/SingleInstance.h"
 #include "webhost/WebProfile.h"
 #include "webhost/WebWindowController.h"
@@ -46,7 +48,12 @@ int main(int argc, char** argv) {
     // The instance part of WM_CLASS; the class part is the application name below.
     ::setenv("RESOURCE_NAME", windowClass.c_str(), 1);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    std::optional<QApplication> application;
+    {
+        const LeakCheckPause enginesGLDriver;
+        application.emplace(argc, argv);
+    }
+    QApplication& app = *application;
     QApplication::setApplicationName(QString::fromStdString(windowClass));
     QApplication::setDesktopFileName(QString::fromStdString(DesktopEntry::fileId(windowClass)));
 
