@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/base/QuillbayError.h"
+#include "core/paths/OwnFolder.h"
+
 namespace qb::SocketFolder {
 
 namespace {
@@ -18,12 +21,21 @@ std::filesystem::filesystem_error failure(const std::string& folder, int error) 
                                              std::error_code(error, std::system_category()));
 }
 
+void refuseUnsafe(const std::string& folder) {
+    if (const auto why = OwnFolder::problem(folder)) {
+        throw QuillbayError::failed("Quillbay will not use " + folder + ": " + *why + ".");
+    }
+}
+
 }  // namespace
 
 std::string of(const std::string& socketPath) { return std::filesystem::path(socketPath).parent_path().string(); }
 
 void make(const std::string& folder) {
     if (folder.empty()) return;
+    // Asked before and after: nothing is made in a place another user has a hand in, nor
+    // used when someone else got there in between.
+    refuseUnsafe(folder);
     const std::filesystem::path path(folder);
     if (path.has_parent_path() && path.parent_path() != path) std::filesystem::create_directories(path.parent_path());
     if (::mkdir(folder.c_str(), 0700) == 0) return;
@@ -33,6 +45,7 @@ void make(const std::string& folder) {
     if (!S_ISDIR(info.st_mode)) throw failure(folder, ENOTDIR);
     // Made wider by an older version, or by hand: narrowed, but only when it is ours to change.
     if (info.st_uid == ::geteuid() && (info.st_mode & 077) != 0) ::chmod(folder.c_str(), info.st_mode & 0700);
+    refuseUnsafe(folder);
 }
 
 }  // namespace qb::SocketFolder

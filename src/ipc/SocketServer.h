@@ -49,6 +49,8 @@ public:
     //    server answers at the path (its socket is kept); "Could not start the control
     //    socket: <path> is a folder." / "... is not a socket or a regular file." / "... cannot
     //    be checked for a running server." when something else is there (it is kept);
+    //  - QuillbayError::failed "Quillbay will not use <folder>: <why>." when another user owns
+    //    the folder or may write to it or to a folder above it (SocketFolder::make);
     //  - std::filesystem::filesystem_error when the folder cannot be made or the old file
     //    cannot be inspected or removed;
     //  - IPCFailure(unavailable) when the socket cannot be made, bound or listened on;

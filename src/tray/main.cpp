@@ -12,6 +12,7 @@
 #include "app/UIProbe.h"
 #include "cli/session/HomeFolder.h"
 #include "cli/session/HostBinary.h"
+#include "core/paths/OwnFolder.h"
 #include "tray/TrayApp.h"
 
 namespace {
@@ -42,6 +43,7 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0:s
 #endif
 
 int main(int argc, char** argv) {
+    qb::OwnFolder::keepOthersFromWriting();
     // The app's windows carry its identifier as both parts of WM_CLASS, as the launcher and
     // autostart entries' StartupWMClass name it: RESOURCE_NAME gives the first part, the
     // application name the second.
@@ -50,8 +52,14 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("app.quillbay.mac");
     QApplication::setDesktopFileName("app.quillbay.mac");
     QApplication::setQuitOnLastWindowClosed(false);
+    const qb::UserFolders folders = qb::UserFolders::fromEnvironment(qb::HomeFolder::current());
+    if (!folders.refusal.empty()) {
+        tellStartFailed(folders.refusal);
+        return 1;
+    }
+    for (const std::string& passedOver : folders.passedOver) std::fprintf(stderr, "%s\n", passedOver.c_str());
     try {
-        qb::tray::TrayApp app({qb::UserFolders::fromEnvironment(qb::HomeFolder::current()), qb::UIProbe::setupStep(), hostBinary()});
+        qb::tray::TrayApp app({folders, qb::UIProbe::setupStep(), hostBinary()});
         if (!app.failure().empty()) {
             tellStartFailed(app.failure());
             return 1;

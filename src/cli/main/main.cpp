@@ -16,6 +16,7 @@
 #include "cli/session/HostBinary.h"
 #include "cli/session/QuillbaySession.h"
 #include "core/base/Utf8.h"
+#include "core/paths/OwnFolder.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void writeAll(int fd, std::string_view text) {
 int main(int argc, char** argv) {
     // A reader that goes away early (quillbay ... | head) must not kill the tool mid-write.
     std::signal(SIGPIPE, SIG_IGN);
+    qb::OwnFolder::keepOthersFromWriting();
 
     qb::QuillbaySession::Input input;
     for (int index = 1; index < argc; ++index) input.arguments.push_back(qb::Utf8::sanitized(argv[index]));

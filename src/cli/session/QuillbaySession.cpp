@@ -192,11 +192,16 @@ SessionResult runSession(const Input& input) {
     }
 
     const std::string defaultPath = QuillbayPaths::configFile(input.folders);
+    // Help and version touch no folder of ours, so they answer even where no folder is safe.
+    const bool foldersSafe = input.folders.refusal.empty();
     if (invocation.command.get<Command::Help>()) {
-        return answeredHere(HelpText::render(generalSettings(invocation.configPath.value_or(defaultPath))),
-                            invocation.json);
+        const GeneralConfig general =
+            foldersSafe || invocation.configPath ? generalSettings(invocation.configPath.value_or(defaultPath))
+                                                 : GeneralConfig{};
+        return answeredHere(HelpText::render(general), invocation.json);
     }
     if (invocation.command.get<Command::Version>()) return answeredHere(QuillbayVersion::current, invocation.json);
+    if (!foldersSafe) return {ExitCode::config, "", withNewline(input.folders.refusal)};
 
     if (invocation.configPath) return runDirectly(input, invocation, *invocation.configPath);
     if (input.controller) return runDirectly(input, invocation, defaultPath);

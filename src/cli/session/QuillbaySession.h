@@ -31,6 +31,8 @@ struct Input {
 //  - Parse errors: their status and message on stderr.
 //  - help, version: answered here, never over the socket; with --json the result is the text
 //    as a JSON string.
+//  - Folders that must not be used (`folders.refusal`: a relative HOME, or no safe place for
+//    Quillbay's own folders): every other command ends with that sentence, status 2.
 //  - "--config": direct mode on that file. A controller: direct mode on the default file.
 //    Otherwise, when a file exists at the socket path, socket mode: one request, the reply
 //    printed (with --json as {"ok","exitCode","message","result"} in that order).

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/paths/OwnFolder.h"
+#include "core/paths/QuillbayPaths.h"
+
 namespace qb {
 namespace {
 
@@ -54,13 +57,51 @@ UserFolders::UserFolders(std::string home)
 
 UserFolders UserFolders::fromEnvironment(std::string home, const Lookup& lookup) {
     UserFolders folders(std::move(home));
-    if (auto data = absoluteVariable(lookup, "XDG_DATA_HOME")) folders.dataHome = std::move(*data);
-    if (auto config = absoluteVariable(lookup, "XDG_CONFIG_HOME")) folders.configHome = std::move(*config);
-    if (auto runtime = absoluteVariable(lookup, "XDG_RUNTIME_DIR"); runtime && ownedFolder(*runtime)) {
-        folders.runtimeDir = std::move(*runtime);
-    }
     folders.dataDirs = dataDirsOf(lookup("XDG_DATA_DIRS"));
+    // Every path would be relative to whatever folder the program was started in.
+    if (!absolute(folders.home)) {
+        folders.refusal = "HOME must be an absolute path.";
+        return folders;
+    }
+    folders.dataHome = folders.chosen(absoluteVariable(lookup, "XDG_DATA_HOME"), folders.dataHome, "XDG_DATA_HOME",
+                                      {"/quillbay", "/quillbay/apps", "/quillbay/web-data", "/quillbay/icons",
+                                       "/applications"});
+    folders.configHome = folders.chosen(absoluteVariable(lookup, "XDG_CONFIG_HOME"), folders.configHome,
+                                        "XDG_CONFIG_HOME", {"/quillbay", "/autostart"});
+    if (auto runtime = absoluteVariable(lookup, "XDG_RUNTIME_DIR"); runtime && ownedFolder(*runtime)) {
+        const std::string own = *runtime + "/quillbay";
+        if (const auto why = OwnFolder::problem(own)) {
+            folders.passedOver.push_back("Quillbay does not use " + own + ": " + *why + "; its control socket is " +
+                                         QuillbayPaths::resolvedSocketFile(folders) + " instead.");
+        } else {
+            folders.runtimeDir = std::move(*runtime);
+        }
+    }
     return folders;
+}
+
+std::string UserFolders::chosen(const std::optional<std::string>& variable, const std::string& fallback,
+                                std::string_view name, std::initializer_list<std::string_view> ownFolders) {
+    // The first of our folders under `base` that must not be used, with why.
+    const auto troubleIn = [&](const std::string& base) -> std::optional<std::pair<std::string, std::string>> {
+        for (const std::string_view own : ownFolders) {
+            std::string path = base + std::string(own);
+            if (auto why = OwnFolder::problem(path)) return std::make_pair(std::move(path), std::move(*why));
+        }
+        return std::nullopt;
+    };
+    if (variable) {
+        const auto trouble = troubleIn(*variable);
+        if (!trouble) return *variable;
+        const std::string instead = fallback + trouble->first.substr(variable->size());
+        passedOver.push_back("Quillbay does not use " + trouble->first + ": " + trouble->second + "; it uses " +
+                             instead + " instead.");
+    }
+    if (const auto trouble = troubleIn(fallback); trouble && refusal.empty()) {
+        refusal = "Quillbay will not use " + trouble->first + ": " + trouble->second + ". Set " + std::string(name) +
+                  " to a folder of your own.";
+    }
+    return fallback;
 }
 
 UserFolders UserFolders::fromEnvironment(std::string home) {

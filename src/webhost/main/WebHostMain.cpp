@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/paths/OwnFolder.h"
 #include "core/url/Url.h"
 #include "core/web/DesktopEntry.h"
 #include "core/web/DesktopRegistration.h"
@@ -42,6 +43,7 @@ bool engineRefusesToStart() {
 int main(int argc, char** argv) {
     using namespace qb;
     using namespace qb::webhost;
+    OwnFolder::keepOthersFromWriting();
 
     const HostIdentity identity = HostIdentity::ofThisProcess();
     const std::string windowClass = identity.bundleIdentifier.empty() ? "QuillbayWebHost" : identity.bundleIdentifier;
@@ -58,6 +60,16 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QString::fromStdString(DesktopEntry::fileId(windowClass)));
 
     const UserFolders folders = UserFolders::fromEnvironment(QDir::homePath().toStdString());
+    // Its cookies and storage live in the state folder: never in one another user has a hand in.
+    if (!folders.refusal.empty()) {
+        std::fprintf(stderr, "%s cannot start: %s\n", identity.name.c_str(), folders.refusal.c_str());
+        QMessageBox alert(QMessageBox::Warning, QString::fromStdString(identity.name),
+                          QString::fromStdString(identity.name + " cannot start"), QMessageBox::Ok);
+        alert.setTextFormat(Qt::PlainText);
+        alert.setInformativeText(QString::fromStdString(folders.refusal));
+        alert.exec();
+        return 1;
+    }
     const std::optional<Url> address = Url::parse(identity.homeURL);
     if (!address || !address->hasHost()) {
         QMessageBox alert(QMessageBox::Warning, QString::fromStdString(identity.name), "This web app has no address",
