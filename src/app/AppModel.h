@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,6 +51,9 @@ public:
     static constexpr double censusInterval = 1.2;
     // Windows whose x (and y, where compared) differ by less than this are the same column.
     static constexpr double sameSpot = 8;
+    // The notice's title, and the log line's start (category "Socket"), when the control socket
+    // cannot be served; the notice's text says why.
+    static constexpr std::string_view noSocketTitle = "Quillbay runs without its control socket";
 
     struct Options {
         UserFolders folders;  // the user's home and XDG folders; every path the controller builds starts here
@@ -406,6 +410,8 @@ private:
     SettledFile::Pace settlePace() const;
     void loadDocument();
     void startSocket();
+    // Why the server at `path` could not start, in a sentence for the user.
+    static std::string socketTrouble(const std::exception& error, const std::string& path);
     void watchConfig();
     // Brings memory in step with the disk before a write: current (nothing changed outside),
     // adopted (an outside edit is now in force) or failed (with `error`: the file on disk

@@ -20,6 +20,7 @@
 #include "core/siteicon/SiteIconSearch.h"
 #include "core/skill/BundledResources.h"
 #include "core/tile/TileKeys.h"
+#include "ipc/IPCError.h"
 #include "ipc/SocketServer.h"
 #include "net/CurlSiteFetcher.h"
 
@@ -365,10 +366,27 @@ void AppModel::startSocket() {
     server_ = std::make_unique<SocketServer>(path, std::move(handler));
     try {
         server_->start();
-    } catch (const std::exception&) {
-        // The app runs without a control socket; the tool then works on the file itself.
+    } catch (const std::exception& error) {
+        // The app runs without a control socket; the tool then works on the file itself, or
+        // reaches the app that holds the socket (another display's, say). The user is told,
+        // as commands that need this app will not reach it.
         server_.reset();
+        const std::string why = socketTrouble(error, path);
+        ports_.log.log("Socket", std::string(noSocketTitle) + ". " + why);
+        ports_.notices.post(std::string(noSocketTitle), why);
     }
+}
+
+std::string AppModel::socketTrouble(const std::exception& error, const std::string& path) {
+    if (const auto* failure = dynamic_cast<const QuillbayError*>(&error)) return failure->message;
+    if (const auto* failure = dynamic_cast<const IPCFailure*>(&error)) {
+        if (failure->error == IPCError::pathTooLong) return "The path " + path + " is too long for a socket.";
+        return "Could not listen on " + path + ".";
+    }
+    if (const auto* failure = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+        return "Could not make the folder of " + path + " (" + failure->code().message() + ").";
+    }
+    return error.what();
 }
 
 }  // namespace qb

@@ -9,6 +9,7 @@
 #include "core/base/QuillbayError.h"
 #include "core/config/ConfigFile.h"
 #include "core/config/ConfigWriteLock.h"
+#include "ipc/SocketServer.h"
 
 namespace qb::test {
 namespace {
@@ -341,6 +342,44 @@ TEST_F(ConfigSyncTest, ProbeModeNeverGrabsKeysWatchesOrWritesTheFile) {
     EXPECT_EQ(app.config().general.terminalBundleIdentifier, "org.gnome.Terminal");
     EXPECT_EQ(configText(), ConfigFile::defaultText());
     EXPECT_TRUE(desktop.hotKeys.registrations().empty());
+}
+
+TEST_F(ConfigSyncTest, AControlSocketThatCannotBeServedIsToldInANoticeAndTheLog) {
+    // Another app already serves the path (the app of another display on the same home), or
+    // something else is in the way.
+    const std::string live = home + "/run/live/quillbay.sock";
+    SocketServer other(live, [](const std::vector<std::string>&) { return RPCResponse{}; });
+    other.start();
+    const std::string folder = home + "/run/folder/quillbay.sock";
+    std::filesystem::create_directories(folder);
+    const std::string tooLong = home + "/" + std::string(120, 'x') + "/quillbay.sock";
+    const std::string title(AppModel::noSocketTitle);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {live, "Another Quillbay is already listening on " + live + "."},
+        {folder, "Could not start the control socket: " + folder + " is a folder."},
+        {tooLong, "The path " + tooLong + " is too long for a socket."},
+        {home + "/run/free/quillbay.sock", ""},
+    };
+    for (const auto& [path, why] : cases) {
+        SCOPED_TRACE(path);
+        model.reset();
+        desktop.notices.clear();
+        desktop.log.clear();
+        AppModel::Options options{UserFolders(home), false};
+        options.socketPath = path;
+        model = std::make_unique<AppModel>(ports, options);
+        desktop.runUntilIdle();
+        if (why.empty()) {
+            EXPECT_TRUE(desktop.notices.posted().empty());
+            EXPECT_TRUE(desktop.log.lines("Socket").empty());
+            continue;
+        }
+        EXPECT_EQ(desktop.notices.posted(), (std::vector<sim::SimNotices::Notice>{{title, why}}));
+        EXPECT_EQ(desktop.log.lines("Socket"), std::vector<std::string>{title + ". " + why});
+    }
+    model.reset();
+    // The other app's socket still answers.
+    EXPECT_TRUE(std::filesystem::is_socket(live));
 }
 
 TEST_F(ConfigSyncTest, LaunchAsksForSetupOrRegrantAsTheGrantFileSays) {
