@@ -1,7 +1,8 @@
-// One tray app per user and display: the first start holds a lock and listens for messages;
-// a later start finds the lock taken, asks the running app to show Settings and goes away. A
-// lock that cannot be made at all (a read-only home) is no sign of another app: it is a
-// failure the program reports.
+// One tray app per home and display: the first start holds a lock and listens for messages;
+// a later start finds the lock taken, asks the running app to show Settings, waits until it
+// says it did, and goes away. A lock that cannot be made at all (a read-only home), or that
+// is not ours, is no sign of another app: it is a failure the program reports, as is a running
+// app that never answers.
 #pragma once
 
 #include <functional>
@@ -14,39 +15,56 @@ namespace qb::tray {
 
 class SingleInstance {
 public:
-    // `folder` holds the lock file: the control socket's folder, made private as the socket
-    // server makes it (SocketFolder). `key` names the user's display (e.g. ":0").
-    SingleInstance(std::string folder, std::string key);
+    struct Timing {
+        int answerMs = 20000;  // how long a later start waits for the running app's answer
+        int retryMs = 50;      // between tries while the running app is not listening yet
+    };
+
+    // `folder` holds the lock file and the local socket: the control socket's folder, made
+    // private as the socket server makes it (SocketFolder). `display` names the user's display
+    // (":0") and `home` the home folder: each pair has its own app.
+    SingleInstance(std::string folder, const std::string& display, const std::string& home);
+    SingleInstance(std::string folder, const std::string& display, const std::string& home, Timing timing);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     enum class Claim {
         ours,     // this process is the one app
-        another,  // another app holds the lock; it has been asked to show Settings (best effort)
-        failed,   // no lock could be made or opened; failure() says why
+        another,  // another app holds the lock and has shown Settings
+        failed,   // no lock, or no answer from the app that holds it; failure() says why
     };
 
     // ours: the lock is held until destruction and `onShowSettings` runs (on the Qt thread)
-    // whenever a later start asks. An existing lock file that cannot be opened for writing (a
-    // read-only home) is locked through a read-only descriptor.
+    // whenever a later start asks; the asker hears back once it has run. An existing lock file
+    // that cannot be opened for writing (a read-only home) is locked through a read-only
+    // descriptor. While another app holds the lock, the request is sent again until that app
+    // answers, or this start takes the lock when it ends, or Timing::answerMs pass.
     Claim claim(std::function<void()> onShowSettings);
 
-    // After a failed claim, one sentence for the user: "Quillbay could not start: it could not
-    // create its lock file <path> (<reason>)."
+    // After a failed claim, one sentence for the user:
+    //  - "Quillbay could not start: it could not create its lock file <path> (<reason>)."
+    //  - "Quillbay will not use <folder>: <why>." (the folder is another user's, SocketFolder)
+    //  - "Quillbay could not start: its lock file <path> belongs to another user."
+    //  - "Quillbay is already running on this display but did not answer. Try again in a moment."
     const std::string& failure() const { return failure_; }
 
-    // The lock file's path and the local socket's name, derived from folder, uid and key.
+    // The lock file ("menu-<display>-<home>.lock", the display's name with every byte but
+    // [A-Za-z0-9] as "_", and 8 hexadecimal digits of the home's SHA-1) and the local socket
+    // beside it (".sock"; "m-<digits>.sock" when that path would not fit a socket address).
     const std::string& lockPath() const { return lockPath_; }
-    const std::string& serverName() const { return serverName_; }
+    const std::string& socketPath() const { return socketPath_; }
 
 private:
+    void listen(std::function<void()> onShowSettings);
+    // Whether the app listening on the socket answered that it showed Settings.
+    bool askToShowSettings(int timeoutMs);
     Claim fail(int error);
-    void askToShowSettings();
 
     std::string folder_;
     std::string lockPath_;
-    std::string serverName_;
+    std::string socketPath_;
+    Timing timing_;
     std::string failure_;
     int lockFD_ = -1;
     std::unique_ptr<QLocalServer> server_;

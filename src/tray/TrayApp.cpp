@@ -26,7 +26,7 @@ TrayApp::TrayApp(Options options) {
     // The lock lives beside the control socket, whose folder it may be first to make.
     instance_ = std::make_unique<SingleInstance>(
         SocketFolder::of(QuillbayPaths::resolvedSocketFile(options.folders, QuillbayPaths::socketPathLimit)),
-        display ? display : "");
+        display ? display : "", options.folders.home);
     const SingleInstance::Claim claim = instance_->claim([this] {
         if (model_) model_->show("settings");
     });

@@ -13,6 +13,8 @@
 #include "cli/session/HomeFolder.h"
 #include "cli/session/HostBinary.h"
 #include "core/paths/OwnFolder.h"
+#include "platform/x11/ProcessLauncher.h"
+#include "platform/x11/SessionBusProbe.h"
 #include "tray/TrayApp.h"
 
 namespace {
@@ -43,11 +45,17 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0:s
 #endif
 
 int main(int argc, char** argv) {
+    using qb::x11::ProcessLauncher::setOwnVariable;
     qb::OwnFolder::keepOthersFromWriting();
     // The app's windows carry its identifier as both parts of WM_CLASS, as the launcher and
     // autostart entries' StartupWMClass name it: RESOURCE_NAME gives the first part, the
-    // application name the second.
-    ::setenv("RESOURCE_NAME", "app.quillbay.mac", 1);
+    // application name the second. Programs the app starts get neither this nor the bus below.
+    setOwnVariable("RESOURCE_NAME", "app.quillbay.mac");
+    // Without a session bus, D-Bus would start one for the display that outlives the app.
+    const char* display = std::getenv("DISPLAY");
+    if (!qb::x11::SessionBusProbe::busExists(display ? display : "")) {
+        setOwnVariable("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName("app.quillbay.mac");
     QApplication::setDesktopFileName("app.quillbay.mac");

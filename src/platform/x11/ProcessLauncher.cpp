@@ -7,24 +7,62 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
 
 namespace qb::x11::ProcessLauncher {
 
+namespace {
+
+std::mutex& lock() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Each variable set for this process alone, with its value before (nullopt: unset).
+std::map<std::string, std::optional<std::string>, std::less<>>& usersValues() {
+    static std::map<std::string, std::optional<std::string>, std::less<>> values;
+    return values;
+}
+
+// This process's environment with the user's values back in place of our own.
+std::vector<std::string> usersEnvironment() {
+    const std::lock_guard guard(lock());
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        if (!usersValues().contains(text.substr(0, text.find('=')))) entries.emplace_back(text);
+    }
+    for (const auto& [name, value] : usersValues()) {
+        if (value) entries.push_back(name + "=" + *value);
+    }
+    return entries;
+}
+
+}  // namespace
+
 int spawn(const std::vector<std::string>& argv) {
     if (argv.empty() || argv[0].empty()) return -1;
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    std::vector<std::string> environment = usersEnvironment();
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t pid = -1;
     int status = argv[0].find('/') != std::string::npos
-                     ? posix_spawn(&pid, args[0], nullptr, &attributes, args.data(), environ)
-                     : posix_spawnp(&pid, args[0], nullptr, &attributes, args.data(), environ);
+                     ? posix_spawn(&pid, args[0], nullptr, &attributes, args.data(), envp.data())
+                     : posix_spawnp(&pid, args[0], nullptr, &attributes, args.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     if (status != 0) return -1;
     std::thread([pid] {
@@ -33,6 +71,15 @@ int spawn(const std::vector<std::string>& argv) {
         }
     }).detach();
     return pid;
+}
+
+void setOwnVariable(const std::string& name, const std::string& value) {
+    const std::lock_guard guard(lock());
+    if (!usersValues().contains(name)) {
+        const char* before = std::getenv(name.c_str());
+        usersValues().emplace(name, before ? std::optional<std::string>(before) : std::nullopt);
+    }
+    ::setenv(name.c_str(), value.c_str(), 1);
 }
 
 }  // namespace qb::x11::ProcessLauncher

@@ -1,5 +1,6 @@
 // Starts programs from an argument vector with posix_spawn, never through a shell. The child
-// gets a session of its own (it outlives us) and is reaped in the background.
+// gets a session of its own (it outlives us) and is reaped in the background, with the user's
+// environment: what this program set for itself alone is given back as it was.
 #pragma once
 
 #include <string>
@@ -10,5 +11,10 @@ namespace qb::x11::ProcessLauncher {
 // argv[0] is the program: a path when it holds "/", else looked up in $PATH. Returns the
 // child's pid, or -1 when it could not be started.
 int spawn(const std::vector<std::string>& argv);
+
+// Sets the environment variable `name` to `value` for this process only: programs started
+// with spawn() see it as it was before the first such call (unset, when it was). Call before
+// other threads read the environment.
+void setOwnVariable(const std::string& name, const std::string& value);
 
 }  // namespace qb::x11::ProcessLauncher
