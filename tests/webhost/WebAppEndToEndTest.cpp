@@ -2,7 +2,7 @@
 // the bundle's program is started the way its desktop entry says, and the X tools see one
 // window of the web app's own class; a second start raises it instead, two web apps keep
 // their cookies apart (also bundles without a data-store key), and a start the engine would
-// refuse says why.
+// refuse, or a relative HOME, says why.
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -210,6 +210,37 @@ TEST_F(WebAppEndToEndTest, RootWithTheSandboxOnSaysWhy) {
                                "web app as your own user, or set QTWEBENGINE_DISABLE_SANDBOX=1 to run it without the "
                                "sandbox."))
         << QByteArray(lines.join('\n')).toStdString();
+}
+
+// A relative HOME would put the web app's cookies and storage below whatever folder it was
+// started in: it says why on standard error and in an alert, and exits with status 1.
+TEST_F(WebAppEndToEndTest, ARelativeHomeIsRefused) {
+    site_.page("/", "<title>Home</title>");
+    const QString cli = QString::fromStdString(macos_ + "/quillbay-cli");
+    std::string output;
+    ASSERT_EQ(run(cli, {"app", "add", QString::fromStdString(site_.home("/")), "--name", "Homeless"}, &output), 0)
+        << output;
+    QProcessEnvironment env = environment();
+    env.insert("HOME", "relative/home");
+    QProcess host;
+    host.setProcessEnvironment(env);
+    host.setWorkingDirectory(QString::fromStdString(userHome_));
+    host.start(QString::fromStdString(execOfEntry("app.quillbay.web.homeless")), {});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (xdotool({"search", "--onlyvisible", "--classname", "^app.quillbay.web.homeless$", "windowactivate",
+                         "--sync"}) == 0) {
+                (void)xdotool({"key", "Return"});
+            }
+            return host.waitForFinished(500) || host.state() == QProcess::NotRunning;
+        },
+        20000));
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 1);
+    const QList<QByteArray> lines = host.readAllStandardError().split('\n');
+    EXPECT_TRUE(lines.contains("Homeless cannot start: HOME must be an absolute path."))
+        << QByteArray(lines.join('\n')).toStdString();
+    EXPECT_FALSE(std::filesystem::exists(userHome_ + "/relative"));
 }
 
 }  // namespace
