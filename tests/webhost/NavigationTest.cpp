@@ -202,6 +202,7 @@ TEST_F(NavigationTest, AFrameHandsOffOnlyOnceForAUserActionInIt) {
     ASSERT_TRUE(typeInMainPage("more"));
     ASSERT_TRUE(ticksAfter(10));
     EXPECT_EQ(opener_.opened, std::vector<std::string>{"qbtest:x"});
+    EXPECT_TRUE(controller_->popups().empty());  // spending the user's actions opens no window
 }
 
 // A user action lasts as long as in a browser: a blank popup sent to another program's scheme
