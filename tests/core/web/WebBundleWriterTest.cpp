@@ -131,6 +131,16 @@ protected:
         return DesktopRegistration::iconPath(UserFolders(home.string()), identifier);
     }
 
+    // The step fails with the configuration error `message` (a desktop entry in the way).
+    static void expectRefused(const std::function<void()>& step, const std::string& message) {
+        try {
+            step();
+            ADD_FAILURE() << message;
+        } catch (const QuillbayError& error) {
+            EXPECT_EQ(error, QuillbayError::config(message));
+        }
+    }
+
     // Whether anything of a desktop registration exists: the applications or the icons folder.
     bool registered() const {
         return fs::exists(home / ".local/share/applications") || fs::exists(home / ".local/share/quillbay/icons");
@@ -270,14 +280,6 @@ TEST_F(WebBundleWriterTest, AnEntryQuillbayDidNotWriteIsLeftAloneAndOursFromBefo
     const fs::path entry = entryOf(mail.bundleIdentifier);
     const std::string refusal = "Quillbay left " + entry.string() + " alone: it is a desktop entry Quillbay did not write.";
     const std::string theirs = "[Desktop Entry]\nType=Application\nName=Mail\nExec=/usr/bin/mail\n";
-    const auto expectRefused = [&](const std::function<void()>& step, const std::string& message) {
-        try {
-            step();
-            ADD_FAILURE() << message;
-        } catch (const QuillbayError& error) {
-            EXPECT_EQ(error, QuillbayError::config(message));
-        }
-    };
     // Another program's file, a folder and a link to nothing in the entry's place.
     const std::function<void()> plants[] = {
         [&] { writeText(entry, theirs); },
@@ -320,14 +322,8 @@ TEST_F(WebBundleWriterTest, AnIdOfAnotherProgramInAnyDataFolderIsRefused) {
     folders.dataDirs = {(scratch / "usr/local/share/").string(), (scratch / "usr/share").string()};
     const fs::path system = scratch / "usr/share/applications";
     const std::string theirs = "[Desktop Entry]\nType=Application\nName=Kate\nExec=kate %U\n";
-    const auto expectRefused = [&](const std::function<void()>& step, const fs::path& entry) {
-        try {
-            step();
-            ADD_FAILURE() << entry;
-        } catch (const QuillbayError& error) {
-            EXPECT_EQ(error, QuillbayError::config("Quillbay left " + entry.string() +
-                                                   " alone: it is a desktop entry Quillbay did not write."));
-        }
+    const auto refusal = [](const fs::path& entry) {
+        return "Quillbay left " + entry.string() + " alone: it is a desktop entry Quillbay did not write.";
     };
     // By file name, in a subfolder ("app.quillbay.web.my/mail.desktop" goes by the id
     // "app.quillbay.web.my-mail"), as a FIFO and as a folder.
@@ -346,7 +342,7 @@ TEST_F(WebBundleWriterTest, AnIdOfAnotherProgramInAnyDataFolderIsRefused) {
         fs::remove_all(scratch / "usr");
         const fs::path entry = plant();
         const WebAppBundlePlan app = plan("Mail", slug);
-        expectRefused([&] { WebBundleWriter::install(app, host.string(), icon, folders); }, entry);
+        expectRefused([&] { WebBundleWriter::install(app, host.string(), icon, folders); }, refusal(entry));
         EXPECT_TRUE(fs::exists(apps / "Mail.app/Contents/MacOS/QuillbayWebHost"));
         EXPECT_FALSE(registered()) << entry;
         EXPECT_TRUE(fs::exists(fs::symlink_status(entry)));
@@ -364,7 +360,7 @@ TEST_F(WebBundleWriterTest, AnIdOfAnotherProgramInAnyDataFolderIsRefused) {
     ASSERT_TRUE(fs::exists(entryOf(mail.bundleIdentifier)));
     writeText(system / "app.quillbay.web.mail.desktop", theirs);
     expectRefused([&] { WebBundleWriter::refreshHost(mail.bundlePath, host.string(), mail.bundleIdentifier, folders); },
-                  system / "app.quillbay.web.mail.desktop");
+                  refusal(system / "app.quillbay.web.mail.desktop"));
     EXPECT_FALSE(fs::exists(entryOf(mail.bundleIdentifier)));
     EXPECT_FALSE(fs::exists(iconOf(mail.bundleIdentifier)));
     // Removing the web app is not held up by the other program's entry, and leaves it be.
