@@ -120,6 +120,25 @@ protected:
         ASSERT_EQ(run(cli, {"app", "add", QString::fromStdString(site_.home("/b")), "--name", "Beta"}, &output), 0) << output;
     }
 
+    // A host that refuses to start: Return is pressed on its alert until it has ended (the
+    // alert can be listed a moment before it shows and takes keys); it exits with status 1,
+    // with `line` among whatever else Qt writes on standard error.
+    void expectRefused(QProcess& host, const std::string& windowClass, const QByteArray& line) {
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (xdotool({"search", "--onlyvisible", "--classname", QString::fromStdString("^" + windowClass + "$"),
+                             "windowactivate", "--sync"}) == 0) {
+                    (void)xdotool({"key", "Return"});
+                }
+                return host.waitForFinished(500) || host.state() == QProcess::NotRunning;
+            },
+            20000));
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 1);
+        const QList<QByteArray> lines = host.readAllStandardError().split('\n');
+        EXPECT_TRUE(lines.contains(line)) << QByteArray(lines.join('\n')).toStdString();
+    }
+
     std::string macos_, userHome_;
     std::vector<std::unique_ptr<QProcess>> hosts_;
 };
@@ -191,25 +210,9 @@ TEST_F(WebAppEndToEndTest, RootWithTheSandboxOnSaysWhy) {
     host.start(QString::fromStdString(execOfEntry("app.quillbay.web.rooted")), {});
 
     ASSERT_TRUE(waitForWindow("app.quillbay.web.rooted", "Rooted"));
-    // The alert can be listed a moment before it shows and takes keys: Return is pressed on it
-    // until the host has ended.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            if (xdotool({"search", "--onlyvisible", "--classname", "^app.quillbay.web.rooted$", "windowactivate",
-                         "--sync"}) == 0) {
-                (void)xdotool({"key", "Return"});
-            }
-            return host.waitForFinished(500) || host.state() == QProcess::NotRunning;
-        },
-        20000));
-    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(host.exitCode(), 1);
-    // The line among whatever else Qt writes there.
-    const QList<QByteArray> lines = host.readAllStandardError().split('\n');
-    EXPECT_TRUE(lines.contains("Rooted cannot start: the web engine's sandbox does not run for the root user. Start the "
-                               "web app as your own user, or set QTWEBENGINE_DISABLE_SANDBOX=1 to run it without the "
-                               "sandbox."))
-        << QByteArray(lines.join('\n')).toStdString();
+    expectRefused(host, "app.quillbay.web.rooted",
+                  "Rooted cannot start: the web engine's sandbox does not run for the root user. Start the web app "
+                  "as your own user, or set QTWEBENGINE_DISABLE_SANDBOX=1 to run it without the sandbox.");
 }
 
 // A relative HOME would put the web app's cookies and storage below whatever folder it was
@@ -226,20 +229,7 @@ TEST_F(WebAppEndToEndTest, ARelativeHomeIsRefused) {
     host.setProcessEnvironment(env);
     host.setWorkingDirectory(QString::fromStdString(userHome_));
     host.start(QString::fromStdString(execOfEntry("app.quillbay.web.homeless")), {});
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            if (xdotool({"search", "--onlyvisible", "--classname", "^app.quillbay.web.homeless$", "windowactivate",
-                         "--sync"}) == 0) {
-                (void)xdotool({"key", "Return"});
-            }
-            return host.waitForFinished(500) || host.state() == QProcess::NotRunning;
-        },
-        20000));
-    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(host.exitCode(), 1);
-    const QList<QByteArray> lines = host.readAllStandardError().split('\n');
-    EXPECT_TRUE(lines.contains("Homeless cannot start: HOME must be an absolute path."))
-        << QByteArray(lines.join('\n')).toStdString();
+    expectRefused(host, "app.quillbay.web.homeless", "Homeless cannot start: HOME must be an absolute path.");
     EXPECT_FALSE(std::filesystem::exists(userHome_ + "/relative"));
 }
 

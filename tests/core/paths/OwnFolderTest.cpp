@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchFolders.h"
 #include "support/OtherUser.h"
 
 namespace qb {
@@ -25,29 +26,7 @@ mode_t modeOf(const fs::path& path) {
     return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-class OwnFolderTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/qb-own-folder-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        // Others must reach the folders below, as they would a home's.
-        fs::permissions(root_, fs::perms(0755));
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
-    fs::path folder(const std::string& name, mode_t mode) {
-        const fs::path path = root_ / name;
-        fs::create_directories(path);
-        ::chmod(path.c_str(), mode);
-        return path;
-    }
-
-    fs::path root_;
-};
+using OwnFolderTest = test::ScratchFolders;
 
 struct Case {
     std::string name;

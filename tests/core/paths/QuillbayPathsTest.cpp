@@ -14,18 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "ScratchFolders.h"
+
 namespace qb {
 namespace {
 
 using Function = std::function<std::string(const UserFolders&)>;
 
-UserFolders withVariables(const std::string& home, std::map<std::string, std::string> variables) {
-    return UserFolders::fromEnvironment(home, [variables](std::string_view name) -> std::optional<std::string> {
-        const auto found = variables.find(std::string(name));
-        if (found == variables.end()) return std::nullopt;
-        return found->second;
-    });
-}
+using test::withVariables;
 
 TEST(QuillbayPaths, DerivesEveryLocationFromTheHomeWithoutXdgVariables) {
     const std::vector<std::pair<Function, std::string>> cases = {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/paths/QuillbayPaths.h"
+#include "ScratchFolders.h"
 #include "support/OtherUser.h"
 
 namespace qb {
@@ -19,38 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-UserFolders withVariables(const std::string& home, std::map<std::string, std::string> variables) {
-    return UserFolders::fromEnvironment(home, [variables](std::string_view name) -> std::optional<std::string> {
-        const auto found = variables.find(std::string(name));
-        if (found == variables.end()) return std::nullopt;
-        return found->second;
-    });
-}
+using test::withVariables;
 
-class UserFoldersTest : public ::testing::Test {
+class UserFoldersTest : public test::ScratchFolders {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qb-user-folders-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        ::chmod(root_.c_str(), 0755);
-        home_ = (root_ / "home").string();
-        fs::create_directories(home_);
-        ::chmod(home_.c_str(), 0700);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        test::ScratchFolders::SetUp();
+        home_ = folder("home", 0700).string();
     }
 
-    std::string folder(const std::string& name, mode_t mode) {
-        const fs::path path = root_ / name;
-        fs::create_directories(path);
-        ::chmod(path.c_str(), mode);
-        return path.string();
-    }
-
-    fs::path root_;
     std::string home_;
 };
 
