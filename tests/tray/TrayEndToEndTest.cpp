@@ -167,7 +167,8 @@ TEST_F(TrayEndToEndTest, AppAddWritesTheBundleAndDesktopEntryWithTheSiteIcon) {
     EXPECT_EQ(entries[0], home_ / ".local/share/applications/app.quillbay.web.mail.desktop");
     EXPECT_EQ(desktop, "[Desktop Entry]\nType=Application\nName=Mail\nExec=\"" +
                            (bundle / "Contents/MacOS/QuillbayWebHost").string() + "\"\nIcon=" + iconPath +
-                           "\nStartupWMClass=app.quillbay.web.mail\nX-Quillbay-Bundle=app.quillbay.web.mail\n");
+                           "\nStartupWMClass=app.quillbay.web.mail\nCategories=Network;\n"
+                           "X-Quillbay-Bundle=app.quillbay.web.mail\n");
     EXPECT_EQ(readFile(iconPath), png) << iconPath;
     EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
     // Everything went where Linux keeps it: no folder of another desktop in the home.
