@@ -4,14 +4,22 @@
 //
 // The engine reports a script's navigation as a clicked link too, so a link counts as the
 // user's only when the page's link observer (PageScript::linkObserver, in a world of its own)
-// reported a real click on that very link just before. Addresses of other programs' schemes
-// reach the host from a page only after a user action in the frame that asks (the profile lets
-// the engine pass them on only then), and each user action hands off at most one of them.
+// reported a real click on that very link, no longer ago than a user action lasts. Addresses of
+// other programs' schemes reach the host from a page only while the frame that asks holds a
+// user action of its own, as the engine keeps them for a browser's transient activation (the
+// profile lets the engine pass them on only then); the router then spends the page's user
+// actions, so one action hands off at most one of them and an action in one frame never lends
+// itself to another. The engine lets a frame move the top document on the top document's
+// action, so the top document's address goes only when the observer saw the top document
+// start that navigation itself. A blank popup keeps the user action that opened it only as
+// long as a user action lasts.
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QWebEnginePage>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,7 +28,6 @@
 #include "core/navigation/NavigationPolicy.h"
 #include "webhost/HostSetup.h"
 
-class QUrl;
 class QWebEngineProfile;
 
 namespace qb::webhost {
@@ -29,6 +36,10 @@ class WebPage;
 
 class LinkRouter {
 public:
+    using Clock = std::chrono::steady_clock;
+    // How long a user action counts, as a browser keeps one (transient activation).
+    static constexpr std::chrono::milliseconds actionLifespan{5000};
+
     explicit LinkRouter(const HostSetup& setup);
 
     // Gives every page of the profile the link observer with this router's token.
@@ -37,7 +48,16 @@ public:
     bool isOwnToken(const QString& token) const { return token == token_; }
 
     // A real press of a key or a button (or a touch) in one of the app's windows.
-    void userActed() { ++actions_; }
+    void userActed() {
+        ++actions_;
+        lastAction_ = Clock::now();
+    }
+    // When the last real press was; the clock's epoch before any.
+    Clock::time_point lastAction() const { return lastAction_; }
+
+    // Whether a page's request of a new window is the router spending that page's user action
+    // (it asks for no window).
+    bool isSpending(const QUrl& url) const;
 
     // Whether a navigation of a page loads; an address for the desktop is handed off here and
     // does not load.
@@ -57,15 +77,22 @@ public:
     // A page's hand-off: web addresses go (the caller decided they are the user's links);
     // other schemes only when `userActivated` and the user has acted since the last one.
     void handOffFromPage(const std::string& url, bool userActivated);
+    // Uses up the user action the engine holds for the page's frames: a frame then needs a new
+    // action in it before the engine lets it ask for another program's address again.
+    void spendUserAction(WebPage* page) const;
 
     // Runs when the desktop could not take an address (the address, and why).
     std::function<void(const std::string& url, const std::string& why)> onFailure;
 
 private:
+    // The address of the window spendUserAction asks for: about:blank with the token.
+    QUrl spendingAddress() const;
+
     const HostSetup& setup_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for answers that come late
     QString token_;
     std::uint64_t actions_ = 0;       // real presses so far
+    Clock::time_point lastAction_{};
     std::uint64_t spentAction_ = 0;   // the press the last hand-off of another scheme used
 };
 

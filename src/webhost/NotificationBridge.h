@@ -11,8 +11,9 @@ struct HostSetup;
 
 namespace NotificationBridge {
 
-// `origin` is the calling frame's; `message` the bridge's JSON object {"title", "body"}.
-// Messages of other origins and messages of another shape are dropped.
+// `origin` is the calling frame's; `message` the bridge's JSON object {"title", "body"}, read
+// and cut as NotificationMessage::read does. Messages of other origins (isOwnOrigin) and
+// messages of another shape are dropped.
 void deliver(const HostSetup& setup, const QUrl& origin, const QString& message);
 
 }  // namespace NotificationBridge

@@ -28,6 +28,7 @@ PopupWindows::PopupWindows(const HostSetup& setup, QWebEngineProfile* profile, L
 PopupWindows::~PopupWindows() { closeAll(); }
 
 void PopupWindows::requested(QWebEngineNewWindowRequest& request) {
+    if (router_.isSpending(request.requestedUrl())) return;  // no window wanted
     const LinkDecision decision = router_.newWindow(request.requestedUrl(), request.isUserInitiated());
     if (decision == LinkDecision::openExternally) return;  // no page: the opener gets no window
 
@@ -35,6 +36,7 @@ void PopupWindows::requested(QWebEngineNewWindowRequest& request) {
     auto popup = std::make_unique<Popup>();
     popup->deferred = decision == LinkDecision::deferPopup;
     popup->userInitiated = request.isUserInitiated();
+    popup->actedAt = router_.lastAction();
     popup->view = new QWebEngineView;
     popup->page = new WebPage(profile_, owner_, popup->view);  // goes with its view
     popup->view->setPage(popup->page);
@@ -100,7 +102,9 @@ std::optional<bool> PopupWindows::firstNavigation(Popup* popup, const std::strin
                 popup->page->settings()->resetUnknownUrlSchemePolicy();
                 return true;
             case PopupFollowUp::openExternally:
-                router_.handOffFromPage(target, popup->userInitiated);
+                // The opener's user action, which opened it, lasts no longer here than anywhere.
+                router_.handOffFromPage(target, popup->userInitiated && LinkRouter::Clock::now() - popup->actedAt <=
+                                                                            LinkRouter::actionLifespan);
                 discard(popup);
                 return false;
         }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,7 @@ public:
         bool deferred = false;          // opened blank; its first real address decides
         bool firstLoadPending = true;   // its first main-frame load is always allowed
         bool userInitiated = false;     // opened by a user action in the opener
+        std::chrono::steady_clock::time_point actedAt{};  // the app's last user action when opened
     };
 
     // Pages of the popups report to `owner`; `profile` outlives this.

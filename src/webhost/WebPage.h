@@ -5,6 +5,7 @@
 
 #include <QWebEnginePage>
 
+#include <chrono>
 #include <string>
 
 namespace qb::webhost {
@@ -16,8 +17,12 @@ public:
     WebPage(QWebEngineProfile* profile, WebWindowController* controller, QObject* parent = nullptr);
 
     // Whether `address` (an engine address, see engineAddress) is the link the user last
-    // activated in this page. The link is forgotten either way, so it counts once.
+    // activated in this page, no longer ago than a user action lasts (LinkRouter::actionLifespan).
+    // The link is forgotten either way, so it counts once.
     bool takeActivatedLink(const std::string& address);
+    // Whether the top document of this page started the navigation to `address` (an address of
+    // another scheme) itself, as the link observer reports. Forgotten either way.
+    bool takeOwnNavigation(const std::string& address);
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -27,6 +32,9 @@ protected:
 private:
     WebWindowController* controller_;
     std::string activatedLink_;
+    std::chrono::steady_clock::time_point activatedAt_{};
+    std::string navigatingTo_;
+    std::chrono::steady_clock::time_point navigatingAt_{};
 };
 
 }  // namespace qb::webhost

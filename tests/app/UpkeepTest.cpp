@@ -151,6 +151,42 @@ TEST_F(UpkeepTest, MissingBundlesAreWrittenAgainAndAFailureStaysInTheBanner) {
     EXPECT_FALSE(app.bannerIsSuccess());
 }
 
+// A web app whose id names another program's entry in a system data folder: the start-up
+// upkeep writes no entry for it, says why, and takes away the entry an earlier version wrote,
+// which hid that program.
+TEST_F(UpkeepTest, AnIdOfAnotherProgramInASystemDataFolderIsNeverHidden) {
+    UserFolders folders(home);
+    folders.dataDirs = {home + "/system"};
+    const std::string theirs = "[Desktop Entry]\nType=Application\nName=Kate\nExec=kate %U\n";
+    const std::string kate = home + "/system/applications/org.kde.kate.desktop";
+    const std::string kwrite = home + "/system/applications/org.kde.kwrite.desktop";
+    put(kate, theirs);
+    put(kwrite, theirs);
+    const std::string shadow = home + "/.local/share/applications/org.kde.kate.desktop";
+    put(shadow, "[Desktop Entry]\nType=Application\nName=Mail\nExec=\"" + hostOf(apps() + "/Mail.app") +
+                    "\"\nStartupWMClass=org.kde.kate\nX-Quillbay-Bundle=org.kde.kate\n");
+    shipHost();
+    bundle("Mail", "org.kde.kate");  // installed, with the old host; Notes is missing
+    writeConfig("version = 1\n\n[apps.mail]\nname = \"Mail\"\nurl = \"https://mail.example.com/\"\n"
+                "bundle_id = \"org.kde.kate\"\n\n[apps.notes]\nname = \"Notes\"\nurl = \"https://notes.example.com/\"\n"
+                "bundle_id = \"org.kde.kwrite\"\n");
+    AppModel::Options options{folders, false};
+    options.controlSocket = false;
+    options.hostBinary = home + "/Quillbay.app/Contents/MacOS/QuillbayWebHost";
+    model = std::make_unique<AppModel>(ports, options);
+    desktop.runUntilIdle();
+    model->setProgramPath(program());
+
+    model->reconcileMissingApps();
+    EXPECT_EQ(model->banner(), "Quillbay left " + kwrite + " alone: it is a desktop entry Quillbay did not write.");
+    EXPECT_TRUE(std::filesystem::exists(apps() + "/Notes.app/Contents/MacOS/QuillbayWebHost"));
+    model->refreshStaleWebHosts();
+    EXPECT_EQ(slurp(hostOf(apps() + "/Mail.app")), "new host");
+    EXPECT_TRUE(std::filesystem::is_empty(home + "/.local/share/applications"));  // the shadow gone, nothing new
+    EXPECT_EQ(slurp(kate), theirs);
+    EXPECT_EQ(slurp(kwrite), theirs);
+}
+
 TEST_F(UpkeepTest, LoginItemFollowsTheSettingAsAnAutostartEntry) {
     config.general.launchAtLogin = true;
     AppModel& app = startUpkeep();
@@ -159,7 +195,7 @@ TEST_F(UpkeepTest, LoginItemFollowsTheSettingAsAnAutostartEntry) {
     const std::string entry = home + "/.config/autostart/app.quillbay.mac.desktop";
     EXPECT_EQ(slurp(entry),
               "[Desktop Entry]\nType=Application\nName=Quillbay\n"
-              "Exec=\"/opt/My \\\\\"Apps\\\\\"/100%%/QuillbayMenu\"\nIcon=app.quillbay.mac\n"
+              "Exec=env \"/opt/My \\\\\"Apps\\\\\"/100%%/QuillbayMenu\"\nIcon=app.quillbay.mac\n"
               "StartupWMClass=app.quillbay.mac\n");
     // The desktop's own checker takes it, the app's icon included.
     qb::test::ToolOptions options;

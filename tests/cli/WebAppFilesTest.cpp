@@ -1,6 +1,7 @@
 // Web apps on disk beside config.toml, through the built tool shipped with a stand-in web host:
 // nothing is left half made when the record cannot be saved, a desktop entry another program
-// wrote is never replaced or removed, and the entries written run from the desktop's launcher.
+// wrote is never replaced, removed or hidden, and the entries written run from the desktop's
+// launcher.
 #include <poll.h>
 #include <signal.h>
 
@@ -27,7 +28,13 @@ protected:
         fs::permissions(macos + "/QuillbayWebHost", fs::perms(0755));
     }
 
-    ToolResult quillbay(const std::vector<std::string>& arguments) const { return runTool(tool_, arguments, options()); }
+    // The system's data folders are the test's own: entries installed on this machine play no part.
+    ToolOptions systemOptions() const {
+        ToolOptions options = this->options();
+        options.environment.push_back("XDG_DATA_DIRS=" + path("system"));
+        return options;
+    }
+    ToolResult quillbay(const std::vector<std::string>& arguments) const { return runTool(tool_, arguments, systemOptions()); }
 
     std::string entry(const std::string& identifier) const {
         return home() + "/.local/share/applications/" + identifier + ".desktop";
@@ -91,24 +98,77 @@ TEST_F(WebAppFilesTest, ADesktopEntryQuillbayDidNotWriteIsNeverReplacedOrRemoved
     EXPECT_FALSE(exists(entry("firefox-esr")));
 }
 
-TEST_F(WebAppFilesTest, AnAppNamedWithAPercentSignLaunchesFromItsEntry) {
-    ASSERT_EQ(quillbay({"app", "add", "https://pct.example.com", "--name", "Pct 100%"}).exitCode, 0);
-    const std::string id = "app.quillbay.web.pct-100";
-    const std::string launcher = home() + "/.local/share/quillbay/launchers/" + id;
-    EXPECT_EQ(fs::read_symlink(launcher), bundle("Pct 100%") + "/Contents/MacOS/QuillbayWebHost");
-    EXPECT_NE(readFile(entry(id)).find("\nExec=\"" + launcher + "\"\n"), std::string::npos) << readFile(entry(id));
-    EXPECT_EQ(runTool("/usr/bin/desktop-file-validate", {entry(id)}, options()), ok(""));
+// Another program's entry in a system data folder keeps its id: no entry of ours hides it, in
+// apply and in app add alike.
+TEST_F(WebAppFilesTest, AnIdOfAnotherProgramInASystemDataFolderIsNeverHidden) {
+    const std::string theirs = "[Desktop Entry]\nType=Application\nName=Kate\nExec=kate %U\n";
+    writeFile(path("system/applications/org.kde.kate.desktop"), theirs);
+    writeFile(path("system/applications/app.quillbay.web.mail.desktop"), theirs);
+    writeFile(configPath(), "version = 1\n\n[apps.web]\nurl = \"https://web.example.com/\"\nname = \"Web\"\n"
+                            "bundle_id = \"org.kde.kate\"\n");
+    const auto refusal = [&](const std::string& entry) {
+        return "Quillbay left " + path("system/applications/" + entry) +
+               " alone: it is a desktop entry Quillbay did not write.\n";
+    };
 
-    // GLib's launcher, as desktops built on it start the entry.
-    const ToolResult launched = runTool("/usr/bin/gio", {"launch", entry(id)}, options());
-    EXPECT_EQ(launched.exitCode, 0) << launched.stderr;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!exists(path("launched")) && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 20);
-    EXPECT_TRUE(exists(path("launched")));
+    EXPECT_EQ(quillbay({"apply"}), failed(2, refusal("org.kde.kate.desktop")));
+    EXPECT_EQ(quillbay({"app", "add", "https://mail.example.com", "--name", "Mail"}).stderr,
+              refusal("app.quillbay.web.mail.desktop"));
+    EXPECT_FALSE(exists(home() + "/.local/share/applications"));
+    EXPECT_EQ(readFile(path("system/applications/org.kde.kate.desktop")), theirs);
 
-    EXPECT_EQ(quillbay({"app", "remove", "Pct 100%", "--yes"}), ok("Removed Pct 100%.\n"));
-    EXPECT_FALSE(exists(launcher));
-    EXPECT_FALSE(exists(entry(id)));
+    // The web app goes without touching the other program's entry.
+    EXPECT_EQ(quillbay({"app", "remove", "Web", "--yes"}), ok("Removed Web.\n"));
+    EXPECT_EQ(readFile(path("system/applications/org.kde.kate.desktop")), theirs);
+}
+
+// GLib refuses an entry whose program path holds a "%" ("Unable to load application
+// information"): entries start from a data folder or home with one, and from a bundle named
+// with one, as desktops built on GLib start them.
+TEST_F(WebAppFilesTest, EntriesStartFromAnyFolderEvenWithAPercentSign) {
+    const struct {
+        std::string variable, folder, name;
+    } cases[] = {
+        {"XDG_DATA_HOME", "d 5%", "Mail"},
+        {"XDG_DATA_HOME", "d=5%", "Mail"},  // a "=" as well, which env would read as a setting
+        {"HOME", "h 5%", "Mail"},
+        {"", "", "Pct 100%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable + "=" + c.folder + " " + c.name);
+        ToolOptions options = systemOptions();
+        std::string home = this->home(), dataHome = home + "/.local/share";
+        if (c.variable == "HOME") {
+            home = path(c.folder);
+            dataHome = home + "/.local/share";
+            std::erase_if(options.environment, [](const std::string& entry) { return entry.starts_with("HOME="); });
+        } else if (!c.variable.empty()) {
+            dataHome = path(c.folder);
+        }
+        if (!c.variable.empty()) options.environment.push_back(c.variable + "=" + path(c.folder));
+        fs::create_directories(home);
+
+        const ToolResult added = runTool(tool_, {"app", "add", "https://mail.example.com", "--name", c.name}, options);
+        ASSERT_EQ(added.exitCode, 0) << added.stderr;
+        const std::string id = c.name == "Mail" ? "app.quillbay.web.mail" : "app.quillbay.web.pct-100";
+        const std::string entry = dataHome + "/applications/" + id + ".desktop";
+        const std::string program = dataHome + "/quillbay/apps/" + c.name + ".app/Contents/MacOS/QuillbayWebHost";
+        EXPECT_NE(readFile(entry).find("\nExec=env "), std::string::npos) << readFile(entry);
+        EXPECT_FALSE(exists(dataHome + "/quillbay/launchers"));
+        EXPECT_EQ(runTool("/usr/bin/desktop-file-validate", {entry}, options), ok(""));
+
+        // GLib's launcher, as desktops built on it start the entry; the program runs with the
+        // user's environment.
+        const ToolResult launched = runTool("/usr/bin/gio", {"launch", entry}, options);
+        EXPECT_EQ(launched.exitCode, 0) << launched.stderr;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!exists(home + "/launched") && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 20);
+        EXPECT_TRUE(exists(home + "/launched")) << program;
+
+        EXPECT_EQ(runTool(tool_, {"app", "remove", c.name, "--yes"}, options), ok("Removed " + c.name + ".\n"));
+        EXPECT_FALSE(exists(entry));
+        fs::remove(home + "/launched");
+    }
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Chords the desktop holds, end to end: the built app under openbox with the key bindings it is
-// packaged with, and under xfwm4 with its default ones. Both switch desktops on ctrl+alt+arrows,
-// the focus chords of the default config.toml, which stays as it is; the app tells of every
-// chord it cannot register: `quillbay doctor` fails naming them, and a desktop notice (read from
-// a stand-in notification service on the session bus) names them at start and again after an
-// edit that adds one, never otherwise.
+// packaged with, and under xfwm4 and Xfce's settings daemon with their default ones. Both switch
+// desktops on ctrl+alt+arrows, the focus chords of the default config.toml, which stays as it
+// is; the app tells of every chord it cannot register: `quillbay doctor` fails naming them, and a
+// desktop notice (read from a stand-in notification service on the session bus) names them at
+// start and again after an edit that adds one, never otherwise.
 #include "SessionBus.h"
 #include "TrayAppFixture.h"
 
@@ -43,13 +43,14 @@ std::string notice(const std::string& chords) {
 }
 
 TEST_F(HeldChordsEndToEndTest, DoctorAndOneNoticeNameEveryChordTheDesktopHolds) {
-    // Both hold the four focus chords; each holds another chord the default file does not use:
-    // openbox C-A-Tab, xfwm4 C-A-d (show the desktop).
-    const std::string held = "Ctrl+Alt+←, Ctrl+Alt+↓, Ctrl+Alt+↑ and Ctrl+Alt+→";
+    // Both hold the four focus chords, and Xfce's settings daemon the layout chord (it locks the
+    // screen), fill (the file manager) and exit (xkill); each holds another chord the default
+    // file does not use: openbox C-A-Tab, xfwm4 C-A-d (show the desktop).
     const bool xfwm4 = x11test::X11TestServer::windowManager() == "xfwm4";
+    const std::string held = xfwm4 ? "Ctrl+Alt+L, Ctrl+Alt+←, Ctrl+Alt+↓, Ctrl+Alt+↑, Ctrl+Alt+→, Ctrl+Alt+F and Ctrl+Alt+Esc"
+                                   : "Ctrl+Alt+←, Ctrl+Alt+↓, Ctrl+Alt+↑ and Ctrl+Alt+→";
     const std::string added = xfwm4 ? "ctrl+opt+d" : "ctrl+opt+tab";
-    const std::string heldWithAdded = std::string(xfwm4 ? "Ctrl+Alt+D" : "Ctrl+Alt+Tab") + ", " +
-                                      "Ctrl+Alt+←, Ctrl+Alt+↓, Ctrl+Alt+↑ and Ctrl+Alt+→";
+    const std::string heldWithAdded = std::string(xfwm4 ? "Ctrl+Alt+D, " : "Ctrl+Alt+Tab, ") + held;
     AppProcess& app = startApp();
     EXPECT_EQ(nextNotice(), notice(held)) << appLog();
 

@@ -284,6 +284,19 @@ TEST_F(TrayEndToEndTest, AnAppHotkeyByItsLinuxNameFocusesTheAppOrStartsItsEntry)
     EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
 }
 
+// Whoever can write an applications folder can leave a FIFO named like an entry there: the app
+// reads the entries beside it and answers as before.
+TEST_F(TrayEndToEndTest, AFifoNamedLikeADesktopEntryHoldsNothingUp) {
+    ASSERT_EQ(::mkfifo((home_ / ".local/share/applications/stuck.desktop").c_str(), 0644), 0);
+    AppProcess& app = startApp();
+    EXPECT_EQ(quillbay({"ping"}).stdout, "ok\n");
+    auto set = quillbay({"--timeout", "10", "hotkey", "set", "ctrl+opt+t", "XTerm"});
+    EXPECT_EQ(set.exitCode, 0) << set.stderr;
+    EXPECT_EQ(readFile(configPath()),
+              std::string(baseConfig) + "\n[hotkeys]\n\"ctrl+opt+t\" = { bundle = \"debian-xterm\" }\n");
+    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
+}
+
 // gtk3-demo's windows announce org.gtk.Demo, which no entry is named after: named so while it
 // runs, the chord is stored for its entry, gtk3-demo.desktop, and starts it once it is closed.
 TEST_F(TrayEndToEndTest, AnAppNamedByTheIdItsWindowsAnnounceStartsFromItsEntry) {

@@ -149,23 +149,33 @@ TEST_F(NavigationTest, AddressFieldAndKeyCommands) {
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), site_.home("/"));
 }
 
-// A frame of another origin (another port of the same host) that follows a link to another
-// program's scheme every 100 ms: the user's keys in the main page hand nothing off; one click
-// into the frame hands off once.
+// Frames of other origins (other ports of the same host): one follows a link to another
+// program's scheme every 100 ms, the other sends the main page to one. The user's keys in the
+// main page hand nothing off; one click into the first frame hands off once, and the user's
+// actions in the main page after it lend that frame nothing. The second frame, clicked too,
+// never gets the main page's address handed off, whatever the user does in the main page.
 TEST_F(NavigationTest, AFrameHandsOffOnlyOnceForAUserActionInIt) {
-    TestSite frameSite;
-    frameSite.page("/frame", "<a id=q href='qbtest:x'>q</a><script>setInterval(function () {"
-                             " document.getElementById('q').click(); fetch('/tick'); }, 100);</script>");
+    TestSite linkSite, topSite;
+    linkSite.page("/frame", "<a id=q href='qbtest:x'>q</a><script>setInterval(function () {"
+                            " document.getElementById('q').click(); fetch('/tick'); }, 100);</script>");
+    topSite.page("/frame", "<p>top</p><script>setInterval(function () {"
+                           " try { top.location = 'qbtest:top'; } catch (e) {} fetch('/tick'); }, 100);</script>");
     site_.page("/", std::string("<title>Home</title>") + keyRecorder + "<br><iframe src='http://127.0.0.1:" +
-                        std::to_string(frameSite.port()) + "/frame' id=frame></iframe>");
+                        std::to_string(linkSite.port()) + "/frame' id=links></iframe><iframe src='http://127.0.0.1:" +
+                        std::to_string(topSite.port()) + "/frame' id=tops></iframe>");
     startHost();
     QWebEngineView* view = controller_->view();
     ASSERT_TRUE(activate(controller_->window()));
     ASSERT_TRUE(clickOn(view, "field"));
     ASSERT_TRUE(readyForKeys(view));
     const auto ticksAfter = [&](std::size_t more) {
-        const std::size_t target = frameSite.requestsTo("/tick").size() + more;
-        return waitUntil([&] { return frameSite.requestsTo("/tick").size() >= target; });
+        const std::size_t target = linkSite.requestsTo("/tick").size() + more;
+        return waitUntil([&] { return linkSite.requestsTo("/tick").size() >= target; });
+    };
+    const auto typeInMainPage = [&](const QString& text) {
+        const QString before = js(view, "document.getElementById('field').value").toString();
+        return clickOn(view, "field", 1) && xdotool({"type", "--delay", "50", text}) == 0 &&
+               waitUntil([&] { return js(view, "document.getElementById('field').value").toString() == before + text; });
     };
 
     ASSERT_EQ(xdotool({"type", "--delay", "50", "hello"}), 0);
@@ -174,10 +184,53 @@ TEST_F(NavigationTest, AFrameHandsOffOnlyOnceForAUserActionInIt) {
     EXPECT_TRUE(opener_.opened.empty());
 
     // One click (the page has had its first one): the frame element is then the page's focused one.
-    ASSERT_TRUE(clickOn(view, "frame", 1));
+    ASSERT_TRUE(clickOn(view, "links", 1));
     ASSERT_TRUE(waitUntil([&] { return !opener_.opened.empty(); }));
     ASSERT_TRUE(ticksAfter(10));
     EXPECT_EQ(opener_.opened, std::vector<std::string>{"qbtest:x"});
+
+    // Within the frame's moment, a click and keys in the main page: each a user action, none the
+    // frame's.
+    ASSERT_TRUE(typeInMainPage("again"));
+    ASSERT_TRUE(ticksAfter(10));
+    EXPECT_EQ(opener_.opened, std::vector<std::string>{"qbtest:x"});
+
+    // The engine lets a frame the user clicked move the main page on the main page's own user
+    // actions from then on.
+    ASSERT_TRUE(clickOn(view, "tops", 1));
+    ASSERT_TRUE(ticksAfter(10));
+    ASSERT_TRUE(typeInMainPage("more"));
+    ASSERT_TRUE(ticksAfter(10));
+    EXPECT_EQ(opener_.opened, std::vector<std::string>{"qbtest:x"});
+    EXPECT_TRUE(controller_->popups().empty());  // spending the user's actions opens no window
+}
+
+// A user action lasts as long as in a browser: a blank popup sent to another program's scheme
+// later than that, and a script's navigation to a link whose click the page cancelled, are the
+// page's own, not the user's.
+TEST_F(NavigationTest, AUserActionDoesNotOutliveItsMoment) {
+    const std::string off = site_.other("/off");
+    site_.page("/", "<title>Home</title>"
+                    "<a id=off href='" + off + "' onclick=\"event.preventDefault(); var to = this.href;"
+                    " setTimeout(function () { location.href = to; }, 7000)\">off</a>"
+                    " <button id=blank onclick=\"var w = window.open('');"
+                    " setTimeout(function () { w.location.href = 'qbtest:late'; fetch('/report?late'); }, 6000)\">"
+                    "blank</button>");
+    site_.page("/off", "<title>Off</title>");
+    startHost();
+    QWebEngineView* view = controller_->view();
+    const auto& popups = controller_->popups();
+
+    ASSERT_TRUE(pressReturnOn(view, "off"));
+    ASSERT_TRUE(pressReturnOn(view, "blank"));
+    ASSERT_TRUE(waitUntil([&] { return popups.size() == 1; }));
+    ASSERT_TRUE(popups[0]->deferred);
+
+    // The late address goes nowhere and its popup closes; the link loads in the window.
+    ASSERT_TRUE(waitUntil([&] { return !site_.requestsTo("/report?late").empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return popups.empty(); }));
+    ASSERT_TRUE(waitForLoad(view, off));
+    EXPECT_TRUE(opener_.opened.empty()) << opener_.opened.front();
 }
 
 // When the desktop cannot take an address, the window says so.
@@ -196,3 +249,4 @@ TEST_F(NavigationTest, AFailedHandOffIsReported) {
 
 }  // namespace
 }  // namespace qb::webhost::test
+

@@ -78,6 +78,27 @@ TEST_F(PageServicesTest, NotificationsOnlyFromTheAppsOwnOrigin) {
                                    {"Hello", "World"}, {"Quillbay", ""}, {"Only a title", ""}}));
 }
 
+// The app's origin whole: a frame of www. and the app's host is another site. A page's texts
+// reach the desktop cut to a notification's size.
+TEST_F(PageServicesTest, NotificationsNeedTheWholeOriginAndAreCut) {
+    const std::string www = "http://www.localhost:" + std::to_string(site_.port());
+    site_.page("/frame", "<script>new Notification('From www', { body: 'x' }); fetch('/report?frame-done');</script>");
+    site_.page("/", "<title>Mail</title><iframe src='" + www + "/frame'></iframe>"
+                    "<script>new Notification('T'.repeat(5000), { body: '\u00e9'.repeat(2000000) });</script>");
+    startHostAt(site_.other("/"));
+    ASSERT_TRUE(waitUntil([&] { return !site_.requestsTo("/report?frame-done").empty(); }));
+    ASSERT_EQ(site_.requestsTo("/report?frame-done").front().host, "www.localhost:" + std::to_string(site_.port()));
+    js(controller_->view(), "new Notification('Last'); true");
+    ASSERT_TRUE(waitUntil([&] { return notifier_.shown.size() >= 2; }));
+    ASSERT_EQ(notifier_.shown.size(), 2u);
+    std::string body;
+    for (int i = 0; i < 999; ++i) body += "\u00e9";
+    // Compared whole, reported by size: an uncut text would fill the log.
+    EXPECT_TRUE(notifier_.shown[0].first == std::string(199, 'T') + "\u2026") << notifier_.shown[0].first.size();
+    EXPECT_TRUE(notifier_.shown[0].second == body + "\u2026") << notifier_.shown[0].second.size();
+    EXPECT_EQ(notifier_.shown[1], (std::pair<std::string, std::string>{"Last", ""}));
+}
+
 TEST_F(PageServicesTest, PageScriptAndUserAgentFromConfig) {
     writeConfig("[apps.mail]\n"
                 "url = \"http://127.0.0.1/\"\n"

@@ -138,9 +138,11 @@ protected:
         std::filesystem::rename(folder / "config.toml.tmp", folder / "config.toml");
     }
 
-    void startHost(const std::string& path = "/") {
+    void startHost(const std::string& path = "/") { startHostAt(site_.home(path)); }
+    // The web app of another address, which the test's site must serve.
+    void startHostAt(const std::string& homeURL) {
         HostIdentity identity;
-        identity.homeURL = site_.home(path);
+        identity.homeURL = homeURL;
         identity.slug = "mail";
         identity.dataStoreID = Uuid::parse(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
         identity.name = "Mail";
@@ -152,7 +154,7 @@ protected:
                                                             profile_);
         follow(controller_->view());
         controller_->start();
-        ASSERT_TRUE(waitForLoad(controller_->view(), site_.home(path)));
+        ASSERT_TRUE(waitForLoad(controller_->view(), homeURL));
         ASSERT_TRUE(takesKeys(controller_->view()));
     }
 

@@ -2,9 +2,10 @@
 // unlocalized form only.
 #include "core/appid/DesktopEntryFile.h"
 
-#include <fstream>
+#include <sstream>
 
 #include "core/base/Utf8.h"
+#include "core/paths/RegularFile.h"
 
 namespace qb::DesktopEntryFile {
 
@@ -90,8 +91,10 @@ std::string baseName(std::string_view path) {
 }  // namespace
 
 std::optional<InstalledApp> read(const std::string& path, std::string id) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
+    // Anyone who can write an applications folder can put a FIFO there: the read must not wait.
+    const std::optional<std::string> text = RegularFile::read(path, maxBytes);
+    if (!text) return std::nullopt;
+    std::istringstream in(*text);
     InstalledApp app;
     app.id = std::move(id);
     app.path = path;

@@ -2,6 +2,7 @@
 // start an application, and its Exec line as an argument vector. Never runs anything.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,8 +12,12 @@
 
 namespace qb::DesktopEntryFile {
 
-// The application entry at `path`, given the id it goes by; nullopt when the file cannot be
-// read, is no Type=Application entry, or is Hidden=true. Localized keys ("Name[de]") are
+// Larger than any real entry, translations included.
+inline constexpr std::size_t maxBytes = 1024 * 1024;
+
+// The application entry at `path`, given the id it goes by; nullopt when it is not a regular
+// file (a FIFO is never waited for), cannot be read, is larger than maxBytes, is no
+// Type=Application entry, or is Hidden=true. Localized keys ("Name[de]") are
 // skipped; string escapes (\s \n \t \r \\) are undone; names are repaired as UTF-8.
 std::optional<InstalledApp> read(const std::string& path, std::string id);
 

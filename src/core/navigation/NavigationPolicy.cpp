@@ -134,7 +134,8 @@ bool isOwnOrigin(std::string_view appURL, std::string_view url) {
     const std::optional<Url> other = Url::parse(url);
     if (!app || !other || !app->isWebAddress() || !other->isWebAddress() || app->scheme != other->scheme) return false;
     const auto port = [](const Url& u) -> std::uint16_t { return u.port.value_or(u.scheme == "https" ? 443 : 80); };
-    return port(*app) == port(*other) && !isOffSite(appURL, url);
+    // The whole host: "www.mail.example.com" is another origin than "mail.example.com".
+    return port(*app) == port(*other) && app->host == other->host;
 }
 
 bool shouldOfferToSystem(std::string_view url, const std::function<bool(std::string_view)>& hasHandler) {

@@ -55,8 +55,8 @@ bool isAuthNavigation(std::string_view text);
 bool isOffSite(std::string_view appURL, std::string_view targetURL);
 
 // True when `url` is of the web app's own origin: both are http or https addresses with a host,
-// of the same scheme and port (80 and 443 when none is written), on hosts that are the same as
-// isOffSite compares them.
+// of the same scheme, host (compared whole, without case; "www." is part of it) and port (80
+// and 443 when none is written).
 bool isOwnOrigin(std::string_view appURL, std::string_view url);
 
 // Whether to hand `url` (fully percent-encoded text) to the system: false when it does not

@@ -80,10 +80,19 @@ std::string quoteExecArgument(std::string_view argument) {
     return out;
 }
 
+std::string execLine(std::string_view executable) {
+    if (executable.find('%') == std::string_view::npos) return quoteExecArgument(executable);
+    if (executable.find('=') == std::string_view::npos) return "env " + quoteExecArgument(executable);
+    const std::size_t slash = executable.rfind('/');
+    const std::string_view folder = slash == 0 ? std::string_view("/") : executable.substr(0, slash);
+    return "env " + quoteExecArgument("--chdir=" + std::string(folder)) + " " +
+           quoteExecArgument("./" + std::string(executable.substr(slash + 1)));
+}
+
 std::string text(const Fields& fields) {
     std::string out = "[Desktop Entry]\nType=Application\n";
     out += "Name=" + escapeValue(fields.name) + "\n";
-    out += "Exec=" + escapeValue(quoteExecArgument(fields.executable)) + "\n";
+    out += "Exec=" + escapeValue(execLine(fields.executable)) + "\n";
     if (fields.icon) out += "Icon=" + escapeValue(*fields.icon) + "\n";
     out += "StartupWMClass=" + escapeValue(fields.startupWMClass) + "\n";
     if (fields.categories) out += "Categories=" + escapeValue(*fields.categories) + "\n";

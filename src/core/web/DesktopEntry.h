@@ -10,7 +10,7 @@ namespace qb::DesktopEntry {
 
 struct Fields {
     std::string name;                 // Name
-    std::string executable;           // absolute path; Exec runs it without arguments
+    std::string executable;           // absolute path; Exec runs it without arguments (execLine)
     std::optional<std::string> icon;  // a PNG's absolute path, or an icon theme's name; none: no Icon
     std::string startupWMClass;       // the bundle identifier, also the windows' WM_CLASS
     // The bundle identifier of a web app's entry, written as X-Quillbay-Bundle: the mark of an
@@ -37,9 +37,16 @@ std::string escapeValue(std::string_view text);
 // backslash and every "%" doubled. The result still goes through escapeValue().
 std::string quoteExecArgument(std::string_view argument);
 
-// "[Desktop Entry]", Type=Application, Name, Exec, Icon (when given), StartupWMClass, Categories
-// (when given) and X-Quillbay-Bundle (when an owner is given), one key per line, each line ending
-// in "\n".
+// The Exec value that starts the program at the absolute path `executable` without arguments:
+// the path as one quoted argument. GLib looks a program up before it undoes "%%" and refuses
+// the entry when that fails, so a path holding "%" is handed to env instead, which GLib finds
+// on PATH: env "<path>", or, when the path also holds "=" (which env reads as a setting),
+// env "--chdir=<its folder>" "./<its file name>" (the file name itself holds no "=").
+std::string execLine(std::string_view executable);
+
+// "[Desktop Entry]", Type=Application, Name, Exec (execLine), Icon (when given), StartupWMClass,
+// Categories (when given) and X-Quillbay-Bundle (when an owner is given), one key per line, each
+// line ending in "\n".
 std::string text(const Fields& fields);
 
 // Whether `text` is an entry Quillbay wrote for the bundle identifier: its [Desktop Entry]

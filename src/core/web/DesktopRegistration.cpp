@@ -44,15 +44,45 @@ bool somethingAt(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// A symbolic link made under a temporary name and renamed into place, so the launcher is never
-// missing while it is replaced.
-void linkAtomically(const std::string& target, const std::string& path) {
-    const fs::path link(path);
-    fs::create_directories(link.parent_path());
-    const fs::path temporary = link.parent_path() / ("." + link.filename().string() + ".new");
-    fs::remove(temporary);
-    fs::create_symlink(target, temporary);
-    fs::rename(temporary, link);
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Whatever is at the path is an entry Quillbay wrote for the identifier (read without blocking:
+// a FIFO there is not ours).
+bool isOurs(const std::string& entry, std::string_view bundleIdentifier) {
+    const auto text = RegularFile::read(entry);
+    return text && DesktopEntry::writtenFor(*text, bundleIdentifier);
+}
+
+// The folders a desktop looks for applications in: the user's first, then the system's.
+std::vector<std::string> applicationFolders(const UserFolders& folders) {
+    std::vector<std::string> places{QuillbayPaths::applicationsDirectory(folders)};
+    for (const std::string& dir : folders.dataDirs) places.push_back(dir + (dir.ends_with('/') ? "" : "/") + "applications");
+    return places;
+}
+
+// Everything in `folder` and below that goes by the desktop-file id `id`, the path below the
+// folder with "/" read as "-": "<id>.desktop", and the same, for the rest of the id, in each
+// subfolder named after a part of the id that ends before a "-". `visits` bounds the folders
+// looked into.
+void entriesWithId(const std::string& folder, std::string_view id, std::vector<std::string>& found, int& visits) {
+    if (visits-- <= 0) return;
+    const std::string direct = folder + "/" + std::string(id) + ".desktop";
+    if (somethingAt(direct)) found.push_back(direct);
+    for (std::size_t dash = id.find('-'); dash != std::string_view::npos; dash = id.find('-', dash + 1)) {
+        const std::string_view part = id.substr(0, dash);
+        if (part.empty() || part == "." || part == "..") continue;
+        const std::string subfolder = folder + "/" + std::string(part);
+        if (isFolder(subfolder)) entriesWithId(subfolder, id.substr(dash + 1), found, visits);
+    }
+}
+
+QuillbayError refusal(const std::string& entry, bool removing) {
+    std::string message = "Quillbay left " + entry + " alone: it is a desktop entry Quillbay did not write.";
+    if (removing) message += " Nothing was deleted.";
+    return QuillbayError::config(std::move(message));
 }
 
 }  // namespace
@@ -71,19 +101,39 @@ std::string launcherPath(const UserFolders& folders, std::string_view bundleIden
 
 void requireOwnEntry(const UserFolders& folders, std::string_view bundleIdentifier, bool removing) {
     if (bundleIdentifier.empty()) return;
-    const std::string entry = entryPath(folders, bundleIdentifier);
-    if (!somethingAt(entry)) return;
-    const auto text = RegularFile::read(entry);
-    if (text && DesktopEntry::writtenFor(*text, bundleIdentifier)) return;
-    std::string message = "Quillbay left " + entry + " alone: it is a desktop entry Quillbay did not write.";
-    if (removing) message += " Nothing was deleted.";
-    throw QuillbayError::config(std::move(message));
+    if (removing) {
+        const std::string entry = entryPath(folders, bundleIdentifier);
+        if (somethingAt(entry) && !isOurs(entry, bundleIdentifier)) throw refusal(entry, true);
+        return;
+    }
+    const std::string id = DesktopEntry::fileId(bundleIdentifier);
+    int visits = 256;
+    for (const std::string& place : applicationFolders(folders)) {
+        std::vector<std::string> found;
+        entriesWithId(place, id, found, visits);
+        for (const std::string& entry : found) {
+            if (!isOurs(entry, bundleIdentifier)) throw refusal(entry, false);
+        }
+    }
 }
 
 void registerBundle(const UserFolders& folders, std::string_view bundlePath, std::string_view bundleIdentifier,
                     CreatedPaths* created) {
     if (bundleIdentifier.empty()) return;
-    requireOwnEntry(folders, bundleIdentifier, false);
+    try {
+        requireOwnEntry(folders, bundleIdentifier, false);
+    } catch (const QuillbayError&) {
+        // Our entry, written before another program's came (or by a version that did not look),
+        // would go on hiding that program under its id: it goes.
+        const std::string entry = entryPath(folders, bundleIdentifier);
+        if (isOurs(entry, bundleIdentifier)) {
+            std::error_code ignored;
+            fs::remove(entry, ignored);
+            fs::remove(iconPath(folders, bundleIdentifier), ignored);
+            fs::remove(launcherPath(folders, bundleIdentifier), ignored);
+        }
+        throw;
+    }
     // Exec must be absolute: the desktop starts it from its own working folder.
     const fs::path bundle = fs::absolute(fs::path(std::string(bundlePath))).lexically_normal();
     const auto note = [created](const std::string& path) {
@@ -97,14 +147,7 @@ void registerBundle(const UserFolders& folders, std::string_view bundlePath, std
     fields.categories = "Network;";  // a web app is filed among the network programs
     fields.owner = std::string(bundleIdentifier);
 
-    const std::string launcher = launcherPath(folders, bundleIdentifier);
-    if (fields.executable.find('%') != std::string::npos && launcher.find('%') == std::string::npos) {
-        note(launcher);
-        linkAtomically(fields.executable, launcher);
-        fields.executable = launcher;
-    } else {
-        fs::remove(launcher);  // a link left from a name that held a "%"
-    }
+    fs::remove(launcherPath(folders, bundleIdentifier));  // an older version's link, no longer used
 
     const std::string icon = iconPath(folders, bundleIdentifier);
     const auto icns = RegularFile::read((bundle / "Contents" / "Resources" / "AppIcon.icns").string(), iconLimit);

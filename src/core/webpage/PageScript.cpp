@@ -87,6 +87,8 @@ std::string injection(std::string_view css, std::string_view js) {
 std::string linkObserver(std::string_view token) {
     std::string out = "(function () {\n  var marker = ";
     out += quoteJSON(std::string(linkMarker) + std::string(token));
+    out += ", navigating = ";
+    out += quoteJSON(std::string(navigationMarker) + std::string(token));
     out += ";\n";
     // Capture phase on the window: the first listener of every click, before a page's own
     // handlers can stop it.
@@ -101,6 +103,16 @@ std::string linkObserver(std::string_view token) {
       }
     }
   }, true);
+  // The engine tells the host of no navigation who started it; this event fires for what the
+  // top document starts itself (a frame of another origin that moves it fires none).
+  if (window.top === window && window.navigation) {
+    window.navigation.addEventListener("navigate", function (event) {
+      if (!event.isTrusted) return;
+      var address = event.destination.url;
+      if (/^(https?|about|blob|data|javascript|file|filesystem):/i.test(address)) return;
+      try { window.prompt(navigating, address); } catch (e) {}
+    });
+  }
 })();
 )JS";
     return out;

@@ -21,6 +21,10 @@ inline constexpr std::string_view bridgeMarker = "\x1fquillbayNotify\x1f";
 // prompt's default value is the link's address.
 inline constexpr std::string_view linkMarker = "\x1flinkActivated\x1f";
 
+// The prompt text that marks a navigation the top document starts itself, followed by the
+// observer's token; the prompt's default value is the address.
+inline constexpr std::string_view navigationMarker = "\x1fnavigating\x1f";
+
 // The page settings of one web app; the defaults when it has no record.
 struct PageSettings {
     std::string css;
@@ -66,7 +70,11 @@ std::string injection(std::string_view css, std::string_view js);
 // read its token), in every frame, from document creation: each click the user really made
 // (a trusted event, from the mouse or from a key on a focused link) inside an <a> or <area>
 // with an address calls prompt(linkMarker + token, the link's absolute address) before the
-// engine follows the link.
+// engine follows the link. In the top frame, each navigation to an address of another
+// program's scheme (not http, https, about, blob, data, javascript, file or filesystem) which
+// the top document starts itself (a trusted "navigate" event; a frame of another
+// origin that moves the top document starts none) calls prompt(navigationMarker + token, the
+// address) before the engine acts on it.
 std::string linkObserver(std::string_view token);
 
 }  // namespace qb::PageScript

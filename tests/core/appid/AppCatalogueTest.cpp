@@ -1,12 +1,17 @@
 // The catalogue of installed applications over real folders: ids from paths, the first
-// folder's entry winning, and applications installed while it is in use.
+// folder's entry winning, applications installed while it is in use, and files that are no
+// entries.
 #include <map>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "core/appid/AppCatalogue.h"
 
@@ -58,6 +63,23 @@ TEST_F(AppCatalogueTest, AnAppInstalledMeanwhileIsFoundAtOnce) {
     EXPECT_EQ(before->size(), 1u);  // a list handed out never changes
     fs::remove(root_ / "applications/a.desktop");
     EXPECT_EQ(ids(catalogue), (std::vector<std::string>{"b=B"}));
+}
+
+// Whoever can write an applications folder can leave a FIFO named like an entry there: the
+// catalogue skips it instead of waiting for a writer that never comes.
+TEST_F(AppCatalogueTest, AFifoNamedLikeAnEntryIsSkippedWithoutWaiting) {
+    entry("applications/a.desktop", "A");
+    const fs::path fifo = root_ / "applications/evil.desktop";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    AppCatalogue catalogue({(root_ / "applications").string()});
+    auto listed = std::async(std::launch::async, [&] { return ids(catalogue); });
+    if (listed.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the catalogue waits on the FIFO";
+        // Lets the blocked reader go, so the test can end.
+        const int writer = ::open(fifo.c_str(), O_WRONLY);
+        if (writer >= 0) ::close(writer);
+    }
+    EXPECT_EQ(listed.get(), std::vector<std::string>{"a=A"});
 }
 
 TEST(AppCatalogueFolders, FollowTheXdgDataFolders) {

@@ -102,7 +102,7 @@ TEST(NavigationPolicyTest, OwnOrigin) {
     const std::pair<std::string_view, bool> cases[] = {
         {"https://mail.example.com/other/page?q=1", true},
         {"https://MAIL.example.com:443/", true},
-        {"https://www.mail.example.com/", true},
+        {"https://www.mail.example.com/", false},     // "www." makes another host
         {"http://mail.example.com/", false},          // another scheme
         {"https://mail.example.com:8443/", false},    // another port
         {"https://other.mail.example.com/", false},   // another host
@@ -114,6 +114,8 @@ TEST(NavigationPolicyTest, OwnOrigin) {
     EXPECT_TRUE(NavigationPolicy::isOwnOrigin("http://127.0.0.1:8733/", "http://127.0.0.1:8733"));
     EXPECT_FALSE(NavigationPolicy::isOwnOrigin("http://127.0.0.1:8733/", "http://127.0.0.1:8734/"));
     EXPECT_TRUE(NavigationPolicy::isOwnOrigin("http://example.com/", "http://example.com:80/"));
+    EXPECT_FALSE(NavigationPolicy::isOwnOrigin("https://www.example.com/", "https://example.com/"));
+    EXPECT_TRUE(NavigationPolicy::isOwnOrigin("https://www.example.com/", "https://WWW.example.com/x"));
     EXPECT_FALSE(NavigationPolicy::isOwnOrigin("not a url", "https://mail.example.com/"));
 }
 

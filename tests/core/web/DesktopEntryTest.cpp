@@ -40,6 +40,19 @@ TEST(DesktopEntryTest, QuotesExecArguments) {
               "\"/a/100%% \\\"q\\\" \\`c\\` \\$HOME \\\\b\"");
 }
 
+// GLib looks the program up before it undoes "%%": a path with a "%" goes through env, and
+// through its folder when it also holds the "=" env would read as a setting.
+TEST(DesktopEntryTest, ExecStartsProgramsWhosePathHoldsAPercentSign) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/h/M.app/Contents/MacOS/QuillbayWebHost", "\"/h/M.app/Contents/MacOS/QuillbayWebHost\""},
+        {"/h/d 5%/M.app/Contents/MacOS/QuillbayWebHost", "env \"/h/d 5%%/M.app/Contents/MacOS/QuillbayWebHost\""},
+        {"/h/d=5%/M $x.app/Contents/MacOS/QuillbayWebHost",
+         "env \"--chdir=/h/d=5%%/M \\$x.app/Contents/MacOS\" \"./QuillbayWebHost\""},
+        {"/h/d=5/M.app/Contents/MacOS/QuillbayWebHost", "\"/h/d=5/M.app/Contents/MacOS/QuillbayWebHost\""},
+    };
+    for (const auto& [executable, exec] : cases) EXPECT_EQ(DesktopEntry::execLine(executable), exec);
+}
+
 TEST(DesktopEntryTest, TextHasOneKeyPerLine) {
     DesktopEntry::Fields fields{"Tom\nExec=x", "/h/A\\pps/T.app/Contents/MacOS/QuillbayWebHost", "/h/i.png",
                                 "app.quillbay.web.tom", std::nullopt, std::nullopt};

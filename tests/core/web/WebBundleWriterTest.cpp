@@ -131,6 +131,16 @@ protected:
         return DesktopRegistration::iconPath(UserFolders(home.string()), identifier);
     }
 
+    // The step fails with the configuration error `message` (a desktop entry in the way).
+    static void expectRefused(const std::function<void()>& step, const std::string& message) {
+        try {
+            step();
+            ADD_FAILURE() << message;
+        } catch (const QuillbayError& error) {
+            EXPECT_EQ(error, QuillbayError::config(message));
+        }
+    }
+
     // Whether anything of a desktop registration exists: the applications or the icons folder.
     bool registered() const {
         return fs::exists(home / ".local/share/applications") || fs::exists(home / ".local/share/quillbay/icons");
@@ -271,14 +281,6 @@ TEST_F(WebBundleWriterTest, AnEntryQuillbayDidNotWriteIsLeftAloneAndOursFromBefo
     const fs::path entry = entryOf(mail.bundleIdentifier);
     const std::string refusal = "Quillbay left " + entry.string() + " alone: it is a desktop entry Quillbay did not write.";
     const std::string theirs = "[Desktop Entry]\nType=Application\nName=Mail\nExec=/usr/bin/mail\n";
-    const auto expectRefused = [&](const std::function<void()>& step, const std::string& message) {
-        try {
-            step();
-            ADD_FAILURE() << message;
-        } catch (const QuillbayError& error) {
-            EXPECT_EQ(error, QuillbayError::config(message));
-        }
-    };
     // Another program's file, a folder and a link to nothing in the entry's place.
     const std::function<void()> plants[] = {
         [&] { writeText(entry, theirs); },
@@ -312,6 +314,67 @@ TEST_F(WebBundleWriterTest, AnEntryQuillbayDidNotWriteIsLeftAloneAndOursFromBefo
     WebBundleWriter::remove(mail.bundlePath, mail.bundleIdentifier, UserFolders(home.string()));
     EXPECT_FALSE(fs::exists(entry));
     EXPECT_FALSE(fs::exists(apps / "Mail.app"));
+}
+
+// An id that names another program's entry in a system data folder is refused as one in the
+// user's folder is: an entry of ours would hide that program under its id.
+TEST_F(WebBundleWriterTest, AnIdOfAnotherProgramInAnyDataFolderIsRefused) {
+    UserFolders folders(home.string());
+    folders.dataDirs = {(scratch / "usr/local/share/").string(), (scratch / "usr/share").string()};
+    const fs::path system = scratch / "usr/share/applications";
+    const std::string theirs = "[Desktop Entry]\nType=Application\nName=Kate\nExec=kate %U\n";
+    const auto refusal = [](const fs::path& entry) {
+        return "Quillbay left " + entry.string() + " alone: it is a desktop entry Quillbay did not write.";
+    };
+    // By file name, in a subfolder ("app.quillbay.web.my/mail.desktop" goes by the id
+    // "app.quillbay.web.my-mail"), as a FIFO and as a folder.
+    const std::pair<std::string, std::function<fs::path()>> plants[] = {
+        {"mail", [&] { writeText(system / "app.quillbay.web.mail.desktop", theirs); return system / "app.quillbay.web.mail.desktop"; }},
+        {"my-mail", [&] { writeText(system / "app.quillbay.web.my/mail.desktop", theirs); return system / "app.quillbay.web.my/mail.desktop"; }},
+        {"mail", [&] {
+             fs::create_directories(system);
+             EXPECT_EQ(::mkfifo((system / "app.quillbay.web.mail.desktop").c_str(), 0644), 0);
+             return system / "app.quillbay.web.mail.desktop";
+         }},
+        {"mail", [&] { fs::create_directories(system / "app.quillbay.web.mail.desktop"); return system / "app.quillbay.web.mail.desktop"; }},
+    };
+    for (const auto& [slug, plant] : plants) {
+        fs::remove_all(home);
+        fs::remove_all(scratch / "usr");
+        const fs::path entry = plant();
+        const WebAppBundlePlan app = plan("Mail", slug);
+        expectRefused([&] { WebBundleWriter::install(app, host.string(), icon, folders); }, refusal(entry));
+        EXPECT_TRUE(fs::exists(apps / "Mail.app/Contents/MacOS/QuillbayWebHost"));
+        EXPECT_FALSE(registered()) << entry;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(entry)));
+        if (fs::is_regular_file(entry)) {
+            EXPECT_EQ(readText(entry), theirs);
+        }
+    }
+
+    // Our entry, written before the other program's came, goes with its icon when the entry is
+    // written again (the upkeep gives every bundle its new program after an update).
+    fs::remove_all(home);
+    fs::remove_all(scratch / "usr");
+    const WebAppBundlePlan mail = plan("Mail", "mail");
+    WebBundleWriter::install(mail, host.string(), icon, folders);
+    ASSERT_TRUE(fs::exists(entryOf(mail.bundleIdentifier)));
+    writeText(system / "app.quillbay.web.mail.desktop", theirs);
+    expectRefused([&] { WebBundleWriter::refreshHost(mail.bundlePath, host.string(), mail.bundleIdentifier, folders); },
+                  refusal(system / "app.quillbay.web.mail.desktop"));
+    EXPECT_FALSE(fs::exists(entryOf(mail.bundleIdentifier)));
+    EXPECT_FALSE(fs::exists(iconOf(mail.bundleIdentifier)));
+    // Removing the web app is not held up by the other program's entry, and leaves it be.
+    WebBundleWriter::remove(mail.bundlePath, mail.bundleIdentifier, folders);
+    EXPECT_FALSE(fs::exists(apps / "Mail.app"));
+    EXPECT_EQ(readText(system / "app.quillbay.web.mail.desktop"), theirs);
+
+    // Entries of ours in a system folder (a data folder listed twice, say) are no obstacle.
+    fs::remove_all(scratch / "usr");
+    folders.dataDirs.push_back((home / ".local/share").string());
+    WebBundleWriter::install(mail, host.string(), icon, folders);
+    WebBundleWriter::install(mail, host.string(), icon, folders);
+    EXPECT_TRUE(fs::exists(entryOf(mail.bundleIdentifier)));
 }
 
 TEST_F(WebBundleWriterTest, InstallNotesWhatItCreatedSoItCanBeTakenBack) {

@@ -71,7 +71,15 @@ bool X11TestServer::installed(const std::string& program) { return onPath(progra
 
 std::string X11TestServer::windowManager() {
     const std::string_view chosen = std::getenv("QB_X11_WM") ? std::getenv("QB_X11_WM") : "";
-    return chosen == "xfwm4" || chosen == "openbox-stock" ? std::string(chosen) : "openbox";
+    for (const char* known : {"openbox-stock", "xfwm4", "kwin_x11", "metacity", "marco", "icewm"}) {
+        if (chosen == known) return known;
+    }
+    return "openbox";
+}
+
+bool X11TestServer::composited() {
+    const std::string wm = windowManager();
+    return wm == "xfwm4" || wm == "kwin_x11" || wm == "metacity" || wm == "marco";
 }
 
 X11TestServer* X11TestServer::shared() {
@@ -86,13 +94,11 @@ X11TestServer* X11TestServer::shared() {
 const std::string& X11TestServer::whyUnavailable() { return whyText(); }
 
 bool X11TestServer::start(std::string& why) {
-    const bool xfwm4 = windowManager() == "xfwm4";
-    std::vector<std::string> programs{"Xvfb", "xrandr"};
-    if (xfwm4) {
-        programs.insert(programs.end(), {"xfwm4", "dbus-daemon"});
-    } else {
-        programs.push_back("openbox");
-    }
+    const std::string wm = windowManager();
+    const bool openbox = wm == "openbox" || wm == "openbox-stock";
+    std::vector<std::string> programs{"Xvfb", "xrandr", openbox ? "openbox" : wm};
+    if (!openbox) programs.push_back("dbus-daemon");
+    for (const std::vector<std::string>& daemon : desktopDaemons()) programs.push_back(daemon.front());
     for (const std::string& program : programs) {
         if (!onPath(program)) return (why = program + " is not installed"), false;
     }
@@ -144,7 +150,7 @@ bool X11TestServer::start(std::string& why) {
 
     configDir_ = (fs::temp_directory_path() / ("qb-x11-test-" + windowManager() + "-" + std::to_string(::getpid()))).string();
     fs::create_directories(configDir_);
-    return xfwm4 ? startXfwm4(why) : startOpenbox(why);
+    return openbox ? startOpenbox(why) : startDesktop(why);
 }
 
 bool X11TestServer::startOpenbox(std::string& why) {
@@ -161,11 +167,29 @@ bool X11TestServer::startOpenbox(std::string& why) {
     return true;
 }
 
-bool X11TestServer::startXfwm4(std::string& why) {
-    // Services the bus starts (xfwm4's settings store) keep their files in our folder.
+std::vector<std::vector<std::string>> X11TestServer::desktopDaemons() {
+    const std::string wm = windowManager();
+    // The settings daemons of the desktops these managers come with: they hold the desktop's
+    // own chords (Xfce's lock, terminal and xkill; MATE's media keys) and its XSETTINGS.
+    if (wm == "xfwm4") return {{"xfsettingsd", "--disable-wm-check", "--sm-client-disable"}};
+    if (wm == "marco") return {{"mate-settings-daemon"}};
+    return {};
+}
+
+std::vector<std::string> X11TestServer::managerCommand() {
+    const std::string wm = windowManager();
+    if (wm == "xfwm4") return {"xfwm4", "--compositor=on", "--sm-client-disable"};
+    if (wm == "metacity" || wm == "marco") return {wm, "--sm-disable", "--composite"};
+    return {wm};
+}
+
+bool X11TestServer::startDesktop(std::string& why) {
+    // Services the bus starts (settings stores, kglobalaccel) keep their files in our folder,
+    // and no manager reads the configuration of the user running the tests.
     const std::vector<std::string> private_{"XDG_CONFIG_HOME=" + configDir_ + "/config",
                                             "XDG_CACHE_HOME=" + configDir_ + "/cache",
-                                            "XDG_DATA_HOME=" + configDir_ + "/data", "NO_AT_BRIDGE=1",
+                                            "XDG_DATA_HOME=" + configDir_ + "/data",
+                                            "ICEWM_PRIVCFG=" + configDir_ + "/icewm", "NO_AT_BRIDGE=1",
                                             displayEnvironment()};
     try {
         bus_ = std::make_unique<SessionBus>(configDir_, private_);
@@ -178,23 +202,37 @@ bool X11TestServer::startXfwm4(std::string& why) {
     ::setenv("NO_AT_BRIDGE", "1", 1);
     std::vector<std::string> environment = private_;
     environment.push_back(bus_->environmentEntry());
-    manager_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"xfwm4", "--compositor=on", "--sm-client-disable"}, environment);
-    if (!managerUp(*manager_)) return (why = "xfwm4 did not start"), false;
+    const std::string wm = windowManager();
+    manager_ = std::make_unique<ChildProcess>(managerCommand(), environment);
+    if (!managerUp(*manager_)) return (why = wm + " did not start"), false;
     // Clients draw their shadows only once a compositor holds the screen's selection.
-    auto cookie = xcb_intern_atom(keeper_, 0, 13, "_NET_WM_CM_S0");
+    if (composited() && !selectionOwned("_NET_WM_CM_S0", *manager_)) {
+        return (why = "the " + wm + " compositor did not start"), false;
+    }
+    for (const std::vector<std::string>& command : desktopDaemons()) {
+        daemons_.push_back(std::make_unique<ChildProcess>(command, environment));
+        // Both settings daemons take the XSETTINGS selection once their plugins (key grabs
+        // among them) are loaded.
+        if (!selectionOwned("_XSETTINGS_S0", *daemons_.back())) {
+            return (why = command.front() + " did not start"), false;
+        }
+    }
+    return true;
+}
+
+bool X11TestServer::selectionOwned(const std::string& name, ChildProcess& owner) {
+    auto cookie = xcb_intern_atom(keeper_, 0, static_cast<std::uint16_t>(name.size()), name.c_str());
     auto atom = xcb_intern_atom_reply(keeper_, cookie, nullptr);
     const xcb_atom_t selection = atom ? atom->atom : XCB_NONE;
     std::free(atom);
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        auto owner = xcb_get_selection_owner_reply(keeper_, xcb_get_selection_owner(keeper_, selection), nullptr);
-        const bool owned = owner && owner->owner != XCB_NONE;
-        std::free(owner);
+    for (int attempt = 0; attempt < 3000; ++attempt) {
+        auto reply = xcb_get_selection_owner_reply(keeper_, xcb_get_selection_owner(keeper_, selection), nullptr);
+        const bool owned = reply && reply->owner != XCB_NONE;
+        std::free(reply);
         if (owned) return true;
-        if (manager_->exited()) break;
+        if (owner.exited()) break;
         wait(10);
     }
-    why = "the xfwm4 compositor did not start";
     return false;
 }
 
@@ -250,6 +288,7 @@ bool X11TestServer::probeManaged(xcb_window_t root) {
 }
 
 X11TestServer::~X11TestServer() {
+    daemons_.clear();
     manager_.reset();
     // Services the bus started (xfwm4's settings store) save their files when the bus goes:
     // they are waited for, so the folder is removed after them.

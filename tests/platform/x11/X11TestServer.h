@@ -1,15 +1,18 @@
 // A private X server for one test process: Xvfb on a free display (2560x1080, split into two
 // RandR monitors), a window manager, and a keeper connection so the server never resets
 // between clients. The manager is openbox with a configuration of the test's own that binds
-// no keys; with QB_X11_WM=openbox-stock, openbox with its packaged configuration and the key
-// bindings it ships (ctrl+alt+arrows switch desktops); with QB_X11_WM=xfwm4, xfwm4 with its
-// compositor on and its default key bindings, on a private D-Bus session bus and a
-// configuration folder of its own. Programs the test starts get that session bus (none under
-// openbox: "disabled:"), so none starts a bus of its own.
+// no keys; QB_X11_WM chooses another as a user has it, with its packaged settings and key
+// bindings: openbox-stock (openbox's packaged rc.xml: ctrl+alt+arrows switch desktops), xfwm4
+// (compositor on, with Xfce's settings daemon xfsettingsd), kwin_x11 (its compositor), metacity
+// and marco (compositing on; marco with mate-settings-daemon) or icewm (its own taskbar). Every
+// manager but openbox runs on a private D-Bus session bus with configuration folders of its own.
+// Programs the test starts get that session bus (none under openbox: "disabled:"), so none
+// starts a bus of its own.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -24,8 +27,11 @@ public:
     // or did not come up (whyUnavailable() says which).
     static X11TestServer* shared();
     static const std::string& whyUnavailable();
-    // "openbox", "openbox-stock" or "xfwm4", as QB_X11_WM chooses.
+    // "openbox", "openbox-stock", "xfwm4", "kwin_x11", "metacity", "marco" or "icewm", as
+    // QB_X11_WM chooses (openbox when unset or unknown).
     static std::string windowManager();
+    // Whether that manager runs a compositor (client-side shadows are drawn only then).
+    static bool composited();
     // Whether the program is on PATH.
     static bool installed(const std::string& program);
 
@@ -44,8 +50,13 @@ private:
     X11TestServer() = default;
     bool start(std::string& why);
     bool startOpenbox(std::string& why);
-    // The session bus first, then xfwm4; waits until its compositor runs.
-    bool startXfwm4(std::string& why);
+    // The session bus first, then the manager (waiting until its compositor runs), then the
+    // desktop's settings daemon, if it has one.
+    bool startDesktop(std::string& why);
+    static std::vector<std::string> managerCommand();
+    static std::vector<std::vector<std::string>> desktopDaemons();
+    // Waits until the selection has an owner; false when `owner` ends first or after 30 s.
+    bool selectionOwned(const std::string& name, ChildProcess& owner);
     // Waits until the manager announces itself and manages a probe window.
     bool managerUp(ChildProcess& manager);
     // Maps a window and waits until the manager lists it, then destroys it.
@@ -57,6 +68,7 @@ private:
     std::unique_ptr<ChildProcess> xvfb_;
     std::unique_ptr<SessionBus> bus_;
     std::unique_ptr<ChildProcess> manager_;
+    std::vector<std::unique_ptr<ChildProcess>> daemons_;
     xcb_connection_t* keeper_ = nullptr;
 };
 
