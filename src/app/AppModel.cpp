@@ -112,16 +112,32 @@ void AppModel::setConfig(QuillbayConfig config) {
 void AppModel::setBanner(std::string text) { setBannerFrom(keyWindowId(), std::move(text)); }
 
 void AppModel::setBanner(std::string text, std::function<bool()> holds) {
-    setBanner(std::move(text));
+    setBannerFrom({}, std::move(text));
     bannerHolds_ = std::move(holds);
+    bannerStanding_ = !banner_.empty();
 }
 
 void AppModel::setBannerFrom(std::string_view windowId, std::string text) {
     banner_ = std::move(text);
     bannerOrigin_ = banner_.empty() ? std::string() : std::string(windowId);
     bannerHolds_ = nullptr;
+    bannerStanding_ = false;
+    bannerWrittenAt_ = ++bannerWrites_;
     if (!holdBannerTone_) bannerIsSuccess_ = false;
     changed();
+}
+
+bool AppModel::bannerShownIn(std::string_view windowId) const {
+    if (!bannerOrigin_.empty()) return bannerOrigin_ == windowId;
+    if (banner_.empty() || bannerStanding_) return true;
+    const auto opened = panelOpenedAt_.find(windowId);
+    return opened == panelOpenedAt_.end() || bannerWrittenAt_ > opened->second;
+}
+
+void AppModel::chordFailed(std::string text, std::function<bool()> holds) {
+    setBannerFrom({}, std::move(text));
+    bannerHolds_ = std::move(holds);
+    overlay_.showNotice(banner_, std::nullopt);
 }
 
 void AppModel::refreshBanner() {
@@ -142,6 +158,8 @@ void AppModel::showSuccess(std::string text) {
     banner_ = std::move(text);
     bannerOrigin_ = banner_.empty() ? std::string() : keyWindowId();
     bannerHolds_ = nullptr;
+    bannerStanding_ = false;
+    bannerWrittenAt_ = ++bannerWrites_;
     bannerIsSuccess_ = true;
     changed();
 }

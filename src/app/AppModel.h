@@ -108,9 +108,10 @@ public:
     bool bannerIsSuccess() const { return bannerIsSuccess_; }
     // The window whose action set the banner ("settings", "new-app", "onboarding"), or empty
     // for one that belongs everywhere (a chord, the tray menu, the file). Each window shows
-    // its own banners and those of nobody's.
+    // its own banners, and those of nobody's set while it is open; a window opened anew starts
+    // clean of every other message but the app's standing ones (the unreadable file).
     const std::string& bannerOrigin() const { return bannerOrigin_; }
-    bool bannerShownIn(std::string_view windowId) const { return bannerOrigin_.empty() || bannerOrigin_ == windowId; }
+    bool bannerShownIn(std::string_view windowId) const;
     bool accessibilityOn() const { return accessibilityOn_; }
     // A Wayland session: window access stays off whatever runs, until the user logs in to an
     // X11 session.
@@ -147,8 +148,9 @@ public:
     // The banner rule: sets the banner; the tone becomes "not success" unless holdBannerTone.
     // Its origin is the app window that has the keyboard now, if any.
     void setBanner(std::string text);
-    // A banner that stops being true goes by itself: `holds` is asked again whenever the
-    // configuration in force changes.
+    // A standing banner, about the app's state rather than one action: nobody's, shown in every
+    // window (also one opened after it), and gone by itself once `holds`, asked again whenever
+    // the configuration in force changes, answers false.
     void setBanner(std::string text, std::function<bool()> holds);
     // A banner set on behalf of one window, after the keyboard may have moved on.
     void setBannerFrom(std::string_view windowId, std::string text);
@@ -444,6 +446,14 @@ private:
     bool bannerIsSuccess_ = false;
     std::string bannerOrigin_;
     std::function<bool()> bannerHolds_;
+    bool bannerStanding_ = false;
+    // Every banner write counts; a window shows nobody's banners written after it opened.
+    std::uint64_t bannerWrites_ = 0;
+    std::uint64_t bannerWrittenAt_ = 0;
+    std::map<std::string, std::uint64_t, std::less<>> panelOpenedAt_;
+    // A chord's failure: a toast at the press, and nobody's banner (gone once `holds`, when
+    // given, answers false).
+    void chordFailed(std::string text, std::function<bool()> holds = nullptr);
     // Drops a banner whose `holds` answers false.
     void refreshBanner();
     // The window id of the key panel, or empty.

@@ -157,7 +157,7 @@ void AppModel::moveFocusedDisplay(int step) {
 
 void AppModel::cycleLayouts() {
     if (config_.layouts.empty()) {
-        setBanner("No saved layouts.", [this] { return config_.layouts.empty(); });
+        chordFailed("No saved layouts.", [this] { return config_.layouts.empty(); });
         return;
     }
     const std::size_t index = static_cast<std::size_t>(layoutCursor_ % config_.layouts.size());
@@ -168,7 +168,7 @@ void AppModel::cycleLayouts() {
         applyLayout(name);
         setBanner("");
     } catch (const QuillbayError& error) {
-        setBanner(error.description());
+        chordFailed(error.description());
     }
 }
 

@@ -50,8 +50,10 @@ void AppModel::present(const std::string& windowId, const std::string& title, po
         return;
     }
 
-    // A window opened anew starts clean of the messages it showed last time.
+    // A window opened anew starts clean: of the messages it showed last time, and of those it
+    // never showed (bannerShownIn).
     if (bannerOrigin_ == windowId) setBannerFrom({}, "");
+    panelOpenedAt_[windowId] = bannerWrites_;
     const port::Size fitted = fittedContentSize(size);
     const port::PanelHandle handle = ports_.panels.create({windowId, title, fitted});
 
@@ -115,7 +117,11 @@ void AppModel::placeWithinVisibleScreen(port::PanelHandle handle) {
 
 void AppModel::panelWillClose(port::PanelHandle handle) {
     const bool wasSetup = panel(onboardingWindow) == handle;
-    std::erase_if(panels_, [handle](const auto& entry) { return entry.second == handle; });
+    std::erase_if(panels_, [handle, this](const auto& entry) {
+        if (entry.second != handle) return false;
+        panelOpenedAt_.erase(entry.first);
+        return true;
+    });
     if (wasSetup && !quitting() && !options_.setupProbe) completeOnboarding();
 }
 

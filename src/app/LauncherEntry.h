@@ -12,8 +12,8 @@ namespace qb::LauncherEntry {
 inline constexpr std::string_view fileName = "app.quillbay.mac.desktop";
 inline constexpr std::string_view iconName = "app.quillbay.mac";
 
-// The autostart entry's text for `program` (Name, Exec, StartupWMClass) with the icon from the
-// icon theme, a comment and the Utility category.
+// The autostart entry's text for `program` (Name, Exec, the icon from the icon theme,
+// StartupWMClass) with a comment and the Utility category.
 std::string text(std::string_view program);
 
 }  // namespace qb::LauncherEntry

@@ -23,6 +23,7 @@ std::string entryText(std::string_view program) {
     DesktopEntry::Fields fields;
     fields.name = "Quillbay";
     fields.executable = std::string(program);
+    fields.icon = std::string(identifier);  // the tray app's icon, installed in the icon theme
     fields.startupWMClass = std::string(identifier);
     return DesktopEntry::text(fields);
 }

@@ -17,7 +17,8 @@ inline constexpr std::string_view identifier = "app.quillbay.mac";
 std::string entryPath(const UserFolders& folders);
 
 // The entry's text: Name "Quillbay", Exec the program (quoted and escaped like every desktop
-// entry we write), StartupWMClass the identifier.
+// entry we write), Icon and StartupWMClass the identifier (the icon theme's name of the app's
+// icon).
 std::string entryText(std::string_view program);
 
 // True only when the entry file holds exactly entryText(program); an entry for another

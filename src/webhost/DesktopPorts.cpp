@@ -25,6 +25,13 @@ constexpr int lookupLimitMs = 10000;
 
 std::string nameOf(const QString& program) { return QFileInfo(program).fileName().toStdString(); }
 
+// What the user reads when the desktop has no program for the address: the kind of link.
+std::string noProgramFor(std::string_view url) {
+    const std::string scheme = Url::parse(url)->scheme;
+    if (scheme == "http" || scheme == "https") return "Your desktop has no program set to open web links.";
+    return "Your desktop has no program set to open " + scheme + ": links.";
+}
+
 }  // namespace
 
 XdgUrlOpener::XdgUrlOpener(QString mimeProgram, QString openProgram)
@@ -37,11 +44,16 @@ XdgUrlOpener::~XdgUrlOpener() { worker_.waitForDone(); }
 void XdgUrlOpener::offer(const std::string& url, std::function<void(const std::string& why)> failed) {
     worker_.start([this, url, failed = std::move(failed)] {
         std::string why;
-        const bool handled =
-            NavigationPolicy::shouldOfferToSystem(url, [&](std::string_view address) { return hasHandler(address, why); });
+        bool asked = false;
+        const bool handled = NavigationPolicy::shouldOfferToSystem(url, [&](std::string_view address) {
+            asked = true;
+            return hasHandler(address, why);
+        });
         if (handled && !QProcess::startDetached(openProgram_, {QString::fromStdString(url)})) {
             why = nameOf(openProgram_) + " could not be started.";
         }
+        // Asked, and the desktop named no program: the link did nothing, so the window says why.
+        if (!handled && asked && why.empty()) why = noProgramFor(url);
         if (!why.empty() && failed) {
             QMetaObject::invokeMethod(&mainThread_, [failed, why] { failed(why); }, Qt::QueuedConnection);
         }

@@ -12,15 +12,16 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "core/web/WebHostSocket.h"
+
 namespace qb::webhost {
 
 namespace {
-constexpr char raiseRequest[] = "raise\n";
-// The longest socket path Qt's local sockets take (one below sun_path's 108 with its end).
-constexpr int socketPathLimit = 106;
+QByteArray request(std::string_view text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
 }  // namespace
 
-SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {
+SingleInstance::SingleInstance(QString folder, QString runtimeDir, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)), runtimeDir_(std::move(runtimeDir)) {
     QDir().mkpath(folder_);
     QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
@@ -31,16 +32,19 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::socketPath() const {
-    const QString inFolder = folder_ + "/host.sock";
-    if (QFile::encodeName(inFolder).size() <= socketPathLimit) return inFolder;
+    const std::string folder = QFile::encodeName(folder_).toStdString();
+    if (const auto path = WebHostSocket::path(folder, QFile::encodeName(runtimeDir_).toStdString())) {
+        return QFile::decodeName(QByteArray::fromStdString(*path));
+    }
+    // Without a runtime folder of the user's: Qt's own, which it keeps private.
     QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtime.isEmpty()) runtime = QDir::tempPath();
     const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(folder_), QCryptographicHash::Sha1).toHex();
     return runtime + "/quillbay-webhost-" + QString::fromLatin1(digest.left(20)) + ".sock";
 }
 
-bool SingleInstance::acquire(std::function<void()> raise) {
-    const QByteArray lockPath = QFile::encodeName(folder_ + "/host.lock");
+bool SingleInstance::acquire(std::function<void()> raise, std::function<void()> quit) {
+    const QByteArray lockPath = QFile::encodeName(QString::fromStdString(WebHostSocket::lockPath(folder_.toStdString())));
     lockFd_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd_ < 0) return true;  // no lock possible: run anyway rather than not at all
     if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
@@ -52,14 +56,15 @@ bool SingleInstance::acquire(std::function<void()> raise) {
     QLocalServer::removeServer(path);  // a socket left by a crashed host
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_.listen(path)) return true;
-    connect(&server_, &QLocalServer::newConnection, this, [this, raise = std::move(raise)] {
+    connect(&server_, &QLocalServer::newConnection, this, [this, raise = std::move(raise), quit = std::move(quit)] {
         while (QLocalSocket* peer = server_.nextPendingConnection()) {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            connect(peer, &QLocalSocket::readyRead, this, [peer, raise] {
+            connect(peer, &QLocalSocket::readyRead, this, [peer, raise, quit] {
                 if (!peer->canReadLine()) return;
                 const QByteArray line = peer->readLine(64);
                 peer->disconnectFromServer();
-                if (line == raiseRequest && raise) raise();
+                if (line == request(WebHostSocket::raiseRequest) && raise) raise();
+                if (line == request(WebHostSocket::quitRequest) && quit) quit();
             });
         }
     });
@@ -73,7 +78,7 @@ bool SingleInstance::askRunningToRaise(int timeoutMs) {
         QLocalSocket socket;
         socket.connectToServer(path);
         if (socket.waitForConnected(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
-            socket.write(raiseRequest);
+            socket.write(request(WebHostSocket::raiseRequest));
             const bool written = socket.waitForBytesWritten(1000);
             socket.waitForDisconnected(1000);
             return written;

@@ -1,6 +1,7 @@
 // One running host per web app: the first process holds a lock on a file in the web app's data
-// folder and listens on a local socket beside it; a later start finds the lock taken, asks the
-// running one to raise its window and exits.
+// folder and listens on a local socket beside it (WebHostSocket); a later start finds the lock
+// taken, asks the running one to raise its window and exits. `quillbay app remove` asks the
+// running one to quit the same way.
 #pragma once
 
 #include <QLocalServer>
@@ -13,23 +14,25 @@ namespace qb::webhost {
 
 class SingleInstance : public QObject {
 public:
-    // `folder` is created (mode 0700) when missing.
-    explicit SingleInstance(QString folder, QObject* parent = nullptr);
+    // `folder` is created (mode 0700) when missing. `runtimeDir` (the user's runtime folder, may
+    // be empty) holds the socket when the folder's path is too long for one.
+    SingleInstance(QString folder, QString runtimeDir, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // True when this process now holds the lock; then it listens and calls `raise` for every
-    // later start.
-    bool acquire(std::function<void()> raise);
+    // later start, `quit` when asked to quit.
+    bool acquire(std::function<void()> raise, std::function<void()> quit);
     // For a later start: asks the running process to raise its window, waiting up to
     // `timeoutMs` for it to listen. True when the request was delivered.
     bool askRunningToRaise(int timeoutMs = 5000);
 
     // The socket's path: in the folder when it fits a socket address, else in the user's
-    // runtime folder under a name derived from the folder.
+    // runtime folder (Qt's, when none was given) under a name derived from the folder.
     QString socketPath() const;
 
 private:
     QString folder_;
+    QString runtimeDir_;
     int lockFd_ = -1;
     QLocalServer server_;
 };

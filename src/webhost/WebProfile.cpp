@@ -1,6 +1,8 @@
 // The per-web-app profile; see WebProfile.h.
 #include "webhost/WebProfile.h"
 
+#include <QDir>
+#include <QStandardPaths>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -8,14 +10,32 @@
 
 namespace qb::webhost {
 
+namespace {
+
+// Removes <engineHome>/QtWebEngine/<storageName>, then the folders above it up to and with
+// <engineHome> while they are empty.
+void removeEngineLeftovers(const QString& engineHome, const QString& storageName) {
+    if (engineHome.isEmpty() || storageName.isEmpty() || storageName.contains('/')) return;
+    QDir(engineHome + "/QtWebEngine/" + storageName).removeRecursively();
+    QDir().rmdir(engineHome + "/QtWebEngine");
+    QDir().rmdir(engineHome);
+}
+
+}  // namespace
+
 QWebEngineProfile* makeProfile(const HostIdentity& identity, const UserFolders& folders,
                                const PageScript::PageSettings& settings, QObject* parent) {
     const std::optional<Uuid> store = identity.dataStore();
     const QString folder = QString::fromStdString(dataStoreFolder(store, folders));
     const QString name = store ? QString::fromStdString(store->text()) : "default";
+    // The engine makes a profile in the program's own data folder first (a settings file under
+    // ~/.local/share/<window class>/QtWebEngine/<name>) and moves it only when told where it
+    // lives: what it left there goes, so everything the web app keeps is in its data folder.
+    const QString engineHome = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     auto* profile = new QWebEngineProfile("quillbay-" + name, parent);
     profile->setPersistentStoragePath(folder + "/storage");
     profile->setCachePath(folder + "/cache");
+    removeEngineLeftovers(engineHome, profile->storageName());
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     profile->setDownloadPath(QString::fromStdString(folders.home + "/Downloads"));
     if (!settings.standardUserAgent) profile->setHttpUserAgent(QString::fromStdString(PageScript::productUserAgent()));

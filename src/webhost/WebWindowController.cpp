@@ -35,6 +35,9 @@ namespace {
 
 // The engine reports the address (with or without its scheme and final "/") as the title of
 // a page without one: that is no title.
+// The address as the field shows it: whole and encoded, empty without a page.
+QString shownAddress(const QUrl& url) { return url.isEmpty() ? QString() : url.toString(QUrl::FullyEncoded); }
+
 bool isAddressTitle(const QString& title, const QUrl& url) {
     if (url.isEmpty()) return false;
     for (QString form : {url.toString(), url.toString(QUrl::FullyEncoded), url.toDisplayString()}) {
@@ -66,6 +69,10 @@ WebWindowController::WebWindowController(HostSetup setup, QWebEngineProfile* pro
     address_->setPlaceholderText("Address");
     address_->hide();
     connect(address_, &QLineEdit::returnPressed, this, [this] { commitAddress(); });
+    // While it shows, the field follows the page (back, forward, a link), until the user types.
+    connect(view_, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
+        if (address_->isVisible() && !address_->isModified()) address_->setText(shownAddress(url));
+    });
 
     router_.observeLinks(profile_);
     router_.onFailure = [this](const std::string& url, const std::string& why) { reportHandOffFailure(url, why); };
@@ -291,7 +298,7 @@ void WebWindowController::perform(KeyCommand command) {
             if (const std::string address = engineAddress(url); !address.empty()) router_.offer(address);
             break;
         case KeyCommand::showAddress:
-            address_->setText(url.isEmpty() ? QString() : url.toString(QUrl::FullyEncoded));
+            address_->setText(shownAddress(url));
             address_->show();
             address_->raise();
             address_->setFocus(Qt::ShortcutFocusReason);
@@ -308,6 +315,13 @@ bool WebWindowController::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::TouchBegin) {
         router_.userActed();
+    }
+    // Escape in the address field puts it away, and the keys go back to the page.
+    if (type == QEvent::KeyPress && watched == address_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        (static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        address_->hide();
+        view_->setFocus(Qt::ShortcutFocusReason);
+        return true;
     }
     if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && !tornDown_ &&
         QApplication::activeWindow() == window_) {

@@ -1,7 +1,9 @@
-// One web app's main window: the web view with its hidden address field, the slim or standard
-// chrome that config.toml asks for (switched in place when the file changes), the standard
-// chrome's menus, the window keys and key commands, the title and badge. As owner of the pages it routes their navigations
-// (LinkRouter), popups (PopupWindows), downloads and notification messages. Main thread only.
+// One web app's main window: the web view with its hidden address field (Ctrl+L shows it with
+// the page's address, which it follows until the user types; Escape or Return hides it), the
+// slim or standard chrome that config.toml asks for (switched in place when the file changes),
+// the standard chrome's menus, the window keys and key commands, the title and badge. As owner
+// of the pages it routes their navigations (LinkRouter), popups (PopupWindows), downloads and
+// notification messages. Main thread only.
 #pragma once
 
 #include <QMainWindow>

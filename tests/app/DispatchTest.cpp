@@ -107,6 +107,7 @@ TEST_F(DispatchTest, TokensOutsideTheBuiltInsAreAppHotkeys) {
     AppModel& app = start();
     run(TapAction::token("quillbay.layout"));
     EXPECT_EQ(app.banner(), "No saved layouts.");
+    EXPECT_EQ(app.overlay().notice(), "No saved layouts.");  // told at the press
     EXPECT_FALSE(app.bannerIsSuccess());
 
     run(TapAction::token("quillbay.arrange-layerX"));

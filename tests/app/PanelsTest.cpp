@@ -222,12 +222,29 @@ TEST_F(PanelsTest, EachWindowShowsItsOwnMessagesAndANewFormStartsClean) {
     app.show("new-app");
     EXPECT_EQ(app.banner(), "");
 
-    // What no window asked for (a chord, the file) shows everywhere.
+    // What no window asked for (a chord) shows in the windows open at the time, and says so
+    // at the press; a window opened after it starts clean of it.
     desktop.panels.userClose(handle("new-app"));
-    desktop.panels.userClose(handle("settings"));
     app.cycleLayouts();
     EXPECT_EQ(app.bannerOrigin(), "");
-    EXPECT_TRUE(app.bannerShownIn("settings") && app.bannerShownIn("new-app"));
+    EXPECT_EQ(app.overlay().notice(), "No saved layouts.");
+    EXPECT_TRUE(app.bannerShownIn("settings"));
+    app.show("new-app");
+    desktop.runUntilIdle();
+    EXPECT_EQ(app.banner(), "No saved layouts.");
+    EXPECT_FALSE(app.bannerShownIn("new-app"));
+    EXPECT_TRUE(app.bannerShownIn("settings"));
+    app.cycleLayouts();  // pressed again while the form is open: it shows there too
+    EXPECT_TRUE(app.bannerShownIn("new-app"));
+
+    // The app's standing state (config.toml unreadable) shows in every window, old or new.
+    desktop.panels.userClose(handle("new-app"));
+    writeConfig("version = 1\n[general\n");
+    app.reloadFromDisk();
+    EXPECT_EQ(app.banner(), "config.toml could not be read. The last good copy is still in use.");
+    app.show("new-app");
+    desktop.runUntilIdle();
+    EXPECT_TRUE(app.bannerShownIn("new-app") && app.bannerShownIn("settings"));
 }
 
 }  // namespace qb::test

@@ -39,12 +39,12 @@ TEST_F(SettingsActionsTest, WebAppHotkeyIsSetByCommandAndClearedInPlace) {
     model->setAppHotkey("mail", "  ctrl+opt+m ");
     EXPECT_EQ(app("mail").spec.hotkey, "ctrl+opt+m");
     EXPECT_EQ(app("mailbox").spec.hotkey, "ctrl+opt+b");
-    EXPECT_EQ(model->banner(), "Ctrl+Alt+M → mail");
+    EXPECT_EQ(model->banner(), "Ctrl+Alt+M → Mail");
     EXPECT_TRUE(model->bannerIsSuccess());
 
     model->setAppHotkey("mailbox", "   ");
     EXPECT_FALSE(app("mailbox").spec.hotkey.has_value());
-    EXPECT_EQ(model->banner(), "Ctrl+Alt+M → mail");  // untouched
+    EXPECT_EQ(model->banner(), "Ctrl+Alt+M → Mail");  // untouched
     EXPECT_THAT(configText(), Not(HasSubstr("ctrl+opt+b")));
 
     model->setAppHotkey("nobody", "ctrl+opt+z");  // vanished row: nothing

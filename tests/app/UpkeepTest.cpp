@@ -9,6 +9,7 @@
 
 #include "AppModelFixture.h"
 #include "app/LoginItem.h"
+#include "cli/ToolRun.h"
 #include "core/update/UpdateStamp.h"
 
 namespace qb::test {
@@ -194,7 +195,13 @@ TEST_F(UpkeepTest, LoginItemFollowsTheSettingAsAnAutostartEntry) {
     const std::string entry = home + "/.config/autostart/app.quillbay.mac.desktop";
     EXPECT_EQ(slurp(entry),
               "[Desktop Entry]\nType=Application\nName=Quillbay\n"
-              "Exec=env \"/opt/My \\\\\"Apps\\\\\"/100%%/QuillbayMenu\"\nStartupWMClass=app.quillbay.mac\n");
+              "Exec=env \"/opt/My \\\\\"Apps\\\\\"/100%%/QuillbayMenu\"\nIcon=app.quillbay.mac\n"
+              "StartupWMClass=app.quillbay.mac\n");
+    // The desktop's own checker takes it, the app's icon included.
+    qb::test::ToolOptions options;
+    const auto validated = qb::test::runTool("/usr/bin/desktop-file-validate", {entry}, options);
+    EXPECT_EQ(validated.exitCode, 0) << validated.stdout << validated.stderr;
+    EXPECT_EQ(validated.stdout + validated.stderr, "");
     EXPECT_TRUE(LoginItem::isEnabled(UserFolders(home), "/opt/My \"Apps\"/100%/QuillbayMenu"));
 
     // The app moved: the entry is rewritten for the new place.

@@ -88,7 +88,7 @@ TEST_F(DirectModeTest, TheToolSpeaksOfThisDesktopWithItsKeyNames) {
 TEST_F(DirectModeTest, HelpNamesTheChordsOfTheConfigFile) {
     writeFile(configPath(), "[general]\narrange_layer_hotkey = \"ctrl+shift+space\"\n");
     const std::string help = run({"help"}).stdout;
-    EXPECT_NE(help.find("Tile chords work any time. Ctrl+Shift+Space only opens the cheat sheet.\n"), std::string::npos)
+    EXPECT_NE(help.find("Tile chords work any time. Ctrl+Shift+Space turns the arrange layer on.\n"), std::string::npos)
         << help;
     const std::string other = path("other.toml");
     writeFile(other, "[tile_hotkeys]\nfill = \"ctrl+opt+shift+f\"\n");
@@ -206,8 +206,8 @@ TEST_F(DirectModeTest, AppsAreNamedByTheirLinuxNamesWithoutTheApp) {
     std::filesystem::create_directories(path(".local/share/applications"));
     writeFile(path(".local/share/applications/org.example.Notes.desktop"),
               "[Desktop Entry]\nType=Application\nName=Notes Plus\nExec=notes\nStartupWMClass=NotesWin\n");
-    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+shift+n", "Notes Plus"}).exitCode, 0);
-    EXPECT_EQ(run({"rule", "add", "noteswin", "--tile", "left-half"}), ok("noteswin opens on left-half.\n"));
+    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+shift+n", "Notes Plus"}), ok("Ctrl+Alt+Shift+N \u2192 org.example.Notes\n"));
+    EXPECT_EQ(run({"rule", "add", "noteswin", "--tile", "left-half"}), ok("org.example.Notes opens on left-half.\n"));
     EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+x", "XTerm"}).exitCode, 0);  // Debian's entry
     EXPECT_EQ(readFile(configPath()), mailConfig +
                                           "\"ctrl+opt+shift+n\" = { bundle = \"org.example.Notes\" }\n"

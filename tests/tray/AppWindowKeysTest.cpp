@@ -19,6 +19,7 @@
 #include "app/AppModel.h"
 #include "cli/ToolRun.h"
 #include "tray/TrayApp.h"
+#include "ui/TextFits.h"
 #include "ui/ViewTest.h"
 #include "ui/setup/OnboardingView.h"
 
@@ -227,6 +228,13 @@ TEST_F(AppWindowKeysTest, ReturnKeepsWorkingInTheSetupWindowAfterEveryStepChange
     for (int step = 1; step <= 4; ++step) {
         key("Return");
         ASSERT_TRUE(spinUntil([&] { return setup->step() == step; })) << "stuck on step " << setup->step();
+        if (step == 1) {
+            // Reached with window access on, the step stays to be read, every line whole in
+            // the desktop's own fonts.
+            EXPECT_FALSE(setup->advancePending());
+            const std::vector<std::string> clipped = ui::test::clippedTexts(panel("onboarding"));
+            EXPECT_TRUE(clipped.empty()) << clipped.front();
+        }
     }
     // The agent step: a command typed into its field and Return, which moves on and takes the
     // field away with its step.
@@ -243,6 +251,72 @@ TEST_F(AppWindowKeysTest, ReturnKeepsWorkingInTheSetupWindowAfterEveryStepChange
     EXPECT_TRUE(spinUntil([&] { return panel("onboarding") == nullptr; })) << "stuck on step " << (setup ? setup->step() : -1);
     EXPECT_NE(readFile(configPath()).find("onboarding_complete = true\n"), std::string::npos);
     EXPECT_NE(readFile(configPath()).find("agent_command = [\"myagent\"]\n"), std::string::npos);
+}
+
+// The chords of the test's own, so the presses do not depend on the defaults.
+constexpr const char* chordConfig =
+    "version = 1\n"
+    "\n"
+    "[general]\n"
+    "check_for_updates = false\n"
+    "onboarding_complete = true\n"
+    "new_app_hotkey = \"ctrl+opt+n\"\n"
+    "layout_hotkey = \"ctrl+opt+l\"\n";
+
+// Regressions: the form opened with no field focused, so typing was lost until Tab; and the
+// layout chord said nothing at the press, its "No saved layouts." showing up in the next form.
+TEST_F(AppWindowKeysTest, TheNewWebAppChordOpensAFormThatTakesTypingAtOnceAndStartsClean) {
+    start(chordConfig);
+    key("ctrl+alt+l");
+    ASSERT_TRUE(spinUntil([&] { return model().overlay().notice() == "No saved layouts."; }));
+
+    key("ctrl+alt+n");
+    ASSERT_TRUE(active("new-app"));
+    auto* address = panel("new-app")->findChild<QLineEdit*>("address");
+    ASSERT_NE(address, nullptr);
+    type("example.com");
+    EXPECT_TRUE(spinUntil([&] { return address->text() == "example.com"; })) << address->text().toStdString();
+    QWidget* banner = panel("new-app")->findChild<QWidget*>("banner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->isVisible());
+
+    // The chord again brings the same form back, still typing into the field.
+    QPointer<QWidget> form = panel("new-app");
+    key("ctrl+alt+n");
+    type("/a");
+    EXPECT_TRUE(spinUntil([&] { return address->text() == "example.com/a"; })) << address->text().toStdString();
+    EXPECT_EQ(panel("new-app"), form.data());
+}
+
+TEST_F(AppWindowKeysTest, CtrlTabAndCtrlPageKeysSwitchSettingsTabs) {
+    start(setUpConfig);
+    model().setSettingsTab(SettingsTab::apps);
+    model().show("settings");
+    ASSERT_TRUE(active("settings"));
+    struct Step {
+        const char* keys;
+        SettingsTab tab;  // selected afterwards
+    };
+    const Step steps[] = {
+        {"ctrl+Tab", SettingsTab::hotkeys},     {"ctrl+Next", SettingsTab::tiling}, {"ctrl+shift+Tab", SettingsTab::hotkeys},
+        {"ctrl+Prior", SettingsTab::apps},      {"ctrl+Prior", SettingsTab::general},  // round the strip
+        {"ctrl+Tab", SettingsTab::apps},        {"ctrl+shift+Tab", SettingsTab::general},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.keys);
+        key(step.keys);
+        EXPECT_TRUE(spinUntil([&] { return model().settingsTab() == step.tab; }));
+    }
+
+    // From inside a field of a page too, which keeps its own Tab.
+    key("ctrl+shift+Tab");  // Agents
+    ASSERT_TRUE(spinUntil([&] { return model().settingsTab() == SettingsTab::agents; }));
+    auto* folder = panel("settings")->findChild<QLineEdit*>("skillFolder");
+    ASSERT_NE(folder, nullptr);
+    clickOn(folder);
+    ASSERT_TRUE(spinUntil([&] { return folder->hasFocus(); }));
+    key("ctrl+Next");
+    EXPECT_TRUE(spinUntil([&] { return model().settingsTab() == SettingsTab::general; }));
 }
 
 }  // namespace

@@ -167,7 +167,8 @@ TEST_F(TrayEndToEndTest, AppAddWritesTheBundleAndDesktopEntryWithTheSiteIcon) {
     EXPECT_EQ(entries[0], home_ / ".local/share/applications/app.quillbay.web.mail.desktop");
     EXPECT_EQ(desktop, "[Desktop Entry]\nType=Application\nName=Mail\nExec=\"" +
                            (bundle / "Contents/MacOS/QuillbayWebHost").string() + "\"\nIcon=" + iconPath +
-                           "\nStartupWMClass=app.quillbay.web.mail\nX-Quillbay-Bundle=app.quillbay.web.mail\n");
+                           "\nStartupWMClass=app.quillbay.web.mail\nCategories=Network;\n"
+                           "X-Quillbay-Bundle=app.quillbay.web.mail\n");
     EXPECT_EQ(readFile(iconPath), png) << iconPath;
     EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
     // Everything went where Linux keeps it: no folder of another desktop in the home.
@@ -179,7 +180,7 @@ TEST_F(TrayEndToEndTest, AWindowOpenedAfterRuleAddLandsOnItsTile) {
     AppProcess& app = startApp();
     auto rule = quillbay({"rule", "add", "org.example.Ruled", "--tile", "right-half", "--display", "1"});
     EXPECT_EQ(rule.exitCode, 0) << rule.stderr;
-    EXPECT_EQ(rule.stdout, "org.example.Ruled opens on right-half.\n");
+    EXPECT_EQ(rule.stdout, "org.example.Ruled opens on right-half of display 1.\n");
 
     Client& ruled = openTerm("org.example.Ruled");
     EXPECT_TRUE(landsAt(ruled, rightHalf)) << text(frameOf(ruled));
@@ -261,7 +262,7 @@ TEST_F(TrayEndToEndTest, AnAppHotkeyByItsLinuxNameFocusesTheAppOrStartsItsEntry)
     for (const std::string name : {"debian-xterm.desktop", "XTerm", "xterm"}) {
         auto set = quillbay({"hotkey", "set", "ctrl+opt+t", name});
         EXPECT_EQ(set.exitCode, 0) << name << ": " << set.stderr;
-        EXPECT_EQ(set.stdout, "Ctrl+Alt+T \u2192 " + name + "\n");
+        EXPECT_EQ(set.stdout, "Ctrl+Alt+T \u2192 debian-xterm\n");  // what was stored
         EXPECT_EQ(readFile(configPath()),
                   std::string(baseConfig) + "\n[hotkeys]\n\"ctrl+opt+t\" = { bundle = \"debian-xterm\" }\n");
     }

@@ -22,8 +22,8 @@ expected="[Desktop Entry]
 Type=Application
 Name=Quillbay
 Exec=\"$prefix/Quillbay.app/Contents/MacOS/QuillbayMenu\"
-StartupWMClass=app.quillbay.mac
 Icon=app.quillbay.mac
+StartupWMClass=app.quillbay.mac
 Comment=Tile windows, bind chords to apps and turn sites into web apps
 Categories=Utility;"
 [[ "$(cat "$entry")" == "$expected" ]] || fail "the entry reads:

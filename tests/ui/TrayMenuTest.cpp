@@ -7,6 +7,7 @@
 #include "ui/theme/SavedAppMark.h"
 #include "ui/theme/ThemeWidgets.h"
 #include "ShownTexts.h"
+#include "TextFits.h"
 #include "ViewTest.h"
 
 namespace qb::ui {
@@ -66,7 +67,7 @@ TEST_F(TrayMenuTest, RowsFollowTheConfiguration) {
     EXPECT_EQ(SavedAppMark::tileColor(3), ThemeColor::blue);
     EXPECT_EQ(menu->dividerCount(), 3);
     EXPECT_EQ(menu->bannerLine(), nullptr);
-    EXPECT_EQ(menu->width(), 300);
+    EXPECT_GE(menu->width(), TrayMenu::menuWidth);
 
     // An unparsable chord shows as one cap with its text; an edit of the file reaches the menu.
     config.general.newAppHotkey = "ctrl+opt+nokey";
@@ -148,6 +149,37 @@ TEST_F(TrayMenuTest, EachRowsAction) {
     menu->row("Quit Quillbay")->trigger();
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(menu->isVisible());
+}
+
+// Regression: the first row read "Enter arrange laye", its keycaps over its title.
+TEST_F(TrayMenuTest, EveryTitleAndKeycapRowShowsWhole) {
+    struct Case {
+        const char* layer;
+        const char* newApp;
+        const char* app;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"ctrl+opt+space", "ctrl+opt+n", "ctrl+opt+m", "Mail"},
+        {"ctrl+opt+cmd+space", "ctrl+opt+cmd+n", "ctrl+opt+cmd+shift+m", "Mail"},
+        {"ctrl+opt+cmd+shift+pagedown", "ctrl+opt+cmd+n", "ctrl+opt+cmd+shift+m", "Team calendar and planning"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        menu.reset();
+        model.reset();
+        config.general.arrangeLayerHotkey = c.layer;
+        config.general.newAppHotkey = c.newApp;
+        config.apps = {webApp("mail", c.name, c.app)};
+        start();
+        open();
+        grabView(menu.get(), "menu-long-chords");
+        EXPECT_THAT(clippedTexts(menu.get()), ::testing::IsEmpty());
+        EXPECT_GE(menu->width(), TrayMenu::menuWidth);
+        // The rows fill the menu: the keycaps end at the same right edge.
+        const auto rows = menu->rows();
+        EXPECT_EQ(rows[0]->width(), rows[1]->width());
+    }
 }
 
 TEST_F(TrayMenuTest, GalleryInBothAppearances) {

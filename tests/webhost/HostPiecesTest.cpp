@@ -1,6 +1,7 @@
 // The host's small pieces without a page: the config.toml watch by path (a replaced file, a
 // file appearing later, a file linked into another folder), the names of downloads, where a web
-// app keeps its data, and the desktop services behind the host ports (xdg-utils with fake
+// app keeps its data, one running host per web app (raised by a second start, asked to quit by
+// "app remove"), and the desktop services behind the host ports (xdg-utils with fake
 // programs, notifications against a fake server on a private session bus).
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -9,8 +10,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <future>
+
 #include "WebHostFixture.h"
 #include "core/identity/StableIdentity.h"
+#include "ipc/WebHostQuit.h"
 #include "webhost/ConfigWatch.h"
 #include "webhost/DesktopPorts.h"
 #include "webhost/DownloadFile.h"
@@ -113,13 +118,42 @@ TEST_F(HostPiecesTest, SecondStartReachesTheFirstAtEveryFolderLength) {
         const std::string base = home() + "/" + std::to_string(socketPathLength) + "/";
         const std::size_t fill = socketPathLength - base.size() - std::string("/host.sock").size();
         const QString folder = QString::fromStdString(base + std::string(fill, 'd'));
+        const QString runtimeDir = QString::fromStdString(home() + "/run");
+        std::filesystem::create_directories(runtimeDir.toStdString());
         int raised = 0;
-        SingleInstance first(folder);
-        ASSERT_TRUE(first.acquire([&] { ++raised; })) << socketPathLength;
-        SingleInstance second(folder);
-        ASSERT_FALSE(second.acquire({})) << socketPathLength;
+        SingleInstance first(folder, runtimeDir);
+        ASSERT_TRUE(first.acquire([&] { ++raised; }, {})) << socketPathLength;
+        SingleInstance second(folder, runtimeDir);
+        ASSERT_FALSE(second.acquire({}, {})) << socketPathLength;
         EXPECT_TRUE(second.askRunningToRaise(2000)) << socketPathLength;
         EXPECT_TRUE(waitUntil([&] { return raised == 1; }, 5000)) << socketPathLength;
+    }
+}
+
+// "app remove" reaches the running host the same way, at every folder length, and waits until it
+// has let go of its lock; with no host running it does not wait at all.
+TEST_F(HostPiecesTest, TheQuitRequestReachesTheRunningHostAtEveryFolderLength) {
+    const std::string runtimeDir = home() + "/run";
+    std::filesystem::create_directories(runtimeDir);
+    for (const std::size_t socketPathLength : {105u, 106u, 107u, 140u}) {
+        const std::string base = home() + "/q" + std::to_string(socketPathLength) + "/";
+        const std::size_t fill = socketPathLength - base.size() - std::string("/host.sock").size();
+        const std::string folder = base + std::string(fill, 'd');
+        EXPECT_TRUE(WebHostQuit::quit(folder, runtimeDir, std::chrono::milliseconds(0))) << "nothing ran there";
+
+        auto host = std::make_unique<SingleInstance>(QString::fromStdString(folder), QString::fromStdString(runtimeDir));
+        bool asked = false;
+        ASSERT_TRUE(host->acquire({}, [&] { asked = true; })) << socketPathLength;
+        // The request is answered by this thread's event loop; the host ends when asked.
+        std::future<bool> ended = std::async(std::launch::async, [&] {
+            return WebHostQuit::quit(folder, runtimeDir, std::chrono::seconds(20));
+        });
+        EXPECT_TRUE(waitUntil([&] { return asked; }, 10000)) << socketPathLength;
+        EXPECT_EQ(ended.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "it waits for the end";
+        host.reset();
+        EXPECT_TRUE(waitUntil([&] { return ended.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }));
+        EXPECT_TRUE(ended.get()) << socketPathLength;
+        EXPECT_TRUE(WebHostQuit::quit(folder, runtimeDir, std::chrono::milliseconds(0)));
     }
 }
 
@@ -182,14 +216,20 @@ TEST_F(XdgUrlOpenerTest, OffersWaitForTheDesktopOffTheMainThread) {
     ASSERT_TRUE(answer(1, "mail.desktop"));
     ASSERT_TRUE(waitUntil([&] { return opened() == "mailto:a@example.com\n"; }));
 
-    // One after the other: an address no program takes is dropped without a word.
+    // One after the other; an address no program takes is not opened, and says why.
     opener.offer("qbtest:nobody", recordFailure_);
     opener.offer("mailto:b@example.com", recordFailure_);
     ASSERT_TRUE(answer(2, ""));
     ASSERT_TRUE(answer(3, "mail.desktop"));
     ASSERT_TRUE(waitUntil([&] { return opened() == "mailto:a@example.com\nmailto:b@example.com\n"; }));
-    EXPECT_TRUE(failures_.empty());
+    EXPECT_EQ(failures_, std::vector<std::string>{"Your desktop has no program set to open qbtest: links."});
     EXPECT_EQ(lines("asked"), "x-scheme-handler/mailto\nx-scheme-handler/qbtest\nx-scheme-handler/mailto\n");
+
+    // A web link with no browser set names the kind of link too.
+    opener.offer("https://elsewhere.example.com/", recordFailure_);
+    ASSERT_TRUE(answer(4, ""));
+    ASSERT_TRUE(waitUntil([&] { return failures_.size() == 2; }));
+    EXPECT_EQ(failures_.back(), "Your desktop has no program set to open web links.");
 }
 
 TEST_F(XdgUrlOpenerTest, FailuresAreReported) {

@@ -1,16 +1,19 @@
 // A web app as the user gets it: `quillbay app add` against the local site writes the bundle,
 // the bundle's program is started the way its desktop entry says, and the X tools see one
 // window of the web app's own class; a second start raises it instead, two web apps keep
-// their cookies apart (also bundles without a data-store key), and a start the engine would
-// refuse, or a relative HOME, says why.
+// their cookies apart (also bundles without a data-store key), `app remove` quits a running
+// one first, and a start the engine would refuse, or a relative HOME, says why.
 #include <QProcess>
 #include <QProcessEnvironment>
+
+#include <algorithm>
 
 #include <unistd.h>
 
 #include <sstream>
 
 #include "WebHostFixture.h"
+#include "core/identity/StableIdentity.h"
 #include "core/web/DesktopEntry.h"
 
 namespace qb::webhost::test {
@@ -71,10 +74,11 @@ protected:
         return {};
     }
 
-    QProcess* startEntry(const std::string& bundleIdentifier) {
+    // Standard error goes to the test's own unless `keepOutput`: then it is kept for the test.
+    QProcess* startEntry(const std::string& bundleIdentifier, bool keepOutput = false) {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment());
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->setProcessChannelMode(keepOutput ? QProcess::MergedChannels : QProcess::ForwardedErrorChannel);
         process->start(QString::fromStdString(execOfEntry(bundleIdentifier)), {});
         hosts_.push_back(std::move(process));
         return hosts_.back().get();
@@ -193,6 +197,48 @@ TEST_F(WebAppEndToEndTest, BundlesWithoutADataStoreKeyRunSideBySide) {
     ASSERT_TRUE(waitUntil([&] { return !site_.requestsTo("/report?beta").empty(); }));
     EXPECT_EQ(site_.requestsTo("/report?beta").front().cookie, "");
     EXPECT_EQ(windowsOfClass("app.quillbay.web.alpha"), std::vector<std::string>{"Alpha Inbox"});
+}
+
+// Regressions: "app remove" left a running web app's window open on a deleted bundle; the web
+// app kept a folder of the engine's in ~/.local/share/<its id>, outside Quillbay's state folder
+// and kept after the removal; and every start printed the engine's graphics set-up.
+TEST_F(WebAppEndToEndTest, RemovingARunningWebAppQuitsItFirstAndNothingIsLeftOutside) {
+    ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
+    QProcess* alpha = startEntry("app.quillbay.web.alpha", true);
+    ASSERT_TRUE(waitForWindow("app.quillbay.web.alpha", "Alpha Inbox"));
+    ASSERT_TRUE(waitUntil([&] { return !site_.requestsTo("/report?alpha").empty(); }));
+
+    std::string output;
+    ASSERT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"), {"app", "remove", "Alpha", "--yes"}, &output), 0)
+        << output;
+    EXPECT_EQ(output, "Removed Alpha.\n");
+    // The web app was asked to quit and had let go of its data before its bundle went.
+    EXPECT_TRUE(waitUntil([&] { return alpha->state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(alpha->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(alpha->exitCode(), 0);
+    EXPECT_TRUE(windowsOfClass("app.quillbay.web.alpha").empty());
+    EXPECT_FALSE(std::filesystem::exists(userHome_ + "/.local/share/quillbay/apps/Alpha.app"));
+
+    // What it kept is in its own data folder, and nothing of it anywhere else in the data home.
+    std::vector<std::string> dataHome;
+    for (const auto& entry : std::filesystem::directory_iterator(userHome_ + "/.local/share")) {
+        dataHome.push_back(entry.path().filename().string());
+    }
+    std::sort(dataHome.begin(), dataHome.end());
+    EXPECT_EQ(dataHome, (std::vector<std::string>{"applications", "quillbay"}));
+    const std::string store = userHome_ + "/.local/share/quillbay/web-data/" +
+                              StableIdentity::dataStoreIdentifier("app.quillbay.web.alpha").text();
+    EXPECT_TRUE(std::filesystem::exists(store + "/storage/Cookies")) << store;
+
+    // Nothing of the engine's set-up was printed.
+    const std::string printed = alpha->readAll().toStdString();
+    for (const char* dump : {"qt.webenginecontext", "GL Type", "Init Parameters"}) {
+        EXPECT_EQ(printed.find(dump), std::string::npos) << printed;
+    }
+
+    // Removing a web app that does not run does not wait for it.
+    ASSERT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"), {"app", "remove", "Beta", "--yes"}, &output), 0)
+        << output;
 }
 
 // Started as root without QTWEBENGINE_DISABLE_SANDBOX, the engine would end the program without

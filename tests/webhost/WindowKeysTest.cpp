@@ -1,6 +1,8 @@
 // Keys a user presses in a web app's windows, sent through the X server: Control keys the page
-// uses reach it, and the window keys act in popups as in the main window.
+// uses reach it, the window keys act in popups as in the main window, and the address field
+// comes with Ctrl+L and goes with Escape.
 #include <QAction>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -73,6 +75,40 @@ TEST_F(WindowKeysTest, PopupsCloseAndQuitWithTheWindowKeys) {
     ASSERT_EQ(xdotool({"key", "ctrl+q"}), 0);
     ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }, 10000));
     EXPECT_TRUE(popups.empty());
+}
+
+// Regression: after Ctrl+L, Escape left the address field up, and going back left the old
+// address in it.
+TEST_F(WindowKeysTest, TheAddressFieldFollowsThePageAndEscapePutsItAway) {
+    site_.page("/", "<title>Home</title>");
+    site_.page("/second", "<title>Second</title>");
+    startHost();
+    QWebEngineView* view = controller_->view();
+    view->load(QUrl(QString::fromStdString(site_.home("/second"))));
+    ASSERT_TRUE(waitForLoad(view, site_.home("/second")));
+    ASSERT_TRUE(activate(controller_->window()));
+    QLineEdit* address = controller_->addressField();
+
+    ASSERT_EQ(xdotool({"key", "ctrl+l"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return address->isVisible() && address->hasFocus(); }, 10000));
+    EXPECT_EQ(address->text().toStdString(), site_.home("/second"));
+    ASSERT_EQ(xdotool({"key", "ctrl+bracketleft"}), 0);
+    ASSERT_TRUE(waitForLoad(view, site_.home("/")));
+    EXPECT_TRUE(waitUntil([&] { return address->text().toStdString() == site_.home("/"); }, 10000))
+        << address->text().toStdString();
+
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return !address->isVisible(); }, 10000));
+    EXPECT_FALSE(address->hasFocus());
+
+    // Typed text is the user's: a navigation meanwhile leaves it alone.
+    ASSERT_EQ(xdotool({"key", "ctrl+l"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return address->isVisible() && address->hasFocus(); }, 10000));
+    ASSERT_EQ(xdotool({"type", "--delay", "20", "elsewhere"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return address->text() == "elsewhere"; }, 10000)) << address->text().toStdString();
+    view->load(QUrl(QString::fromStdString(site_.home("/second"))));
+    ASSERT_TRUE(waitForLoad(view, site_.home("/second")));
+    EXPECT_EQ(address->text(), "elsewhere");
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "core/protocol/RPCRequest.h"
 #include "core/skill/BundledResources.h"
 #include "ipc/IPCClient.h"
+#include "ipc/WebHostQuit.h"
 
 namespace qb::QuillbaySession {
 
@@ -143,6 +144,10 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
                            BundledResources::skillFolders(), input.controller,
                            [yes](const std::string&) { return yes; });
     context.apps = &apps;
+    const std::string runtimeDir = input.folders.runtimeDir;
+    context.quitWebApp = [runtimeDir](const std::string& dataFolder) {
+        (void)WebHostQuit::quit(dataFolder, runtimeDir, WebHostQuit::patience);
+    };
     // Without --json only the message is printed.
     context.payloadWanted = invocation.json;
     CreatedPaths created;

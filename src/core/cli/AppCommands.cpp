@@ -16,6 +16,7 @@
 #include "core/skill/BundledResources.h"
 #include "core/url/Url.h"
 #include "core/web/BundleFolder.h"
+#include "core/web/PlistReader.h"
 #include "core/web/WebAddress.h"
 #include "core/web/WebAppBundlePlan.h"
 #include "core/web/WebAppSlug.h"
@@ -32,6 +33,20 @@ std::optional<Bytes> readFile(const std::string& path) {
     auto text = RegularFile::read(path);
     if (!text) return std::nullopt;
     return Bytes(text->begin(), text->end());
+}
+
+// Where the web app of a bundle keeps its data, and its running host its lock: the data store
+// its Info.plist names, else the one its identifier gives (as the host decides).
+std::string dataFolderOf(const std::string& bundlePath, const std::string& bundleIdentifier,
+                         const UserFolders& folders) {
+    std::optional<Uuid> store;
+    if (!bundlePath.empty()) {
+        if (const auto plist = PlistReader::readFile(bundlePath + "/Contents/Info.plist")) {
+            if (const auto text = plist->stringFor("QBDataStoreUUID")) store = Uuid::parse(*text);
+        }
+    }
+    if (!store) store = StableIdentity::dataStoreIdentifier(bundleIdentifier);
+    return QuillbayPaths::webDataDirectory(folders) + "/" + store->text();
 }
 
 bool startsWith(const Bytes& bytes, std::initializer_list<std::uint8_t> prefix) {
@@ -163,6 +178,9 @@ CommandOutput removeApp(const std::string& name, ConfigFile& file, const Command
         bundlePath = BundleFolder::bundlePath(QuillbayPaths::appsDirectory(context.folders), app.spec.name);
     } catch (const QuillbayError&) {
     }
+    // A web app still running from the bundle would keep its window on a deleted program: it
+    // is asked to quit first.
+    if (context.quitWebApp) context.quitWebApp(dataFolderOf(bundlePath, app.spec.bundleIdentifier, context.folders));
     // The writer refuses a folder whose Info.plist names another app, so a hand-edited name
     // cannot make this delete some other bundle.
     if (!bundlePath.empty()) WebBundleWriter::remove(bundlePath, app.spec.bundleIdentifier, context.folders);

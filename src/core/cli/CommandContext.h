@@ -45,6 +45,9 @@ struct CommandContext {
     // entry and icon of "app add") is noted here, so the caller can take it back when the
     // document cannot be saved. Not owned.
     CreatedPaths* created = nullptr;
+    // When given, asks the web app running from this data folder, if one runs, to quit and
+    // waits a little for it to end ("app remove" before it deletes the bundle).
+    std::function<void(const std::string& dataFolder)> quitWebApp;
 };
 
 }  // namespace qb

@@ -47,9 +47,8 @@ std::string render(const GeneralConfig& general) {
     std::string text(usage);
     text += std::string(ChordNotes::modifierKeys) + "\n";
     text += "leader+e means tap the leader key, then e.\n\n";
-    text += "Tile chords work any time. " + ChordNotes::shown(general.arrangeLayerHotkey) +
-            " only opens the cheat sheet.\n";
-    text += "While that panel is open, the bare keys work too.\n";
+    text += "Tile chords work any time. " + ChordNotes::arrangeLayer(general) + "\n";
+    text += "While it is on, the bare keys work too.\n";
     text += "  Focus: " + chord("focus_left") + ", " + chord("focus_down") + ", " + chord("focus_up") + ", " +
             chord("focus_right") + ",\n";
     text += "    or " + chord("focus_h") + ", " + chord("focus_j") + ", " + chord("focus_k") + ".\n";

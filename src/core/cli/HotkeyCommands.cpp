@@ -52,7 +52,9 @@ CommandOutput setHotkey(const std::string& chord, const std::string& target, Con
     } else {
         file.setNativeHotkey(canonical, *resolved->bundleValue());
     }
-    return CommandOutput{0, parsed.display() + " \u2192 " + target,
+    // The answer names the app as it was stored: the web app's name, the app's id.
+    const std::string stored = app ? app->spec.name : *resolved->bundleValue();
+    return CommandOutput{0, parsed.display() + " \u2192 " + stored,
                          JSONValue::Object{{"chord", canonical}, {"target", target}}};
 }
 

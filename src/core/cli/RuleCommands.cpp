@@ -35,6 +35,19 @@ CommandOutput addRule(const Command::RuleAdd& arguments, ConfigFile& file, AppDi
     auto target = resolveTarget(arguments.target, config, apps);
     if (!target) throw QuillbayError::notFound("No app named " + arguments.target + ".");
 
+    // The answer names the app as it was stored (the web app's name, the app's id) and
+    // everything the rule holds.
+    std::string answer;
+    if (const WebAppRecord* app = target->webAppValue()) {
+        answer = app->spec.name;
+    } else {
+        answer = *target->bundleValue();
+    }
+    answer += " opens on " + slotName;
+    if (arguments.display) answer += " of display " + std::to_string(*arguments.display);
+    if (arguments.title) answer += ", for titles matching \"" + *arguments.title + "\"";
+    answer += ".";
+
     if (const WebAppRecord* app = target->webAppValue()) {
         if (!arguments.title && !arguments.display) {
             // A web app carries its own tile; a rule is needed only for a title or a display.
@@ -52,8 +65,7 @@ CommandOutput addRule(const Command::RuleAdd& arguments, ConfigFile& file, AppDi
         const std::string& bundle = *target->bundleValue();
         file.upsertRule(TileRule{slugify(bundle), bundle, std::nullopt, arguments.title, slotName, arguments.display});
     }
-    return CommandOutput{0, arguments.target + " opens on " + slotName + ".",
-                         JSONValue::Object{{"target", arguments.target}, {"tile", slotName}}};
+    return CommandOutput{0, answer, JSONValue::Object{{"target", arguments.target}, {"tile", slotName}}};
 }
 
 CommandOutput removeRule(const std::string& target, ConfigFile& file, AppDirectory* apps) {

@@ -27,8 +27,8 @@ std::optional<std::string> bindingNote(const GeneralConfig& general, const Resol
     return binding.id == "focus_l" ? layoutCycling(general) : *binding.note;
 }
 
-std::string cheatSheet(const GeneralConfig& general) {
-    return shown(general.arrangeLayerHotkey) + " opens the cheat sheet.";
+std::string arrangeLayer(const GeneralConfig& general) {
+    return shown(general.arrangeLayerHotkey) + " turns the arrange layer on.";
 }
 
 }  // namespace qb::ChordNotes

@@ -26,8 +26,8 @@ std::string layoutCycling(const GeneralConfig& general);
 // right on L note is layoutCycling; nullopt where the binding has none.
 std::optional<std::string> bindingNote(const GeneralConfig& general, const ResolvedTileChord& binding);
 
-// "Ctrl+Alt+Space opens the cheat sheet."
-std::string cheatSheet(const GeneralConfig& general);
+// "Ctrl+Alt+Space turns the arrange layer on."
+std::string arrangeLayer(const GeneralConfig& general);
 
 // "opt is the Alt key and cmd the Super key." Said once wherever the config words are explained.
 inline constexpr std::string_view modifierKeys = "opt is the Alt key and cmd the Super key.";

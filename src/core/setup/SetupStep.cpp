@@ -13,7 +13,7 @@ int rawValue(SetupStep step) { return static_cast<int>(step); }
 std::string_view title(SetupStep step) {
     switch (step) {
         case SetupStep::welcome: return "Welcome";
-        case SetupStep::accessibility: return "Accessibility";
+        case SetupStep::accessibility: return "Window access";
         case SetupStep::commandLine: return "Command line";
         case SetupStep::skillFile: return "Skill file";
         case SetupStep::agentHotkey: return "Agent hotkey";

@@ -20,7 +20,7 @@ inline constexpr std::array<SetupStep, 6> allCases = {SetupStep::welcome,   Setu
 // 0 to 5 give a step; any other value gives nothing.
 std::optional<SetupStep> fromRawValue(int rawValue);
 int rawValue(SetupStep step);
-// "Welcome", "Accessibility", "Command line", "Skill file", "Agent hotkey", "Done".
+// "Welcome", "Window access", "Command line", "Skill file", "Agent hotkey", "Done".
 std::string_view title(SetupStep step);
 // The raw value + 1.
 int number(SetupStep step);

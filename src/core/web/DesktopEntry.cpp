@@ -95,6 +95,7 @@ std::string text(const Fields& fields) {
     out += "Exec=" + escapeValue(execLine(fields.executable)) + "\n";
     if (fields.icon) out += "Icon=" + escapeValue(*fields.icon) + "\n";
     out += "StartupWMClass=" + escapeValue(fields.startupWMClass) + "\n";
+    if (fields.categories) out += "Categories=" + escapeValue(*fields.categories) + "\n";
     if (fields.owner) out += std::string(ownerKey) + "=" + escapeValue(*fields.owner) + "\n";
     return out;
 }

@@ -11,11 +11,14 @@ namespace qb::DesktopEntry {
 struct Fields {
     std::string name;                 // Name
     std::string executable;           // absolute path; Exec runs it without arguments (execLine)
-    std::optional<std::string> icon;  // absolute path of a PNG; no Icon key when absent
+    std::optional<std::string> icon;  // a PNG's absolute path, or an icon theme's name; none: no Icon
     std::string startupWMClass;       // the bundle identifier, also the windows' WM_CLASS
     // The bundle identifier of a web app's entry, written as X-Quillbay-Bundle: the mark of an
     // entry Quillbay wrote, and may therefore replace or remove. None: no such key.
     std::optional<std::string> owner;
+    // The menu categories, each ending in ";" ("Network;"); none: no Categories key, and the
+    // desktop's menus file the entry under "Other".
+    std::optional<std::string> categories;
 
     friend bool operator==(const Fields&, const Fields&) = default;
 };
@@ -41,8 +44,9 @@ std::string quoteExecArgument(std::string_view argument);
 // env "--chdir=<its folder>" "./<its file name>" (the file name itself holds no "=").
 std::string execLine(std::string_view executable);
 
-// "[Desktop Entry]", Type=Application, Name, Exec (execLine), Icon (when given), StartupWMClass and
-// X-Quillbay-Bundle (when an owner is given), one key per line, each line ending in "\n".
+// "[Desktop Entry]", Type=Application, Name, Exec (execLine), Icon (when given), StartupWMClass,
+// Categories (when given) and X-Quillbay-Bundle (when an owner is given), one key per line, each
+// line ending in "\n".
 std::string text(const Fields& fields);
 
 // Whether `text` is an entry Quillbay wrote for the bundle identifier: its [Desktop Entry]

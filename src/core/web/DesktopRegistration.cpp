@@ -144,6 +144,7 @@ void registerBundle(const UserFolders& folders, std::string_view bundlePath, std
     fields.name = displayName(bundle);
     fields.executable = webHostExecutable(bundle.string());
     fields.startupWMClass = std::string(bundleIdentifier);
+    fields.categories = "Network;";  // a web app is filed among the network programs
     fields.owner = std::string(bundleIdentifier);
 
     fs::remove(launcherPath(folders, bundleIdentifier));  // an older version's link, no longer used

@@ -12,7 +12,10 @@
 
 namespace qb::SettingsRules {
 
+// What the agent chord answers without a command; the Agents tab shows its own notice instead,
+// which names the field below it.
 inline constexpr std::string_view agentPrompt = "Set an agent command in Settings.";
+inline constexpr std::string_view agentNotice = "Set the agent command below.";
 
 // The status line a tab shows for the controller's banner: none for an empty banner, none for
 // the agent prompt where the tab shows its own notice; ok only in the success tone.

@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace qb::ui::kit {
 
 using look::ThemeColor;
@@ -73,6 +75,8 @@ void Label::setWrapping(bool wrap) {
     policy.setHeightForWidth(wrap);
     setSizePolicy(policy);
 }
+
+int Label::heightForWidth(int width) const { return QLabel::heightForWidth(std::min(width, maximumWidth())); }
 
 void Label::paintEvent(QPaintEvent* event) {
     const QColor want = themeColor(role_, this);

@@ -38,6 +38,9 @@ public:
     void setRole(look::ThemeColor role);
     // Wraps onto more lines; its height follows its width.
     void setWrapping(bool wrap);
+    // Layouts ask with the width they have, but a label kept narrower (a fixed width, a maximum
+    // width) draws its lines at its own width: its height is that of those lines.
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/AppModel.h"
 #include "app/UpdateChecker.h"
 #include "ui/chrome/ChromeLook.h"
@@ -175,7 +177,6 @@ std::string TrayMenu::tagline() { return "Tiles windows from the keyboard."; }
 TrayMenu::TrayMenu(AppModel& model, MenuActions actions, QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), model_(model), actions_(std::move(actions)) {
     setAttribute(Qt::WA_TranslucentBackground, false);
-    setFixedWidth(menuWidth);
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSizeConstraint(QLayout::SetFixedSize);
@@ -287,7 +288,9 @@ void TrayMenu::rebuild() {
     col->addWidget(new MenuRow("Quit Quillbay", std::nullopt, look::KeycapTint::neutral, false, MenuRow::Icon::none, [quit] {
         if (quit) quit();
     }));
-    body_->setFixedWidth(menuWidth);
+    // As wide as its widest row needs (a long chord, a long name, a larger desktop font), never
+    // narrower than the usual width: every title and keycap shows whole.
+    body_->setFixedWidth(std::max(menuWidth, col->sizeHint().width()));
     column_->addWidget(body_);
     body_->show();
     adjustSize();
@@ -334,7 +337,7 @@ void TrayMenu::popupAt(QPoint global) {
         const QRect area = screen->availableGeometry();
         // Below the point when it is in the top half of the screen, else above it.
         if (global.y() > area.center().y()) at.setY(global.y() - height());
-        at.setX(std::clamp(global.x() - menuWidth / 2, area.left() + 4, area.right() - menuWidth - 4));
+        at.setX(std::clamp(global.x() - width() / 2, area.left() + 4, std::max(area.left() + 4, area.right() - width() - 4)));
         at.setY(std::clamp(at.y(), area.top() + 4, area.bottom() - height() - 4));
     }
     move(at);

@@ -66,6 +66,7 @@ private:
 
 class TrayMenu : public QWidget {
 public:
+    // The narrowest the menu gets; it widens to fit its widest row.
     static constexpr int menuWidth = 300;
     static std::string tagline();
 

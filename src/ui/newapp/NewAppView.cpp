@@ -150,6 +150,12 @@ void NewAppView::showEvent(QShowEvent* event) {
         shifted_ = true;
         PanelLeadingShift::apply(header_);
     }
+    // The form opens ready for the address: what the user types first lands in it. Later shows
+    // (the open form brought to the front) keep the field the user was in.
+    if (!focusedOnce_) {
+        focusedOnce_ = true;
+        url_->setFocus(Qt::OtherFocusReason);
+    }
     QWidget::showEvent(event);
 }
 

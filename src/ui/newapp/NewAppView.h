@@ -1,6 +1,7 @@
 // The new-web-app form: address, name, hotkey and tile, sent as one "app add" command through
 // the controller; shows the added app or the command's message. The request runs without
-// blocking the window (the site's icon is fetched on a worker); the button waits meanwhile.
+// blocking the window (the site's icon is fetched on a worker); the button waits meanwhile. It
+// opens with the keyboard in the Address field.
 #pragma once
 
 #include <QWidget>
@@ -45,6 +46,7 @@ private:
     class Badge;
     QWidget* header_;
     bool shifted_ = false;
+    bool focusedOnce_ = false;
     Badge* badge_;
     kit::TextField* url_;
     kit::TextField* name_;

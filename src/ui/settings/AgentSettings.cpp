@@ -67,7 +67,7 @@ AgentSettings::AgentSettings(AppModel& model, QWidget* parent)
 
     error_ = new StatusLine(StatusLine::Kind::ok, "");
     error_->setObjectName("agentError");
-    error_->set(StatusLine::Kind::err, std::string(SettingsRules::agentPrompt));
+    error_->set(StatusLine::Kind::err, std::string(SettingsRules::agentNotice));
     body->addWidget(error_);
 
     auto* fields = new QHBoxLayout;
@@ -104,9 +104,9 @@ AgentSettings::AgentSettings(AppModel& model, QWidget* parent)
     column()->addWidget(banner_);
     column()->addStretch(1);
 
-    // The Command field shows the stored words quoted when the tab appears, then only what the
-    // user types; each keystroke stores the words again.
-    command_->setText(qs(ShellQuote::command(model_.config().general.agentCommand)));
+    // Each keystroke in the Command field stores its words; the field keeps the text as typed
+    // while it means the stored words, and shows them quoted when they change otherwise (the
+    // tab opened, config.toml edited by hand).
     terminal_->setText(qs(model_.config().general.terminalBundleIdentifier));
     connect(command_, &QLineEdit::textEdited, this, [this](const QString& text) {
         GeneralConfig general = model_.config().general;
@@ -157,6 +157,9 @@ void AgentSettings::refresh() {
     enabled_->setText(enable);
     enabled_->setAccessibleName(enable);
     error_->setVisible(SettingsRules::showsAgentError(general));
+    if (ShellQuote::split(str(command_->text())) != general.agentCommand) {
+        command_->show(qs(ShellQuote::command(general.agentCommand)));
+    }
     // The terminal field shows the stored value: a refused write snaps it back.
     terminal_->show(qs(general.terminalBundleIdentifier));
     refreshSkills();

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/hotkey/HotkeyKeycaps.h"
 #include "ui/forms/SettingsRules.h"
 #include "ui/kit/Look.h"
@@ -32,15 +34,15 @@ HotkeyDraft::HotkeyDraft(const QString& title, const std::string& value, int tit
     row->addWidget(field_, 1);
     preview_ = new KeycapRow({}, KeycapTint::neutral, KeycapSize::small, this);
     preview_->setObjectName("preview");
-    // The previews share one column, so the fields of every row line up.
-    auto* previewColumn = new QWidget(this);
-    previewColumn->setFixedWidth(124);
-    auto* previewRow = new QHBoxLayout(previewColumn);
+    // The previews share one column, so the fields of every row line up (setPreviewWidth).
+    previewColumn_ = new QWidget(this);
+    previewColumn_->setFixedWidth(minimumPreviewWidth);
+    auto* previewRow = new QHBoxLayout(previewColumn_);
     previewRow->setContentsMargins(0, 0, 0, 0);
-    preview_->setParent(previewColumn);
+    preview_->setParent(previewColumn_);
     previewRow->addWidget(preview_);
     previewRow->addStretch(1);
-    row->addWidget(previewColumn);
+    row->addWidget(previewColumn_);
     // Under the field, where the binding notes start; hidden with its line while empty.
     warningLine_ = new QWidget(this);
     auto* warningRow = new QHBoxLayout(warningLine_);
@@ -85,12 +87,24 @@ void HotkeyDraft::setWarning(const QString& text) {
     warningLine_->setVisible(!text.isEmpty());
 }
 
+int HotkeyDraft::previewWidth() const {
+    return preview_->labels().empty() ? 0 : preview_->sizeHint().width();
+}
+
+void HotkeyDraft::setPreviewWidth(int width) {
+    width = std::max(width, minimumPreviewWidth);
+    if (previewColumn_->width() != width || previewColumn_->minimumWidth() != width) previewColumn_->setFixedWidth(width);
+}
+
 void HotkeyDraft::showPreview() {
     const std::string text = kit::str(field_->text());
     std::vector<std::string> caps = hotkeyKeycaps(text);
     if (caps.empty() && !text.empty()) caps.push_back(text);
     preview_->setLabels(std::move(caps));
     preview_->setVisible(!preview_->labels().empty());
+    // Wider keycaps than the column holds widen it (the tab then widens every row's column).
+    if (previewWidth() > previewColumn_->minimumWidth()) setPreviewWidth(previewWidth());
+    if (onPreviewChanged) onPreviewChanged();
 }
 
 }  // namespace qb::ui

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/AppModel.h"
 #include "core/hotkey/HeldChords.h"
 #include "core/query/ChordNotes.h"
@@ -86,7 +88,7 @@ HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
 
     column()->addSpacing(8);
     column()->addWidget(new kit::Label("Arrange layer keys", kit::font(kit::Style::headline), ThemeColor::fg));
-    column()->addWidget(caption("These work any time. While the tile panel is open, the bare key still works. "
+    column()->addWidget(caption("These work any time. While the arrange layer is on, the bare key still works. "
                                 "Press Return in a field to save it."));
     auto* keys = new QVBoxLayout;
     keys->setSpacing(8);
@@ -110,6 +112,9 @@ HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
     banner_ = new BannerBlock(model_, false);
     column()->addWidget(banner_);
     column()->addStretch(1);
+    for (auto& [chord, draft] : general_) draft->onPreviewChanged = [this] { alignPreviews(); };
+    for (auto& [id, binding] : bindings_) binding.draft->onPreviewChanged = [this] { alignPreviews(); };
+    alignPreviews();
     showHeld();
     subscription_ = std::make_unique<kit::Subscription<AppModel>>(model_, [this] { refresh(); });
 }
@@ -143,6 +148,14 @@ void HotkeySettings::refresh() {
     }
     showHeld();
     banner_->refresh();
+}
+
+void HotkeySettings::alignPreviews() {
+    int width = 0;
+    for (const auto& [chord, draft] : general_) width = std::max(width, draft->previewWidth());
+    for (const auto& [id, binding] : bindings_) width = std::max(width, binding.draft->previewWidth());
+    for (const auto& [chord, draft] : general_) draft->setPreviewWidth(width);
+    for (const auto& [id, binding] : bindings_) binding.draft->setPreviewWidth(width);
 }
 
 void HotkeySettings::showHeld() {

@@ -38,6 +38,8 @@ private:
     void refresh();
     // Each chord field of a chord the desktop holds says so.
     void showHeld();
+    // One preview column for every chord row, as wide as the widest row's keycaps need.
+    void alignPreviews();
     // The controller's answer to the last write: its refusal, or nothing when it stored.
     std::optional<std::string> refusal() const;
     AppModel& model_;

@@ -2,6 +2,7 @@
 #include "ui/settings/SettingsView.h"
 
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
@@ -56,8 +57,31 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent) : QWidget(parent), 
     layout_->addWidget(strip);
     layout_->addWidget(hairline(this));
 
+    // Shortcuts, not key presses: the fields and buttons of a page would take the press first.
+    // Qt names Shift+Tab Backtab.
+    const std::pair<QKeyCombination, int> tabKeys[] = {
+        {Qt::CTRL | Qt::Key_Tab, 1},
+        {Qt::CTRL | Qt::Key_PageDown, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
+        {Qt::CTRL | Qt::Key_PageUp, -1},
+    };
+    for (const auto& [keys, step] : tabKeys) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { stepTab(step); });
+    }
+
     showTab(model_.settingsTab());
     subscription_ = std::make_unique<kit::Subscription<AppModel>>(model_, [this] { refresh(); });
+}
+
+void SettingsView::stepTab(int step) {
+    const int count = static_cast<int>(allSettingsTabs.size());
+    const int index = ((static_cast<int>(model_.settingsTab()) + step) % count + count) % count;
+    model_.setSettingsTab(allSettingsTabs[static_cast<std::size_t>(index)]);
+    // The keyboard stays in the strip, on the tab now selected, as in a tab bar.
+    buttons_[static_cast<std::size_t>(index)]->setFocus(Qt::TabFocusReason);
 }
 
 SettingsView::~SettingsView() = default;

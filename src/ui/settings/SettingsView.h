@@ -1,5 +1,7 @@
 // The settings window's root: the strip of five tab buttons, a hairline, and the selected tab's
 // page below. The selected tab is the controller's, so others can open the window on a tab.
+// Ctrl+Tab and Ctrl+Page Down go to the next tab, Ctrl+Shift+Tab and Ctrl+Page Up to the
+// previous one, round the strip, wherever the keyboard is in the window.
 #pragma once
 
 #include <QWidget>
@@ -30,6 +32,8 @@ public:
 private:
     void refresh();
     void showTab(SettingsTab tab);
+    // The tab `step` places after (or before) the selected one, round the strip.
+    void stepTab(int step);
 
     AppModel& model_;
     std::array<SettingsTabButton*, 5> buttons_{};

@@ -112,8 +112,8 @@ void TilingSettings::refresh() {
     autoTile_->setChecked(general.autoTile);
     const bool on = model_.accessibilityOn();
     chords_->setText(qs("Tile chords work any time: hold Ctrl and Alt, then the key. Shift moves the window. " +
-                        ChordNotes::layoutCycling(general) + " " + ChordNotes::cheatSheet(general) +
-                        " While it is open, arrows or HJKL move focus, 1 through 6 apply layouts, F fills the "
+                        ChordNotes::layoutCycling(general) + " " + ChordNotes::arrangeLayer(general) +
+                        " While it is on, arrows or HJKL move focus, 1 through 6 apply layouts, F fills the "
                         "screen, ] and [ move between displays, and Return or Esc leaves."));
     access_->setText(on ? "Window access is on." : "Window access is off. Start a window manager to move windows.");
     access_->setRole(on ? ThemeColor::green : ThemeColor::warn);

@@ -12,6 +12,10 @@
 
 namespace qb::ui {
 
+namespace {
+constexpr int textWidth = 340;
+}  // namespace
+
 AccessibilityStep::AccessibilityStep(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setObjectName("accessibilityStep");
     auto* column = new QVBoxLayout(this);
@@ -35,9 +39,10 @@ AccessibilityStep::AccessibilityStep(AppModel& model, QWidget* parent) : QWidget
     const auto centred = [this](const char* name) {
         auto* label = new kit::Label({}, uiFont(13), look::ThemeColor::mute, this);
         label->setObjectName(name);
-        label->setWordWrap(true);
+        // A narrow centred column, as tall as the lines of whichever text it shows now.
+        label->setWrapping(true);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setFixedWidth(340);
+        label->setFixedWidth(textWidth);
         return label;
     };
     auto* lead = centred("lead");

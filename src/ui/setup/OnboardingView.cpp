@@ -192,12 +192,10 @@ void OnboardingView::goOn() {
         model_.finishOnboarding();
         return;
     }
+    // Reached with window access already on, the step says so and waits for Continue: moving
+    // on at once would take it away before it could be read.
     step_ = action.nextStep;
     refresh();
-    // Window access needs nothing from the user here: reached with a window manager running,
-    // the step shows that it is on and moves on by itself. (Back leaves it shown, so the user
-    // can step further back.)
-    if (step_ == accessibilityStep && model_.accessibilityOn()) advanceTimer_.start();
 }
 
 void OnboardingView::refresh() {

@@ -1,7 +1,8 @@
 // The first-run setup window: the rail of six steps, the current step's content in a scrolling
 // column, and Back and Continue. It also serves the re-grant form (the Accessibility step alone)
 // and the probe mode that opens it on a chosen step. When window access turns on while its step
-// shows, or Continue reaches that step with access on, the window moves on by itself 0.65 s later.
+// shows, the window moves on by itself 0.65 s later; reached with access already on, the step
+// waits for Continue.
 #pragma once
 
 #include <QTimer>

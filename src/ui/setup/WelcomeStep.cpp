@@ -42,7 +42,7 @@ WelcomeStep::WelcomeStep(AppModel& model, QWidget* parent) : QWidget(parent), mo
     auto* hints = new QHBoxLayout(card_);
     hints->setContentsMargins(16, 16, 16, 16);
     hints->setSpacing(16);
-    newApp_ = new ChordHint(KeycapTint::blue, "Find it.", card_);
+    newApp_ = new ChordHint(KeycapTint::blue, "Make a web app", card_);
     newApp_->setObjectName("hintNewApp");
     arrange_ = new ChordHint(KeycapTint::green, "Enter arrange layer", card_);
     arrange_->setObjectName("hintArrange");

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QWebEngineProfile>
 
@@ -45,6 +46,11 @@ int main(int argc, char** argv) {
     using namespace qb::webhost;
     OwnFolder::keepOthersFromWriting();
 
+    // The engine describes its graphics set-up in some twenty lines at every start, which a
+    // terminal or the tray app's log would show each time; its warnings and errors still come
+    // through, and QT_LOGGING_RULES still turns it back on.
+    QLoggingCategory::setFilterRules("qt.webenginecontext.info=false");
+
     const HostIdentity identity = HostIdentity::ofThisProcess();
     const std::string windowClass = identity.bundleIdentifier.empty() ? "QuillbayWebHost" : identity.bundleIdentifier;
     // The instance part of WM_CLASS; the class part is the application name below.
@@ -81,10 +87,21 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<WebWindowController> controller;
-    SingleInstance instance(QString::fromStdString(dataStoreFolder(identity.dataStore(), folders)));
-    if (!instance.acquire([&controller] {
-            if (controller) controller->raiseWindow();
-        })) {
+    SingleInstance instance(QString::fromStdString(dataStoreFolder(identity.dataStore(), folders)),
+                            QString::fromStdString(folders.runtimeDir));
+    // Asked to quit (the web app is being removed): as if the user closed the window.
+    const auto quit = [&controller] {
+        if (controller) {
+            controller->window()->close();
+        } else {
+            QApplication::quit();
+        }
+    };
+    if (!instance.acquire(
+            [&controller] {
+                if (controller) controller->raiseWindow();
+            },
+            quit)) {
         return instance.askRunningToRaise() ? 0 : 1;
     }
 

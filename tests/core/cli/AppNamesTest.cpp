@@ -26,6 +26,7 @@ TEST_F(AppNamesTest, HotkeySetStoresTheDesktopFileId) {
         setConfig("");
         const CommandOutput output = run({"hotkey", "set", "ctrl+opt+t", name});
         EXPECT_EQ(output.exitCode, 0) << name << ": " << output.message;
+        EXPECT_EQ(output.message, "Ctrl+Alt+T → debian-xterm") << name;  // what was stored
         EXPECT_EQ(text(), "[hotkeys]\n\"ctrl+opt+t\" = { bundle = \"debian-xterm\" }\n") << name;
     }
     // Setting it again under another of its names is the same binding, not a conflict.
@@ -48,8 +49,11 @@ TEST_F(AppNamesTest, TileAndRulesTakeTheDesktopFileId) {
     EXPECT_EQ(controller.calls, (std::vector<std::string>{"snap debian-xterm left-half", "snap gtk3-demo right-half"}));
 
     setConfig("");
-    EXPECT_EQ(run({"rule", "add", "xterm", "--tile", "right-half"}).message, "xterm opens on right-half.");
+    EXPECT_EQ(run({"rule", "add", "xterm", "--tile", "right-half"}).message, "debian-xterm opens on right-half.");
     EXPECT_EQ(text(), "[rules.debian-xterm]\nbundle = \"debian-xterm\"\ntile = \"right-half\"\n");
+    EXPECT_EQ(run({"rule", "add", "xterm", "--tile", "bottom-right", "--display", "2"}).message,
+              "debian-xterm opens on bottom-right of display 2.");
+    EXPECT_EQ(text(), "[rules.debian-xterm]\nbundle = \"debian-xterm\"\ntile = \"bottom-right\"\ndisplay = 2\n");
     EXPECT_EQ(run({"rule", "remove", "XTerm", "--yes"}).message, "Removed the rule for XTerm.");
     EXPECT_EQ(text(), "");
 

@@ -241,8 +241,8 @@ TEST(HelpTextTest, TaglineThenUsageByteForByte) {
         "opt is the Alt key and cmd the Super key.\n"
         "leader+e means tap the leader key, then e.\n"
         "\n"
-        "Tile chords work any time. Ctrl+Alt+Space only opens the cheat sheet.\n"
-        "While that panel is open, the bare keys work too.\n"
+        "Tile chords work any time. Ctrl+Alt+Space turns the arrange layer on.\n"
+        "While it is on, the bare keys work too.\n"
         "  Focus: Ctrl+Alt+←, Ctrl+Alt+↓, Ctrl+Alt+↑, Ctrl+Alt+→,\n"
         "    or Ctrl+Alt+H, Ctrl+Alt+J, Ctrl+Alt+K.\n"
         "    Focus right on L is Ctrl+Alt+Super+L, because Ctrl+Alt+L cycles layouts.\n"
@@ -262,7 +262,7 @@ TEST(HelpTextTest, NamesTheChordsAsConfigured) {
     general.layoutHotkey = "opt+cmd+l";
     general.tileHotkeys = {{"focus_l", "ctrl+opt+shift+l"}, {"fill", "leader+f"}, {"move_h", "not a chord"}};
     const std::string text = HelpText::render(general);
-    for (const char* line : {"Tile chords work any time. Ctrl+Shift+Space only opens the cheat sheet.\n",
+    for (const char* line : {"Tile chords work any time. Ctrl+Shift+Space turns the arrange layer on.\n",
                              "    Focus right on L is Ctrl+Alt+Shift+L, because Alt+Super+L cycles layouts.\n",
                              "  Fill the screen: Leader f.\n",
                              "  Move the window: add Shift, for example Ctrl+Alt+Shift+H.\n"}) {

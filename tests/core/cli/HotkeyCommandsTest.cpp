@@ -12,13 +12,19 @@ constexpr std::string_view mailText =
     "name = \"Mail\"\n"
     "bundle_id = \"app.quillbay.web.mail\"\n";
 
+// The answer names the app as stored (the web app's name, the app's id); the payload keeps the
+// target as typed.
+CommandOutput bound(const std::string& display, const std::string& chord, const std::string& target,
+                    const std::string& stored) {
+    return CommandOutput{0, display + " → " + stored, JSONValue::Object{{"chord", chord}, {"target", target}}};
+}
 CommandOutput bound(const std::string& display, const std::string& chord, const std::string& target) {
-    return CommandOutput{0, display + " → " + target, JSONValue::Object{{"chord", chord}, {"target", target}}};
+    return bound(display, chord, target, target);
 }
 
 TEST_F(RouterTest, HotkeySetForAWebAppTakesTheChordFromHotkeys) {
     setConfig(std::string(mailText) + "\n[hotkeys]\n\"ctrl+opt+m\" = { bundle = \"app.quillbay.web.mail\" }\n");
-    EXPECT_EQ(run({"hotkey", "set", "opt+ctrl+m", "mail"}), bound("Ctrl+Alt+M", "ctrl+opt+m", "mail"));
+    EXPECT_EQ(run({"hotkey", "set", "opt+ctrl+m", "mail"}), bound("Ctrl+Alt+M", "ctrl+opt+m", "mail", "Mail"));
     EXPECT_EQ(text(), std::string(mailText) + "hotkey = \"ctrl+opt+m\"\n\n[hotkeys]\n");
     // Binding it again to the same app is no conflict and leaves one binding.
     EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+m", "Mail"}), bound("Ctrl+Alt+M", "ctrl+opt+m", "Mail"));

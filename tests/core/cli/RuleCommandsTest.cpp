@@ -12,8 +12,14 @@ constexpr std::string_view mailText =
     "name = \"Mail\"\n"
     "bundle_id = \"app.quillbay.web.mail\"\n";
 
-CommandOutput opens(const std::string& target, const std::string& tile) {
-    return CommandOutput{0, target + " opens on " + tile + ".", JSONValue::Object{{"target", target}, {"tile", tile}}};
+// The answer names the app as stored (`shown`: the web app's name, the app's id) and where it
+// opens; the payload keeps the target as typed.
+CommandOutput opens(const std::string& target, const std::string& tile, const std::string& shown,
+                    const std::string& where) {
+    return CommandOutput{0, shown + " opens on " + where + ".", JSONValue::Object{{"target", target}, {"tile", tile}}};
+}
+CommandOutput opens(const std::string& target, const std::string& tile, const std::string& shown) {
+    return opens(target, tile, shown, tile);
 }
 
 CommandOutput removed(const std::string& target) {
@@ -22,7 +28,7 @@ CommandOutput removed(const std::string& target) {
 
 TEST_F(RouterTest, RuleAddForAWebAppSetsItsTile) {
     setConfig(mailText);
-    EXPECT_EQ(run({"rule", "add", "Mail", "--tile", "Left-Half"}), opens("Mail", "left-half"));
+    EXPECT_EQ(run({"rule", "add", "Mail", "--tile", "Left-Half"}), opens("Mail", "left-half", "Mail"));
     EXPECT_EQ(text(), std::string(mailText) + "tile = \"left-half\"\n");
 }
 
@@ -34,7 +40,7 @@ TEST_F(RouterTest, RuleAddWithoutTitleOrDisplayDropsTheAppsOlderRule) {
         "tile = \"fill\"\n";
     setConfig(std::string(mailText) + "tile = \"fill\" # mine\n" + others);
     ASSERT_EQ(run({"rule", "add", "Mail", "--tile", "right-half", "--display", "2", "--title", "Inbox"}),
-              opens("Mail", "right-half"));
+              opens("Mail", "right-half", "Mail", "right-half of display 2, for titles matching \"Inbox\""));
     EXPECT_EQ(text(), std::string(mailText) + "tile = \"fill\" # mine\n" + others +
                           "\n[rules.mail]\n"
                           "bundle = \"app.quillbay.web.mail\"\n"
@@ -42,13 +48,13 @@ TEST_F(RouterTest, RuleAddWithoutTitleOrDisplayDropsTheAppsOlderRule) {
                           "tile = \"right-half\"\n"
                           "display = 2\n");
 
-    EXPECT_EQ(run({"rule", "add", "Mail", "--tile", "left-half"}), opens("Mail", "left-half"));
+    EXPECT_EQ(run({"rule", "add", "Mail", "--tile", "left-half"}), opens("Mail", "left-half", "Mail"));
     // The blank line before the removed table stays.
     EXPECT_EQ(text(), std::string(mailText) + "tile = \"left-half\" # mine\n" + others + "\n");
 
     // A hand-written rule naming the web app through `app` is its rule too.
     setConfig(std::string(mailText) + "\n[rules.mail] # by hand\napp = \"MAIL\"\ntile = \"fill\"\ndisplay = 2\n" + others);
-    EXPECT_EQ(run({"rule", "add", "mail", "--tile", "left"}), opens("mail", "left-half"));
+    EXPECT_EQ(run({"rule", "add", "mail", "--tile", "left"}), opens("mail", "left-half", "Mail"));
     EXPECT_EQ(text(), std::string(mailText) + "tile = \"left-half\"\n" + others);
 }
 
@@ -59,13 +65,14 @@ TEST_F(RouterTest, RuleAddKeepsAnotherAppsRuleOfTheSameName) {
         "bundle = \"org.gnome.Evolution\"\n"
         "tile = \"fill\"\n";
     setConfig(std::string(mailText) + desktopMail);
-    EXPECT_EQ(run({"rule", "add", "Mail", "--tile", "left-half"}), opens("Mail", "left-half"));
+    EXPECT_EQ(run({"rule", "add", "Mail", "--tile", "left-half"}), opens("Mail", "left-half", "Mail"));
     EXPECT_EQ(text(), std::string(mailText) + "tile = \"left-half\"\n" + desktopMail);
 }
 
 TEST_F(RouterTest, RuleAddWithADisplayWritesARuleAndKeepsTheAppsTile) {
     setConfig(mailText);
-    EXPECT_EQ(run({"rule", "add", "mail", "--tile", "max", "--display", "2", "--title", "^Inbox ("}), opens("mail", "fill"));
+    EXPECT_EQ(run({"rule", "add", "mail", "--tile", "max", "--display", "2", "--title", "^Inbox ("}),
+              opens("mail", "fill", "Mail", "fill of display 2, for titles matching \"^Inbox (\""));
     EXPECT_EQ(text(), std::string(mailText) +
                           "\n[rules.mail]\n"
                           "bundle = \"app.quillbay.web.mail\"\n"
@@ -75,7 +82,8 @@ TEST_F(RouterTest, RuleAddWithADisplayWritesARuleAndKeepsTheAppsTile) {
 }
 
 TEST_F(RouterTest, RuleAddForABundleAndItsFailures) {
-    EXPECT_EQ(run({"rule", "add", "com.example.editor", "--tile", "right-half"}), opens("com.example.editor", "right-half"));
+    EXPECT_EQ(run({"rule", "add", "com.example.editor", "--tile", "right-half"}),
+              opens("com.example.editor", "right-half", "com.example.editor"));
     EXPECT_EQ(text(), "[rules.com-example-editor]\nbundle = \"com.example.editor\"\ntile = \"right-half\"\n");
     // The same id again is overwritten key by key.
     EXPECT_TRUE(run({"rule", "add", "com.example.editor", "--tile", "fill"}).ok());

@@ -121,7 +121,7 @@ TEST(SetupChoices, InstalledTerminalsFallBackToTerminal) {
 TEST(SetupStep, TitlesNumbersCaptionsAndRawValues) {
     const std::vector<std::tuple<SetupStep, std::string, int, std::string>> cases = {
         {SetupStep::welcome, "Welcome", 1, "STEP 1 OF 6"},
-        {SetupStep::accessibility, "Accessibility", 2, "STEP 2 OF 6"},
+        {SetupStep::accessibility, "Window access", 2, "STEP 2 OF 6"},
         {SetupStep::commandLine, "Command line", 3, "STEP 3 OF 6"},
         {SetupStep::skillFile, "Skill file", 4, "STEP 4 OF 6"},
         {SetupStep::agentHotkey, "Agent hotkey", 5, "STEP 5 OF 6"},

@@ -55,7 +55,7 @@ TEST(DesktopEntryTest, ExecStartsProgramsWhosePathHoldsAPercentSign) {
 
 TEST(DesktopEntryTest, TextHasOneKeyPerLine) {
     DesktopEntry::Fields fields{"Tom\nExec=x", "/h/A\\pps/T.app/Contents/MacOS/QuillbayWebHost", "/h/i.png",
-                                "app.quillbay.web.tom", std::nullopt};
+                                "app.quillbay.web.tom", std::nullopt, std::nullopt};
     EXPECT_EQ(DesktopEntry::text(fields),
               "[Desktop Entry]\n"
               "Type=Application\n"
@@ -65,6 +65,9 @@ TEST(DesktopEntryTest, TextHasOneKeyPerLine) {
               "StartupWMClass=app.quillbay.web.tom\n");
     fields.icon.reset();
     EXPECT_EQ(DesktopEntry::text(fields).find("Icon="), std::string::npos);
+    fields.categories = "Network;\nX=y";
+    EXPECT_NE(DesktopEntry::text(fields).find("\nStartupWMClass=app.quillbay.web.tom\nCategories=Network;\\nX=y\n"),
+              std::string::npos);
 }
 
 TEST(DesktopEntryTest, OnlyEntriesQuillbayWroteForTheBundleAreOurs) {
@@ -72,7 +75,7 @@ TEST(DesktopEntryTest, OnlyEntriesQuillbayWroteForTheBundleAreOurs) {
     const std::string legacy = "[Desktop Entry]\nType=Application\nName=Mail\n" + exec + "StartupWMClass=app.quillbay.web.mail\n";
     const std::pair<std::string, bool> cases[] = {
         {DesktopEntry::text({"Mail", "/h/M.app/Contents/MacOS/QuillbayWebHost", std::nullopt, "app.quillbay.web.mail",
-                             "app.quillbay.web.mail"}),
+                             "app.quillbay.web.mail", std::nullopt}),
          true},
         {"[Desktop Entry]\nX-Quillbay-Bundle = app.quillbay.web.mail\n", true},
         // Written before the key existed: our Exec and window class.

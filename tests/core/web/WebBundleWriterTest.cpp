@@ -176,6 +176,7 @@ TEST_F(WebBundleWriterTest, InstallWritesExactlyTheBundleFilesAndAValidDesktopEn
               "Exec=\"" + (bundle / "Contents/MacOS/QuillbayWebHost").string() + "\"\n"
               "Icon=" + iconOf("app.quillbay.web.mail").string() + "\n"
               "StartupWMClass=app.quillbay.web.mail\n"
+              "Categories=Network;\n"  // among the network programs, not "Other"
               "X-Quillbay-Bundle=app.quillbay.web.mail\n");
     EXPECT_EQ(readBytes(iconOf("app.quillbay.web.mail")), Bytes(FallbackIcon::png().begin(), FallbackIcon::png().end()));
 

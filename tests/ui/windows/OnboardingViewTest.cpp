@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "WindowsFixture.h"
+#include "core/setup/WindowAccessText.h"
+#include "ui/TextFits.h"
 #include "ui/chrome/ChromeContainer.h"
 #include "ui/chrome/PanelTopChrome.h"
 #include "ui/setup/AccessibilityStatus.h"
@@ -25,6 +27,7 @@ namespace qb::ui::test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::Not;
 
 class OnboardingViewTest : public WindowsFixture {
@@ -209,17 +212,37 @@ TEST_F(OnboardingViewTest, WindowAccessStepTellsWhatHoldsWithNothingToPress) {
         // No settings pane to open and no list to drag into: nothing in the step is pressable.
         EXPECT_TRUE(step->findChildren<QAbstractButton*>().isEmpty());
         EXPECT_EQ(continueButton()->isEnabled(), c.trusted);
-        // Reached with access on, the step moves on by itself.
-        EXPECT_EQ(setup().advancePending(), c.trusted);
-        if (c.trusted) {
-            ASSERT_TRUE(waitFor([&] { return setup().step() == 2; }));
-            // Back shows it again without moving on, so the user can go further back.
-            press(back());
-            EXPECT_EQ(setup().step(), 1);
-            EXPECT_FALSE(setup().advancePending());
-        }
+        // The rail names the step as its title does.
+        EXPECT_EQ(find<RailRow>("rail-1")->accessibleName(), "Window access, step 2 of 6");
+        // Every line shows whole, the last words of the longest texts included.
+        EXPECT_THAT(clippedTexts(view.get()), IsEmpty());
+        // Reached with access already on, the step stays until Continue or Return.
+        EXPECT_FALSE(setup().advancePending());
         gallery(std::string("setup-access-") + (c.trusted ? "on" : c.wayland ? "wayland" : "off"));
+        if (c.trusted) {
+            pressReturn(view.get());
+            EXPECT_EQ(setup().step(), 2);
+        }
     }
+}
+
+TEST_F(OnboardingViewTest, TheWindowAccessTextsGrowWithTheirLinesWhenTheyChange) {
+    // The detail starts with the short sentence of access on, then takes the longer ones.
+    desktop.model.accessibilityTrusted = true;
+    openSetup(1);
+    auto* detail = find<QLabel>(setup().content(), "accessDetail");
+    const int shortHeight = detail->height();
+    grant(false);
+    EXPECT_EQ(detail->text().toStdString(), std::string(WindowAccessText::offDetail));
+    EXPECT_GT(detail->height(), shortHeight);
+    EXPECT_THAT(clippedTexts(view.get()), IsEmpty());
+    view.reset();
+    model.reset();
+    desktop.model.waylandSession = true;
+    openSetup(1);
+    EXPECT_EQ(find<QLabel>(setup().content(), "accessDetail")->text().toStdString(),
+              std::string(WindowAccessText::waylandSession));
+    EXPECT_THAT(clippedTexts(view.get()), IsEmpty());
 }
 
 TEST_F(OnboardingViewTest, ReGrantFormShowsTheAccessibilityStepAloneAndEndsByItself) {

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "WindowsFixture.h"
+#include "ui/TextFits.h"
 #include "app/SettingsTab.h"
 #include "core/paths/QuillbayPaths.h"
 #include "core/siteicon/ICNSWriter.h"
@@ -35,6 +36,7 @@ namespace qb::ui::test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::Not;
 
 const std::string apps =
@@ -402,6 +404,40 @@ TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndARefusalShowsUnderTheFie
     EXPECT_LT(left->refusal()->mapTo(left, QPoint()).y() - left->field()->mapTo(left, QPoint()).y(), 60);
 }
 
+// Regression: at the window's own size every four-key chord lost its last keycap
+// ("Ctrl Alt Shift [←]").
+TEST_F(SettingsViewTest, EveryChordAndTitleOfTheHotkeysTabShowsWhole) {
+    std::string superChords(ConfigFile::defaultText());
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"ctrl+opt+", "\"ctrl+opt+cmd+"},
+                                   {"\"ctrl+opt+cmd+cmd+", "\"ctrl+opt+cmd+"}}) {
+        for (std::size_t at = superChords.find(from); at != std::string::npos; at = superChords.find(from, at + to.size())) {
+            superChords.replace(at, from.size(), to);
+        }
+    }
+    ASSERT_NE(superChords.find("move_left = \"ctrl+opt+cmd+shift+left\""), std::string::npos);
+    const std::string appsWithLongChords =
+        "\n[apps.mail]\nname = \"Mail\"\nurl = \"https://mail.example.com/\"\nbundle_id = \"app.quillbay.web.mail\"\n"
+        "hotkey = \"ctrl+opt+cmd+shift+pagedown\"\n";
+    for (const std::string& text : {std::string(ConfigFile::defaultText()) + apps, superChords + appsWithLongChords}) {
+        view.reset();
+        model.reset();
+        writeConfig(text);
+        launch();
+        model->setSettingsTab(SettingsTab::hotkeys);
+        open(new SettingsView(*model));
+        ASSERT_EQ(view->size(), QSize(720, 620));
+        EXPECT_THAT(clippedTexts(view.get()), IsEmpty());
+        // The fields still line up: every chord row's preview column has one width.
+        auto* page = static_cast<HotkeySettings*>(settings().page());
+        const int column = page->binding("move_left")->preview()->parentWidget()->width();
+        for (const char* id : {"focus_left", "layout_1", "exit_escape"}) {
+            EXPECT_EQ(page->binding(id)->preview()->parentWidget()->width(), column) << id;
+        }
+        EXPECT_EQ(page->general(SettingsRules::GeneralChord::arrangeLayer)->preview()->parentWidget()->width(), column);
+    }
+    gallery("settings-hotkeys-long-chords");
+}
+
 TEST_F(SettingsViewTest, ChordsTheDesktopHoldsSaySoInTheirRows) {
     for (std::string_view text : {"ctrl+opt+left", "ctrl+opt+space", "ctrl+opt+t", "ctrl+opt+a"}) {
         const HotkeyChord chord = HotkeyParser::parse(text);
@@ -552,6 +588,31 @@ TEST_F(SettingsViewTest, AgentsTabStoresEveryKeystrokeAsSeparateArguments) {
     model->setSettingsTab(SettingsTab::agents);
     settle();
     EXPECT_EQ(find<QLineEdit>(settings().page(), "agentCommand")->text(), "'claude' 'big one' 'x'");
+}
+
+TEST_F(SettingsViewTest, AgentsTabFollowsAnOutsideEditOfTheCommandWhileShown) {
+    openSettings("", SettingsTab::agents);
+    auto* command = find<QLineEdit>(settings().page(), "agentCommand");
+    auto* error = find<StatusLine>(settings().page(), "agentError");
+    ASSERT_TRUE(error->isVisibleTo(view.get()));
+    EXPECT_EQ(error->textLabel()->text(), "Set the agent command below.");
+    EXPECT_EQ(command->text(), "");
+
+    // Saved by an editor while the tab shows: the notice goes and the field shows the words.
+    std::string text = configText();
+    text.replace(text.find("agent_command = []"), 18, "agent_command = [\"aider\", \"--model\", \"big one\"]");
+    writeConfig(text);
+    model->reloadFromDisk();
+    settle();
+    EXPECT_FALSE(error->isVisibleTo(view.get()));
+    EXPECT_EQ(command->text(), "'aider' '--model' 'big one'");
+
+    // Emptied again by hand: the field empties and the notice comes back.
+    writeConfig(std::string(ConfigFile::defaultText()));
+    model->reloadFromDisk();
+    settle();
+    EXPECT_EQ(command->text(), "");
+    EXPECT_TRUE(error->isVisibleTo(view.get()));
 }
 
 // The terminal is stored as typed while typing, and by its desktop-file id once typed.
