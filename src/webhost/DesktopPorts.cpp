@@ -15,6 +15,7 @@
 #include "core/base/UnicodeText.h"
 #include "core/navigation/NavigationPolicy.h"
 #include "core/url/Url.h"
+#include "webhost/OwnVariables.h"
 
 namespace qb::webhost {
 
@@ -49,8 +50,12 @@ void XdgUrlOpener::offer(const std::string& url, std::function<void(const std::s
             asked = true;
             return hasHandler(address, why);
         });
-        if (handled && !QProcess::startDetached(openProgram_, {QString::fromStdString(url)})) {
-            why = nameOf(openProgram_) + " could not be started.";
+        if (handled) {
+            QProcess open;
+            open.setProgram(openProgram_);
+            open.setArguments({QString::fromStdString(url)});
+            open.setProcessEnvironment(OwnVariables::usersEnvironment());
+            if (!open.startDetached()) why = nameOf(openProgram_) + " could not be started.";
         }
         // Asked, and the desktop named no program: the link did nothing, so the window says why.
         if (!handled && asked && why.empty()) why = noProgramFor(url);
@@ -63,6 +68,7 @@ void XdgUrlOpener::offer(const std::string& url, std::function<void(const std::s
 bool XdgUrlOpener::hasHandler(std::string_view url, std::string& why) const {
     const std::string scheme = Url::parse(url)->scheme;  // shouldOfferToSystem asks only with a scheme
     QProcess query;
+    query.setProcessEnvironment(OwnVariables::usersEnvironment());
     query.start(mimeProgram_, {"query", "default", QString::fromStdString("x-scheme-handler/" + scheme)});
     if (!query.waitForStarted()) {
         why = nameOf(mimeProgram_) + " could not be started.";

@@ -19,7 +19,8 @@ namespace qb::webhost {
 // Asks xdg-mime for the default handler of the address's scheme (x-scheme-handler/<scheme>)
 // and opens with xdg-open, both started with an argument vector, on a thread of its own: the
 // lookup can take seconds. Offers are handled one after the other, in order. An address no
-// program takes fails with a sentence naming the kind of link.
+// program takes fails with a sentence naming the kind of link. Both get the user's environment,
+// without what the host set for itself (OwnVariables).
 class XdgUrlOpener : public UrlOpener {
 public:
     explicit XdgUrlOpener(QString mimeProgram = "xdg-mime", QString openProgram = "xdg-open");

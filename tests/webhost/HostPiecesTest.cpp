@@ -19,6 +19,7 @@
 #include "webhost/ConfigWatch.h"
 #include "webhost/DesktopPorts.h"
 #include "webhost/DownloadFile.h"
+#include "webhost/OwnVariables.h"
 #include "webhost/SingleInstance.h"
 
 namespace qb::webhost::test {
@@ -250,6 +251,29 @@ TEST_F(XdgUrlOpenerTest, FailuresAreReported) {
                              "no-xdg-mime could not be started.",
                          }));
     EXPECT_EQ(opened(), "");
+}
+
+// The host names its windows through RESOURCE_NAME; what a link opens must not be named so.
+TEST_F(XdgUrlOpenerTest, ProgramsStartedGetTheUsersEnvironment) {
+    const char* before = std::getenv("RESOURCE_NAME");
+    const std::optional<std::string> users = before ? std::optional<std::string>(before) : std::nullopt;
+    OwnVariables::set("RESOURCE_NAME", "org.example.Web");
+    writeProgram("xdg-mime", "printf '%s\\n' \"${RESOURCE_NAME-unset}\" >> '" + bin_ + "/asked'\necho mail.desktop\n");
+    writeProgram("xdg-open", "printf '%s\\n' \"${RESOURCE_NAME-unset}\" >> '" + bin_ + "/opened'\n");
+    {
+        XdgUrlOpener opener(program("xdg-mime"), program("xdg-open"));
+        opener.offer("mailto:a@example.com", recordFailure_);
+        ASSERT_TRUE(waitUntil([&] { return !opened().empty(); }));
+    }
+    const std::string expected = users.value_or("unset") + "\n";
+    EXPECT_EQ(lines("asked"), expected);
+    EXPECT_EQ(opened(), expected);
+    EXPECT_EQ(std::string(std::getenv("RESOURCE_NAME")), "org.example.Web");  // the host's own stays
+    if (users) {
+        ::setenv("RESOURCE_NAME", users->c_str(), 1);
+    } else {
+        ::unsetenv("RESOURCE_NAME");
+    }
 }
 
 // org.freedesktop.Notifications of the test's own: answers GetCapabilities and records Notify.

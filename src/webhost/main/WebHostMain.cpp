@@ -24,6 +24,7 @@
 #include "webhost/DesktopPorts.h"
 #include "webhost/HostIdentity.h"
 #include "webhost/LeakCheckPause.h"
+#include "webhost/OwnVariables.h"
 #include "webhost/SingleInstance.h"
 #include "webhost/WebProfile.h"
 #include "webhost/WebWindowController.h"
@@ -53,8 +54,9 @@ int main(int argc, char** argv) {
 
     const HostIdentity identity = HostIdentity::ofThisProcess();
     const std::string windowClass = identity.bundleIdentifier.empty() ? "QuillbayWebHost" : identity.bundleIdentifier;
-    // The instance part of WM_CLASS; the class part is the application name below.
-    ::setenv("RESOURCE_NAME", windowClass.c_str(), 1);
+    // The instance part of WM_CLASS; the class part is the application name below. For this
+    // process only: a program a link or a download opens keeps its own name.
+    OwnVariables::set("RESOURCE_NAME", windowClass);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     std::optional<QApplication> application;
     {
