@@ -69,6 +69,10 @@ std::vector<InstalledApp> readFolders(const std::vector<std::string>& folders) {
 
 AppCatalogue::AppCatalogue(std::vector<std::string> folders) : folders_(std::move(folders)) {}
 
+AppCatalogue::AppCatalogue(std::vector<std::string> folders, Watched) : folders_(std::move(folders)), watched_(true) {}
+
+AppCatalogue::~AppCatalogue() = default;
+
 std::vector<std::string> AppCatalogue::applicationFolders(const UserFolders& folders) {
     std::vector<std::string> result;
     if (!folders.dataHome.empty()) result.push_back(joined(folders.dataHome, "applications"));
@@ -78,6 +82,13 @@ std::vector<std::string> AppCatalogue::applicationFolders(const UserFolders& fol
 
 std::shared_ptr<const std::vector<InstalledApp>> AppCatalogue::installed() {
     const std::lock_guard guard(lock_);
+    if (watched_) {
+        // The watch starts before the read, so a change during the read is seen next time.
+        if (!changes_) changes_ = std::make_unique<FolderChanges>(folders_);
+        if (!changes_->changed() && apps_) return apps_;
+        apps_ = std::make_shared<const std::vector<InstalledApp>>(readFolders(folders_));
+        return apps_;
+    }
     std::vector<std::timespec> now;
     now.reserve(folders_.size());
     for (const std::string& folder : folders_) now.push_back(stamp(folder));
@@ -93,6 +104,7 @@ std::shared_ptr<const std::vector<InstalledApp>> AppCatalogue::installed() {
 void AppCatalogue::setFolders(std::vector<std::string> folders) {
     const std::lock_guard guard(lock_);
     folders_ = std::move(folders);
+    changes_.reset();
     apps_.reset();
 }
 

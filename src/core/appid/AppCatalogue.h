@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/appid/AppDirectory.h"
+#include "core/appid/FolderChanges.h"
 #include "core/appid/InstalledApp.h"
 #include "core/paths/UserFolders.h"
 
@@ -22,14 +23,19 @@ public:
     // Reads exactly these folders, first folder first (an id found earlier hides later files
     // of the same id); no folders means no applications.
     explicit AppCatalogue(std::vector<std::string> folders);
+    // How a long-running program learns of changes: the folders are watched (FolderChanges)
+    // and read again only after one, with no look at the disk in between.
+    struct Watched {};
+    AppCatalogue(std::vector<std::string> folders, Watched);
+    ~AppCatalogue() override;
 
     // Where desktop files live: the user's data folder, then each system data folder, each +
     // "/applications".
     static std::vector<std::string> applicationFolders(const UserFolders& folders);
 
     // The applications in folder order, files of a folder in name order. The folders are
-    // looked at again on each call (one stat each) and read again when one changed; the list
-    // handed out never changes.
+    // looked at again on each call (one stat each, or the watch's one read when watched) and
+    // read again when one changed; the list handed out never changes.
     std::shared_ptr<const std::vector<InstalledApp>> installed() override;
     // The entry with exactly this id.
     std::optional<InstalledApp> byId(std::string_view id);
@@ -39,6 +45,8 @@ public:
 
 private:
     std::vector<std::string> folders_;
+    bool watched_ = false;
+    std::unique_ptr<FolderChanges> changes_;  // watched: made for folders_ on first use
     std::vector<std::timespec> stamps_;
     std::shared_ptr<const std::vector<InstalledApp>> apps_;
     bool racy_ = false;  // a stamp was too recent to trust: read again next time

@@ -336,9 +336,7 @@ std::optional<std::int64_t> X11Accessibility::windowNumber(port::AxElement eleme
 
 std::optional<WindowIdentity> X11Accessibility::identity(port::AxElement element) {
     if (X11Elements::kindOf(element) != Kind::window) return std::nullopt;
-    auto window = connection_.windows().window(X11Elements::idOf(element));
-    if (!window) return std::nullopt;
-    return window->identity();
+    return connection_.windows().identity(X11Elements::idOf(element));
 }
 
 }  // namespace qb::x11

@@ -9,7 +9,8 @@ namespace qb::x11 {
 X11Desktop::X11Desktop(const char* displayName, port::LogPort& log)
     : connection_(std::make_unique<X11Connection>(displayName, log)),
       keyboard_(std::make_unique<X11Keyboard>(*connection_)),
-      apps_(AppCatalogue::applicationFolders(UserFolders::fromEnvironment(std::getenv("HOME") ? std::getenv("HOME") : ""))),
+      apps_(AppCatalogue::applicationFolders(UserFolders::fromEnvironment(std::getenv("HOME") ? std::getenv("HOME") : "")),
+            AppCatalogue::Watched{}),
       accessibility_(std::make_unique<X11Accessibility>(*connection_)),
       windowServer_(std::make_unique<X11WindowServer>(*connection_)),
       screens_(std::make_unique<X11Screens>(*connection_)),

@@ -12,7 +12,6 @@
 #include "core/base/Utf8.h"
 #include "platform/ports/AxNames.h"
 #include "platform/x11/X11ErrorTrap.h"
-#include "platform/x11/X11ProcessInfo.h"
 #include "platform/x11/X11Reply.h"
 
 namespace qb::x11 {
@@ -83,13 +82,13 @@ std::string_view X11Window::subrole(const X11Atoms& a) const {
     return transient ? port::ax::subroleDialog : port::ax::subroleStandard;
 }
 
-WindowIdentity X11Window::identity() const {
+WindowIdentity X11Window::identity(std::vector<std::string> programs) const {
     WindowIdentity out;
     out.declared = bundleIdentifier.value_or("");
     out.gtkApplicationId = gtkApplicationId.value_or("");
     out.wmClass = wmClass;
     out.wmInstance = wmInstance;
-    if (pid) out.programs = X11ProcessInfo::programNames(*pid);
+    out.programs = std::move(programs);
     return out;
 }
 

@@ -48,8 +48,9 @@ struct X11Window {
     // "AXStandardWindow", "AXDialog", "AXFloatingWindow" or "AXUnknown".
     std::string_view subrole(const X11Atoms& atoms) const;
     bool isDesktop(const X11Atoms& atoms) const;
-    // What the window tells of its app, its owner's program names included (read from /proc).
-    WindowIdentity identity() const;
+    // What the window tells of its app, with `programs`, its owner's program names
+    // (X11WindowCache::programNames).
+    WindowIdentity identity(std::vector<std::string> programs) const;
 
     // Reads everything at once; nullopt when the window is gone (the error is trapped and
     // logged).

@@ -11,6 +11,7 @@
 
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11ProcessInfo.h"
 #include "platform/x11/X11Reply.h"
 
 namespace qb::x11 {
@@ -106,11 +107,32 @@ void X11WindowCache::changedGeometry(xcb_window_t window) {
     }
 }
 
+std::vector<std::string> X11WindowCache::programNames(std::int32_t pid) {
+    if (pid <= 0) return {};
+    const std::lock_guard guard(lock_);
+    auto found = programs_.find(pid);
+    if (found == programs_.end()) found = programs_.emplace(pid, X11ProcessInfo::programNames(pid)).first;
+    return found->second;
+}
+
+std::optional<WindowIdentity> X11WindowCache::identity(xcb_window_t id) {
+    const auto record = window(id);
+    if (!record) return std::nullopt;
+    return record->identity(programNames(record->pid.value_or(0)));
+}
+
 void X11WindowCache::forget(xcb_window_t window) {
     if (const auto it = entries_.find(window); it != entries_.end()) {
         if (it->second.frame != XCB_NONE && it->second.frame != window) clientOfFrame_.erase(it->second.frame);
+        const std::optional<std::int32_t> pid = it->second.window ? it->second.window->pid : std::nullopt;
         entries_.erase(it);
         publish(window, nullptr);
+        // A pid is only given again once its process is gone, and its windows with it.
+        if (pid && std::none_of(entries_.begin(), entries_.end(), [&](const auto& other) {
+                return other.second.window && other.second.window->pid == pid;
+            })) {
+            programs_.erase(*pid);
+        }
     }
     // A destroyed frame: its client is elsewhere now, or gone too.
     if (const auto frame = clientOfFrame_.find(window); frame != clientOfFrame_.end()) {

@@ -73,6 +73,12 @@ public:
     // X11Windows::cardinals of a client window's property, kept per window and property.
     std::optional<std::vector<std::uint32_t>> property(xcb_window_t id, xcb_atom_t property, xcb_atom_t type);
 
+    // X11ProcessInfo::programNames of the process, read once while it has windows here: a
+    // census at rest reads nothing from /proc. Empty for pid 0.
+    std::vector<std::string> programNames(std::int32_t pid);
+    // window(id)->identity() with programNames of its pid; nullopt when the window is gone.
+    std::optional<WindowIdentity> identity(xcb_window_t id);
+
     // The root's _NET_CLIENT_LIST (mapping order), _NET_CLIENT_LIST_STACKING front to back,
     // _NET_ACTIVE_WINDOW and _NET_CURRENT_DESKTOP, as X11Windows reads them.
     std::vector<xcb_window_t> clients();
@@ -139,6 +145,8 @@ private:
     // never held across a request.
     std::mutex publishedLock_;
     std::unordered_map<xcb_window_t, std::shared_ptr<const X11Window>> published_;
+    // Program names by pid, dropped with the last window of the process.
+    std::unordered_map<std::int32_t, std::vector<std::string>> programs_;
     std::uint8_t randrEvents_ = 0;  // RandR's first event code; 0 without RandR
 };
 
