@@ -277,7 +277,13 @@ public:
     // <name>." (the entry's Name, else the id).
     bool openBundle(const std::string& bundleIdentifier);
     // Launches the app at url(); nullopt when it started, else the sentence openBundle() shows.
+    // An entry that runs in a terminal (Terminal=true) starts in the agent's terminal.
     std::optional<std::string> startProblem(const std::string& bundleIdentifier);
+    // How long an app a chord started may take to show its first window before a notice
+    // says it showed none.
+    static constexpr double chordLaunchWait = 15;
+    // The sentence for an app that was started but showed no window within `seconds`.
+    std::string showedNoWindow(const std::string& bundleIdentifier, double seconds) const;
     // Whether the window belongs to the app `appId`, by the window's own identity (AppIds::owns).
     bool owns(std::string_view appId, const LiveWindow& window) const;
     // The installed applications and the windows open now, as app names resolve against them.
@@ -391,6 +397,10 @@ public:
     // ===== End of panels, upkeep, login item and updates. =====
 
 private:
+    // handleRPC, then `done` with the reply; a tile that had to start its app replies once the
+    // app's window is placed, or with the failure when none comes in time.
+    void answer(const std::vector<std::string>& arguments, std::optional<std::optional<std::vector<std::uint8_t>>> icon,
+                std::function<void(RPCResponse)> done);
     void performToken(const std::string& token);
     void performTile(const TileAction& action);
     // Clears the layer flag, hides the panel and rebinds, whether or not the layer was open.
@@ -485,6 +495,26 @@ private:
     bool autoTileSide_ = false;
     std::uint64_t layoutCursor_ = 0;
     std::map<std::string, PendingSnap> pendingSnap_;
+    // A launch waiting for its app's first window.
+    struct WindowWait {
+        std::uint64_t id = 0;
+        std::string app;
+        std::function<void(bool shown)> told;
+        std::shared_ptr<port::Cancellable> deadline;
+    };
+    // Tells `told` once, on the main thread: true when a census lists a new window of `app`
+    // (or of the process its last launch started) within `seconds`, else false.
+    void awaitWindow(const std::string& app, double seconds, std::function<void(bool shown)> told);
+    // The waits the new windows of a census answer.
+    void windowsShown(const std::vector<const LiveWindow*>& fresh);
+    // The window belongs to the process the last launch of `app` started (a terminal that
+    // runs it, whose window goes by the terminal's name).
+    bool launchedBy(std::string_view app, const LiveWindow& window) const;
+    std::vector<WindowWait> windowWaits_;
+    std::uint64_t nextWait_ = 1;
+    std::map<std::string, std::int32_t, std::less<>> launchedPids_;
+    // The app a snap of the command under way had to start: the command's reply waits for it.
+    std::optional<std::string> commandLaunched_;
 
     std::vector<std::pair<ListenerId, std::shared_ptr<Listener>>> listeners_;
     ListenerId nextListener_ = 1;

@@ -207,7 +207,13 @@ void AppModel::focusBundle(const std::string& bundleIdentifier) {
                                            focusedIndex, config_.general.cycleWindows, config_.general.hideOnRepeat);
     // A chord whose app cannot be found or started says so where the user is looking.
     const auto launch = [&] {
-        if (!openBundle(bundleIdentifier)) overlay_.showNotice(banner_, std::nullopt);
+        if (!openBundle(bundleIdentifier)) {
+            overlay_.showNotice(banner_, std::nullopt);
+            return;
+        }
+        awaitWindow(bundleIdentifier, chordLaunchWait, [this, bundleIdentifier](bool shown) {
+            if (!shown) chordFailed(showedNoWindow(bundleIdentifier, chordLaunchWait));
+        });
     };
     switch (action.kind) {
     case FocusAction::Kind::launch: launch(); break;

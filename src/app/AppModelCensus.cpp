@@ -2,11 +2,15 @@
 // the launch operations: where an app lives and opening it.
 #include "app/AppModel.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
+#include "app/AgentLauncher.h"
 #include "core/appid/AppIds.h"
+#include "core/appid/DesktopEntryFile.h"
 #include "core/base/QuillbayError.h"
 #include "core/paths/QuillbayPaths.h"
 #include "core/tile/TileGeometry.h"
@@ -51,11 +55,57 @@ void AppModel::census() {
     }
     seenWindows_ = std::move(ids);
     for (const LiveWindow* window : fresh) placeNew(*window);
+    windowsShown(fresh);
+}
+
+void AppModel::awaitWindow(const std::string& app, double seconds, std::function<void(bool shown)> told) {
+    // Without window access no census lists windows: nothing to wait for.
+    if (!accessibilityOn_) {
+        told(true);
+        return;
+    }
+    const std::uint64_t id = nextWait_++;
+    auto deadline = ports_.mainLoop.postAfter(seconds, [this, id, alive = std::weak_ptr<AppModel*>(self_)] {
+        if (!alive.lock()) return;
+        const auto wait = std::find_if(windowWaits_.begin(), windowWaits_.end(), [&](const WindowWait& w) { return w.id == id; });
+        if (wait == windowWaits_.end()) return;
+        WindowWait ended = std::move(*wait);
+        windowWaits_.erase(wait);
+        // A window that comes later is not placed either: the command already said it failed.
+        if (std::none_of(windowWaits_.begin(), windowWaits_.end(), [&](const WindowWait& w) { return w.app == ended.app; })) {
+            pendingSnap_.erase(ended.app);
+            launchedPids_.erase(ended.app);
+        }
+        ended.told(false);
+    });
+    windowWaits_.push_back({id, app, std::move(told), std::move(deadline)});
+}
+
+void AppModel::windowsShown(const std::vector<const LiveWindow*>& fresh) {
+    if (windowWaits_.empty()) return;
+    std::vector<WindowWait> answered;
+    std::erase_if(windowWaits_, [&](WindowWait& wait) {
+        const bool shown = std::any_of(fresh.begin(), fresh.end(), [&](const LiveWindow* window) {
+            return owns(wait.app, *window) || launchedBy(wait.app, *window);
+        });
+        if (shown) answered.push_back(std::move(wait));
+        return shown;
+    });
+    for (WindowWait& wait : answered) {
+        wait.deadline->cancel();
+        launchedPids_.erase(wait.app);
+    }
+    for (WindowWait& wait : answered) wait.told(true);
+}
+
+bool AppModel::launchedBy(std::string_view app, const LiveWindow& window) const {
+    const auto launched = launchedPids_.find(app);
+    return launched != launchedPids_.end() && launched->second > 0 && launched->second == window.pid;
 }
 
 void AppModel::placeNew(const LiveWindow& window) {
     for (auto pending = pendingSnap_.begin(); pending != pendingSnap_.end(); ++pending) {
-        if (!owns(pending->first, window)) continue;
+        if (!owns(pending->first, window) && !launchedBy(pending->first, window)) continue;
         const PendingSnap snap = pending->second;
         pendingSnap_.erase(pending);
         place(window, snap.slot, snap.display);
@@ -124,11 +174,34 @@ bool AppModel::openBundle(const std::string& bundleIdentifier) {
 std::optional<std::string> AppModel::startProblem(const std::string& bundleIdentifier) {
     const auto path = url(bundleIdentifier);
     if (!path) return "Quillbay could not find " + bundleIdentifier + ".";
-    if (!ports_.workspace.openApplication(*path, true)) {
-        const auto name = AppIds::entryName(bundleIdentifier, *ports_.apps.installed());
+    const auto installed = ports_.apps.installed();
+    const auto cannotStart = [&] {
+        const auto name = AppIds::entryName(bundleIdentifier, *installed);
         return "Quillbay could not start " + name.value_or(bundleIdentifier) + ".";
+    };
+    std::optional<std::int32_t> pid;
+    const InstalledApp* entry = AppIds::entryOf(bundleIdentifier, *installed);
+    if (entry && entry->terminal && entry->path == *path) {
+        // It opens no window of its own: it runs in the terminal the agent command uses.
+        auto command = AgentLauncher::terminalCommand(config_.general.terminalBundleIdentifier, ports_.programs);
+        if (!command) return "Quillbay could not find a terminal app.";
+        auto arguments = DesktopEntryFile::launchArguments(*entry);
+        if (!arguments || arguments->empty()) return cannotStart();
+        command->insert(command->end(), arguments->begin(), arguments->end());
+        pid = ports_.programs.spawn(*command);
+    } else {
+        pid = ports_.workspace.openApplication(*path, true);
     }
+    if (!pid) return cannotStart();
+    launchedPids_[bundleIdentifier] = *pid;
     return std::nullopt;
+}
+
+std::string AppModel::showedNoWindow(const std::string& bundleIdentifier, double seconds) const {
+    const auto name = AppIds::entryName(bundleIdentifier, *ports_.apps.installed()).value_or(bundleIdentifier);
+    const auto whole = static_cast<long long>(std::floor(seconds));
+    std::string within = whole == 1 ? "1 second" : std::to_string(whole) + " seconds";
+    return "Quillbay started " + name + ", but it showed no window within " + within + ".";
 }
 
 bool AppModel::owns(std::string_view appId, const LiveWindow& window) const {

@@ -116,6 +116,8 @@ void AppModel::snapNow(const std::string& bundleIdentifier, TileSlot slot, std::
         pendingSnap_.erase(bundleIdentifier);
         throw QuillbayError::failed(*problem);
     }
+    // Started, not yet tiled: the reply waits for the window (handleRPCAsync).
+    commandLaunched_ = bundleIdentifier;
 }
 
 void AppModel::applyNow(const std::string& name) {

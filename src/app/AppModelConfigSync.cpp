@@ -3,11 +3,13 @@
 // settings and the control socket.
 #include "app/AppModel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <filesystem>
 #include <future>
 #include <system_error>
+#include <utility>
 
 #include "core/base/QuillbayError.h"
 #include "core/cli/CommandContext.h"
@@ -226,6 +228,26 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
     return unsaved(ExitCode::config, "config.toml kept changing while Quillbay was saving it. Try again.");
 }
 
+void AppModel::answer(const std::vector<std::string>& arguments,
+                      std::optional<std::optional<std::vector<std::uint8_t>>> icon,
+                      std::function<void(RPCResponse)> done) {
+    commandLaunched_.reset();
+    RPCResponse response = handleRPC(arguments, std::move(icon));
+    const auto launched = std::exchange(commandLaunched_, std::nullopt);
+    if (!launched || response.exitCode != 0) {
+        if (done) done(std::move(response));
+        return;
+    }
+    // The reply waits for the started app's window, and comes before the tool stops waiting
+    // for it (--timeout): success once the window is placed, else the failure.
+    const double timeout = CommandParser::parse(arguments).timeout;
+    const double wait = std::max(timeout - 1, timeout / 2);
+    awaitWindow(*launched, wait, [this, launched = *launched, wait, response = std::move(response),
+                                  done = std::move(done)](bool shown) {
+        if (done) done(shown ? response : reply(ExitCode::failed, showedNoWindow(launched, wait)));
+    });
+}
+
 void AppModel::handleRPCAsync(std::vector<std::string> arguments, std::function<void(RPCResponse)> done) {
     auto weak = std::weak_ptr<AppModel*>(self_);
     auto& mainLoop = ports_.mainLoop;
@@ -234,8 +256,7 @@ void AppModel::handleRPCAsync(std::vector<std::string> arguments, std::function<
         mainLoop.post([weak, arguments = std::move(arguments), done = std::move(done), icon = std::move(icon)] {
             auto alive = weak.lock();
             if (!alive) return;
-            RPCResponse response = (*alive)->handleRPC(arguments, icon);
-            if (done) done(std::move(response));
+            (*alive)->answer(arguments, icon, std::move(done));
         });
     });
 }
@@ -357,8 +378,11 @@ void AppModel::startSocket() {
         std::future<RPCResponse> answer = promise->get_future();
         mainLoop.post([weak, promise, arguments, icon = std::move(icon)] {
             auto alive = weak.lock();
-            promise->set_value(alive ? (*alive)->handleRPC(arguments, icon)
-                                     : reply(ExitCode::unavailable, "Quillbay is not running."));
+            if (!alive) {
+                promise->set_value(reply(ExitCode::unavailable, "Quillbay is not running."));
+                return;
+            }
+            (*alive)->answer(arguments, icon, [promise](RPCResponse response) { promise->set_value(std::move(response)); });
         });
         // Requests stay one at a time: this thread waits for the main thread's answer, but
         // gives up when the controller is being torn down.

@@ -126,6 +126,37 @@ TEST_F(CensusTest, SnapPlacesARunningAppAtOnceAndRefusesAnUnknownOne) {
     EXPECT_TRUE(app.pendingSnap().empty());
 }
 
+// A chord's launch waits for the app's first window: one that comes (or one of the process the
+// launch started, like a terminal running the app) ends the wait quietly; none within the wait
+// is told in a notice, and a snap left waiting goes with it.
+TEST_F(CensusTest, ALaunchWaitsForTheAppsWindowAndSaysWhenNoneCame) {
+    AppModel& app = start();
+    tick();
+    app.focusBundle("com.example.mail");
+    desktop.addApp(mailPid, "com.example.mail", "Mail");
+    open(mailPid, "Inbox", {100, 100, 500, 400});
+    desktop.advance(AppModel::chordLaunchWait + 1);
+    EXPECT_EQ(app.overlay().notice(), "");
+
+    // Started by pid 900, whose window goes by another name: the snap places it all the same.
+    desktop.model.launchedPid = 900;
+    desktop.model.installedApps["com.example.top"] = "/usr/share/applications/top.desktop";
+    app.snap("com.example.top", TileSlot::rightHalf, std::nullopt);
+    desktop.addApp(900, "org.example.Terminal", "Terminal");
+    const auto shown = open(900, "top", {100, 100, 500, 400});
+    tick();
+    EXPECT_EQ(desktop.frameOf(shown), (port::Rect{720, 25, 720, 875}));
+
+    desktop.model.launchedPid = 901;
+    app.focusBundle("com.example.top");
+    app.snap("com.example.top", TileSlot::leftHalf, std::nullopt);
+    desktop.advance(AppModel::chordLaunchWait - 1);
+    EXPECT_EQ(app.overlay().notice(), "");
+    desktop.advance(1);
+    EXPECT_EQ(app.overlay().notice(), "Quillbay started com.example.top, but it showed no window within 15 seconds.");
+    EXPECT_TRUE(app.pendingSnap().empty());
+}
+
 TEST_F(CensusTest, WebAppLocationIsTheExistingBundleDirectlyInTheAppsFolder) {
     auto record = [](std::string slug, std::string name, std::string bundle) {
         WebAppRecord r;

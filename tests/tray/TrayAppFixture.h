@@ -17,6 +17,7 @@
 #include "WmRequests.h"
 #include "X11Fixture.h"
 #include "cli/ToolRun.h"
+#include "platform/x11/X11Window.h"
 
 namespace qb::tray::test {
 
@@ -187,6 +188,28 @@ protected:
             return at == std::string::npos ? -1 : std::stoi(info.substr(at + label.size()));
         };
         return {value("Absolute upper-left X:"), value("Absolute upper-left Y:")};
+    }
+
+    // Windows of the server's clients whose WM_CLASS class is `wmClass`, in mapping order.
+    std::vector<xcb_window_t> windowsOfClass(const std::string& wmClass) {
+        std::vector<xcb_window_t> out;
+        for (xcb_window_t window : x11::X11Windows::clients(connection())) {
+            auto read = x11::X11Window::read(connection(), window);
+            if (read && read->wmClass == wmClass) out.push_back(window);
+        }
+        return out;
+    }
+    // Asks the window manager to close the window, as its close button does.
+    void closeWindow(xcb_window_t window) {
+        x11::X11Windows::sendRootMessage(connection(), window, connection().atoms().closeWindow, XCB_CURRENT_TIME, 2);
+        connection().flush();
+    }
+    // The environment of a running process, one "NAME=value" entry each.
+    static std::vector<std::string> environmentOf(std::int32_t pid) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+        std::vector<std::string> out;
+        for (std::string entry; std::getline(in, entry, '\0');) out.push_back(entry);
+        return out;
     }
 
     Client& openTerm(const std::string& bundle, const std::string& geometry = "400x300+100+100") {

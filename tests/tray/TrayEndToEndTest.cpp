@@ -4,7 +4,6 @@
 // accessibility port. Every wait polls with a deadline.
 #include "TrayAppFixture.h"
 #include "net/LocalHttpServer.h"
-#include "platform/x11/X11Window.h"
 
 namespace qb::tray::test {
 namespace {
@@ -13,20 +12,6 @@ namespace fs = std::filesystem;
 
 class TrayEndToEndTest : public TrayAppFixture {
 protected:
-    // Windows of the server's clients whose WM_CLASS class is `wmClass`, in mapping order.
-    std::vector<xcb_window_t> windowsOfClass(const std::string& wmClass) {
-        std::vector<xcb_window_t> out;
-        for (xcb_window_t window : x11::X11Windows::clients(connection())) {
-            auto read = x11::X11Window::read(connection(), window);
-            if (read && read->wmClass == wmClass) out.push_back(window);
-        }
-        return out;
-    }
-    // Asks the window manager to close the window, as its close button does.
-    void closeWindow(xcb_window_t window) {
-        x11::X11Windows::sendRootMessage(connection(), window, connection().atoms().closeWindow, XCB_CURRENT_TIME, 2);
-        connection().flush();
-    }
     // A session bus of the test's own, for programs that need one (a GTK application announces
     // its id only once it is registered on the bus); the app and what it starts use it too.
     // Returns its DBUS_SESSION_BUS_ADDRESS entry.

@@ -51,9 +51,10 @@ std::optional<std::vector<std::string>> LinuxPrograms::desktopEntryCommand(std::
     return DesktopEntryFile::launchArguments(*app);
 }
 
-bool LinuxPrograms::spawn(const std::vector<std::string>& argv) {
-    if (argv.empty()) return false;
-    return x11::ProcessLauncher::spawn(argv) != -1;
+std::optional<std::int32_t> LinuxPrograms::spawn(const std::vector<std::string>& argv) {
+    const int pid = argv.empty() ? -1 : x11::ProcessLauncher::spawn(argv);
+    if (pid < 0) return std::nullopt;
+    return pid;
 }
 
 }  // namespace qb::linux_desktop

@@ -17,7 +17,7 @@ public:
     // Exec of the entry the app id stands for (AppIds::entryOf), split, field codes expanded.
     std::optional<std::vector<std::string>> desktopEntryCommand(std::string_view id) override;
     // In a session of its own, reaped in the background.
-    bool spawn(const std::vector<std::string>& argv) override;
+    std::optional<std::int32_t> spawn(const std::vector<std::string>& argv) override;
 
 private:
     AppCatalogue& apps_;

@@ -2,6 +2,7 @@
 // from an argument vector (never a shell). Main thread.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,8 @@ public:
     virtual std::optional<std::vector<std::string>> desktopEntryCommand(std::string_view id) = 0;
 
     // Starts argv[0] (a path, or a name looked up on $PATH) with these arguments, detached
-    // from this process; false when it could not be started.
-    virtual bool spawn(const std::vector<std::string>& argv) = 0;
+    // from this process: its pid; nullopt when it could not be started.
+    virtual std::optional<std::int32_t> spawn(const std::vector<std::string>& argv) = 0;
 };
 
 }  // namespace qb::port

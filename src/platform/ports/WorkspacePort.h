@@ -42,9 +42,10 @@ public:
     // The installed application's path for a bundle identifier; nullopt when none is installed.
     virtual std::optional<std::string> urlForApplication(std::string_view bundleIdentifier) = 0;
 
-    // Launches the application at `path`; false when it could not be started (no program to
-    // run, or the start failed at once). Whether it then shows a window is not reported.
-    virtual bool openApplication(const std::string& path, bool activates) = 0;
+    // Launches the application at `path`: the started process's pid (0 when not known);
+    // nullopt when it could not be started (no program to run, or the start failed at once).
+    // Whether it then shows a window is not reported.
+    virtual std::optional<std::int32_t> openApplication(const std::string& path, bool activates) = 0;
 
     // Opens an address with its handler; false when nothing can open it.
     virtual bool openURL(const std::string& url) = 0;

@@ -90,6 +90,7 @@ struct SimModel {
     std::int32_t ownPid = 4242;
     bool openURLSucceeds = true;
     bool openApplicationSucceeds = true;
+    std::int32_t launchedPid = 0;  // what openApplication reports as the started process
 
     SimApp* findApp(std::int32_t pid);
     const SimApp* findApp(std::int32_t pid) const;

@@ -15,9 +15,10 @@ std::optional<std::vector<std::string>> SimPrograms::desktopEntryCommand(std::st
     return found->second;
 }
 
-bool SimPrograms::spawn(const std::vector<std::string>& argv) {
+std::optional<std::int32_t> SimPrograms::spawn(const std::vector<std::string>& argv) {
     spawned.push_back(argv);
-    return spawnSucceeds;
+    if (!spawnSucceeds) return std::nullopt;
+    return spawnedPid;
 }
 
 }  // namespace qb::sim

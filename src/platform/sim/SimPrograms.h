@@ -2,6 +2,7 @@
 // tables the test fills; every start is recorded with its argument vector.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@ class SimPrograms : public port::ProgramPort {
 public:
     std::optional<std::string> findProgram(std::string_view name) override;
     std::optional<std::vector<std::string>> desktopEntryCommand(std::string_view id) override;
-    bool spawn(const std::vector<std::string>& argv) override;
+    std::optional<std::int32_t> spawn(const std::vector<std::string>& argv) override;
 
     // Program name -> its path, as $PATH would find it.
     std::map<std::string, std::string, std::less<>> onPath;
@@ -25,6 +26,7 @@ public:
     // Every spawn, in order, whether or not it started.
     std::vector<std::vector<std::string>> spawned;
     bool spawnSucceeds = true;
+    std::int32_t spawnedPid = 0;  // what a start that succeeds reports
 };
 
 }  // namespace qb::sim

@@ -81,12 +81,13 @@ std::optional<std::string> SimWorkspace::urlForApplication(std::string_view bund
     return it->second;
 }
 
-bool SimWorkspace::openApplication(const std::string& path, bool activates) {
+std::optional<std::int32_t> SimWorkspace::openApplication(const std::string& path, bool activates) {
     const bool ok = model_.openApplicationSucceeds;
     journal({}, activates ? "openApplication" : "openApplicationInBackground", path,
             ok ? port::AxError::success : port::AxError::failure);
     if (ok && onOpenApplication) onOpenApplication(path, activates);
-    return ok;
+    if (!ok) return std::nullopt;
+    return model_.launchedPid;
 }
 
 bool SimWorkspace::openURL(const std::string& url) {

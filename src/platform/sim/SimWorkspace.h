@@ -29,7 +29,7 @@ public:
     bool hide(std::int32_t pid) override;
     std::optional<std::string> urlForApplication(std::string_view bundleIdentifier) override;
     // Journalled with failure, and no onOpenApplication, when the model says launches fail.
-    bool openApplication(const std::string& path, bool activates) override;
+    std::optional<std::int32_t> openApplication(const std::string& path, bool activates) override;
     bool openURL(const std::string& url) override;
     std::int32_t currentPid() override { return model_.ownPid; }
 

@@ -82,7 +82,7 @@ std::optional<fs::path> bundleProgram(const fs::path& bundle) {
 }  // namespace
 
 std::string X11Workspace::bundleIdentifier(const X11Window& window) {
-    return AppIds::of(window.identity(), *apps_.installed());
+    return AppIds::of(window.identity(connection_.windows().programNames(window.pid.value_or(0))), *apps_.installed());
 }
 
 void X11Workspace::markOwnWindow(std::uint32_t window) {
@@ -127,7 +127,7 @@ std::vector<port::RunningApp> X11Workspace::build(const std::vector<Client>& cli
             allHidden[index] = allHidden[index] && client.window.hasState(hidden);
             continue;
         }
-        WindowIdentity identity = client.window.identity();
+        WindowIdentity identity = client.window.identity(connection_.windows().programNames(client.pid));
         std::string identifier = AppIds::of(identity, *installed);
         if (identifier == ownBundleIdentifier) {
             skipped.push_back(client.pid);
@@ -219,7 +219,7 @@ std::optional<std::string> X11Workspace::urlForApplication(std::string_view bund
     return std::nullopt;
 }
 
-bool X11Workspace::openApplication(const std::string& path, bool) {
+std::optional<std::int32_t> X11Workspace::openApplication(const std::string& path, bool) {
     std::vector<std::string> argv;
     std::error_code error;
     if (fs::path(path).extension() == ".desktop") {
@@ -229,11 +229,12 @@ bool X11Workspace::openApplication(const std::string& path, bool) {
     } else if (fs::is_directory(path, error)) {
         if (auto program = bundleProgram(path)) argv = {program->string()};
     }
-    if (argv.empty() || ProcessLauncher::spawn(argv) < 0) {
+    const int pid = argv.empty() ? -1 : ProcessLauncher::spawn(argv);
+    if (pid < 0) {
         connection_.log().log("Workspace", "cannot open application at " + path);
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return pid;
 }
 
 bool X11Workspace::openURL(const std::string& url) {

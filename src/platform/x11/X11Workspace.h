@@ -37,7 +37,7 @@ public:
     // A ".desktop" path runs its Exec (field codes expanded, never through a shell); a bundle
     // folder runs Contents/MacOS/<CFBundleExecutable> (or the folder's only program there).
     // False, and a log line, when there is nothing to run or it could not be started.
-    bool openApplication(const std::string& path, bool activates) override;
+    std::optional<std::int32_t> openApplication(const std::string& path, bool activates) override;
     // Hands the address to xdg-open; false when it cannot start or the address is unusable.
     bool openURL(const std::string& url) override;
     std::int32_t currentPid() override;
