@@ -156,7 +156,7 @@ std::vector<LiveWindow> AccessibilityClient::windowsFrom(const std::vector<Row>&
             window.pid = app.pid;
             // Each window by its own identity: one process may show windows of several apps.
             if (auto identity = access.identity(c.element)) {
-                window.bundleIdentifier = AppIds::of(*identity, *installed);
+                window.bundleIdentifier = ports_.apps.appIdOf(*identity, installed);
                 window.identity = std::move(*identity);
                 if (window.bundleIdentifier == ownBundleIdentifier) continue;
             } else {
@@ -187,7 +187,7 @@ std::optional<LiveWindow> AccessibilityClient::focusedWindow() {
         window.pid = front->pid;
     }
     if (auto identity = access.identity(*element)) {
-        window.bundleIdentifier = AppIds::of(*identity, *ports_.apps.installed());
+        window.bundleIdentifier = ports_.apps.appIdOf(*identity, ports_.apps.installed());
         window.identity = std::move(*identity);
     } else if (auto app = ports_.workspace.runningApplication(window.pid)) {
         window.bundleIdentifier = app->bundleIdentifier;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/appid/AppIds.h"
 #include "core/appid/DesktopEntryFile.h"
 
 namespace qb {
@@ -106,6 +107,28 @@ void AppCatalogue::setFolders(std::vector<std::string> folders) {
     folders_ = std::move(folders);
     changes_.reset();
     apps_.reset();
+}
+
+std::string AppCatalogue::appIdOf(const WindowIdentity& window,
+                                  const std::shared_ptr<const std::vector<InstalledApp>>& apps) {
+    std::string key;
+    for (const std::string* part : {&window.declared, &window.gtkApplicationId, &window.wmClass, &window.wmInstance}) {
+        key += *part;
+        key += '\0';
+    }
+    for (const std::string& program : window.programs) {
+        key += program;
+        key += '\0';
+    }
+    const std::lock_guard guard(memoLock_);
+    // Windows come and go: the answers are kept for one list, and never grow without bound.
+    if (memoFor_ != apps || memo_.size() > 4096) {
+        memoFor_ = apps;
+        memo_.clear();
+    }
+    auto found = memo_.find(key);
+    if (found == memo_.end()) found = memo_.emplace(std::move(key), AppIds::of(window, *apps)).first;
+    return found->second;
 }
 
 std::optional<InstalledApp> AppCatalogue::byId(std::string_view id) {

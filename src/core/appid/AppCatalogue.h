@@ -9,11 +9,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/appid/AppDirectory.h"
 #include "core/appid/FolderChanges.h"
 #include "core/appid/InstalledApp.h"
+#include "core/appid/WindowIdentity.h"
 #include "core/paths/UserFolders.h"
 
 namespace qb {
@@ -37,6 +39,10 @@ public:
     // looked at again on each call (one stat each, or the watch's one read when watched) and
     // read again when one changed; the list handed out never changes.
     std::shared_ptr<const std::vector<InstalledApp>> installed() override;
+    // AppIds::of(window, *apps) for `apps`, a list installed() handed out: worked out once per
+    // identity while the list stays the one in force, as a census asks it of every window.
+    std::string appIdOf(const WindowIdentity& window, const std::shared_ptr<const std::vector<InstalledApp>>& apps);
+
     // The entry with exactly this id.
     std::optional<InstalledApp> byId(std::string_view id);
 
@@ -51,6 +57,10 @@ private:
     std::shared_ptr<const std::vector<InstalledApp>> apps_;
     bool racy_ = false;  // a stamp was too recent to trust: read again next time
     std::mutex lock_;
+    // appIdOf's answers for the list `memoFor_`, by identity.
+    std::shared_ptr<const std::vector<InstalledApp>> memoFor_;
+    std::unordered_map<std::string, std::string> memo_;
+    std::mutex memoLock_;
 };
 
 }  // namespace qb

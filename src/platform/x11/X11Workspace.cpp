@@ -82,7 +82,7 @@ std::optional<fs::path> bundleProgram(const fs::path& bundle) {
 }  // namespace
 
 std::string X11Workspace::bundleIdentifier(const X11Window& window) {
-    return AppIds::of(window.identity(connection_.windows().programNames(window.pid.value_or(0))), *apps_.installed());
+    return apps_.appIdOf(window.identity(connection_.windows().programNames(window.pid.value_or(0))), apps_.installed());
 }
 
 void X11Workspace::markOwnWindow(std::uint32_t window) {
@@ -128,7 +128,7 @@ std::vector<port::RunningApp> X11Workspace::build(const std::vector<Client>& cli
             continue;
         }
         WindowIdentity identity = client.window.identity(connection_.windows().programNames(client.pid));
-        std::string identifier = AppIds::of(identity, *installed);
+        std::string identifier = apps_.appIdOf(identity, installed);
         if (identifier == ownBundleIdentifier) {
             skipped.push_back(client.pid);
             continue;
