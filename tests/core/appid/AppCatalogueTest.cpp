@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 
 #include "core/appid/AppCatalogue.h"
 
@@ -53,16 +54,39 @@ TEST_F(AppCatalogueTest, IdsComeFromPathsAndTheFirstFolderWins) {
     EXPECT_TRUE(AppCatalogue({}).installed()->empty());
 }
 
+// Both ways of noticing: the folders' stamps (the tool) and a watch on them (the tray app).
 TEST_F(AppCatalogueTest, AnAppInstalledMeanwhileIsFoundAtOnce) {
-    entry("applications/a.desktop", "A");
-    AppCatalogue catalogue({(root_ / "applications").string()});
-    const auto before = catalogue.installed();
-    ASSERT_EQ(before->size(), 1u);
-    entry("applications/b.desktop", "B");
-    EXPECT_EQ(ids(catalogue), (std::vector<std::string>{"a=A", "b=B"}));
-    EXPECT_EQ(before->size(), 1u);  // a list handed out never changes
-    fs::remove(root_ / "applications/a.desktop");
-    EXPECT_EQ(ids(catalogue), (std::vector<std::string>{"b=B"}));
+    for (const bool watched : {false, true}) {
+        SCOPED_TRACE(watched ? "watched" : "stamped");
+        fs::remove_all(root_ / "applications");
+        entry("applications/a.desktop", "A");
+        const std::vector<std::string> folders{(root_ / "applications").string()};
+        auto catalogue = watched ? std::make_unique<AppCatalogue>(folders, AppCatalogue::Watched{})
+                                 : std::make_unique<AppCatalogue>(folders);
+        const auto before = catalogue->installed();
+        ASSERT_EQ(before->size(), 1u);
+        entry("applications/b.desktop", "B");
+        EXPECT_EQ(ids(*catalogue), (std::vector<std::string>{"a=A", "b=B"}));
+        EXPECT_EQ(before->size(), 1u);  // a list handed out never changes
+        fs::remove(root_ / "applications/a.desktop");
+        EXPECT_EQ(ids(*catalogue), (std::vector<std::string>{"b=B"}));
+    }
+}
+
+// At rest a watched catalogue hands out the same list without reading; a folder made later
+// (the user's, on a first install) and an entry edited in place are seen on the next call.
+TEST_F(AppCatalogueTest, AWatchedCatalogueReadsAgainOnlyAfterAChange) {
+    entry("usr/applications/a.desktop", "A");
+    AppCatalogue catalogue({(root_ / "home/share/applications").string(), (root_ / "usr/applications").string()},
+                           AppCatalogue::Watched{});
+    const auto first = catalogue.installed();
+    EXPECT_EQ(catalogue.installed(), first);
+    entry("home/share/applications/b.desktop", "B");
+    EXPECT_EQ(ids(catalogue), (std::vector<std::string>{"b=B", "a=A"}));
+    const auto second = catalogue.installed();
+    EXPECT_EQ(catalogue.installed(), second);
+    std::ofstream(root_ / "usr/applications/a.desktop") << "[Desktop Entry]\nType=Application\nName=A2\nExec=x\n";
+    EXPECT_EQ(ids(catalogue), (std::vector<std::string>{"b=B", "a=A2"}));
 }
 
 // Whoever can write an applications folder can leave a FIFO named like an entry there: the
