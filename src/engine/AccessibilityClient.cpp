@@ -76,7 +76,22 @@ std::optional<Frame> AccessibilityClient::frameOf(port::AxElement window) {
     return Frame{position->x, position->y, size->width, size->height};
 }
 
-std::vector<LiveWindow> AccessibilityClient::windows() { return windowsFrom(rows()); }
+std::vector<LiveWindow> AccessibilityClient::windows() {
+    // A desktop at rest lists the same windows every census: the last listing stands until
+    // the backend or the installed apps say something changed.
+    const auto generation = ports_.accessibility.generation();
+    const auto installed = ports_.apps.installed();
+    if (generation && listed_ && listed_->generation == *generation && listed_->installed == installed) {
+        return listed_->windows;
+    }
+    std::vector<LiveWindow> out = windowsFrom(rows());
+    if (generation) {
+        listed_ = Listing{*generation, installed, out};
+    } else {
+        listed_.reset();
+    }
+    return out;
+}
 
 std::vector<LiveWindow> AccessibilityClient::windowsFrom(const std::vector<Row>& table) {
     auto& access = ports_.accessibility;

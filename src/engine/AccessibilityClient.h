@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,13 @@ private:
                                                      double flip);
 
     port::Ports ports_;
+    // The last listing, for the backend's generation and the installed apps it was made with.
+    struct Listing {
+        std::uint64_t generation = 0;
+        std::shared_ptr<const std::vector<InstalledApp>> installed;
+        std::vector<LiveWindow> windows;
+    };
+    std::optional<Listing> listed_;
 };
 
 }  // namespace qb

@@ -48,6 +48,12 @@ public:
     // What a window element tells of its app, when the backend knows the window; nullopt
     // otherwise (the app's identity then stands for all its windows).
     virtual std::optional<WindowIdentity> identity(AxElement) { return std::nullopt; }
+
+    // A number that stays the same for as long as nothing the window listing reads (windows,
+    // their properties and frames, the stacking order) may have changed, once every change
+    // made before the call has been taken in; nullopt when the backend cannot tell, and
+    // every listing then reads afresh.
+    virtual std::optional<std::uint64_t> generation() { return std::nullopt; }
 };
 
 }  // namespace qb::port

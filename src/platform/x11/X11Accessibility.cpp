@@ -334,6 +334,12 @@ std::optional<std::int64_t> X11Accessibility::windowNumber(port::AxElement eleme
     return X11Elements::idOf(element);
 }
 
+std::optional<std::uint64_t> X11Accessibility::generation() {
+    X11WindowCache& cache = connection_.windows();
+    cache.sync();
+    return cache.changeCount();
+}
+
 std::optional<WindowIdentity> X11Accessibility::identity(port::AxElement element) {
     if (X11Elements::kindOf(element) != Kind::window) return std::nullopt;
     return connection_.windows().identity(X11Elements::idOf(element));

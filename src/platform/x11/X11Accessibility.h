@@ -43,6 +43,8 @@ public:
     std::optional<std::int32_t> pid(port::AxElement element) override;
     std::optional<std::int64_t> windowNumber(port::AxElement element) override;
     std::optional<WindowIdentity> identity(port::AxElement element) override;
+    // X11WindowCache::changeCount after a sync.
+    std::optional<std::uint64_t> generation() override;
 
 private:
     port::AxError readWindow(const X11Window& window, std::string_view name, port::AxValue& out);

@@ -107,6 +107,12 @@ void X11WindowCache::changedGeometry(xcb_window_t window) {
     }
 }
 
+std::uint64_t X11WindowCache::changeCount() {
+    const std::lock_guard guard(lock_);
+    pump();
+    return changes_;
+}
+
 std::vector<std::string> X11WindowCache::programNames(std::int32_t pid) {
     if (pid <= 0) return {};
     const std::lock_guard guard(lock_);

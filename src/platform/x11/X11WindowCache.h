@@ -97,6 +97,11 @@ public:
     // a sync() mean the screens read before are still current.
     std::uint64_t screenGeneration();
 
+    // Counts the events and writes that may have changed a kept window or the lists of the
+    // root; equal counts mean every answer since is the same. Call sync() first to take in
+    // every change made before.
+    std::uint64_t changeCount();
+
     // The window's next read goes to the server (after a write to it); invalidateGeometry
     // only for its frame (after a move or a resize).
     void invalidate(xcb_window_t id);
