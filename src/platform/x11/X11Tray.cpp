@@ -130,7 +130,7 @@ void X11Tray::onEvent(const xcb_generic_event_t& event) {
         look = manager_ != XCB_NONE && window == manager_;
         if (icon_ != XCB_NONE && (window == icon_ || window == panel_)) {
             undock();
-            look = true;
+            pixels = true;
         }
     } else if (type == XCB_PROPERTY_NOTIFY) {
         const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
@@ -141,7 +141,7 @@ void X11Tray::onEvent(const xcb_generic_event_t& event) {
             // Back on the root: its tray went away and took nothing with it.
             if (reparent.parent == connection_.root()) {
                 undock();
-                look = true;
+                pixels = true;
             }
         } else if (reparent.event == connection_.root() && reparent.parent != connection_.root() && ourIcon(reparent.window)) {
             // The tray may have mapped it before our watch on it began.
@@ -205,7 +205,6 @@ void X11Tray::dock(xcb_window_t icon) {
 void X11Tray::undock() {
     icon_ = XCB_NONE;
     panel_ = XCB_NONE;
-    behind_.clear();
 }
 
 bool X11Tray::readBehind() {

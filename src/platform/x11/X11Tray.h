@@ -52,6 +52,7 @@ private:
     // Whether `window` is a tray icon (it carries _XEMBED_INFO) of this process.
     bool ourIcon(xcb_window_t window);
     void dock(xcb_window_t icon);
+    // Forgets the icon; the next read finds nothing behind it.
     void undock();
     // Reads the ring around the icon; true when it changed.
     bool readBehind();
