@@ -68,8 +68,8 @@ TrayApp::TrayApp(Options options) {
     tray.setOnChange([this, &tray] {
         if (icon_) icon_->setTrayLook(tray.foreground(), tray.behind());
     });
-    // Panels draw around an icon they took in after they show it, and some (tint2) on a timer
-    // of their own; the pixels behind it are read again once they have settled.
+    // A panel may finish drawing around an icon it took in after the icon shows: the pixels
+    // behind it are read again once it has settled.
     tray.setOnIconShown([this] {
         for (int ms : {300, 1500}) {
             QTimer::singleShot(ms, qApp, [this] {

@@ -388,7 +388,8 @@ protected:
 TEST_P(StockPanelTest, TheMarkStandsOutFromThePanelBehindIt) {
     const StockPanel& panel = GetParam();
     if (!panel.command.empty()) stockPanel_ = std::make_unique<x11test::ChildProcess>(panel.command, environment());
-    // The panel as it shows once its tray is up and it has finished drawing, before the icon.
+    // The app starts once the panel's tray is up and the panel has finished drawing (two looks
+    // alike).
     std::vector<Shot> before;
     ASSERT_TRUE(waitUntil([&] {
         if (!trayOwned()) return false;
