@@ -9,6 +9,7 @@
 #include "core/tile/DisplayShift.h"
 #include "core/tile/LayoutKind.h"
 #include "core/tile/TileGeometry.h"
+#include "core/tile/TileSlot.h"
 #include "platform/x11/X11Window.h"
 
 namespace qb::x11it {
@@ -104,6 +105,89 @@ TEST_F(TileActionTest, NudgesKeepTheTitleBarInReach) {
     model.perform(TapAction::tile(TileAction::move(Direction::up)));
     EXPECT_TRUE(rig->waitUntil([&] { return near(rig->frameOf(*xterm).value_or(Frame{}), up); }))
         << describe(rig->frameOf(*xterm).value_or(Frame{})) << " want " << describe(up);
+}
+
+// Tile commands one after another with the glide on, each its own batch: the second starts
+// while the first window is on its way, the third at once. Every window lands on its slot.
+TEST_F(TileActionTest, QuickTileCommandsLandEveryWindow) {
+    RigClient* one = rig->openProgram({"xterm", "-name", "qbterm1", "-geometry", "60x20+40+60"});
+    RigClient* two = rig->openProgram({"xterm", "-name", "qbterm2", "-geometry", "60x20+200+200"});
+    RigClient* three = rig->openProgram({"xterm", "-name", "qbterm3", "-geometry", "60x20+360+340"});
+    ASSERT_TRUE(one && two && three);
+    config.general.animateTiles = true;
+    config.general.tileGap = 8;
+    AppModel& model = rig->start(config);
+    const Frame area = rig->usableArea(1);
+    const Frame start = *rig->frameOf(*one);
+
+    model.snap("qbterm1", TileSlot::leftHalf, std::nullopt);
+    ASSERT_TRUE(rig->waitUntil([&] { return rig->frameOf(*one).value_or(start) != start; })) << "the glide never began";
+    model.snap("qbterm2", TileSlot::topRight, std::nullopt);
+    rig->settle();
+    model.snap("qbterm3", TileSlot::bottomRight, std::nullopt);
+
+    const Frame left = frameForTile(TileSlot::leftHalf, area, 8);
+    const Frame topRight = frameForTile(TileSlot::topRight, area, 8);
+    const Frame bottomRight = frameForTile(TileSlot::bottomRight, area, 8);
+    EXPECT_TRUE(rig->waitUntil([&] { return landed(*one, left) && landed(*two, topRight) && landed(*three, bottomRight); }))
+        << describe(rig->frameOf(*one).value_or(Frame{})) << " want " << describe(left) << "; "
+        << describe(rig->frameOf(*two).value_or(Frame{})) << " want " << describe(topRight) << "; "
+        << describe(rig->frameOf(*three).value_or(Frame{})) << " want " << describe(bottomRight);
+    // They stay there once the glide is over.
+    ASSERT_TRUE(rig->waitUntil([&] { return !model.animator().isAnimating(); }));
+    EXPECT_TRUE(landed(*one, left) && landed(*two, topRight) && landed(*three, bottomRight));
+}
+
+// xterms in the four quarters, most managers leaving them a few pixels short of their quarters
+// (character cells): focus goes to the window that is really that way, never to the one beside.
+TEST_F(TileActionTest, FocusByDirectionInAGridOfXterms) {
+    std::vector<RigClient*> terms;
+    for (int i = 0; i < 4; ++i) {
+        const std::string at = "60x20+" + std::to_string(40 + 150 * i) + "+" + std::to_string(60 + 100 * i);
+        terms.push_back(rig->openProgram({"xterm", "-name", "qbgrid" + std::to_string(i), "-geometry", at}));
+        ASSERT_TRUE(terms.back());
+    }
+    config.general.tileGap = 8;
+    AppModel& model = rig->start(config);
+    const TileSlot slots[] = {TileSlot::topLeft, TileSlot::topRight, TileSlot::bottomLeft, TileSlot::bottomRight};
+    for (int i = 0; i < 4; ++i) {
+        model.snap("qbgrid" + std::to_string(i), slots[i], std::nullopt);
+        const Frame target = frameForTile(slots[i], rig->usableArea(1), 8);
+        ASSERT_TRUE(rig->waitUntil([&] { return landed(*terms[i], target); }))
+            << describe(rig->frameOf(*terms[i]).value_or(Frame{})) << " want " << describe(target);
+    }
+
+    struct Step {
+        int from;
+        Direction direction;
+        int to;
+    };
+    const Step steps[] = {{0, Direction::down, 2}, {2, Direction::up, 0},    {0, Direction::right, 1},
+                          {1, Direction::down, 3}, {3, Direction::left, 2}, {2, Direction::right, 3},
+                          {3, Direction::up, 1},   {1, Direction::left, 0}};
+    for (const Step& step : steps) {
+        ASSERT_TRUE(rig->activate(*terms[step.from]));
+        model.perform(TapAction::tile(TileAction::focus(step.direction)));
+        EXPECT_TRUE(rig->waitUntil([&] { return rig->isActive(*terms[step.to]); }))
+            << "from " << step.from << " " << directionName(step.direction) << " should reach " << step.to;
+    }
+}
+
+// Without a display number a window is tiled on the screen it is on, not on the one that has
+// the focus.
+TEST_F(TileActionTest, TileWithoutADisplayKeepsTheWindowsOwnScreen) {
+    if (x11test::X11TestServer::windowManager() == "xfwm4") {
+        GTEST_SKIP() << "xfwm4 does not see the test server's second monitor";
+    }
+    RigClient* focused = rig->openClient({"--title", "Focused", "--geometry", "400x300+100+100"});
+    RigClient* side = rig->openProgram({"xterm", "-name", "qbside", "-geometry", "60x20+1500+100"});
+    ASSERT_TRUE(focused && side);
+    AppModel& model = rig->start(config);
+    ASSERT_TRUE(rig->activate(*focused));
+    model.snap("qbside", TileSlot::rightHalf, std::nullopt);
+    const Frame target = frameForTile(TileSlot::rightHalf, rig->usableArea(2), config.general.tileGap);
+    EXPECT_TRUE(rig->waitUntil([&] { return landed(*side, target); }))
+        << describe(rig->frameOf(*side).value_or(Frame{})) << " want " << describe(target);
 }
 
 TEST_F(TileActionTest, NextAndPreviousDisplayCrossTheMonitors) {
