@@ -75,9 +75,15 @@ TEST_F(TileActionTest, AMaximizedWindowIsTiledToo) {
     ASSERT_TRUE(rig->activate(*big));
 
     // The manager ignores moves of a maximized window unless the state is cleared first.
-    const Frame target = framesForLayout(*layoutKind(1), 1, rig->usableArea(1), 8).at(0);
+    // KWin, which does not see the test server's second monitor, maximizes the window over
+    // both: its centre then lies on the second, whose layout leaves it out, and it is filled
+    // there instead.
+    const Frame opened = *rig->frameOf(*big);
+    const bool onFirst = opened.midX() < rig->usableArea(2).x;
+    const Frame target = onFirst ? framesForLayout(*layoutKind(1), 1, rig->usableArea(1), 8).at(0)
+                                 : frameForTile(TileSlot::fill, rig->usableArea(2), 8);
     ASSERT_FALSE(landed(*big, target));
-    model.perform(TapAction::tile(TileAction::layout(1)));
+    model.perform(TapAction::tile(onFirst ? TileAction::layout(1) : TileAction::fill()));
     EXPECT_TRUE(rig->waitUntil([&] { return landed(*big, target); }))
         << describe(rig->frameOf(*big).value_or(Frame{})) << " want " << describe(target);
 }
@@ -95,10 +101,12 @@ TEST_F(TileActionTest, NudgesKeepTheTitleBarInReach) {
 
     Frame left = start;
     left.x -= 0.08 * area.width;
+    EXPECT_LT(left.x, area.x);  // sideways it may leave the screen
+    // metacity keeps every window it is asked to move on the screen.
+    if (x11test::X11TestServer::windowManager() == "metacity") left.x = area.x;
     model.perform(TapAction::tile(TileAction::move(Direction::left)));
     EXPECT_TRUE(rig->waitUntil([&] { return near(rig->frameOf(*xterm).value_or(Frame{}), left); }))
         << describe(rig->frameOf(*xterm).value_or(Frame{})) << " want " << describe(left);
-    EXPECT_LT(left.x, area.x);  // sideways it may leave the screen
 
     Frame up = *rig->frameOf(*xterm);
     up.y = area.y;
