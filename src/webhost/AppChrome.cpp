@@ -81,13 +81,6 @@ private:
 
 }  // namespace
 
-void makeRoomForFrame(QWidget* window, const QRect& outer) {
-    // A title bar and thin borders, about what the common managers draw.
-    const QMargins common(4, 32, 4, 4);
-    const QRect inside = outer.marginsRemoved(common);
-    if (inside.width() > 0 && inside.height() > 0) window->setGeometry(inside);
-}
-
 void keepOuterFrame(QWidget* window, const QRect& outer) {
     // A later switch wins over one still waiting.
     for (QObject* earlier : window->findChildren<QObject*>(OuterFrameKeeper::name, Qt::FindDirectChildrenOnly)) delete earlier;

@@ -35,11 +35,5 @@ void centre(QWidget* window);
 // frame's sizes (the manager puts a new frame where the window was, with the content's size).
 void keepOuterFrame(QWidget* window, const QRect& outer);
 
-// Before a frameless window on screen gets the manager's frame back: sizes it to `outer` less
-// the room a common frame takes. Mapped again as large as the work area with a frame still to
-// be added, a window is taken for a maximized one by some managers (KWin maximizes it in that
-// direction); keepOuterFrame then fits it to `outer` exactly.
-void makeRoomForFrame(QWidget* window, const QRect& outer);
-
 }  // namespace AppChrome
 }  // namespace qb::webhost

@@ -159,9 +159,6 @@ void WebWindowController::installContent(bool slim) {
         plainContainer_ = nullptr;
         if (QWidget* bar = window_->menuWidget()) bar->hide();
     } else {
-        if (switching && window_->windowFlags().testFlag(Qt::FramelessWindowHint)) {
-            AppChrome::makeRoomForFrame(window_, outer);
-        }
         ui::WindowChromeInstaller::applyStandard(window_);
         plainContainer_ = new QWidget;
         auto* layout = new QVBoxLayout(plainContainer_);

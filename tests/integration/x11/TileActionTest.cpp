@@ -146,23 +146,28 @@ TEST_F(TileActionTest, QuickTileCommandsLandEveryWindow) {
     EXPECT_TRUE(landed(*one, left) && landed(*two, topRight) && landed(*three, bottomRight));
 }
 
-// xterms in the four quarters, most managers leaving them a few pixels short of their quarters
-// (character cells): focus goes to the window that is really that way, never to the one beside.
-TEST_F(TileActionTest, FocusByDirectionInAGridOfXterms) {
-    std::vector<RigClient*> terms;
+// xterms in the left quarters and plain windows in the right ones, tiled: most managers leave
+// the xterms a few pixels short of their quarters (character cells), so their centres lie a
+// little higher than their neighbours'. Focus goes to the window that is really that way,
+// never to the one beside it.
+TEST_F(TileActionTest, FocusByDirectionInAGridWithXterms) {
+    const TileSlot slots[] = {TileSlot::topLeft, TileSlot::topRight, TileSlot::bottomLeft, TileSlot::bottomRight};
+    std::vector<RigClient*> windows;
     for (int i = 0; i < 4; ++i) {
-        const std::string at = "60x20+" + std::to_string(40 + 150 * i) + "+" + std::to_string(60 + 100 * i);
-        terms.push_back(rig->openProgram({"xterm", "-name", "qbgrid" + std::to_string(i), "-geometry", at}));
-        ASSERT_TRUE(terms.back());
+        const std::string name = "qbgrid" + std::to_string(i);
+        const std::string at = std::to_string(300 + 20 * i) + "x200+" + std::to_string(40 + 150 * i) + "+" +
+                               std::to_string(60 + 100 * i);
+        windows.push_back(i % 2 == 0 ? rig->openProgram({"xterm", "-name", name, "-geometry", "60x20+40+60"})
+                                     : rig->openClient({"--title", name, "--class", name + ",Plain", "--geometry", at}));
+        ASSERT_TRUE(windows.back());
     }
     config.general.tileGap = 8;
     AppModel& model = rig->start(config);
-    const TileSlot slots[] = {TileSlot::topLeft, TileSlot::topRight, TileSlot::bottomLeft, TileSlot::bottomRight};
     for (int i = 0; i < 4; ++i) {
         model.snap("qbgrid" + std::to_string(i), slots[i], std::nullopt);
         const Frame target = frameForTile(slots[i], rig->usableArea(1), 8);
-        ASSERT_TRUE(rig->waitUntil([&] { return landed(*terms[i], target); }))
-            << describe(rig->frameOf(*terms[i]).value_or(Frame{})) << " want " << describe(target);
+        ASSERT_TRUE(rig->waitUntil([&] { return landed(*windows[i], target); }))
+            << describe(rig->frameOf(*windows[i]).value_or(Frame{})) << " want " << describe(target);
     }
 
     struct Step {
@@ -170,14 +175,23 @@ TEST_F(TileActionTest, FocusByDirectionInAGridOfXterms) {
         Direction direction;
         int to;
     };
-    const Step steps[] = {{0, Direction::down, 2}, {2, Direction::up, 0},    {0, Direction::right, 1},
-                          {1, Direction::down, 3}, {3, Direction::left, 2}, {2, Direction::right, 3},
-                          {3, Direction::up, 1},   {1, Direction::left, 0}};
+    const Step steps[] = {{0, Direction::down, 2}, {1, Direction::up, 1},    {2, Direction::up, 0},
+                          {0, Direction::right, 1}, {1, Direction::down, 3}, {3, Direction::left, 2},
+                          {2, Direction::right, 3}, {3, Direction::up, 1},   {1, Direction::left, 0}};
     for (const Step& step : steps) {
-        ASSERT_TRUE(rig->activate(*terms[step.from]));
+        ASSERT_TRUE(rig->activate(*windows[step.from]));
         model.perform(TapAction::tile(TileAction::focus(step.direction)));
-        EXPECT_TRUE(rig->waitUntil([&] { return rig->isActive(*terms[step.to]); }))
-            << "from " << step.from << " " << directionName(step.direction) << " should reach " << step.to;
+        if (step.to == step.from) {
+            // Nothing lies that way: focus down afterwards reaches the window below this one.
+            model.perform(TapAction::tile(TileAction::focus(Direction::down)));
+            EXPECT_TRUE(rig->waitUntil([&] { return rig->isActive(*windows[3]); }))
+                << "from " << step.from << " " << directionName(step.direction) << " should stay";
+            continue;
+        }
+        EXPECT_TRUE(rig->waitUntil([&] { return rig->isActive(*windows[step.to]); }))
+            << "from " << step.from << " " << directionName(step.direction) << " should reach " << step.to << "; "
+            << describe(rig->frameOf(*windows[0]).value_or(Frame{})) << " beside "
+            << describe(rig->frameOf(*windows[1]).value_or(Frame{}));
     }
 }
 
