@@ -10,6 +10,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "EngineFixture.h"
@@ -93,6 +94,20 @@ protected:
         }
         free(reply);
         return image;
+    }
+    // Of these windows, the one highest in the root's stacking order.
+    xcb_window_t stackedTop(const std::vector<xcb_window_t>& windows) {
+        xcb_connection_t* c = rig->connection().xcb();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+        if (!tree) return XCB_NONE;
+        xcb_window_t top = XCB_NONE;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {  // bottom to top
+            if (std::find(windows.begin(), windows.end(), children[i]) != windows.end()) top = children[i];
+        }
+        free(tree);
+        return top;
     }
     // Some pixel of the strip has the colour (within 24 on each channel).
     bool shows(const QRect& strip, const QColor& colour) {
@@ -200,6 +215,16 @@ TEST_F(OverlayLayerTest, FocusedRingIsDrawnWholeInsideTheScreen) {
         for (const auto& [name, strip] : sides) {
             EXPECT_TRUE(rig->waitUntil([&] { return shows(strip, green); })) << "no green on the " << name << " side";
         }
+        // The focused ring lies above the neighbour's: later in the root's stacking order.
+        std::vector<xcb_window_t> rings;
+        xcb_window_t focusedRing = XCB_NONE;
+        for (const auto& ring : visible(SurfaceKind::ring)) {
+            const auto id = static_cast<xcb_window_t>(ring.window->winId());
+            rings.push_back(id);
+            if (onServer(ring.window) && onServer(ring.window)->x() < 8) focusedRing = id;
+        }
+        ASSERT_NE(focusedRing, XCB_NONE);
+        EXPECT_EQ(stackedTop(rings), focusedRing);
         model.perform(TapAction::token("quillbay.arrange-layer"));
         ASSERT_TRUE(rig->waitUntil([&] { return !model.arrangeLayer() && visible(SurfaceKind::ring).empty(); }));
         ASSERT_TRUE(rig->syncWithManager());
