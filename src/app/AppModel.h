@@ -267,7 +267,8 @@ public:
     // The timer's body: polls the permissions, then places windows that appeared since the
     // last listing. The first listing with access only records what is open.
     void census();
-    // Moves the window to the slot on the display-th screen (1-based), else the main screen.
+    // Moves the window to the slot on the display-th screen (1-based; out of range: the main
+    // screen), and without a number on the screen the window is on.
     void place(const LiveWindow& window, TileSlot slot, std::optional<int> display);
     // The app's location: the installed app's path, else the existing bundle of the first web
     // app with this identifier directly inside the web-app folder; nullopt otherwise.

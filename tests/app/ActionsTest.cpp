@@ -28,7 +28,9 @@ TEST_F(ActionsTest, FocusNeighborStaysOnTheSourceScreen) {
         std::vector<std::string> writes;
     };
     const std::vector<Case> cases = {
-        {notesWindow, Direction::right, raised(todoWindow, editorPid)},
+        // The todo window lies mostly over the notes (its centre short of their right edge):
+        // the shell is what is clearly to the right.
+        {notesWindow, Direction::right, raised(shellWindow, terminalPid)},
         {shellWindow, Direction::left, raised(todoWindow, editorPid)},
         {shellWindow, Direction::right, {}},  // the browser is on the other screen
         {notesWindow, Direction::left, {}},

@@ -216,8 +216,9 @@ TEST_F(OverlayViewTest, RingsAreClickThroughAndShapedToTheirLine) {
     showLayer(false);
     const auto all = rings();
     ASSERT_EQ(all.size(), 4u);
-    // The focused notes window (0, 25, 720, 875) top-left, grown by 5.
-    EXPECT_EQ(all[0].window->geometry(), QRect(-5, 20, 730, 885));
+    // The focused notes window (0, 25, 720, 875) top-left, grown by 5 but at the screen's left
+    // and bottom edges, which it touches.
+    EXPECT_EQ(all[0].window->geometry(), QRect(0, 20, 725, 880));
     for (const auto& r : all) {
         EXPECT_TRUE(r.window->windowFlags().testFlag(Qt::WindowTransparentForInput));
         EXPECT_TRUE(r.window->isVisible());

@@ -492,7 +492,7 @@ void RingView::paintRing(QPainter& p) const {
 }
 
 QRegion RingView::shape() const {
-    if (shapeValid_) return shape_;
+    if (shapeValid_ && shapeSize_ == size()) return shape_;
     const int w = width(), h = height();
     const int lw = focused_ ? 2 : 1;
     const auto rounded = [](QRect r, double radius) {
@@ -516,6 +516,7 @@ QRegion RingView::shape() const {
     }
     shape_ = band;
     shapeValid_ = true;
+    shapeSize_ = size();
     return shape_;
 }
 
