@@ -4,11 +4,16 @@
 #include "app/AppModel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 
 #include "app/LoginItem.h"
+#include "core/base/QuillbayError.h"
+#include "core/cli/CommandContext.h"
+#include "core/cli/CommandRouter.h"
 #include "core/paths/QuillbayPaths.h"
+#include "core/skill/BundledResources.h"
 #include "core/web/BundleFolder.h"
 #include "core/web/HostRefresh.h"
 #include "core/web/WebBundleWriter.h"
@@ -37,6 +42,122 @@ void AppModel::reconcileMissingApps() {
     const RPCResponse reply = handleRPC({"apply"});
     // A web app that could not be re-created stays in the banner until the next action.
     if (reply.exitCode != 0) setBanner(reply.message);
+}
+
+// What the start-up upkeep has still to do: the configured web apps whose bundles it has still
+// to look at, then the installed bundles whose host program it has still to check.
+struct AppModel::Upkeep {
+    std::vector<std::string> slugs;  // configured web apps, looked up afresh at their turn
+    std::size_t nextSlug = 0;
+    std::optional<std::string> refused;  // the first desktop entry in the way
+    bool hostsListed = false;
+    std::optional<std::string> host, want;  // the shipped program and its digest
+    // Bundle paths with the identifier their configuration gives (none: found in the folder).
+    std::vector<std::pair<std::string, std::optional<std::string>>> bundles;
+    std::size_t nextBundle = 0;
+};
+
+void AppModel::startUpkeep() {
+    if (upkeep_) return;
+    upkeep_ = std::make_shared<Upkeep>();
+    for (const auto& app : config_.apps) upkeep_->slugs.push_back(app.slug);
+    ports_.mainLoop.post([self = std::weak_ptr<AppModel*>(self_)] {
+        if (auto alive = self.lock()) (*alive)->upkeepTurn();
+    });
+}
+
+void AppModel::upkeepTurn() {
+    const std::shared_ptr<Upkeep> upkeep = upkeep_;
+    if (!upkeep) return;
+    const bool more = upkeep->nextSlug < upkeep->slugs.size() || !upkeep->hostsListed ? reconcileTurn(*upkeep)
+                                                                                     : hostTurn(*upkeep);
+    if (!more) {
+        upkeep_.reset();
+        changed();
+        return;
+    }
+    ports_.mainLoop.post([self = std::weak_ptr<AppModel*>(self_)] {
+        if (auto alive = self.lock()) (*alive)->upkeepTurn();
+    });
+}
+
+bool AppModel::reconcileTurn(Upkeep& upkeep) {
+    if (upkeep.nextSlug < upkeep.slugs.size()) {
+        // "apply" of a few web apps: those removed meanwhile are passed over, the others get the
+        // bundle they lack.
+        QuillbayConfig some;
+        const std::size_t end = std::min(upkeep.slugs.size(), upkeep.nextSlug + upkeepBundlesPerTurn);
+        for (; upkeep.nextSlug < end; ++upkeep.nextSlug) {
+            const auto app = std::find_if(config_.apps.begin(), config_.apps.end(), [&](const WebAppRecord& record) {
+                return record.slug == upkeep.slugs[upkeep.nextSlug];
+            });
+            if (app != config_.apps.end()) some.apps.push_back(*app);
+        }
+        const CommandContext context(std::chrono::system_clock::now(), false, folders(), options_.hostBinary,
+                                     std::string(), {}, nullptr, [](const std::string&) { return false; });
+        try {
+            CommandRouter::reconcile(some, context);
+        } catch (const QuillbayError& error) {
+            if (error.code != "config") {
+                // As "apply": the first other failure ends the re-creation and stays in the banner.
+                setBanner(error.message);
+                upkeep.nextSlug = upkeep.slugs.size();
+            } else if (!upkeep.refused) {
+                upkeep.refused = error.message;
+            }
+        } catch (const std::exception& error) {
+            setBanner(error.what());
+            upkeep.nextSlug = upkeep.slugs.size();
+        }
+        if (upkeep.nextSlug == upkeep.slugs.size() && upkeep.refused) setBanner(*upkeep.refused);
+        return true;
+    }
+
+    // Then the installed bundles to check, by the rule of installedWebHosts().
+    upkeep.hostsListed = true;
+    upkeep.host = AppLocations::hostBinary(programPath_);
+    if (upkeep.host) upkeep.want = WebBundleWriter::digest(*upkeep.host);
+    if (!upkeep.want) return false;
+    const std::string folder = QuillbayPaths::appsDirectory(folders());
+    std::map<std::string, std::optional<std::string>> bundles;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.ends_with(".app")) bundles[folder + "/" + name];
+    }
+    for (const auto& app : config_.apps) {
+        try {
+            bundles[BundleFolder::bundlePath(folder, app.spec.name)] = app.spec.bundleIdentifier;
+        } catch (const std::exception&) {
+            // a hand-edited name that names no folder inside the web-app folder
+        }
+    }
+    upkeep.bundles.assign(bundles.begin(), bundles.end());
+    return true;
+}
+
+bool AppModel::hostTurn(Upkeep& upkeep) {
+    const std::size_t end = std::min(upkeep.bundles.size(), upkeep.nextBundle + upkeepBundlesPerTurn);
+    for (; upkeep.nextBundle < end; ++upkeep.nextBundle) {
+        const auto& [path, configured] = upkeep.bundles[upkeep.nextBundle];
+        const std::string executable = webHostExecutable(path);
+        if (!exists(executable)) continue;
+        std::string identifier = WebBundleWriter::bundleIdentifier(path).value_or(configured.value_or(""));
+        if (identifier.empty()) continue;
+        const InstalledWebHost installed{path, identifier};
+        switch (hostRefresh(WebBundleWriter::digest(executable), *upkeep.want, isRunning(ports_.workspace, identifier))) {
+            case HostRefresh::current: pendingHostRefreshes_.erase(identifier); break;
+            case HostRefresh::waitUntilQuit: pendingHostRefreshes_[identifier] = path; break;
+            case HostRefresh::refresh: replaceWebHost(installed, *upkeep.host); break;
+        }
+    }
+    if (upkeep.nextBundle < upkeep.bundles.size()) return true;
+    if (pendingHostRefreshes_.empty()) {
+        stopWatchingHostQuits();
+    } else {
+        watchHostQuits();
+    }
+    return false;
 }
 
 void AppModel::refreshStaleWebHosts() {
