@@ -354,11 +354,12 @@ public:
     // Re-creates missing web-app bundles by running "apply"; a failure stays in the banner.
     void reconcileMissingApps();
     // The start-up upkeep: what reconcileMissingApps and refreshStaleWebHosts do, a few bundles
-    // per turn of the main loop, so the socket and the views answer between two turns however
-    // many web apps there are. upkeepRunning() until the last turn has run.
+    // at a time: their files are written and read on a worker, and the main thread only weighs
+    // what the worker found, so the socket and the views answer at once however many web apps
+    // there are. upkeepRunning() until the last bundle is done.
     void startUpkeep();
     bool upkeepRunning() const { return static_cast<bool>(upkeep_); }
-    // The most bundles one turn of the start-up upkeep looks at or writes.
+    // The most bundles one task of the start-up upkeep looks at or writes.
     static constexpr std::size_t upkeepBundlesPerTurn = 8;
     // Gives every installed web app the web-host program shipped with this app: replaced now,
     // or once the web app has quit when it runs.
@@ -518,8 +519,10 @@ private:
     struct Upkeep;
     std::shared_ptr<Upkeep> upkeep_;
     void upkeepTurn();
-    bool reconcileTurn(Upkeep& upkeep);
-    bool hostTurn(Upkeep& upkeep);
+    void nextUpkeepTurn();
+    void reconcileTurn(Upkeep& upkeep);
+    bool listHosts(Upkeep& upkeep);
+    void hostTurn(Upkeep& upkeep);
     ScopedTimer hostQuitTimer_;
     std::map<std::int32_t, std::string> runningAtLastPoll_;  // pid -> bundle identifier
     std::unique_ptr<UpdateChecker> updater_;

@@ -45,7 +45,8 @@ void AppModel::reconcileMissingApps() {
 }
 
 // What the start-up upkeep has still to do: the configured web apps whose bundles it has still
-// to look at, then the installed bundles whose host program it has still to check.
+// to look at, then the installed bundles whose host program it has still to check. The file
+// work runs on a worker, a few bundles at a time; what it found is weighed on the main thread.
 struct AppModel::Upkeep {
     std::vector<std::string> slugs;  // configured web apps, looked up afresh at their turn
     std::size_t nextSlug = 0;
@@ -57,10 +58,24 @@ struct AppModel::Upkeep {
     std::size_t nextBundle = 0;
 };
 
+namespace {
+
+// One installed bundle as a worker found it: its identifier and its program's digest.
+struct HostLook {
+    std::string path, identifier;
+    std::optional<std::string> have;
+};
+
+}  // namespace
+
 void AppModel::startUpkeep() {
     if (upkeep_) return;
     upkeep_ = std::make_shared<Upkeep>();
     for (const auto& app : config_.apps) upkeep_->slugs.push_back(app.slug);
+    nextUpkeepTurn();
+}
+
+void AppModel::nextUpkeepTurn() {
     ports_.mainLoop.post([self = std::weak_ptr<AppModel*>(self_)] {
         if (auto alive = self.lock()) (*alive)->upkeepTurn();
     });
@@ -69,51 +84,62 @@ void AppModel::startUpkeep() {
 void AppModel::upkeepTurn() {
     const std::shared_ptr<Upkeep> upkeep = upkeep_;
     if (!upkeep) return;
-    const bool more = upkeep->nextSlug < upkeep->slugs.size() || !upkeep->hostsListed ? reconcileTurn(*upkeep)
-                                                                                     : hostTurn(*upkeep);
-    if (!more) {
-        upkeep_.reset();
-        changed();
-        return;
+    if (upkeep->nextSlug < upkeep->slugs.size()) return reconcileTurn(*upkeep);
+    if (!upkeep->hostsListed && listHosts(*upkeep)) return nextUpkeepTurn();
+    if (upkeep->want && upkeep->nextBundle < upkeep->bundles.size()) return hostTurn(*upkeep);
+    if (pendingHostRefreshes_.empty()) {
+        stopWatchingHostQuits();
+    } else {
+        watchHostQuits();
     }
-    ports_.mainLoop.post([self = std::weak_ptr<AppModel*>(self_)] {
-        if (auto alive = self.lock()) (*alive)->upkeepTurn();
-    });
+    upkeep_.reset();
+    changed();
 }
 
-bool AppModel::reconcileTurn(Upkeep& upkeep) {
-    if (upkeep.nextSlug < upkeep.slugs.size()) {
-        // "apply" of a few web apps: those removed meanwhile are passed over, the others get the
-        // bundle they lack.
-        QuillbayConfig some;
-        const std::size_t end = std::min(upkeep.slugs.size(), upkeep.nextSlug + upkeepBundlesPerTurn);
-        for (; upkeep.nextSlug < end; ++upkeep.nextSlug) {
-            const auto app = std::find_if(config_.apps.begin(), config_.apps.end(), [&](const WebAppRecord& record) {
-                return record.slug == upkeep.slugs[upkeep.nextSlug];
-            });
-            if (app != config_.apps.end()) some.apps.push_back(*app);
-        }
-        const CommandContext context(std::chrono::system_clock::now(), false, folders(), options_.hostBinary,
-                                     std::string(), {}, nullptr, [](const std::string&) { return false; });
+void AppModel::reconcileTurn(Upkeep& upkeep) {
+    // "apply" of a few web apps: those removed meanwhile are passed over, the others get the
+    // bundle they lack, written on a worker.
+    QuillbayConfig some;
+    const std::size_t end = std::min(upkeep.slugs.size(), upkeep.nextSlug + upkeepBundlesPerTurn);
+    for (; upkeep.nextSlug < end; ++upkeep.nextSlug) {
+        const auto app = std::find_if(config_.apps.begin(), config_.apps.end(), [&](const WebAppRecord& record) {
+            return record.slug == upkeep.slugs[upkeep.nextSlug];
+        });
+        if (app != config_.apps.end()) some.apps.push_back(*app);
+    }
+    auto work = [self = std::weak_ptr<AppModel*>(self_), &mainLoop = ports_.mainLoop, some = std::move(some),
+                 folders = folders(), host = options_.hostBinary] {
+        std::optional<QuillbayError> failure;
         try {
+            const CommandContext context(std::chrono::system_clock::now(), false, folders, host, std::string(), {},
+                                         nullptr, [](const std::string&) { return false; });
             CommandRouter::reconcile(some, context);
         } catch (const QuillbayError& error) {
-            if (error.code != "config") {
-                // As "apply": the first other failure ends the re-creation and stays in the banner.
-                setBanner(error.message);
-                upkeep.nextSlug = upkeep.slugs.size();
-            } else if (!upkeep.refused) {
-                upkeep.refused = error.message;
-            }
+            failure = error;
         } catch (const std::exception& error) {
-            setBanner(error.what());
-            upkeep.nextSlug = upkeep.slugs.size();
+            failure = QuillbayError::failed(error.what());
         }
-        if (upkeep.nextSlug == upkeep.slugs.size() && upkeep.refused) setBanner(*upkeep.refused);
-        return true;
-    }
+        mainLoop.post([self, failure = std::move(failure)] {
+            auto alive = self.lock();
+            if (!alive || !(*alive)->upkeep_) return;
+            AppModel& model = **alive;
+            Upkeep& upkeep = *model.upkeep_;
+            if (failure && failure->code != "config") {
+                // As "apply": the first other failure ends the re-creation and stays in the banner.
+                model.setBanner(failure->message);
+                upkeep.nextSlug = upkeep.slugs.size();
+            } else if (failure && !upkeep.refused) {
+                upkeep.refused = failure->message;
+            }
+            if (upkeep.nextSlug == upkeep.slugs.size() && upkeep.refused) model.setBanner(*upkeep.refused);
+            model.upkeepTurn();
+        });
+    };
+    ports_.workers.post(std::move(work));
+}
 
-    // Then the installed bundles to check, by the rule of installedWebHosts().
+bool AppModel::listHosts(Upkeep& upkeep) {
+    // The installed bundles to check, by the rule of installedWebHosts().
     upkeep.hostsListed = true;
     upkeep.host = AppLocations::hostBinary(programPath_);
     if (upkeep.host) upkeep.want = WebBundleWriter::digest(*upkeep.host);
@@ -136,28 +162,56 @@ bool AppModel::reconcileTurn(Upkeep& upkeep) {
     return true;
 }
 
-bool AppModel::hostTurn(Upkeep& upkeep) {
+void AppModel::hostTurn(Upkeep& upkeep) {
     const std::size_t end = std::min(upkeep.bundles.size(), upkeep.nextBundle + upkeepBundlesPerTurn);
-    for (; upkeep.nextBundle < end; ++upkeep.nextBundle) {
-        const auto& [path, configured] = upkeep.bundles[upkeep.nextBundle];
-        const std::string executable = webHostExecutable(path);
-        if (!exists(executable)) continue;
-        std::string identifier = WebBundleWriter::bundleIdentifier(path).value_or(configured.value_or(""));
-        if (identifier.empty()) continue;
-        const InstalledWebHost installed{path, identifier};
-        switch (hostRefresh(WebBundleWriter::digest(executable), *upkeep.want, isRunning(ports_.workspace, identifier))) {
-            case HostRefresh::current: pendingHostRefreshes_.erase(identifier); break;
-            case HostRefresh::waitUntilQuit: pendingHostRefreshes_[identifier] = path; break;
-            case HostRefresh::refresh: replaceWebHost(installed, *upkeep.host); break;
+    std::vector<std::pair<std::string, std::optional<std::string>>> some(upkeep.bundles.begin() + upkeep.nextBundle,
+                                                                         upkeep.bundles.begin() + end);
+    upkeep.nextBundle = end;
+    auto look = [self = std::weak_ptr<AppModel*>(self_), &mainLoop = ports_.mainLoop, &workers = ports_.workers,
+                 some = std::move(some), host = *upkeep.host, want = *upkeep.want, folders = folders()] {
+        std::vector<HostLook> found;
+        for (const auto& [path, configured] : some) {
+            const std::string executable = webHostExecutable(path);
+            if (!exists(executable)) continue;
+            std::string identifier = WebBundleWriter::bundleIdentifier(path).value_or(configured.value_or(""));
+            if (!identifier.empty()) found.push_back({path, std::move(identifier), WebBundleWriter::digest(executable)});
         }
-    }
-    if (upkeep.nextBundle < upkeep.bundles.size()) return true;
-    if (pendingHostRefreshes_.empty()) {
-        stopWatchingHostQuits();
-    } else {
-        watchHostQuits();
-    }
-    return false;
+        mainLoop.post([self, &workers, &mainLoop, found = std::move(found), host, want, folders] {
+            auto alive = self.lock();
+            if (!alive || !(*alive)->upkeep_) return;
+            AppModel& model = **alive;
+            // Whether a web app runs is asked here, on the main thread, as the quit watch does.
+            std::vector<InstalledWebHost> stale;
+            for (const HostLook& bundle : found) {
+                switch (hostRefresh(bundle.have, want, isRunning(model.ports_.workspace, bundle.identifier))) {
+                    case HostRefresh::current: model.pendingHostRefreshes_.erase(bundle.identifier); break;
+                    case HostRefresh::waitUntilQuit:
+                        model.pendingHostRefreshes_[bundle.identifier] = bundle.path;
+                        break;
+                    case HostRefresh::refresh: stale.push_back({bundle.path, bundle.identifier}); break;
+                }
+            }
+            if (stale.empty()) return model.upkeepTurn();
+            // The new program is written beside the old one and renamed over it, so a web app
+            // started meanwhile runs either whole.
+            workers.post([self, &mainLoop, stale = std::move(stale), host, folders] {
+                for (const InstalledWebHost& bundle : stale) {
+                    try {
+                        WebBundleWriter::refreshHost(bundle.bundlePath, host, bundle.bundleIdentifier, folders);
+                    } catch (const std::exception&) {
+                        // The digests still differ, so the next launch tries again.
+                    }
+                }
+                mainLoop.post([self, stale] {
+                    auto alive = self.lock();
+                    if (!alive) return;
+                    for (const InstalledWebHost& bundle : stale) (*alive)->pendingHostRefreshes_.erase(bundle.bundleIdentifier);
+                    (*alive)->upkeepTurn();
+                });
+            });
+        });
+    };
+    ports_.workers.post(std::move(look));
 }
 
 void AppModel::refreshStaleWebHosts() {

@@ -187,10 +187,11 @@ TEST_F(UpkeepTest, AnIdOfAnotherProgramInASystemDataFolderIsNeverHidden) {
     EXPECT_EQ(slurp(kwrite), theirs);
 }
 
-// With many web apps the start-up upkeep takes its bundles a few at a time, one turn of the main
-// loop after another: a command that arrives meanwhile is answered after the turn under way,
-// not after the whole upkeep, and in the end every bundle is made or given the new program.
-TEST_F(UpkeepTest, TheStartUpUpkeepGoesTurnByTurnAndCommandsAnswerBetweenTurns) {
+// With many web apps the start-up upkeep writes and reads its bundles on a worker, a few at a
+// time: the main thread only weighs what the worker found, so a command that arrives meanwhile
+// is answered at once, before any bundle was written, and in the end every bundle is made or
+// given the new program.
+TEST_F(UpkeepTest, TheStartUpUpkeepWorksOnAWorkerAndCommandsAnswerMeanwhile) {
     constexpr int count = 40;
     shipHost();
     std::string text = "version = 1\n";
@@ -213,11 +214,11 @@ TEST_F(UpkeepTest, TheStartUpUpkeepGoesTurnByTurnAndCommandsAnswerBetweenTurns) 
 
     std::optional<RPCResponse> reply;
     bool upkeepRanWhenAnswered = false;
-    bool lastBundleMadeWhenAnswered = true;
+    bool bundleMadeWhenAnswered = true;
     app.handleRPCAsync({"ping"}, [&](RPCResponse response) {
         reply = std::move(response);
         upkeepRanWhenAnswered = app.upkeepRunning();
-        lastBundleMadeWhenAnswered = std::filesystem::exists(apps() + "/App39.app");
+        bundleMadeWhenAnswered = std::filesystem::exists(apps() + "/App1.app");
     });
     desktop.workers.runAll();
     while (!reply && desktop.mainLoop.runNext()) {
@@ -225,7 +226,7 @@ TEST_F(UpkeepTest, TheStartUpUpkeepGoesTurnByTurnAndCommandsAnswerBetweenTurns) 
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->message, "ok");
     EXPECT_TRUE(upkeepRanWhenAnswered);
-    EXPECT_FALSE(lastBundleMadeWhenAnswered);
+    EXPECT_FALSE(bundleMadeWhenAnswered);
 
     desktop.runUntilIdle();
     EXPECT_FALSE(app.upkeepRunning());
