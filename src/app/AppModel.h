@@ -354,6 +354,14 @@ public:
     };
     // Re-creates missing web-app bundles by running "apply"; a failure stays in the banner.
     void reconcileMissingApps();
+    // The start-up upkeep: what reconcileMissingApps and refreshStaleWebHosts do, a few bundles
+    // at a time: their files are written and read on a worker, and the main thread only weighs
+    // what the worker found, so the socket and the views answer at once however many web apps
+    // there are. upkeepRunning() until the last bundle is done.
+    void startUpkeep();
+    bool upkeepRunning() const { return static_cast<bool>(upkeep_); }
+    // The most bundles one task of the start-up upkeep looks at or writes.
+    static constexpr std::size_t upkeepBundlesPerTurn = 8;
     // Gives every installed web app the web-host program shipped with this app: replaced now,
     // or once the web app has quit when it runs.
     void refreshStaleWebHosts();
@@ -421,8 +429,11 @@ private:
     // cannot be read or parsed, and must not be written over).
     enum class DiskSync { current, adopted, failed };
     DiskSync syncBeforeWrite(std::string& error);
-    // Writes `edited` and adopts it; false (with `error`) when the write failed.
-    bool writeDocument(ConfigFile edited, std::string& error);
+    // Writes `edited` over the file as last read (diskText_) and adopts it: written; changed
+    // when another program saved the file meanwhile (nothing written: sync and redo the edit);
+    // failed (with `error`) when the write failed.
+    enum class WriteOutcome { written, changed, failed };
+    WriteOutcome writeDocument(ConfigFile edited, std::string& error);
     // Adopts `document` as the one in force: config, rules, chords and skills follow.
     void adopt(ConfigFile document);
     // The result rule: the banner shows a failed reply's message, else clears.
@@ -506,6 +517,13 @@ private:
     std::uint64_t settingsPlaceGeneration_ = 0;
     bool systemSettingsOpenedBySetup_ = false;
     std::map<std::string, std::string> pendingHostRefreshes_;
+    struct Upkeep;
+    std::shared_ptr<Upkeep> upkeep_;
+    void upkeepTurn();
+    void nextUpkeepTurn();
+    void reconcileTurn(Upkeep& upkeep);
+    bool listHosts(Upkeep& upkeep);
+    void hostTurn(Upkeep& upkeep);
     ScopedTimer hostQuitTimer_;
     std::map<std::int32_t, std::string> runningAtLastPoll_;  // pid -> bundle identifier
     std::unique_ptr<UpdateChecker> updater_;

@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <random>
+#include <tuple>
 #include <utility>
 
 #include "cli/session/PathArguments.h"
@@ -116,14 +118,30 @@ SessionResult unanswered(IPCError error, bool json) {
     return printed(CommandOutput{failure.exitCode, failure.message, JSONValue::Object{{"code", failure.code}}}, json);
 }
 
+// The document of the file at `path` for an edit, with the bytes it was read from (none: no
+// file yet, and the default document). Throws as ConfigFile::read.
+std::pair<ConfigFile, std::optional<std::string>> readForEdit(const std::string& path) {
+    ConfigRead found = ConfigFile::readSettled(path, SettledFile::Pace::system());
+    if (found.error) throw *found.error;
+    if (!found.file) return {ConfigFile::makeDefault(), std::nullopt};
+    return {std::move(*found.file), std::move(found.text)};
+}
+
 SessionResult runDirectly(const Input& input, const Invocation& invocation, const std::string& path) {
     // A command that can change the file holds its write lock from reading the text to
     // replacing the file, so a writer running beside it cannot lose its edit or ours.
     std::optional<ConfigWriteLock> lock;
     ConfigFile file;
+    std::optional<std::string> read;
     // App names resolve against the installed apps here too; the entries are read only for a
     // command that names an app, and before the lock, so other writers need not wait for it.
     AppCatalogue apps(AppCatalogue::applicationFolders(input.folders));
+    const auto failure = [&path](const std::exception& error) -> SessionResult {
+        if (const auto* known = dynamic_cast<const QuillbayError*>(&error)) {
+            return {known->exitCode, "", withNewline(known->message)};
+        }
+        return {ExitCode::config, "", "Could not read " + path + ".\n"};
+    };
     try {
         // config show without --json prints only the text: it is rendered while the file is
         // read, without a document in memory, so a large file costs little more than reading it.
@@ -132,11 +150,9 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
         }
         if (invocation.command.namesApp()) (void)apps.installed();
         if (invocation.command.changesConfig()) lock.emplace(path);
-        file = ConfigFile::load(path);
-    } catch (const QuillbayError& error) {
-        return {error.exitCode, "", withNewline(error.message)};
-    } catch (const std::exception&) {
-        return {ExitCode::config, "", "Could not read " + path + ".\n"};
+        std::tie(file, read) = readForEdit(path);
+    } catch (const std::exception& error) {
+        return failure(error);
     }
 
     const bool yes = invocation.yes;
@@ -157,21 +173,27 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
     // changed is meant to stay. A command that only reads the document is not checked, so
     // it renders the text once at most.
     const bool mayChange = invocation.command.changesConfig();
-    const std::string before = mayChange ? file.text() : std::string();
-    const CommandOutput output = CommandRouter::run(invocation, file, context);
-    if (mayChange && file.text() != before) {
+    // Other programs (editors) take no lock: one that saves while the command runs has its
+    // save read back and the command run again on it, a few times at most.
+    constexpr int attempts = 5;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const std::string before = mayChange ? file.text() : std::string();
+        const CommandOutput output = CommandRouter::run(invocation, file, context);
+        if (!mayChange || file.text() == before) return printed(output, invocation.json);
         try {
-            file.save(path);
+            if (file.saveOver(path, read)) return printed(output, invocation.json);
+            std::tie(file, read) = readForEdit(path);
         } catch (const std::exception& error) {
             // A web app whose record is not saved must not stay on disk and in the launcher.
             created.removeAll();
-            if (const auto* failure = dynamic_cast<const QuillbayError*>(&error)) {
-                return {failure->exitCode, "", withNewline(failure->message)};
+            if (const auto* known = dynamic_cast<const QuillbayError*>(&error)) {
+                return {known->exitCode, "", withNewline(known->message)};
             }
             return {ExitCode::config, "", "Could not write " + path + ".\n"};
         }
     }
-    return printed(output, invocation.json);
+    created.removeAll();
+    return {ExitCode::config, "", "config.toml kept changing while Quillbay was saving it. Try again.\n"};
 }
 
 // The settings the help text names chords from; the defaults when the file is missing or

@@ -8,6 +8,7 @@
 
 #include "core/base/QuillbayError.h"
 #include "core/base/Utf8.h"
+#include "core/config/ConfigWriteLock.h"
 #include "core/config/TOMLParser.h"
 #include "core/paths/AtomicFile.h"
 #include "core/paths/RegularFile.h"
@@ -35,6 +36,13 @@ std::string withLineFeeds(std::string_view text) {
 bool isLink(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// The write lock's file beside config.toml: making it changes the folder, but is no save.
+std::string lockName(const std::string& path) {
+    const std::string lock = ConfigWriteLock::lockPath(path);
+    const std::size_t slash = lock.rfind('/');
+    return slash == std::string::npos ? lock : lock.substr(slash + 1);
 }
 
 QuillbayError unreadable(const std::string& path) { return QuillbayError::config("Could not read " + path + "."); }
@@ -74,7 +82,7 @@ bool isMissing(const std::error_code& error) {
 // unreadable() as ConfigFile::read. `usable` tells a whole file from one caught mid-save.
 std::optional<std::string> readBytes(const std::string& path, const SettledFile::Pace& pace,
                                      const std::function<bool(std::string_view)>& usable) {
-    SettledFile::Read found = SettledFile::read(path, pace, usable);
+    SettledFile::Read found = SettledFile::read(path, pace, usable, lockName(path));
     if (found.unsettled) throw unsettled(path);
     if (!found.bytes) {
         // A link whose file is missing is no missing file: writing the default through it
@@ -105,7 +113,7 @@ ConfigRead ConfigFile::readSettled(const std::string& path, const SettledFile::P
         } catch (const QuillbayError&) {
             return false;
         }
-    });
+    }, lockName(path));
     result.text = std::move(found.bytes);
     if (found.unsettled) {
         result.unsettled = true;
@@ -175,6 +183,23 @@ ConfigFile ConfigFile::loadOrCreate(const std::string& path) {
 std::string ConfigFile::save(const std::string& path) const {
     std::string written = text();
     AtomicFile::write(written, path, configMode);
+    return written;
+}
+
+std::optional<std::string> ConfigFile::saveOver(const std::string& path, const std::optional<std::string>& read) const {
+    struct Changed {};
+    std::string written = text();
+    const auto sameAsRead = [&] {
+        std::error_code error;
+        const std::optional<std::string> now = RegularFile::read(path, error);
+        if (now != read || (!now && !isMissing(error))) throw Changed{};
+    };
+    try {
+        AtomicFile::write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(written.data()), written.size()),
+                          path, configMode, sameAsRead);
+    } catch (const Changed&) {
+        return std::nullopt;
+    }
     return written;
 }
 

@@ -170,12 +170,15 @@ TEST_F(AppCommandsTest, DesktopEntryGoesUnderTheCommandsHome) {
     EXPECT_TRUE(decoyUntouched);
 }
 
-TEST_F(AppCommandsTest, FailedBundleWriteKeepsTheRecord) {
+// The whole web app or nothing: a bundle that cannot be written leaves the document as it was.
+TEST_F(AppCommandsTest, FailedBundleWriteKeepsNoRecord) {
     write(fs::path(home) / ".local/share/quillbay/apps", "a file where the folder belongs");
+    const std::string before = file.text();
     CommandOutput output = run({"app", "add", "https://x.org", "--name", "X"});
     EXPECT_EQ(output.exitCode, 8);
+    EXPECT_EQ(output.message, "Could not write " + home + "/.local/share/quillbay/apps/X.app: not a directory.");
     EXPECT_EQ(output.payload, (JSONValue::Object{{"code", "failed"}}));
-    EXPECT_EQ(file.decode().apps.size(), 1u);
+    EXPECT_EQ(file.text(), before);
 }
 
 TEST_F(AppCommandsTest, IconIsTheFileElseTheSiteElseTheFallback) {

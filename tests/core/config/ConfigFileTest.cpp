@@ -501,6 +501,45 @@ TEST_F(ConfigFileDisk, SaveWritesTheTextAndLoadReadsItBack) {
     EXPECT_EQ(ConfigFile::loadOrCreate(target), file);
 }
 
+// Another program's save that lands between our read and our write is never replaced: the
+// write is refused and the caller reads again.
+TEST_F(ConfigFileDisk, SaveOverReplacesOnlyTheFileAsItWasRead) {
+    const auto target = path("config.toml");
+    ConfigFile file = ConfigFile::makeDefault();
+    file.setNativeHotkey("cmd+9", "b.nine");
+    const struct {
+        const char* name;
+        std::optional<std::string> read;  // what the caller read; none: no file
+        std::optional<std::string> disk;  // what is there now; none: no file
+        bool written;
+    } cases[] = {
+        {"unchanged", "version = 1\n", "version = 1\n", true},
+        {"no file then or now", std::nullopt, std::nullopt, true},
+        {"a line appended in place", "version = 1\n", "version = 1\n# theirs\n", false},
+        {"saved by renaming, same size", "version = 1\n", "version = 2\n", false},
+        {"made meanwhile", std::nullopt, "version = 1\n", false},
+        {"removed meanwhile", "version = 1\n", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(target);
+        if (c.disk) write(target, *c.disk);
+        const std::optional<std::string> written = file.saveOver(target, c.read);
+        EXPECT_EQ(written.has_value(), c.written);
+        if (c.written) {
+            EXPECT_EQ(written, file.text());
+            EXPECT_EQ(contents(target), file.text());
+        } else {
+            EXPECT_EQ(std::filesystem::exists(target), c.disk.has_value());
+            if (c.disk) {
+                EXPECT_EQ(contents(target), *c.disk);
+            }
+        }
+        // No temporary file is left behind either way.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), std::filesystem::exists(target) ? 1 : 0);
+    }
+}
+
 TEST_F(ConfigFileDisk, UnreadableFilesAndSyntaxErrors) {
     const auto folderPath = path("folder.toml");
     std::filesystem::create_directories(folderPath);
