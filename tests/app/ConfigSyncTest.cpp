@@ -311,7 +311,7 @@ TEST_F(ConfigSyncTest, GeneralSettingsAreValidatedBeforeAnythingIsStored) {
          },
          "Could not read hotkey ctrl+opt+."},
         {[](GeneralConfig& g) { g.tileHotkeys["fill"] = "ctrl+banana+f"; }, "Could not read hotkey ctrl+banana+f."},
-        {[](GeneralConfig& g) { g.newAppHotkey = "ctrl+opt+cmd+space"; }, "ctrl+opt+cmd+space is already used."},
+        {[](GeneralConfig& g) { g.newAppHotkey = "ctrl+opt+cmd+space"; }, "Ctrl+Alt+Super+Space is already used."},
     };
     for (const auto& c : refused) {
         GeneralConfig general = app.config().general;

@@ -284,6 +284,28 @@ TEST_F(TrayEndToEndTest, AnAppHotkeyByItsLinuxNameFocusesTheAppOrStartsItsEntry)
     EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
 }
 
+// A chord written in the words on the keys: the file keeps ctrl, opt and cmd, the answers name
+// the keys, and the keys pressed through the X server bring the app forward.
+TEST_F(TrayEndToEndTest, AChordInTheKeysWordsIsStoredInTheFilesWordsAndItsKeysArrive) {
+    AppProcess& app = startApp();
+    auto set = quillbay({"hotkey", "set", "Ctrl+Alt+Super+T", "XTerm"});
+    EXPECT_EQ(set.exitCode, 0) << set.stderr;
+    EXPECT_EQ(set.stdout, "Ctrl+Alt+Super+T \u2192 debian-xterm\n");
+    const std::string stored = std::string(baseConfig) + "\n[hotkeys]\n\"ctrl+opt+cmd+t\" = { bundle = \"debian-xterm\" }\n";
+    EXPECT_EQ(readFile(configPath()), stored);
+    auto taken = quillbay({"hotkey", "set", "super+ctrl+alt+space", "XTerm"});
+    EXPECT_EQ(taken.exitCode, 6);
+    EXPECT_EQ(taken.stderr, "Ctrl+Alt+Super+Space is used by Quillbay itself.\n");
+    EXPECT_EQ(readFile(configPath()), stored);
+
+    Client& term = openProgram({"xterm", "-geometry", "80x24+100+100"});
+    Client& other = openClient({"--title", "Other", "--bundle-id", "org.example.Other", "--geometry", "400x300+700+100"});
+    activate(other);
+    typeChord("ctrl+alt+super+t");
+    EXPECT_TRUE(waitUntil([&] { return isActive(term); })) << appLog();
+    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
+}
+
 // Whoever can write an applications folder can leave a FIFO named like an entry there: the app
 // reads the entries beside it and answers as before.
 TEST_F(TrayEndToEndTest, AFifoNamedLikeADesktopEntryHoldsNothingUp) {

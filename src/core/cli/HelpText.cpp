@@ -38,7 +38,7 @@ constexpr std::string_view usage =
     "right-third, left-two-thirds, right-two-thirds, top-left, top-right, bottom-left,\n"
     "bottom-right, fill.\n"
     "\n"
-    "Hotkeys use ctrl, opt, shift, and cmd, for example ctrl+opt+cmd+m or ctrl+opt+cmd+space;\n";
+    "Hotkeys use ctrl, alt, shift, and super, for example ctrl+alt+super+m;\n";
 
 }  // namespace
 

@@ -29,7 +29,7 @@ std::optional<std::string> bindingNote(const GeneralConfig& general, const Resol
 // "Ctrl+Alt+Super+Space turns the arrange layer on."
 std::string arrangeLayer(const GeneralConfig& general);
 
-// "opt is the Alt key and cmd the Super key." Said once wherever the config words are explained.
-inline constexpr std::string_view modifierKeys = "opt is the Alt key and cmd the Super key.";
+// How config.toml writes the keys' own words. Said once wherever chords are explained.
+inline constexpr std::string_view modifierKeys = "config.toml writes Alt as opt and Super as cmd.";
 
 }  // namespace qb::ChordNotes

@@ -237,8 +237,8 @@ TEST(HelpTextTest, TaglineThenUsageByteForByte) {
         "right-third, left-two-thirds, right-two-thirds, top-left, top-right, bottom-left,\n"
         "bottom-right, fill.\n"
         "\n"
-        "Hotkeys use ctrl, opt, shift, and cmd, for example ctrl+opt+cmd+m or ctrl+opt+cmd+space;\n"
-        "opt is the Alt key and cmd the Super key.\n"
+        "Hotkeys use ctrl, alt, shift, and super, for example ctrl+alt+super+m;\n"
+        "config.toml writes Alt as opt and Super as cmd.\n"
         "leader+e means tap the leader key, then e.\n"
         "\n"
         "Tile chords work any time. Ctrl+Alt+Super+Space turns the arrange layer on.\n"
@@ -268,8 +268,8 @@ TEST(HelpTextTest, NamesTheChordsAsConfigured) {
                              "  Move the window: add Shift, for example Ctrl+Alt+Shift+Super+H.\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
-    // The default chord is left only in the example of how chords are written.
-    EXPECT_EQ(text.find("ctrl+opt+cmd+space"), text.rfind("ctrl+opt+cmd+space"));
+    // Chords are named as keys; the file's words come only in the line that explains them.
+    EXPECT_EQ(text.find("ctrl+opt"), std::string::npos);
 }
 
 }  // namespace

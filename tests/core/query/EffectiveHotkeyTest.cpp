@@ -78,12 +78,12 @@ TEST(HotkeyConflicts, RepetitionsAfterTheFirstAndEveryReservedOccurrence) {
     config.hotkeys = {{"ctrl+opt+x", "e.app"}, {"ctrl+opt+cmd+left", "f.app"}};
     EXPECT_EQ(hotkeyConflicts(config), (std::vector<HotkeyConflict>{
                                            {"cmd+space", "Your desktop uses this chord."},
-                                           {"cmd+space", "cmd+space is already used."},
+                                           {"cmd+space", "Super+Space is already used."},
                                            {"cmd+space", "Your desktop uses this chord."},
-                                           {"ctrl+opt+x", "ctrl+opt+x is already used."},
-                                           {"ctrl+opt+x", "ctrl+opt+x is already used."},
+                                           {"ctrl+opt+x", "Ctrl+Alt+X is already used."},
+                                           {"ctrl+opt+x", "Ctrl+Alt+X is already used."},
                                            // reported where the later entry, the tile binding, stands
-                                           {"ctrl+opt+cmd+left", "ctrl+opt+cmd+left is already used."},
+                                           {"ctrl+opt+cmd+left", "Ctrl+Alt+Super+← is already used."},
                                        }));
 }
 
@@ -91,7 +91,7 @@ TEST(HotkeyConflicts, DisabledAgentChordCannotClash) {
     QuillbayConfig config;
     config.apps = {webApp("a", "A", "a.app", "ctrl+opt+cmd+a")};
     EXPECT_EQ(hotkeyConflicts(config),
-              (std::vector<HotkeyConflict>{{"ctrl+opt+cmd+a", "ctrl+opt+cmd+a is already used."}}));
+              (std::vector<HotkeyConflict>{{"ctrl+opt+cmd+a", "Ctrl+Alt+Super+A is already used."}}));
     config.general.agentHotkeyEnabled = false;
     EXPECT_TRUE(hotkeyConflicts(config).empty());
 }

@@ -372,6 +372,15 @@ TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndARefusalShowsUnderTheFie
     pressReturn(arrange->field());  // stored again: the refusal goes
     EXPECT_FALSE(arrange->refusal()->isVisibleTo(view.get()));
 
+    // Typed in the words on the keys, stored in the file's.
+    HotkeyDraft* layout = page->general(SettingsRules::GeneralChord::layout);
+    clearField(layout->field());
+    typeInto(layout->field(), "Super+Ctrl+Alt+Y");
+    EXPECT_EQ(layout->preview()->labels(), (std::vector<std::string>{"Ctrl", "Alt", "Super", "Y"}));
+    pressReturn(layout->field());
+    EXPECT_THAT(configText(), HasSubstr("layout_hotkey = \"ctrl+opt+cmd+y\"\n"));
+    EXPECT_EQ(banner(), nullptr);
+
     HotkeyDraft* leader = page->general(SettingsRules::GeneralChord::leader);
     EXPECT_EQ(leader->field()->placeholderText(), "Empty");
     typeInto(leader->field(), "caps");
