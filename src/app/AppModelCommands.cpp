@@ -47,6 +47,14 @@ void AppModel::applyLayout(const std::string& name) {
     onMain([&] { applyNow(name); });
 }
 
+std::vector<std::string> AppModel::heldChordTexts() {
+    std::vector<std::string> texts;
+    onMain([&] {
+        for (const HotkeyChord& chord : heldChords_) texts.push_back(chord.canonical());
+    });
+    return texts;
+}
+
 std::vector<DoctorCheck> AppModel::permissionChecks() {
     std::vector<DoctorCheck> checks;
     onMain([&] {

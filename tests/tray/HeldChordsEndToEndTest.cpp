@@ -97,6 +97,18 @@ TEST_F(HeldChordsEndToEndTest, DoctorAndOneNoticeNameEveryChordTheDesktopHolds) 
               std::string::npos)
         << doctor.stderr;
 
+    // help, answered by the running app, marks them where it names them.
+    auto help = quillbay({"help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.stdout.find("  Focus: Ctrl+Alt+← (held), Ctrl+Alt+↓ (held), Ctrl+Alt+↑ (held), "
+                               "Ctrl+Alt+→ (held),\n"),
+              std::string::npos)
+        << help.stdout;
+    EXPECT_NE(help.stdout.find("\n(held): your desktop already uses the chord, so it does nothing here; pick another "
+                               "in Settings › Hotkeys.\n"),
+              std::string::npos)
+        << help.stdout;
+
     // A free chord tells nothing; the held one that follows is told, with all the others.
     EXPECT_EQ(quillbay({"hotkey", "set", "ctrl+opt+shift+9", "org.example.Free"}).exitCode, 0);
     EXPECT_EQ(quillbay({"hotkey", "set", added, "org.example.Held"}).exitCode, 0);

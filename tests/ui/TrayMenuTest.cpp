@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "app/AppModelFixture.h"
+#include "core/hotkey/HotkeyParser.h"
+#include "core/hotkey/MacKeyCodes.h"
 #include "ui/menu/TrayMenu.h"
 #include "ui/theme/SavedAppMark.h"
 #include "ui/theme/ThemeWidgets.h"
@@ -95,6 +97,32 @@ TEST_F(TrayMenuTest, BannerShowsAsWarnOrOkLine) {
     EXPECT_EQ(menu->bannerLine()->kind(), StatusLine::Kind::ok);
     model->setBanner("");
     EXPECT_EQ(menu->bannerLine(), nullptr);
+}
+
+// Regression: a chord the desktop holds (IceWM's Ctrl+Alt+Space) showed as if it worked.
+TEST_F(TrayMenuTest, ChordsTheDesktopHoldsAreStruckThrough) {
+    for (std::string_view text : {"ctrl+opt+cmd+space", "ctrl+opt+m"}) {
+        const HotkeyChord chord = HotkeyParser::parse(text);
+        desktop.hotKeys.refuse(*MacKeyCodes::code(chord.key), MacKeyCodes::carbonModifiers(chord.modifiers));
+    }
+    config.apps = {webApp("mail", "Mail", "opt+ctrl+m"), webApp("notes", "Notes", "ctrl+opt+n")};
+    start();
+    open();
+    std::vector<std::pair<std::string, bool>> rows;
+    for (MenuRow* row : menu->rows()) rows.emplace_back(row->title(), row->held());
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, bool>>{{"Enter arrange layer", true},
+                                                               {"New web app…", false},
+                                                               {"Mail", true},
+                                                               {"Notes", false},
+                                                               {"Settings…", false},
+                                                               {"Check for Updates…", false},
+                                                               {"Quit Quillbay", false}}));
+    MenuRow* layer = menu->row("Enter arrange layer");
+    EXPECT_EQ(layer->keycaps(), look::keycapLabels("ctrl+opt+cmd+space"));  // still shown, struck
+    EXPECT_NE(layer->findChild<QWidget*>("heldChord"), nullptr);
+    EXPECT_EQ(menu->row("Notes")->findChild<QWidget*>("heldChord"), nullptr);
+    EXPECT_EQ(layer->accessibleDescription(), QStringLiteral("Your desktop already uses this chord."));
+    grabView(menu.get(), "menu-held");
 }
 
 TEST_F(TrayMenuTest, EachRowsAction) {

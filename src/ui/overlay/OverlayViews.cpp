@@ -16,6 +16,7 @@
 #include "engine/TileOverlay.h"
 #include "ui/chrome/ChromeLook.h"
 #include "ui/theme/Keycaps.h"
+#include "ui/theme/StruckChord.h"
 #include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
@@ -151,39 +152,6 @@ public:
 
 private:
     QColor colour_;
-};
-
-// A chord the desktop holds: its keycaps struck through in the warning colour, as a line drawn
-// over them by a child that lets the mouse through.
-class StruckChord : public QWidget {
-public:
-    explicit StruckChord(QWidget* keycaps) {
-        setObjectName(QStringLiteral("heldChord"));
-        auto* l = new QHBoxLayout(this);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(keycaps);
-        strike_ = new Strike(this);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override {
-        strike_->setGeometry(rect());
-        strike_->raise();
-    }
-
-private:
-    class Strike : public QWidget {
-    public:
-        explicit Strike(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
-        void paintEvent(QPaintEvent*) override {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(QPen(dark(ThemeColor::warn), 2, Qt::SolidLine, Qt::RoundCap));
-            const double y = height() / 2.0;
-            p.drawLine(QPointF(1, y), QPointF(width() - 1, y));
-        }
-    };
-    Strike* strike_;
 };
 
 struct GroupStyle {
@@ -365,7 +333,8 @@ void TileHud::fillAlways(int index) {
         for (std::size_t j = i; j < std::min(i + perRow, chords.size()); ++j) {
             std::vector<std::string> shown = shared ? std::vector<std::string>{labels[j].back()} : labels[j];
             auto* caps = new KeycapRow(std::move(shown), style.tint, KeycapSize::small);
-            r->addWidget(held(chords[j]->chord) ? new StruckChord(caps) : static_cast<QWidget*>(caps));
+            r->addWidget(held(chords[j]->chord) ? new StruckChord(caps, true)
+                                                : static_cast<QWidget*>(caps));
         }
         r->addStretch(1);
         col->addWidget(row);

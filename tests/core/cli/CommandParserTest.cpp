@@ -270,6 +270,26 @@ TEST(HelpTextTest, NamesTheChordsAsConfigured) {
     }
     // Chords are named as keys; the file's words come only in the line that explains them.
     EXPECT_EQ(text.find("ctrl+opt"), std::string::npos);
+    EXPECT_EQ(text.find("(held)"), std::string::npos);
+}
+
+TEST(HelpTextTest, MarksTheChordsTheDesktopHolds) {
+    GeneralConfig general;
+    general.tileHotkeys = {{"fill", "Ctrl+Alt+F"}};
+    // Held: the arrange layer's chord and fill, each in the file's own spelling; one more that
+    // help does not name.
+    const std::string text = HelpText::render(general, {"ctrl+opt+cmd+space", "ctrl+opt+f", "ctrl+opt+t"});
+    for (const char* line : {"Tile chords work any time. Ctrl+Alt+Super+Space (held) turns the arrange layer on.\n",
+                             "  Fill the screen: Ctrl+Alt+F (held).\n",
+                             "  Layouts: Ctrl+Alt+Super+1 through Ctrl+Alt+Super+6.\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+    const std::string last = "\n(held): your desktop already uses the chord, so it does nothing here; pick another in "
+                             "Settings › Hotkeys.";
+    ASSERT_GE(text.size(), last.size());
+    EXPECT_EQ(text.substr(text.size() - last.size()), last);
+    // Held chords that help does not name leave it as it is.
+    EXPECT_EQ(HelpText::render(general, {"ctrl+opt+t"}), HelpText::render(general));
 }
 
 }  // namespace

@@ -508,6 +508,29 @@ TEST_F(SettingsViewTest, AddingAnAppHotkeyNeedsBothFieldsAndEmptiesThem) {
     EXPECT_NE(find<SavedShortcutList>(settings().page(), "savedShortcuts")->row("hotkey:ctrl+opt+e"), nullptr);
 }
 
+// Regression: the Tiling tab named held chords as if they worked.
+TEST_F(SettingsViewTest, TheTilingTabMarksTheChordsTheDesktopHolds) {
+    const std::string intro = "Tile chords work any time: hold Ctrl, Alt and Super, then the key. Shift moves the "
+                              "window. Focus right on L is Ctrl+Alt+Super+L, so Ctrl+Alt+Super+P cycles layouts. ";
+    const std::string rest = " While it is on, arrows or HJKL move focus, 1 through 6 apply layouts, F fills the "
+                             "screen, ] and [ move between displays, and Return or Esc leaves.";
+    openSettings(apps, SettingsTab::tiling);
+    EXPECT_EQ(find<QLabel>(settings().page(), "tileChordsNote")->text().toStdString(),
+              intro + "Ctrl+Alt+Super+Space turns the arrange layer on." + rest);
+
+    view.reset();
+    model.reset();
+    for (std::string_view text : {"ctrl+opt+cmd+space", "ctrl+opt+cmd+left"}) {
+        const HotkeyChord chord = HotkeyParser::parse(text);
+        desktop.hotKeys.refuse(*MacKeyCodes::code(chord.key), MacKeyCodes::carbonModifiers(chord.modifiers));
+    }
+    openSettings(apps, SettingsTab::tiling);
+    EXPECT_EQ(find<QLabel>(settings().page(), "tileChordsNote")->text().toStdString(),
+              intro + "Ctrl+Alt+Super+Space (held) turns the arrange layer on." + rest +
+                  " Your desktop already uses Ctrl+Alt+Super+Space and Ctrl+Alt+Super+←, so Quillbay cannot use "
+                  "them: pick other chords in Settings › Hotkeys.");
+}
+
 TEST_F(SettingsViewTest, TilingControlsWriteOneSettingEach) {
     openSettings(apps, SettingsTab::tiling);
     auto* gap = find<kit::Segmented>(settings().page(), "gapPicker");
