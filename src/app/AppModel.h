@@ -261,6 +261,7 @@ public:
     void applyLayout(const std::string& name) override;
     // Window access and the key tap, for the doctor.
     std::vector<DoctorCheck> permissionChecks() override;
+    std::vector<std::string> heldChordTexts() override;
     std::optional<std::string> configFileProblem() override;
 
     // --- Census and placement.

@@ -5,6 +5,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <exception>
@@ -37,6 +38,9 @@
 namespace qb::QuillbaySession {
 
 namespace {
+
+// The longest help waits for the running app's answer, in seconds.
+constexpr double helpWait = 1.0;
 
 std::string withNewline(std::string text) {
     text += '\n';
@@ -221,7 +225,18 @@ SessionResult runSession(const Input& input) {
     const std::string defaultPath = QuillbayPaths::configFile(input.folders);
     // Help and version touch no folder of ours, so they answer even where no folder is safe.
     const bool foldersSafe = input.folders.refusal.empty();
+    const auto socketPath = [&] {
+        return input.socketPath ? *input.socketPath
+                                : QuillbayPaths::resolvedSocketFile(input.folders, QuillbayPaths::socketPathLimit);
+    };
     if (invocation.command.get<Command::Help>()) {
+        // The running app knows which chords the desktop holds and marks them. Help never
+        // waits long on it: an app that does not answer at once leaves help to the tool.
+        if (foldersSafe && !invocation.configPath && !input.controller && somethingExistsAt(socketPath())) {
+            const IPCReply reply = IPCClient::request(socketPath(), RPCRequest{freshRequestId(), arguments},
+                                                      std::min(invocation.timeout, helpWait));
+            if (reply.response && reply.response->exitCode == 0) return printedReply(*reply.response, invocation.json);
+        }
         const GeneralConfig general =
             foldersSafe || invocation.configPath ? generalSettings(invocation.configPath.value_or(defaultPath))
                                                  : GeneralConfig{};
@@ -233,13 +248,10 @@ SessionResult runSession(const Input& input) {
     if (invocation.configPath) return runDirectly(input, invocation, *invocation.configPath);
     if (input.controller) return runDirectly(input, invocation, defaultPath);
 
-    const std::string socketPath =
-        input.socketPath ? *input.socketPath
-                         : QuillbayPaths::resolvedSocketFile(input.folders, QuillbayPaths::socketPathLimit);
-    if (!somethingExistsAt(socketPath)) return runDirectly(input, invocation, defaultPath);
+    const std::string socket = socketPath();
+    if (!somethingExistsAt(socket)) return runDirectly(input, invocation, defaultPath);
 
-    const IPCReply reply =
-        IPCClient::request(socketPath, RPCRequest{freshRequestId(), arguments}, invocation.timeout);
+    const IPCReply reply = IPCClient::request(socket, RPCRequest{freshRequestId(), arguments}, invocation.timeout);
     if (reply.response) return printedReply(*reply.response, invocation.json);
     // An app that did not even take the request in time is still there: running the command
     // behind its back would answer for it ("not running") or race its own writes.
