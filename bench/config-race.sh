@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# The in-place race on config.toml, counted. Another program keeps saving config.toml in place,
-# as `t=$(cat f); printf '%s\n' "$t" > f` does (truncate, then write the same text), up to
-# ROUNDS times, while ten `quillbay hotkey set` commands run, one after another. A trial loses
-# lines when, afterwards, lines of the file as it was seeded (the default text, a first comment
-# and a seeded hotkey) are gone from it; edits of the ten commands that the loop overwrote with
-# the text it had read a moment before are lost to the loop, and not counted. Each build runs
-# TRIALS trials in direct mode (no app) and through its running tray app (on a private Xvfb +
-# openbox server), and the figures of every build are printed side by side.
+# Races on config.toml, counted. Three other programs change config.toml while `quillbay hotkey
+# set` commands run, one after another:
+#  - in place: `t=$(cat f); printf '%s\n' "$t" > f` (truncate, then write the same text), up to
+#    ROUNDS times, beside ten commands, in direct mode (no app) and through the running tray app;
+#  - vim-rename: vim saving as with backupcopy=no (the file renamed to its backup, then the new
+#    one written), 100 times, beside twenty commands in direct mode;
+#  - append: a shell appending a line `>> f`, 300 times, beside 32 commands through the app.
+# A trial loses lines when, afterwards, lines of the file as it was seeded (the default text, a
+# first comment and a seeded hotkey), or lines the appending shell added, are gone from it;
+# edits of the commands that the in-place loop or vim overwrote with the text they had read a
+# moment before are lost to them, and not counted. Then `config show` is timed on an empty
+# config.toml (unchanged for seconds) against the default file. Each build runs TRIALS trials
+# of each race (the app ones on a private Xvfb + openbox server), and the figures of every
+# build are printed side by side.
 #
 #   bench/config-race.sh [TRIALS] BUILD_DIR [BUILD_DIR ...]
 #
 # A BUILD_DIR holds src/cli/main/quillbay-cli and src/tray/QuillbayMenu (built here when
 # missing); give an older build, e.g. one of a separate worktree at an earlier commit, after
 # the current one to compare. TRIALS defaults to 100, ROUNDS (environment) to 2000.
-# Needs xvfb, openbox and x11-utils (xprop).
+# Needs xvfb, openbox, x11-utils (xprop) and vim.
 set -euo pipefail
 
 trials=100
@@ -23,7 +29,7 @@ if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
 fi
 [[ $# -ge 1 ]] || { echo "usage: bench/config-race.sh [TRIALS] BUILD_DIR [BUILD_DIR ...]" >&2; exit 2; }
 rounds="${ROUNDS:-2000}"
-for program in Xvfb openbox xprop; do
+for program in Xvfb openbox xprop vim; do
   command -v "$program" >/dev/null || { echo "config-race: $program is not installed" >&2; exit 1; }
 done
 
@@ -57,30 +63,69 @@ lost_lines() {  # file: seeded lines (not blank) missing from it
 }
 
 # One trial on the config.toml of the current home: seed it, race, count.
-trial() {  # cli mode
-  local cli="$1" mode="$2" file="$HOME/.config/quillbay/config.toml"
+trial() {  # cli mode writer
+  local cli="$1" mode="$2" writer="$3" file="$HOME/.config/quillbay/config.toml"
   cp "$seed" "$file.new" && mv "$file.new" "$file"
   if [[ "$mode" == app ]]; then
     # The app has adopted the seed once its listing is the seeded one.
     wait_for 20 sh -c '[ "$("$0" hotkey list 2>/dev/null)" = "$1" ]' "$cli" "$seeded_list" || true
   fi
-  rm -f "$work/stop"
-  (
-    i=0
-    while [ "$i" -lt "$rounds" ] && [ ! -e "$work/stop" ]; do
-      t=$(cat "$file")
-      printf '%s\n' "$t" >"$file"
-      i=$((i + 1))
-    done
-  ) &
+  rm -f "$work/stop" "$work/appended"
+  local keys
+  case "$writer" in
+    inplace)
+      keys="a b c d e f g h i j"
+      (
+        i=0
+        while [ "$i" -lt "$rounds" ] && [ ! -e "$work/stop" ]; do
+          t=$(cat "$file")
+          printf '%s\n' "$t" >"$file"
+          i=$((i + 1))
+        done
+      ) &
+      ;;
+    vim)
+      keys="a b c d e f g h i j k l m n o p q r s t"
+      (
+        for _ in $(seq 100); do
+          [ -e "$work/stop" ] && break
+          vim -u NONE -i NONE -N -n -es '+set writebackup backupcopy=no backupskip=' '+w!' '+q' "$file" </dev/null >/dev/null 2>&1
+        done
+      ) &
+      ;;
+    append)
+      keys="a b c d e f g h i j k l m n o p q r s t u v w x y z 0 1 2 3 4 5"
+      (
+        for i in $(seq 300); do
+          [ -e "$work/stop" ] && break
+          printf '# appended %s\n' "$i" >>"$file"
+          echo "$i" >>"$work/appended"
+        done
+      ) &
+      ;;
+  esac
   local loop=$!
   local key
-  for key in a b c d e f g h i j; do
+  for key in $keys; do
     "$cli" hotkey set "ctrl+shift+cmd+$key" "com.example.race$key" >/dev/null 2>&1 || true
   done
   touch "$work/stop"
   wait "$loop"
-  lost_lines "$file"
+  local lost
+  lost=$(lost_lines "$file")
+  if [[ "$writer" == append && -s "$work/appended" ]]; then
+    lost=$((lost + $(sed 's/^/# appended /' "$work/appended" | grep -Fxvf "$file" | grep -c . || true)))
+  fi
+  echo "$lost"
+}
+
+# Milliseconds per `config show` on the current home's config.toml, the mean of 20 runs.
+show_time() {  # cli
+  local start end
+  start=$(date +%s%N)
+  for _ in $(seq 20); do "$1" config show >/dev/null 2>&1 || true; done
+  end=$(date +%s%N)
+  echo $(((end - start) / 20000000))
 }
 
 results=()
@@ -100,8 +145,9 @@ for build in "$@"; do
     seeded_list="$(HOME="$work/seedhome" "$cli" --config "$seed" hotkey list)"
   fi
 
-  for mode in direct app; do
-    use_home "$work/home-$(basename "$(dirname "$build")")-$(basename "$build")-$mode-$RANDOM"
+  for race in "direct inplace" "app inplace" "direct vim" "app append"; do
+    read -r mode writer <<<"$race"
+    use_home "$work/home-$(basename "$(dirname "$build")")-$(basename "$build")-$mode-$writer-$RANDOM"
     cp "$seed" "$HOME/.config/quillbay/config.toml"
     app=""
     if [[ "$mode" == app ]]; then
@@ -112,13 +158,22 @@ for build in "$@"; do
     fi
     losing=0 lines=0
     for ((n = 1; n <= trials; n++)); do
-      lost=$(trial "$cli" "$mode")
+      lost=$(trial "$cli" "$mode" "$writer")
       if [[ "$lost" -gt 0 ]]; then losing=$((losing + 1)); lines=$((lines + lost)); fi
     done
     if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
-    results+=("$(printf '%-44s %-7s trials %4d   trials losing lines %4d   lines lost %6d' "$build" "$mode" "$trials" "$losing" "$lines")")
+    results+=("$(printf '%-44s %-7s %-8s trials %4d   trials losing lines %4d   lines lost %6d' "$build" "$mode" "$writer" "$trials" "$losing" "$lines")")
   done
+
+  # config show on an empty file that has not changed for two seconds, and on the default file.
+  use_home "$work/home-show-$RANDOM"
+  : >"$HOME/.config/quillbay/config.toml"
+  sleep 2
+  empty_ms=$(show_time "$cli")
+  cp "$seed" "$HOME/.config/quillbay/config.toml"
+  default_ms=$(show_time "$cli")
+  results+=("$(printf '%-44s config show: empty file %5d ms   default file %5d ms' "$build" "$empty_ms" "$default_ms")")
 done
 
-echo "In-place race: $rounds rounds at most of t=\$(cat f); printf '%s\\n' \"\$t\" > f beside ten quillbay hotkey set; $(grep -vc '^$' "$seed") seeded lines"
+echo "Races: in place ($rounds rounds at most of t=\$(cat f); printf '%s\\n' \"\$t\" > f, ten commands), vim-rename (100 saves, twenty commands), append (300 lines, 32 commands); $(grep -vc '^$' "$seed") seeded lines"
 printf '%s\n' "${results[@]}"

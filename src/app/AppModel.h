@@ -261,13 +261,15 @@ public:
     void applyLayout(const std::string& name) override;
     // Window access and the key tap, for the doctor.
     std::vector<DoctorCheck> permissionChecks() override;
+    std::vector<std::string> heldChordTexts() override;
     std::optional<std::string> configFileProblem() override;
 
     // --- Census and placement.
     // The timer's body: polls the permissions, then places windows that appeared since the
     // last listing. The first listing with access only records what is open.
     void census();
-    // Moves the window to the slot on the display-th screen (1-based), else the main screen.
+    // Moves the window to the slot on the display-th screen (1-based; out of range: the main
+    // screen), and without a number on the screen the window is on.
     void place(const LiveWindow& window, TileSlot slot, std::optional<int> display);
     // The app's location: the installed app's path, else the existing bundle of the first web
     // app with this identifier directly inside the web-app folder; nullopt otherwise.
@@ -359,6 +361,14 @@ public:
     };
     // Re-creates missing web-app bundles by running "apply"; a failure stays in the banner.
     void reconcileMissingApps();
+    // The start-up upkeep: what reconcileMissingApps and refreshStaleWebHosts do, a few bundles
+    // at a time: their files are written and read on a worker, and the main thread only weighs
+    // what the worker found, so the socket and the views answer at once however many web apps
+    // there are. upkeepRunning() until the last bundle is done.
+    void startUpkeep();
+    bool upkeepRunning() const { return static_cast<bool>(upkeep_); }
+    // The most bundles one task of the start-up upkeep looks at or writes.
+    static constexpr std::size_t upkeepBundlesPerTurn = 8;
     // Gives every installed web app the web-host program shipped with this app: replaced now,
     // or once the web app has quit when it runs.
     void refreshStaleWebHosts();
@@ -430,8 +440,11 @@ private:
     // cannot be read or parsed, and must not be written over).
     enum class DiskSync { current, adopted, failed };
     DiskSync syncBeforeWrite(std::string& error);
-    // Writes `edited` and adopts it; false (with `error`) when the write failed.
-    bool writeDocument(ConfigFile edited, std::string& error);
+    // Writes `edited` over the file as last read (diskText_) and adopts it: written; changed
+    // when another program saved the file meanwhile (nothing written: sync and redo the edit);
+    // failed (with `error`) when the write failed.
+    enum class WriteOutcome { written, changed, failed };
+    WriteOutcome writeDocument(ConfigFile edited, std::string& error);
     // Adopts `document` as the one in force: config, rules, chords and skills follow.
     void adopt(ConfigFile document);
     // The result rule: the banner shows a failed reply's message, else clears.
@@ -535,6 +548,13 @@ private:
     std::uint64_t settingsPlaceGeneration_ = 0;
     bool systemSettingsOpenedBySetup_ = false;
     std::map<std::string, std::string> pendingHostRefreshes_;
+    struct Upkeep;
+    std::shared_ptr<Upkeep> upkeep_;
+    void upkeepTurn();
+    void nextUpkeepTurn();
+    void reconcileTurn(Upkeep& upkeep);
+    bool listHosts(Upkeep& upkeep);
+    void hostTurn(Upkeep& upkeep);
     ScopedTimer hostQuitTimer_;
     std::map<std::int32_t, std::string> runningAtLastPoll_;  // pid -> bundle identifier
     std::unique_ptr<UpdateChecker> updater_;

@@ -137,7 +137,8 @@ void AppModel::placeNew(const LiveWindow& window) {
 }
 
 void AppModel::place(const LiveWindow& window, TileSlot slot, std::optional<int> display) {
-    auto screen = client_.screenAt(display);
+    // Without a display number a window is tiled on the screen it is on.
+    auto screen = display ? client_.screenAt(display) : client_.screenContaining(window.frame);
     if (!screen) screen = client_.screenContaining(window.frame);
     if (!screen) return;
     moveWindow(window, frameForTile(slot, client_.usableArea(*screen), config_.general.tileGap));

@@ -47,6 +47,14 @@ void AppModel::applyLayout(const std::string& name) {
     onMain([&] { applyNow(name); });
 }
 
+std::vector<std::string> AppModel::heldChordTexts() {
+    std::vector<std::string> texts;
+    onMain([&] {
+        for (const HotkeyChord& chord : heldChords_) texts.push_back(chord.canonical());
+    });
+    return texts;
+}
+
 std::vector<DoctorCheck> AppModel::permissionChecks() {
     std::vector<DoctorCheck> checks;
     onMain([&] {
@@ -62,7 +70,7 @@ std::vector<DoctorCheck> AppModel::permissionChecks() {
             checks.push_back({"input-monitoring", DoctorCheck::Status::pass, "Key events are on; X11 needs no permission for them."});
         } else if (config_.general.leaderKey.empty()) {
             checks.push_back({"input-monitoring", DoctorCheck::Status::warn,
-                              "Arrange layer uses Ctrl+Alt chords until key events can be read (X Input 2)."});
+                              "Arrange layer uses Ctrl+Alt+Super chords until key events can be read (X Input 2)."});
         } else {
             checks.push_back({"input-monitoring", DoctorCheck::Status::warn, "Leader keys need key events, which this session does not give (X Input 2)."});
         }

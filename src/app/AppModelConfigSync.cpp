@@ -83,7 +83,8 @@ void AppModel::loadDocument() {
     if (disk.missing()) {
         file_ = ConfigFile::makeDefault();
         try {
-            diskText_ = file_.save(configPath());
+            // Only where there still is no file: one saved meanwhile is read by the watch.
+            diskText_ = file_.saveOver(configPath(), std::nullopt);
         } catch (const std::exception&) {
             // The app runs on the default in memory; the next save creates the file.
         }
@@ -144,21 +145,24 @@ AppModel::DiskSync AppModel::syncBeforeWrite(std::string& error) {
     return DiskSync::adopted;
 }
 
-bool AppModel::writeDocument(ConfigFile edited, std::string& error) {
+AppModel::WriteOutcome AppModel::writeDocument(ConfigFile edited, std::string& error) {
     const std::string path = configPath();
     // The setup screens' probe mode is a rehearsal: the user's file stays as it is.
     if (options_.setupProbe) {
         adopt(std::move(edited));
-        return true;
+        return WriteOutcome::written;
     }
     try {
-        diskText_ = edited.save(path);
+        // Replaces only the text last read: an editor's save that landed since is read first.
+        std::optional<std::string> written = edited.saveOver(path, diskText_);
+        if (!written) return WriteOutcome::changed;
+        diskText_ = std::move(written);
     } catch (const std::exception&) {
         error = "Could not write " + path + ".";
-        return false;
+        return WriteOutcome::failed;
     }
     adopt(std::move(edited));
-    return true;
+    return WriteOutcome::written;
 }
 
 RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
@@ -211,8 +215,9 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
             return unsaved(failure.exitCode, failure.message);
         }
     }
-    // Twice at most: a file that keeps changing under us fails the command instead of looping.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // A few times at most: a file that keeps changing under us fails the command instead of
+    // looping.
+    for (int attempt = 0; attempt < 5; ++attempt) {
         if (working.text() == file_.text()) return RPCResponse::fromOutput("", output);
         const DiskSync sync = syncBeforeWrite(error);
         if (sync == DiskSync::failed) return unsaved(ExitCode::config, error);
@@ -222,8 +227,10 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
             output = CommandRouter::run(invocation, working, context);
             continue;
         }
-        if (!writeDocument(std::move(working), error)) return unsaved(ExitCode::config, error);
-        return RPCResponse::fromOutput("", output);
+        const WriteOutcome outcome = writeDocument(working, error);
+        if (outcome == WriteOutcome::failed) return unsaved(ExitCode::config, error);
+        if (outcome == WriteOutcome::written) return RPCResponse::fromOutput("", output);
+        // Saved by someone else between our look and our write: the next look adopts it.
     }
     return unsaved(ExitCode::config, "config.toml kept changing while Quillbay was saving it. Try again.");
 }
@@ -272,7 +279,7 @@ bool AppModel::saveEdit(const std::function<void(ConfigFile&)>& edit) {
             return false;
         }
     }
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
         if (syncBeforeWrite(error) == DiskSync::failed) {
             if (!diskUnreadable_) setBanner(error);
             return false;
@@ -281,12 +288,15 @@ bool AppModel::saveEdit(const std::function<void(ConfigFile&)>& edit) {
         const std::string before = file_.text();
         edit(working);
         if (working.text() == before) return true;
-        if (!writeDocument(std::move(working), error)) {
+        const WriteOutcome outcome = writeDocument(std::move(working), error);
+        if (outcome == WriteOutcome::changed) continue;  // saved meanwhile by someone else: again on theirs
+        if (outcome == WriteOutcome::failed) {
             setBanner(error);
             return false;
         }
         return true;
     }
+    setBanner("config.toml kept changing while Quillbay was saving it. Try again.");
     return false;
 }
 

@@ -18,8 +18,9 @@ void AppModel::finishLaunch() {
         return;
     }
     syncLoginItem();
-    reconcileMissingApps();
-    refreshStaleWebHosts();
+    // Turn by turn: with many web apps, checking every bundle at once would keep the socket
+    // and the views waiting for seconds.
+    startUpkeep();
     accessibilityOn_ = ports_.accessibility.isProcessTrusted();
     changed();
     const auto lastTrusted = AccessibilityGrantDisk::load(QuillbayPaths::accessibilityGrantFile(folders()));

@@ -4,11 +4,16 @@
 #include "app/AppModel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 
 #include "app/LoginItem.h"
+#include "core/base/QuillbayError.h"
+#include "core/cli/CommandContext.h"
+#include "core/cli/CommandRouter.h"
 #include "core/paths/QuillbayPaths.h"
+#include "core/skill/BundledResources.h"
 #include "core/web/BundleFolder.h"
 #include "core/web/HostRefresh.h"
 #include "core/web/WebBundleWriter.h"
@@ -37,6 +42,176 @@ void AppModel::reconcileMissingApps() {
     const RPCResponse reply = handleRPC({"apply"});
     // A web app that could not be re-created stays in the banner until the next action.
     if (reply.exitCode != 0) setBanner(reply.message);
+}
+
+// What the start-up upkeep has still to do: the configured web apps whose bundles it has still
+// to look at, then the installed bundles whose host program it has still to check. The file
+// work runs on a worker, a few bundles at a time; what it found is weighed on the main thread.
+struct AppModel::Upkeep {
+    std::vector<std::string> slugs;  // configured web apps, looked up afresh at their turn
+    std::size_t nextSlug = 0;
+    std::optional<std::string> refused;  // the first desktop entry in the way
+    bool hostsListed = false;
+    std::optional<std::string> host, want;  // the shipped program and its digest
+    // Bundle paths with the identifier their configuration gives (none: found in the folder).
+    std::vector<std::pair<std::string, std::optional<std::string>>> bundles;
+    std::size_t nextBundle = 0;
+};
+
+namespace {
+
+// One installed bundle as a worker found it: its identifier and its program's digest.
+struct HostLook {
+    std::string path, identifier;
+    std::optional<std::string> have;
+};
+
+}  // namespace
+
+void AppModel::startUpkeep() {
+    if (upkeep_) return;
+    upkeep_ = std::make_shared<Upkeep>();
+    for (const auto& app : config_.apps) upkeep_->slugs.push_back(app.slug);
+    nextUpkeepTurn();
+}
+
+void AppModel::nextUpkeepTurn() {
+    ports_.mainLoop.post([self = std::weak_ptr<AppModel*>(self_)] {
+        if (auto alive = self.lock()) (*alive)->upkeepTurn();
+    });
+}
+
+void AppModel::upkeepTurn() {
+    const std::shared_ptr<Upkeep> upkeep = upkeep_;
+    if (!upkeep) return;
+    if (upkeep->nextSlug < upkeep->slugs.size()) return reconcileTurn(*upkeep);
+    if (!upkeep->hostsListed && listHosts(*upkeep)) return nextUpkeepTurn();
+    if (upkeep->want && upkeep->nextBundle < upkeep->bundles.size()) return hostTurn(*upkeep);
+    if (pendingHostRefreshes_.empty()) {
+        stopWatchingHostQuits();
+    } else {
+        watchHostQuits();
+    }
+    upkeep_.reset();
+    changed();
+}
+
+void AppModel::reconcileTurn(Upkeep& upkeep) {
+    // "apply" of a few web apps: those removed meanwhile are passed over, the others get the
+    // bundle they lack, written on a worker.
+    QuillbayConfig some;
+    const std::size_t end = std::min(upkeep.slugs.size(), upkeep.nextSlug + upkeepBundlesPerTurn);
+    for (; upkeep.nextSlug < end; ++upkeep.nextSlug) {
+        const auto app = std::find_if(config_.apps.begin(), config_.apps.end(), [&](const WebAppRecord& record) {
+            return record.slug == upkeep.slugs[upkeep.nextSlug];
+        });
+        if (app != config_.apps.end()) some.apps.push_back(*app);
+    }
+    auto work = [self = std::weak_ptr<AppModel*>(self_), &mainLoop = ports_.mainLoop, some = std::move(some),
+                 folders = folders(), host = options_.hostBinary] {
+        std::optional<QuillbayError> failure;
+        try {
+            const CommandContext context(std::chrono::system_clock::now(), false, folders, host, std::string(), {},
+                                         nullptr, [](const std::string&) { return false; });
+            CommandRouter::reconcile(some, context);
+        } catch (const QuillbayError& error) {
+            failure = error;
+        } catch (const std::exception& error) {
+            failure = QuillbayError::failed(error.what());
+        }
+        mainLoop.post([self, failure = std::move(failure)] {
+            auto alive = self.lock();
+            if (!alive || !(*alive)->upkeep_) return;
+            AppModel& model = **alive;
+            Upkeep& upkeep = *model.upkeep_;
+            if (failure && failure->code != "config") {
+                // As "apply": the first other failure ends the re-creation and stays in the banner.
+                model.setBanner(failure->message);
+                upkeep.nextSlug = upkeep.slugs.size();
+            } else if (failure && !upkeep.refused) {
+                upkeep.refused = failure->message;
+            }
+            if (upkeep.nextSlug == upkeep.slugs.size() && upkeep.refused) model.setBanner(*upkeep.refused);
+            model.upkeepTurn();
+        });
+    };
+    ports_.workers.post(std::move(work));
+}
+
+bool AppModel::listHosts(Upkeep& upkeep) {
+    // The installed bundles to check, by the rule of installedWebHosts().
+    upkeep.hostsListed = true;
+    upkeep.host = AppLocations::hostBinary(programPath_);
+    if (upkeep.host) upkeep.want = WebBundleWriter::digest(*upkeep.host);
+    if (!upkeep.want) return false;
+    const std::string folder = QuillbayPaths::appsDirectory(folders());
+    std::map<std::string, std::optional<std::string>> bundles;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.ends_with(".app")) bundles[folder + "/" + name];
+    }
+    for (const auto& app : config_.apps) {
+        try {
+            bundles[BundleFolder::bundlePath(folder, app.spec.name)] = app.spec.bundleIdentifier;
+        } catch (const std::exception&) {
+            // a hand-edited name that names no folder inside the web-app folder
+        }
+    }
+    upkeep.bundles.assign(bundles.begin(), bundles.end());
+    return true;
+}
+
+void AppModel::hostTurn(Upkeep& upkeep) {
+    const std::size_t end = std::min(upkeep.bundles.size(), upkeep.nextBundle + upkeepBundlesPerTurn);
+    std::vector<std::pair<std::string, std::optional<std::string>>> some(upkeep.bundles.begin() + upkeep.nextBundle,
+                                                                         upkeep.bundles.begin() + end);
+    upkeep.nextBundle = end;
+    auto look = [self = std::weak_ptr<AppModel*>(self_), &mainLoop = ports_.mainLoop, &workers = ports_.workers,
+                 some = std::move(some), host = *upkeep.host, want = *upkeep.want, folders = folders()] {
+        std::vector<HostLook> found;
+        for (const auto& [path, configured] : some) {
+            const std::string executable = webHostExecutable(path);
+            if (!exists(executable)) continue;
+            std::string identifier = WebBundleWriter::bundleIdentifier(path).value_or(configured.value_or(""));
+            if (!identifier.empty()) found.push_back({path, std::move(identifier), WebBundleWriter::digest(executable)});
+        }
+        mainLoop.post([self, &workers, &mainLoop, found = std::move(found), host, want, folders] {
+            auto alive = self.lock();
+            if (!alive || !(*alive)->upkeep_) return;
+            AppModel& model = **alive;
+            // Whether a web app runs is asked here, on the main thread, as the quit watch does.
+            std::vector<InstalledWebHost> stale;
+            for (const HostLook& bundle : found) {
+                switch (hostRefresh(bundle.have, want, isRunning(model.ports_.workspace, bundle.identifier))) {
+                    case HostRefresh::current: model.pendingHostRefreshes_.erase(bundle.identifier); break;
+                    case HostRefresh::waitUntilQuit:
+                        model.pendingHostRefreshes_[bundle.identifier] = bundle.path;
+                        break;
+                    case HostRefresh::refresh: stale.push_back({bundle.path, bundle.identifier}); break;
+                }
+            }
+            if (stale.empty()) return model.upkeepTurn();
+            // The new program is written beside the old one and renamed over it, so a web app
+            // started meanwhile runs either whole.
+            workers.post([self, &mainLoop, stale = std::move(stale), host, folders] {
+                for (const InstalledWebHost& bundle : stale) {
+                    try {
+                        WebBundleWriter::refreshHost(bundle.bundlePath, host, bundle.bundleIdentifier, folders);
+                    } catch (const std::exception&) {
+                        // The digests still differ, so the next launch tries again.
+                    }
+                }
+                mainLoop.post([self, stale] {
+                    auto alive = self.lock();
+                    if (!alive) return;
+                    for (const InstalledWebHost& bundle : stale) (*alive)->pendingHostRefreshes_.erase(bundle.bundleIdentifier);
+                    (*alive)->upkeepTurn();
+                });
+            });
+        });
+    };
+    ports_.workers.post(std::move(look));
 }
 
 void AppModel::refreshStaleWebHosts() {

@@ -2,6 +2,8 @@
 #include "engine/FrameAnimator.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <utility>
 
 namespace qb {
@@ -10,19 +12,23 @@ namespace {
 
 using Self = std::weak_ptr<FrameAnimator*>;
 
-// Writes a batch's final frames once the busy flag is free, unless a newer batch came first.
-// Taking the flag keeps it from overlapping an animation step: two quick moves land in
-// order, and a finish never restores a setting while another step is switching it off.
-void writeAtOnce(std::shared_ptr<MotionGate> gate, std::shared_ptr<MotionSession> session, port::WorkerPool& workers) {
+// Writes a batch's final frames once the busy flag is free, unless a newer batch came first
+// (which took over the windows of this one). Taking the flag keeps it from overlapping an
+// animation step: two quick moves land in order, and a finish never restores a setting while
+// another step is switching it off. `written` runs on the worker once the frames are out.
+void writeAtOnce(std::shared_ptr<MotionGate> gate, std::shared_ptr<MotionSession> session, port::WorkerPool& workers,
+                 std::function<void()> written) {
     bool superseded = false;
     if (!gate->tryTakeBusy(session->token(), superseded)) {
         if (superseded) return;
-        workers.postAfter(FrameAnimator::busyPoll, [gate = std::move(gate), session = std::move(session), &workers] {
-            writeAtOnce(gate, session, workers);
-        });
+        workers.postAfter(FrameAnimator::busyPoll,
+                          [gate = std::move(gate), session = std::move(session), &workers, written = std::move(written)] {
+                              writeAtOnce(gate, session, workers, written);
+                          });
         return;
     }
     session->finish();
+    written();
     gate->releaseBusy();
 }
 
@@ -69,8 +75,21 @@ void FrameAnimator::flush() {
     std::vector<std::shared_ptr<MoveBox>> batch = std::exchange(queued_, {});
     if (batch.empty()) return;
 
+    // The batch still in flight is superseded whole, so the windows of it that this batch does
+    // not move join this one and go on to their targets from where they are now.
+    if (inFlight_) {
+        std::vector<std::shared_ptr<MoveBox>> carried;
+        for (const auto& old : inFlight_->moves()) {
+            const bool movedAgain = std::any_of(batch.begin(), batch.end(),
+                                                [&](const auto& box) { return box->element == old->element; });
+            if (!movedAgain) carried.push_back(resumed(*old));
+        }
+        batch.insert(batch.begin(), std::make_move_iterator(carried.begin()), std::make_move_iterator(carried.end()));
+    }
+
     const std::uint64_t token = gate_->beginBatch();
     auto session = std::make_shared<MotionSession>(token, std::move(batch), gate_, ports_);
+    inFlight_ = session;
     const bool animate = std::any_of(session->moves().begin(), session->moves().end(),
                                      [](const auto& box) { return box->animate; });
     if (animate) {
@@ -84,8 +103,14 @@ void FrameAnimator::flush() {
     clock_.stop();
     session_.reset();
     started_.reset();
-    ports_.workers.post([gate = gate_, session = std::move(session), &workers = ports_.workers] {
-        writeAtOnce(gate, session, workers);
+    const std::uint64_t written = session->token();
+    ports_.workers.post([gate = gate_, session = std::move(session), &workers = ports_.workers,
+                         &mainLoop = ports_.mainLoop, self = Self(self_), written] {
+        writeAtOnce(gate, session, workers, [&mainLoop, self, written] {
+            mainLoop.post([self, written] {
+                if (auto alive = self.lock()) (*alive)->finished(written);
+            });
+        });
     });
 }
 
@@ -127,8 +152,22 @@ void FrameAnimator::tick(double time) {
     });
 }
 
+std::shared_ptr<MoveBox> FrameAnimator::resumed(const MoveBox& old) {
+    auto box = std::make_shared<MoveBox>();
+    box->element = old.element;
+    box->pid = old.pid;
+    box->from = client_.frameOf(old.element).value_or(old.to);
+    box->to = old.to;
+    box->order = TileMotion::attributeOrder(box->from, box->to);
+    box->animate = old.animate;
+    box->top = old.top;
+    box->slow = old.slow.load();
+    return box;
+}
+
 void FrameAnimator::finished(std::uint64_t token) {
     if (!gate_->isCurrent(token)) return;
+    inFlight_.reset();
     clock_.stop();
     session_.reset();
     started_.reset();

@@ -1,7 +1,9 @@
 // The single window mover. Callers on the main thread ask for one move per window; the moves
 // of one main-loop turn form a batch that is written at once or animated on the display clock,
 // always by motion workers, one worker iteration per application. A newer batch supersedes an
-// older one: steps of the older batch that have not started are dropped.
+// older one: steps of the older batch that have not started are dropped, and the windows of the
+// older batch that the newer one does not move join the newer one, so every window reaches the
+// last target asked for it.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +47,8 @@ private:
     void flush();
     void tick(double time);
     void finished(std::uint64_t token);
+    // A fresh move of an older batch's window to its target, from where the window is now.
+    std::shared_ptr<MoveBox> resumed(const MoveBox& old);
 
     port::Ports ports_;
     AccessibilityClient client_;
@@ -57,6 +61,8 @@ private:
     std::shared_ptr<MotionSession> session_;
     std::optional<double> started_;
     bool finalSent_ = false;
+    // The newest batch until its final frames are written (animated or at once). Main thread.
+    std::shared_ptr<MotionSession> inFlight_;
     // Tasks posted to the main loop hold this weakly, so they do nothing once the animator
     // is gone.
     std::shared_ptr<FrameAnimator*> self_;

@@ -22,6 +22,19 @@ constexpr double slotTolerance = 28;  // a focused frame names a slot while clos
 constexpr double sameOrigin = 8;      // a window of the focused app this close is the focused one
 constexpr double focusedOutset = 5;
 
+// The ring's frame (bottom-left space) with each side that reaches past the screen's edge, where
+// the window itself does not, pulled back to that edge: a window flush with the screen keeps
+// its ring in sight, drawn just inside its own edge.
+port::Rect keptOnScreen(port::Rect ring, double windowBottom, const Frame& window, const port::Rect& screen) {
+    double left = ring.minX(), right = ring.maxX(), bottom = ring.minY(), top = ring.maxY();
+    const double windowTop = windowBottom + window.height;
+    if (left < screen.minX() && window.x >= screen.minX()) left = screen.minX();
+    if (right > screen.maxX() && window.maxX() <= screen.maxX()) right = screen.maxX();
+    if (bottom < screen.minY() && windowBottom >= screen.minY()) bottom = screen.minY();
+    if (top > screen.maxY() && windowTop <= screen.maxY()) top = screen.maxY();
+    return {left, bottom, right - left, top - bottom};
+}
+
 bool near(double a, double b, double tolerance) { return std::abs(a - b) < tolerance; }
 
 }  // namespace
@@ -215,19 +228,27 @@ void TileOverlay::updateRings(const std::vector<LiveWindow>& windows, const std:
     }
 
     const double flip = ax_.primaryHeight();
-    for (std::size_t i = 0; i < count; ++i) {
-        const LiveWindow& w = windows[i];
-        // The focused window's id is always "focus", so it is recognised by its owner and
-        // origin; a second window of that app stacked on the same spot is highlighted too.
-        const bool isFocused = focused && w.pid == focused->pid && near(w.frame.x, focused->frame.x, sameOrigin) &&
-                               near(w.frame.y, focused->frame.y, sameOrigin);
-        const double e = isFocused ? focusedOutset : 0;
-        port::OverlaySurface& ring = *rings_[i];
-        ring.setFrame({w.frame.x - e, flip - w.frame.y - w.frame.height - e, w.frame.width + 2 * e,
-                       w.frame.height + 2 * e},
-                      true);
-        ring.setRingFocused(isFocused);
-        ring.orderFront();
+    // The focused window's ring goes last, so it lies above the outlines of the windows beside it.
+    for (const bool focusedPass : {false, true}) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const LiveWindow& w = windows[i];
+            // The focused window's id is always "focus", so it is recognised by its owner and
+            // origin; a second window of that app stacked on the same spot is highlighted too.
+            const bool isFocused = focused && w.pid == focused->pid && near(w.frame.x, focused->frame.x, sameOrigin) &&
+                                   near(w.frame.y, focused->frame.y, sameOrigin);
+            if (isFocused != focusedPass) continue;
+            const double e = isFocused ? focusedOutset : 0;
+            port::Rect frame{w.frame.x - e, flip - w.frame.y - w.frame.height - e, w.frame.width + 2 * e,
+                             w.frame.height + 2 * e};
+            const double windowBottom = flip - w.frame.y - w.frame.height;
+            if (auto screen = isFocused ? ax_.screenContaining(w.frame) : std::nullopt) {
+                frame = keptOnScreen(frame, windowBottom, w.frame, screen->frame);
+            }
+            port::OverlaySurface& ring = *rings_[i];
+            ring.setFrame(frame, true);
+            ring.setRingFocused(isFocused);
+            ring.orderFront();
+        }
     }
 }
 

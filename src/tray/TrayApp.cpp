@@ -66,7 +66,16 @@ TrayApp::TrayApp(Options options) {
     x11::X11Tray& tray = desktop_->x11().tray();
     icon_ = std::make_unique<TrayIcon>(*model_, [this] { quit(); }, tray.foreground());
     tray.setOnChange([this, &tray] {
-        if (icon_) icon_->setTrayForeground(tray.foreground());
+        if (icon_) icon_->setTrayLook(tray.foreground(), tray.behind());
+    });
+    // A panel may finish drawing around an icon it took in after the icon shows: the pixels
+    // behind it are read again once it has settled.
+    tray.setOnIconShown([this] {
+        for (int ms : {300, 1500}) {
+            QTimer::singleShot(ms, qApp, [this] {
+                if (desktop_) desktop_->x11().tray().lookAgain();
+            });
+        }
     });
     signals_ = std::make_unique<QuitSignals>([this] { quit(); });
     // Without a tray the icon, the app's way in, is nowhere to be seen. After a grace for a panel

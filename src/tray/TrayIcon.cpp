@@ -31,7 +31,7 @@ QIcon markIcon(bool layerOn, const look::TrayMark& mark) {
 }  // namespace
 
 TrayIcon::TrayIcon(AppModel& model, std::function<void()> quit, std::optional<look::Rgb> trayForeground)
-    : model_(model), mark_(look::trayMark(trayForeground, ui::appAppearance())) {
+    : model_(model), mark_(look::trayMark(trayForeground, {}, ui::appAppearance())) {
     menu_ = std::make_unique<ui::TrayMenu>(model_, ui::MenuActions{std::move(quit)});
     // Made whether or not a tray runs now: Qt docks the icon in a tray that arrives later.
     icon_ = std::make_unique<QSystemTrayIcon>();
@@ -51,8 +51,8 @@ TrayIcon::~TrayIcon() {
 
 bool TrayIcon::visible() const { return icon_ && icon_->isVisible(); }
 
-void TrayIcon::setTrayForeground(std::optional<look::Rgb> foreground) {
-    mark_ = look::trayMark(foreground, ui::appAppearance());
+void TrayIcon::setTrayLook(std::optional<look::Rgb> foreground, std::span<const look::Rgb> behind) {
+    mark_ = look::trayMark(foreground, behind, ui::appAppearance());
     refresh();
 }
 

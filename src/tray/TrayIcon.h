@@ -1,13 +1,15 @@
 // The app's presence in the system tray: the three-tile mark (in colour while the arrange layer
 // is on) and the styled menu, which opens on a click on the icon. The mark takes the tray's
-// foreground colour when the tray offers one, else the session's text colour, so it stands out
-// on dark and light panels alike. The icon is made at start whether or not a tray runs, and
+// foreground colour when the tray offers one, else the text colour that stands out from the
+// panel's pixels around it, else the session's text colour, so it stands out on dark and light
+// panels alike. The icon is made at start whether or not a tray runs, and
 // docks when one arrives (the login race); without any tray the app runs all the same.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "app/AppModel.h"
 #include "core/look/TrayMark.h"
@@ -32,8 +34,9 @@ public:
     ui::TrayMenu& menu() { return *menu_; }
     bool visible() const;
 
-    // A tray came or went, or changed the colour it asks for (none: it asks for none).
-    void setTrayForeground(std::optional<look::Rgb> foreground);
+    // A tray came or went, changed the colour it asks for (none: it asks for none), or the
+    // panel's pixels around the icon changed (empty: unknown).
+    void setTrayLook(std::optional<look::Rgb> foreground, std::span<const look::Rgb> behind);
     // The mark's colour as drawn now.
     look::TrayMark mark() const { return mark_; }
 

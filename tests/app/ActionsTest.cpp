@@ -28,7 +28,9 @@ TEST_F(ActionsTest, FocusNeighborStaysOnTheSourceScreen) {
         std::vector<std::string> writes;
     };
     const std::vector<Case> cases = {
-        {notesWindow, Direction::right, raised(todoWindow, editorPid)},
+        // The todo window lies mostly over the notes (its centre short of their right edge):
+        // the shell is what is clearly to the right.
+        {notesWindow, Direction::right, raised(shellWindow, terminalPid)},
         {shellWindow, Direction::left, raised(todoWindow, editorPid)},
         {shellWindow, Direction::right, {}},  // the browser is on the other screen
         {notesWindow, Direction::left, {}},
@@ -197,7 +199,7 @@ TEST_F(ActionsTest, LayoutCycleAppliesEachSavedLayoutInTurn) {
     const std::vector<port::Rect> expected = {
         {0, 25, 720, 875}, {720, 25, 720, 875}, {0, 25, 1440, 875}, {0, 25, 720, 875}};
     for (const auto& frame : expected) {
-        chord("ctrl+opt+l");
+        chord("ctrl+opt+cmd+p");
         EXPECT_EQ(desktop.frameOf(shellWindow), frame);
         EXPECT_EQ(app.banner(), "");
     }

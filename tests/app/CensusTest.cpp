@@ -42,7 +42,7 @@ TEST_F(CensusTest, WindowsOpenAtStartAreNeverPlacedLaterOnesAlternateSides) {
     const auto tiny = open(editorPid, "palette", {300, 300, 79, 400});
     tick();
     // Listing order is the apps' launch order: the browser's window comes first.
-    EXPECT_EQ(desktop.frameOf(b), (port::Rect{0, 25, 720, 875}));  // to the main screen
+    EXPECT_EQ(desktop.frameOf(b), (port::Rect{1440, -150, 960, 1050}));  // tiled on its own screen
     EXPECT_EQ(desktop.frameOf(a), (port::Rect{720, 25, 720, 875}));
     EXPECT_EQ(desktop.frameOf(c), (port::Rect{0, 25, 720, 875}));
     EXPECT_EQ(desktop.frameOf(tiny), (port::Rect{300, 300, 79, 400}));
@@ -100,6 +100,10 @@ TEST_F(CensusTest, SnapPlacesARunningAppAtOnceAndRefusesAnUnknownOne) {
     app.snap("com.example.terminal", TileSlot::leftHalf, 2);
     desktop.runUntilIdle();
     EXPECT_EQ(desktop.frameOf(shellWindow), (port::Rect{1440, -150, 960, 1050}));
+    // Without a display the window stays on the screen it is on, wherever the focus is.
+    app.snap("com.example.terminal", TileSlot::rightHalf, std::nullopt);
+    desktop.runUntilIdle();
+    EXPECT_EQ(desktop.frameOf(shellWindow), (port::Rect{2400, -150, 960, 1050}));
     // Display 3 does not exist: the main screen.
     app.snap("com.example.terminal", TileSlot::leftHalf, 3);
     desktop.runUntilIdle();

@@ -147,7 +147,7 @@ TEST_F(UpkeepTest, MissingBundlesAreWrittenAgainAndAFailureStaysInTheBanner) {
     std::filesystem::remove_all(home + "/.local/share/quillbay/apps");
     put(home + "/.local/share/quillbay/apps", "a file where the folder belongs");
     app.reconcileMissingApps();
-    EXPECT_EQ(app.banner(), "Not a directory: " + apps() + "/Mail.app/Contents/MacOS.");
+    EXPECT_EQ(app.banner(), "Could not write " + apps() + "/Mail.app: not a directory.");
     EXPECT_FALSE(app.bannerIsSuccess());
 }
 
@@ -185,6 +185,56 @@ TEST_F(UpkeepTest, AnIdOfAnotherProgramInASystemDataFolderIsNeverHidden) {
     EXPECT_TRUE(std::filesystem::is_empty(home + "/.local/share/applications"));  // the shadow gone, nothing new
     EXPECT_EQ(slurp(kate), theirs);
     EXPECT_EQ(slurp(kwrite), theirs);
+}
+
+// With many web apps the start-up upkeep writes and reads its bundles on a worker, a few at a
+// time: the main thread only weighs what the worker found, so a command that arrives meanwhile
+// is answered at once, before any bundle was written, and in the end every bundle is made or
+// given the new program.
+TEST_F(UpkeepTest, TheStartUpUpkeepWorksOnAWorkerAndCommandsAnswerMeanwhile) {
+    constexpr int count = 40;
+    shipHost();
+    std::string text = "version = 1\n";
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "App" + std::to_string(i);
+        text += "\n[apps.app" + std::to_string(i) + "]\nname = \"" + name + "\"\nurl = \"https://" + name +
+                ".example.com/\"\n";
+        if (i % 2 == 0) bundle(name, "app.quillbay.web.app" + std::to_string(i));  // installed, old host
+    }
+    writeConfig(text);
+    AppModel::Options options{UserFolders(home), false};
+    options.controlSocket = false;
+    options.hostBinary = home + "/Quillbay.app/Contents/MacOS/QuillbayWebHost";
+    model = std::make_unique<AppModel>(ports, options);
+    desktop.runUntilIdle();
+    AppModel& app = *model;
+    app.setProgramPath(program());
+    app.finishLaunch();
+    ASSERT_TRUE(app.upkeepRunning());
+
+    std::optional<RPCResponse> reply;
+    bool upkeepRanWhenAnswered = false;
+    bool bundleMadeWhenAnswered = true;
+    app.handleRPCAsync({"ping"}, [&](RPCResponse response) {
+        reply = std::move(response);
+        upkeepRanWhenAnswered = app.upkeepRunning();
+        bundleMadeWhenAnswered = std::filesystem::exists(apps() + "/App1.app");
+    });
+    desktop.workers.runAll();
+    while (!reply && desktop.mainLoop.runNext()) {
+    }
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->message, "ok");
+    EXPECT_TRUE(upkeepRanWhenAnswered);
+    EXPECT_FALSE(bundleMadeWhenAnswered);
+
+    desktop.runUntilIdle();
+    EXPECT_FALSE(app.upkeepRunning());
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(slurp(hostOf(apps() + "/App" + std::to_string(i) + ".app")), "new host");
+    }
+    EXPECT_EQ(app.banner(), "");
 }
 
 TEST_F(UpkeepTest, LoginItemFollowsTheSettingAsAnAutostartEntry) {

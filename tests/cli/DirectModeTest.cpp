@@ -112,7 +112,7 @@ TEST_F(DirectModeTest, FailuresGoToStandardErrorWithTheirStatus) {
         {{"layout", "apply", "Work"}, 3, "Open Quillbay to apply a layout.\n"},
         {{"app", "remove", "Nope", "--yes"}, 5, "No web app named Nope.\n"},
         {{"rule", "remove", "Nope", "--yes"}, 5, "No rule for Nope.\n"},
-        {{"hotkey", "set", "ctrl+opt+e", "Mail"}, 6, "ctrl+opt+e is already used.\n"},
+        {{"hotkey", "set", "ctrl+opt+e", "Mail"}, 6, "Ctrl+Alt+E is already used.\n"},
         {{"app", "remove", "Mail"}, 7, "Pass --yes to confirm.\n"},
     };
     for (const auto& example : cases) {

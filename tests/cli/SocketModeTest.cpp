@@ -130,16 +130,28 @@ TEST_F(SocketModeTest, CommandsRunInTheAppAndItsRepliesKeepTheirKeyOrder) {
               ok(R"({"exitCode":0,"message":"No web apps yet.","ok":true,"result":{"apps":[]}})" "\n"));
 }
 
-TEST_F(SocketModeTest, HelpVersionAndConfigNeverConnect) {
+TEST_F(SocketModeTest, VersionAndConfigNeverConnect) {
     UnixSocket::Descriptor listener = listenAt(socketPath());
     EXPECT_EQ(run({"--version"}), ok("1.0.2\n"));
-    EXPECT_EQ(run({"help"}), ok(HelpText::render(GeneralConfig{}) + "\n"));
+    EXPECT_EQ(run({"--config", path("other.toml"), "help"}), ok(HelpText::render(GeneralConfig{}) + "\n"));
     EXPECT_EQ(run({"--json", "--version"}).stdout, R"({"exitCode":0,"message":"1.0.2","ok":true,"result":"1.0.2"})" "\n");
     const std::string other = path("other.toml");
     EXPECT_EQ(run({"--config", other, "hotkey", "set", "ctrl+opt+m", "com.example.mail"}).exitCode, 0);
     EXPECT_TRUE(exists(other));
     EXPECT_EQ(run({"--config", other, "ping"}), failed(3, "Quillbay is not running.\n"));
     EXPECT_FALSE(hasPendingConnection(listener.get()));
+}
+
+// Help asks the running app, which marks the chords the desktop holds; without its answer, or
+// with a failure, the tool answers itself.
+TEST_F(SocketModeTest, HelpAsksTheRunningAppAndAnswersItselfWithoutIt) {
+    const std::string reply = R"({"id":"","exitCode":0,"message":"help from the app","payload":"{}"})" "\n";
+    const auto [answered, line] = exchange({"help"}, reply);
+    EXPECT_EQ(answered, ok("help from the app\n"));
+    EXPECT_EQ(RPCCodec::decode<RPCRequest>(line).arguments, std::vector<std::string>{"help"});
+    const std::string own = HelpText::render(GeneralConfig{}) + "\n";
+    EXPECT_EQ(exchange({"help"}, "").first, ok(own));
+    EXPECT_EQ(exchange({"help"}, R"({"id":"","exitCode":8,"message":"x","payload":"{}"})" "\n").first, ok(own));
 }
 
 TEST_F(SocketModeTest, TheRequestCarriesAFreshIdAndTheArgumentsWithAbsolutePaths) {

@@ -71,6 +71,49 @@ TEST_F(WebAppFilesTest, AnAppWhoseRecordCannotBeSavedLeavesNoBundleEntryOrIcon) 
     EXPECT_EQ(quillbay({"app", "list"}), ok("No web apps yet.\n"));
 }
 
+// A web app is made whole or not at all: with no room in the data folder for its program, or a
+// name too long for a folder, app add says which file could not be written and why, and leaves
+// no record, bundle, truncated program, entry or icon; the name stays free.
+TEST_F(WebAppFilesTest, AnAppThatCannotBeWrittenWholeLeavesNothingBehind) {
+    // A host program larger than the whole data folder's file system.
+    writeFile(path("Quillbay.app/Contents/MacOS/QuillbayWebHost"), "#!/bin/sh\n# " + std::string(400'000, 'x') + "\n");
+    const std::string longName(300, 'n');
+    const auto nothingOf = [&](const std::string& name, const std::string& identifier) {
+        EXPECT_EQ(quillbay({"app", "list"}), ok("No web apps yet.\n"));
+        EXPECT_FALSE(exists(bundle(name)));
+        EXPECT_FALSE(exists(entry(identifier)));
+        EXPECT_FALSE(exists(icon(identifier)));
+        // Nor a temporary file of a write that failed.
+        std::error_code missing;
+        for (const auto& file : fs::recursive_directory_iterator(home() + "/.local/share", missing)) {
+            EXPECT_EQ(file.path().filename().string().find(".quillbay-"), std::string::npos) << file.path();
+        }
+    };
+    {
+        FullDisk disk;
+        std::string reason = "no space left on device";
+        std::string program = tool_;
+        std::vector<std::string> command{"app", "add", "https://mail.example.com", "--name", "Mail"};
+        if (!disk.mount(home() + "/.local/share", {}, "256k", false)) {
+            // No mount here: every file the tool writes is held to 300,000 bytes.
+            reason = "file too large";
+            ::signal(SIGXFSZ, SIG_IGN);
+            command.insert(command.begin(), {"--fsize=300000", "--", tool_});
+            program = "/usr/bin/prlimit";
+        }
+        EXPECT_EQ(runTool(program, command, systemOptions()),
+                  failed(8, "Could not write " + bundle("Mail") + ": " + reason + ".\n"));
+        ::signal(SIGXFSZ, SIG_DFL);
+        nothingOf("Mail", "app.quillbay.web.mail");
+    }
+    EXPECT_EQ(quillbay({"app", "add", "https://mail.example.com", "--name", "Mail"}).exitCode, 0);
+
+    EXPECT_EQ(quillbay({"app", "add", "https://long.example.com", "--name", longName}),
+              failed(8, "Could not write " + bundle(longName) + ": file name too long.\n"));
+    EXPECT_EQ(quillbay({"app", "list"}), ok("Mail\thttps://mail.example.com\n"));
+    EXPECT_FALSE(exists(entry("app.quillbay.web." + longName)));
+}
+
 TEST_F(WebAppFilesTest, ADesktopEntryQuillbayDidNotWriteIsNeverReplacedOrRemoved) {
     // A hand-made record whose app id names another program's desktop entry.
     const std::string theirs =

@@ -253,6 +253,34 @@ TEST_F(FrameAnimatorTest, OfTwoQuickImmediateBatchesOnlyTheNewerLands) {
                                       }));
 }
 
+// A newer batch takes over only the windows it moves: the others of the batches before it still
+// land, whether those glided (superseded half-way) or were to be written at once (superseded
+// before a worker wrote them); a window asked twice lands on its newer target.
+TEST_F(FrameAnimatorTest, ANewerBatchLeavesTheOlderBatchesOtherWindowsToLand) {
+    const Frame left{0, 25, 720, 875}, right{720, 25, 720, 875}, quarter{0, 25, 720, 437};
+    for (const bool animate : {true, false}) {
+        SCOPED_TRACE(animate ? "animated" : "at once");
+        desktop.window(todoWindow).frame = {200, 100, 800, 600};
+        desktop.window(shellWindow).frame = {300, 300, 500, 400};
+        desktop.window(browserWindow).frame = {100, 100, 900, 700};
+        FrameAnimator animator(ports);
+        animator.move(win(todoWindow), editorPid, quarter, animate);
+        desktop.mainLoop.runUntilIdle();
+        if (animate) desktop.advance(0.1);  // half-way
+        animator.move(win(shellWindow), terminalPid, right, animate);
+        desktop.mainLoop.runUntilIdle();
+        animator.move(win(browserWindow), browserPid, right, animate);
+        animator.move(win(todoWindow), editorPid, left, animate);
+        desktop.advance(1.0);
+
+        EXPECT_EQ(desktop.frameOf(todoWindow), rect(left));
+        EXPECT_EQ(desktop.frameOf(shellWindow), rect(right));
+        EXPECT_EQ(desktop.frameOf(browserWindow), rect(right));
+        EXPECT_FALSE(animator.isAnimating());
+        EXPECT_EQ(desktop.displayLinks.liveCount(), 0u);
+    }
+}
+
 // A window whose single write takes longer than 12 ms gets no further intermediate frames;
 // the others keep gliding, and it still lands on its target.
 TEST_F(FrameAnimatorTest, SlowWindowGetsOnlyItsFinalFrame) {

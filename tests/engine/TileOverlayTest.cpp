@@ -65,8 +65,9 @@ TEST_F(TileOverlayTest, ShowPlacesThePanelAndRingsEveryWindowAroundTheFocusedOne
     EXPECT_EQ(overlay.tileKeys(), TileKeys::resolved({}));
 
     // List order: the editor's two windows, the browser's, the terminal's. Only the focused
-    // notes window is highlighted, with a ring 5 pt larger on every side.
-    EXPECT_EQ(rings(), (std::vector<Ring>{{{-5, -5, 730, 885}, true},
+    // notes window is highlighted, with a ring 5 pt larger on every side but those where the
+    // window touches the screen's edge (left and bottom): there the ring stops at the edge.
+    EXPECT_EQ(rings(), (std::vector<Ring>{{{0, 0, 725, 880}, true},
                                           {{200, 200, 800, 600}, false},
                                           {{1540, 180, 1200, 800}, false},
                                           {{760, 200, 600, 400}, false}}));
@@ -220,7 +221,7 @@ TEST_F(TileOverlayTest, RingsCoverTheFirstTwelveAndHighlightTheFocusedAppsWindow
     showLayer();
     auto r = rings();
     ASSERT_EQ(r.size(), 7u);  // notes, todo, near, off, browser, shell, other app
-    EXPECT_EQ(r[0], (Ring{{-5, -5, 730, 885}, true}));
+    EXPECT_EQ(r[0], (Ring{{0, 0, 725, 880}, true}));
     EXPECT_EQ(r[2], (Ring{{2, 563, 310, 310}, true}));
     EXPECT_EQ(r[3], (Ring{{8, 575, 300, 300}, false}));
     EXPECT_EQ(r[6], (Ring{{0, 575, 300, 300}, false}));

@@ -174,7 +174,7 @@ TEST_F(TrayEndToEndTest, AWindowOpenedAfterRuleAddLandsOnItsTile) {
 
 TEST_F(TrayEndToEndTest, AClickIntoAWindowLeavesItWhereItIs) {
     AppProcess& app = startApp();
-    typeChord("ctrl+alt+n");  // the new-web-app form
+    typeChord("ctrl+alt+super+n");  // the new-web-app form
     std::string form;
     ASSERT_TRUE(poll([&] { return !(form = windowTitled("New web app")).empty(); })) << appLog();
     const auto before = placeOnScreen(form);
@@ -202,7 +202,7 @@ TEST_F(TrayEndToEndTest, ASecondStartExitsWithoutDisturbingTheFirst) {
     EXPECT_TRUE(landsAt(term, rightHalf)) << text(frameOf(term));
     // The first one's chords are still grabbed: the default fill chord moves the window.
     activate(term);
-    typeChord("ctrl+alt+f");
+    typeChord("ctrl+alt+super+f");
     EXPECT_TRUE(landsAt(term, fillLeft)) << text(frameOf(term));
     EXPECT_EQ(terminate(first), std::optional<int>(0)) << appLog();
     EXPECT_EQ(sanitizerReports(), "");
@@ -266,6 +266,28 @@ TEST_F(TrayEndToEndTest, AnAppHotkeyByItsLinuxNameFocusesTheAppOrStartsItsEntry)
     EXPECT_TRUE(waitUntil([&] { return !(started = windowsOfClass("XTerm")).empty(); })) << appLog();
     for (xcb_window_t window : started) closeWindow(window);
     EXPECT_TRUE(waitUntil([&] { return windowsOfClass("XTerm").empty(); }));
+    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
+}
+
+// A chord written in the words on the keys: the file keeps ctrl, opt and cmd, the answers name
+// the keys, and the keys pressed through the X server bring the app forward.
+TEST_F(TrayEndToEndTest, AChordInTheKeysWordsIsStoredInTheFilesWordsAndItsKeysArrive) {
+    AppProcess& app = startApp();
+    auto set = quillbay({"hotkey", "set", "Ctrl+Alt+Super+T", "XTerm"});
+    EXPECT_EQ(set.exitCode, 0) << set.stderr;
+    EXPECT_EQ(set.stdout, "Ctrl+Alt+Super+T \u2192 debian-xterm\n");
+    const std::string stored = std::string(baseConfig) + "\n[hotkeys]\n\"ctrl+opt+cmd+t\" = { bundle = \"debian-xterm\" }\n";
+    EXPECT_EQ(readFile(configPath()), stored);
+    auto taken = quillbay({"hotkey", "set", "super+ctrl+alt+space", "XTerm"});
+    EXPECT_EQ(taken.exitCode, 6);
+    EXPECT_EQ(taken.stderr, "Ctrl+Alt+Super+Space is used by Quillbay itself.\n");
+    EXPECT_EQ(readFile(configPath()), stored);
+
+    Client& term = openProgram({"xterm", "-geometry", "80x24+100+100"});
+    Client& other = openClient({"--title", "Other", "--bundle-id", "org.example.Other", "--geometry", "400x300+700+100"});
+    activate(other);
+    typeChord("ctrl+alt+super+t");
+    EXPECT_TRUE(waitUntil([&] { return isActive(term); })) << appLog();
     EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
 }
 

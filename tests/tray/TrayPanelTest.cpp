@@ -1,11 +1,14 @@
-// The tray icon in a real panel: xfce4-panel with its default look (dark) and with its light
-// look, on a session bus it shares with the app, as in an Xfce session. Everything is read back
-// from the screen's pixels: the mark stands out from the panel by 3:1 at least, turns into the
-// coloured mark while the arrange layer is on, and appears when the panel comes after the app
-// (the login race).
+// The tray icon in real panels: xfce4-panel with its default look (dark) and with its light
+// look, and the stock tint2, lxpanel and IceWM taskbar, which name no colour for their icons;
+// each on a session bus it shares with the app, as in a desktop session. Everything is read
+// back from the screen's pixels: the mark stands out from the panel behind it by 3:1 at least,
+// turns into the coloured mark while the arrange layer is on, and appears when the panel comes
+// after the app (the login race).
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "SessionBus.h"
 #include "TrayAppFixture.h"
@@ -48,6 +51,7 @@ struct Pixels {
     int width = 0, height = 0;
     std::vector<look::Rgb> rgb;
     look::Rgb at(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
+    friend bool operator==(const Pixels&, const Pixels&) = default;
 };
 
 int distance(look::Rgb a, look::Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
@@ -103,33 +107,60 @@ protected:
 
     // The panel's window on the root, once it is mapped.
     std::optional<port::Rect> panelRect() {
+        const auto found = windowsWhere([](const WindowFacts& w) { return w.instance.rfind("xfce4-panel", 0) == 0 && w.frame.width > 200; });
+        return found.empty() ? std::nullopt : std::optional<port::Rect>(found.front().frame);
+    }
+
+    struct WindowFacts {
+        xcb_window_t window = XCB_NONE;
+        std::string instance, cls;
+        port::Rect frame;  // on the root
+        bool docked = false;  // not a child of the root
+        bool embeds = false;  // carries _XEMBED_INFO: a tray icon
+    };
+    // The viewable windows down to six levels below the root that `match`.
+    std::vector<WindowFacts> windowsWhere(const std::function<bool(const WindowFacts&)>& match) {
         xcb_connection_t* c = server().keeper();
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        std::optional<port::Rect> found;
+        const std::string name = "_XEMBED_INFO";
+        auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
+        const xcb_atom_t xembed = atom ? atom->atom : XCB_NONE;
+        std::free(atom);
+        std::vector<WindowFacts> found;
         std::function<void(xcb_window_t, int)> walk = [&](xcb_window_t window, int depth) {
             auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
             if (!tree) return;
             const xcb_window_t* children = xcb_query_tree_children(tree);
             for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-                const xcb_window_t child = children[i];
+                WindowFacts w;
+                w.window = children[i];
+                w.docked = depth > 0;
                 auto* cls = xcb_get_property_reply(
-                    c, xcb_get_property(c, 0, child, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
-                const std::string name = cls ? std::string(static_cast<const char*>(xcb_get_property_value(cls)),
-                                                           static_cast<std::size_t>(xcb_get_property_value_length(cls)))
-                                             : "";
+                    c, xcb_get_property(c, 0, w.window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
+                if (cls) {
+                    const std::string both(static_cast<const char*>(xcb_get_property_value(cls)),
+                                           static_cast<std::size_t>(xcb_get_property_value_length(cls)));
+                    w.instance = both.substr(0, both.find('\0'));
+                    if (both.find('\0') != std::string::npos) w.cls = std::string(both.c_str() + both.find('\0') + 1);
+                }
                 std::free(cls);
-                auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, child), nullptr);
+                auto* info = xcb_get_property_reply(c, xcb_get_property(c, 0, w.window, xembed, XCB_GET_PROPERTY_TYPE_ANY, 0, 2),
+                                                    nullptr);
+                w.embeds = info && info->type != XCB_NONE;
+                std::free(info);
+                auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w.window), nullptr);
                 const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
                 std::free(attributes);
-                auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, child), nullptr);
-                auto* at = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, child, root, 0, 0), nullptr);
-                if (viewable && geometry && at && name.rfind("xfce4-panel", 0) == 0 && geometry->width > 200) {
-                    found = port::Rect{static_cast<double>(at->dst_x), static_cast<double>(at->dst_y),
-                                       static_cast<double>(geometry->width), static_cast<double>(geometry->height)};
+                auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, w.window), nullptr);
+                auto* at = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w.window, root, 0, 0), nullptr);
+                if (geometry && at) {
+                    w.frame = port::Rect{static_cast<double>(at->dst_x), static_cast<double>(at->dst_y),
+                                         static_cast<double>(geometry->width), static_cast<double>(geometry->height)};
                 }
+                if (viewable && geometry && at && match(w)) found.push_back(w);
                 std::free(geometry);
                 std::free(at);
-                if (depth < 2) walk(child, depth + 1);
+                if (depth < 6) walk(w.window, depth + 1);
             }
             std::free(tree);
         };
@@ -210,7 +241,7 @@ TEST_F(TrayPanelTest, OnTheDefaultDarkPanelTheMarkStandsOutAndTheLayerShows) {
     EXPECT_GE(off.contrast(), 3.0) << colour(off.ink()) << " on " << colour(off.background) << "\n" << appLog();
 
     // The arrange layer's chord: the coloured mark while the layer is on, the plain one after.
-    typeChord("ctrl+alt+space");
+    typeChord("ctrl+alt+super+space");
     EXPECT_TRUE(iconShows([](const PanelShot& s) { return s.hasGreen(); }, 15000).hasGreen()) << appLog();
     typeChord("Escape");
     EXPECT_TRUE(standsOut(iconShows(standsOut, 15000))) << appLog();
@@ -248,6 +279,143 @@ TEST_F(TrayPanelTest, TheIconAppearsWhenThePanelComesAfterTheApp) {
     EXPECT_GE(off.contrast(), 3.0) << colour(off.ink()) << " on " << colour(off.background) << "\n" << appLog();
     EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog() << sanitizerReports();
 }
+
+// Panels as they come with their packages, which name no colour for their icons: tint2 (a black
+// panel), lxpanel (a grey gradient) and IceWM's taskbar (light grey, the window manager's own).
+struct StockPanel {
+    std::string name;
+    std::vector<std::string> command;  // none: the window manager's own taskbar
+    std::string windowClass;           // the class in the panel window's WM_CLASS
+};
+
+void PrintTo(const StockPanel& panel, std::ostream* out) { *out << panel.name; }
+
+class StockPanelTest : public TrayPanelTest, public ::testing::WithParamInterface<StockPanel> {
+protected:
+    void SetUp() override {
+        const StockPanel& panel = GetParam();
+        const bool icewm = x11test::X11TestServer::windowManager() == "icewm";
+        // IceWM's taskbar holds the tray while IceWM runs, and only then.
+        if (panel.command.empty() != icewm) GTEST_SKIP() << panel.name << " runs under another window manager";
+        if (!panel.command.empty() && !x11test::X11TestServer::installed(panel.command.front())) {
+            GTEST_SKIP() << panel.name << " is not installed";
+        }
+        TrayPanelTest::SetUp();
+    }
+    void TearDown() override {
+        apps_.clear();
+        stockPanel_.reset();
+        TrayPanelTest::TearDown();
+    }
+
+    // A window of the panel and what it showed.
+    struct Shot {
+        port::Rect frame;
+        Pixels pixels;
+        friend bool operator==(const Shot&, const Shot&) = default;
+    };
+    std::vector<Shot> panelShots(const std::string& windowClass) {
+        std::vector<Shot> out;
+        for (const auto& w : windowsWhere([&](const WindowFacts& w) { return w.cls == windowClass && w.frame.width > 200; })) {
+            out.push_back({w.frame, grab(w.frame)});
+        }
+        return out;
+    }
+
+    bool trayOwned() {
+        xcb_connection_t* c = server().keeper();
+        const std::string name = "_NET_SYSTEM_TRAY_S0";
+        auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
+        const xcb_atom_t selection = atom ? atom->atom : XCB_NONE;
+        std::free(atom);
+        auto* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+        const bool owned = owner && owner->owner != XCB_NONE;
+        std::free(owner);
+        return owned;
+    }
+
+    // The docked icon against the panel behind it. Panels make room for an icon by moving
+    // their other items, so the panel's own pixels are read beside the icon, row by row (a
+    // gradient runs from top to bottom): the most common colour within 48 pixels on either side.
+    // The icon's pixels that differ from it are the mark.
+    struct Reading {
+        int ink = 0;
+        double contrast = 0;  // the median over the mark's pixels (its antialiased rim is lower)
+        look::Rgb mark, behind;
+    };
+    Reading reading(const std::string& windowClass) {
+        Reading out;
+        const auto icons = windowsWhere([](const WindowFacts& w) { return w.embeds && w.docked; });
+        const auto panels = windowsWhere([&](const WindowFacts& w) { return w.cls == windowClass && w.frame.width > 200; });
+        for (const auto& icon : icons) {
+            for (const auto& panel : panels) {
+                const port::Rect& r = icon.frame;
+                const port::Rect& p = panel.frame;
+                if (r.x < p.x || r.y < p.y || r.x + r.width > p.x + p.width || r.y + r.height > p.y + p.height) continue;
+                const double left = std::max(p.x, r.x - 48), right = std::min(p.x + p.width, r.x + r.width + 48);
+                const Pixels strip = grab(port::Rect{left, r.y, right - left, r.height});
+                if (strip.rgb.empty()) continue;
+                const int iconFrom = static_cast<int>(r.x - left), iconTo = iconFrom + static_cast<int>(r.width);
+                std::vector<std::tuple<double, look::Rgb, look::Rgb>> ink;
+                for (int y = 0; y < strip.height; ++y) {
+                    std::map<std::tuple<int, int, int>, int> counts;
+                    for (int x = 0; x < strip.width; ++x) {
+                        if (x < iconFrom || x >= iconTo) ++counts[{strip.at(x, y).r, strip.at(x, y).g, strip.at(x, y).b}];
+                    }
+                    if (counts.empty()) continue;
+                    const auto most = std::max_element(counts.begin(), counts.end(),
+                                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+                    const look::Rgb behind{static_cast<std::uint8_t>(std::get<0>(most->first)),
+                                           static_cast<std::uint8_t>(std::get<1>(most->first)),
+                                           static_cast<std::uint8_t>(std::get<2>(most->first))};
+                    for (int x = iconFrom; x < iconTo; ++x) {
+                        const look::Rgb shown = strip.at(x, y);
+                        if (distance(shown, behind) > 30) ink.emplace_back(look::contrastRatio(shown, behind), shown, behind);
+                    }
+                }
+                if (ink.empty()) continue;
+                std::sort(ink.begin(), ink.end(), [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+                const auto& median = ink[ink.size() / 2];
+                out = {static_cast<int>(ink.size()), std::get<0>(median), std::get<1>(median), std::get<2>(median)};
+            }
+        }
+        return out;
+    }
+
+    std::unique_ptr<x11test::ChildProcess> stockPanel_;
+};
+
+TEST_P(StockPanelTest, TheMarkStandsOutFromThePanelBehindIt) {
+    const StockPanel& panel = GetParam();
+    if (!panel.command.empty()) stockPanel_ = std::make_unique<x11test::ChildProcess>(panel.command, environment());
+    // The app starts once the panel's tray is up and the panel has finished drawing (two looks
+    // alike).
+    std::vector<Shot> before;
+    ASSERT_TRUE(waitUntil([&] {
+        if (!trayOwned()) return false;
+        std::vector<Shot> now = panelShots(panel.windowClass);
+        const bool settled = !now.empty() && now == before;
+        before = std::move(now);
+        return settled;
+    }, 30000)) << panel.name << " did not show";
+
+    AppProcess& app = startApp();
+    Reading seen;
+    waitUntil([&] {
+        seen = reading(panel.windowClass);
+        return seen.ink >= 20 && seen.contrast >= 3;
+    }, 30000);
+    EXPECT_GE(seen.ink, 20) << "no icon on " << panel.name << "\n" << appLog();
+    EXPECT_GE(seen.contrast, 3.0) << colour(seen.mark) << " on " << colour(seen.behind) << " (" << seen.ink << " pixels)\n"
+                                  << appLog();
+    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog() << sanitizerReports();
+}
+
+INSTANTIATE_TEST_SUITE_P(TrayPanel, StockPanelTest,
+                         ::testing::Values(StockPanel{"tint2", {"tint2"}, "Tint2"},
+                                           StockPanel{"lxpanel", {"lxpanel"}, "lxpanel"},
+                                           StockPanel{"icewm", {}, "TaskBar"}),
+                         [](const ::testing::TestParamInfo<StockPanel>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace qb::tray::test

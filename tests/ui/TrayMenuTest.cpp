@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "app/AppModelFixture.h"
+#include "core/hotkey/HotkeyParser.h"
+#include "core/hotkey/MacKeyCodes.h"
 #include "ui/menu/TrayMenu.h"
 #include "ui/theme/SavedAppMark.h"
 #include "ui/theme/ThemeWidgets.h"
@@ -54,9 +56,9 @@ TEST_F(TrayMenuTest, RowsFollowTheConfiguration) {
                                                   "Check for Updates…", "Quit Quillbay"}));
     const auto rows = menu->rows();
     EXPECT_TRUE(rows[0]->prominent());
-    EXPECT_EQ(rows[0]->keycaps(), look::keycapLabels("ctrl+opt+space"));
+    EXPECT_EQ(rows[0]->keycaps(), look::keycapLabels("ctrl+opt+cmd+space"));
     EXPECT_EQ(rows[0]->capTint(), KeycapTint::green);
-    EXPECT_EQ(rows[1]->keycaps(), look::keycapLabels("ctrl+opt+n"));
+    EXPECT_EQ(rows[1]->keycaps(), look::keycapLabels("ctrl+opt+cmd+n"));
     EXPECT_EQ(rows[1]->capTint(), KeycapTint::blue);
     EXPECT_FALSE(rows[1]->prominent());
     EXPECT_EQ(rows[2]->keycaps(), (std::vector<std::string>{"Ctrl", "Alt", "M"}));
@@ -97,6 +99,32 @@ TEST_F(TrayMenuTest, BannerShowsAsWarnOrOkLine) {
     EXPECT_EQ(menu->bannerLine(), nullptr);
 }
 
+// Regression: a chord the desktop holds (IceWM's Ctrl+Alt+Space) showed as if it worked.
+TEST_F(TrayMenuTest, ChordsTheDesktopHoldsAreStruckThrough) {
+    for (std::string_view text : {"ctrl+opt+cmd+space", "ctrl+opt+m"}) {
+        const HotkeyChord chord = HotkeyParser::parse(text);
+        desktop.hotKeys.refuse(*MacKeyCodes::code(chord.key), MacKeyCodes::carbonModifiers(chord.modifiers));
+    }
+    config.apps = {webApp("mail", "Mail", "opt+ctrl+m"), webApp("notes", "Notes", "ctrl+opt+n")};
+    start();
+    open();
+    std::vector<std::pair<std::string, bool>> rows;
+    for (MenuRow* row : menu->rows()) rows.emplace_back(row->title(), row->held());
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, bool>>{{"Enter arrange layer", true},
+                                                               {"New web app…", false},
+                                                               {"Mail", true},
+                                                               {"Notes", false},
+                                                               {"Settings…", false},
+                                                               {"Check for Updates…", false},
+                                                               {"Quit Quillbay", false}}));
+    MenuRow* layer = menu->row("Enter arrange layer");
+    EXPECT_EQ(layer->keycaps(), look::keycapLabels("ctrl+opt+cmd+space"));  // still shown, struck
+    EXPECT_NE(layer->findChild<QWidget*>("heldChord"), nullptr);
+    EXPECT_EQ(menu->row("Notes")->findChild<QWidget*>("heldChord"), nullptr);
+    EXPECT_EQ(layer->accessibleDescription(), QStringLiteral("Your desktop already uses this chord."));
+    grabView(menu.get(), "menu-held");
+}
+
 TEST_F(TrayMenuTest, EachRowsAction) {
     config.apps = {webApp("gone", "Gone", std::nullopt)};
     start();
@@ -107,7 +135,7 @@ TEST_F(TrayMenuTest, EachRowsAction) {
     auto* exit = menu->row("Exit arrange layer");
     ASSERT_NE(exit, nullptr);
     EXPECT_FALSE(exit->prominent());
-    EXPECT_EQ(exit->keycaps(), look::keycapLabels("ctrl+opt+space"));
+    EXPECT_EQ(exit->keycaps(), look::keycapLabels("ctrl+opt+cmd+space"));
     exit->trigger();
     EXPECT_FALSE(model->arrangeLayer());
 

@@ -168,31 +168,35 @@ TEST_F(PageServicesTest, ChromeFollowsConfigReplacements) {
     EXPECT_EQ(js(controller_->view(), "document.title").toString().toStdString(), "Home");
 }
 
-// A web app tiled to the right half of the left screen (gap 8) switches between the slim and
-// the standard window style: the outer frame stays the tile, the window manager's title bar
-// and borders taken from inside it.
+// A web app tiled on the left screen switches between the slim and the standard window style:
+// the outer frame stays the tile, the window manager's title bar and borders taken from inside
+// it, and the window is never left maximized: the right half with gap 8, and the right half
+// with no gap, as tall as the screen.
 TEST_F(PageServicesTest, WindowStyleSwitchKeepsTheOuterFrame) {
     site_.page("/", "<title>Home</title>");
     startHost();
     QMainWindow* window = controller_->window();
-    const QRect tile(644, 8, 628, 1064);
-    window->setGeometry(tile);
-    ASSERT_TRUE(waitUntil([&] { return outerFrame(window) == tile; }, 10000)) << "slim at the start";
+    for (const QRect& tile : {QRect(644, 8, 628, 1064), QRect(640, 0, 640, 1080)}) {
+        SCOPED_TRACE(tile.y());
+        window->setGeometry(tile);
+        ASSERT_TRUE(waitUntil([&] { return outerFrame(window) == tile; }, 10000)) << "slim at the start";
 
-    writeConfig("[general]\nwindow_style = \"standard\"\n");
-    ASSERT_TRUE(waitUntil([&] { return !controller_->isSlim(); }));
-    // Once the manager has framed it, the frame is the tile again.
-    const auto framed = [&] {
-        const std::optional<XFrame> frame = xFrame(window);
-        return frame && frame->extents.top() > 0 ? std::optional<QRect>(frame->outer) : std::nullopt;
-    };
-    waitUntil([&] { return framed() == tile; }, 10000);
-    EXPECT_EQ(framed(), tile);
+        writeConfig("[general]\nwindow_style = \"standard\"\n");
+        ASSERT_TRUE(waitUntil([&] { return !controller_->isSlim(); }));
+        // Once the manager has framed it, the frame is the tile again.
+        const auto framed = [&] {
+            const std::optional<XFrame> frame = xFrame(window);
+            return frame && frame->extents.top() > 0 ? std::optional<QRect>(frame->outer) : std::nullopt;
+        };
+        waitUntil([&] { return framed() == tile; }, 10000);
+        EXPECT_EQ(framed(), tile);
+        EXPECT_EQ(window->windowState(), Qt::WindowNoState);
 
-    writeConfig("[general]\nwindow_style = \"slim\"\n");
-    ASSERT_TRUE(waitUntil([&] { return controller_->isSlim(); }));
-    waitUntil([&] { return outerFrame(window) == tile; }, 10000);
-    EXPECT_EQ(outerFrame(window), tile);
+        writeConfig("[general]\nwindow_style = \"slim\"\n");
+        ASSERT_TRUE(waitUntil([&] { return controller_->isSlim(); }));
+        waitUntil([&] { return outerFrame(window) == tile; }, 10000);
+        EXPECT_EQ(outerFrame(window), tile);
+    }
 }
 
 }  // namespace

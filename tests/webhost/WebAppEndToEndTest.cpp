@@ -241,6 +241,37 @@ TEST_F(WebAppEndToEndTest, RemovingARunningWebAppQuitsItFirstAndNothingIsLeftOut
         << output;
 }
 
+// A sign-in is kept however soon the web app is closed after the page set its cookie: each
+// round the page sets a new persistent cookie, the window is closed (Ctrl+W) as soon as the page
+// has loaded, and the next start sends that cookie.
+TEST_F(WebAppEndToEndTest, ACookieSetJustBeforeTheWindowClosesIsSentAtTheNextStart) {
+    ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
+    constexpr int rounds = 10;
+    for (int round = 0; round <= rounds; ++round) {
+        SCOPED_TRACE(round);
+        site_.route("/a", {"text/html; charset=utf-8", "<title>Alpha Inbox</title><script>fetch('/report?alpha')</script>",
+                           {{"Set-Cookie", "who=r" + std::to_string(round) + "; Path=/; Max-Age=3600"}}});
+        const std::size_t seen = site_.requestsTo("/a").size();
+        QProcess* alpha = startEntry("app.quillbay.web.alpha");
+        ASSERT_TRUE(waitUntil([&] { return site_.requestsTo("/report?alpha").size() > seen; }, 60000));
+        if (round > 0) {
+            EXPECT_EQ(site_.requestsTo("/a").at(seen).cookie, "who=r" + std::to_string(round - 1));
+        }
+        if (round == rounds) break;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (xdotool({"search", "--onlyvisible", "--classname", "^app.quillbay.web.alpha$", "windowactivate",
+                             "--sync"}) == 0) {
+                    (void)xdotool({"key", "ctrl+w"});
+                }
+                return alpha->waitForFinished(500) || alpha->state() == QProcess::NotRunning;
+            },
+            30000));
+        EXPECT_EQ(alpha->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(alpha->exitCode(), 0);
+    }
+}
+
 // Started as root without QTWEBENGINE_DISABLE_SANDBOX, the engine would end the program without
 // a word: it says why on standard error and in an alert, and exits with status 1.
 TEST_F(WebAppEndToEndTest, RootWithTheSandboxOnSaysWhy) {

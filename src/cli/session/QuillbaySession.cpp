@@ -5,10 +5,13 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <random>
+#include <tuple>
 #include <utility>
 
 #include "cli/session/PathArguments.h"
@@ -35,6 +38,9 @@
 namespace qb::QuillbaySession {
 
 namespace {
+
+// The longest help waits for the running app's answer, in seconds.
+constexpr double helpWait = 1.0;
 
 std::string withNewline(std::string text) {
     text += '\n';
@@ -116,14 +122,30 @@ SessionResult unanswered(IPCError error, bool json) {
     return printed(CommandOutput{failure.exitCode, failure.message, JSONValue::Object{{"code", failure.code}}}, json);
 }
 
+// The document of the file at `path` for an edit, with the bytes it was read from (none: no
+// file yet, and the default document). Throws as ConfigFile::read.
+std::pair<ConfigFile, std::optional<std::string>> readForEdit(const std::string& path) {
+    ConfigRead found = ConfigFile::readSettled(path, SettledFile::Pace::system());
+    if (found.error) throw *found.error;
+    if (!found.file) return {ConfigFile::makeDefault(), std::nullopt};
+    return {std::move(*found.file), std::move(found.text)};
+}
+
 SessionResult runDirectly(const Input& input, const Invocation& invocation, const std::string& path) {
     // A command that can change the file holds its write lock from reading the text to
     // replacing the file, so a writer running beside it cannot lose its edit or ours.
     std::optional<ConfigWriteLock> lock;
     ConfigFile file;
+    std::optional<std::string> read;
     // App names resolve against the installed apps here too; the entries are read only for a
     // command that names an app, and before the lock, so other writers need not wait for it.
     AppCatalogue apps(AppCatalogue::applicationFolders(input.folders));
+    const auto failure = [&path](const std::exception& error) -> SessionResult {
+        if (const auto* known = dynamic_cast<const QuillbayError*>(&error)) {
+            return {known->exitCode, "", withNewline(known->message)};
+        }
+        return {ExitCode::config, "", "Could not read " + path + ".\n"};
+    };
     try {
         // config show without --json prints only the text: it is rendered while the file is
         // read, without a document in memory, so a large file costs little more than reading it.
@@ -132,11 +154,9 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
         }
         if (invocation.command.namesApp()) (void)apps.installed();
         if (invocation.command.changesConfig()) lock.emplace(path);
-        file = ConfigFile::load(path);
-    } catch (const QuillbayError& error) {
-        return {error.exitCode, "", withNewline(error.message)};
-    } catch (const std::exception&) {
-        return {ExitCode::config, "", "Could not read " + path + ".\n"};
+        std::tie(file, read) = readForEdit(path);
+    } catch (const std::exception& error) {
+        return failure(error);
     }
 
     const bool yes = invocation.yes;
@@ -157,21 +177,27 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
     // changed is meant to stay. A command that only reads the document is not checked, so
     // it renders the text once at most.
     const bool mayChange = invocation.command.changesConfig();
-    const std::string before = mayChange ? file.text() : std::string();
-    const CommandOutput output = CommandRouter::run(invocation, file, context);
-    if (mayChange && file.text() != before) {
+    // Other programs (editors) take no lock: one that saves while the command runs has its
+    // save read back and the command run again on it, a few times at most.
+    constexpr int attempts = 5;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const std::string before = mayChange ? file.text() : std::string();
+        const CommandOutput output = CommandRouter::run(invocation, file, context);
+        if (!mayChange || file.text() == before) return printed(output, invocation.json);
         try {
-            file.save(path);
+            if (file.saveOver(path, read)) return printed(output, invocation.json);
+            std::tie(file, read) = readForEdit(path);
         } catch (const std::exception& error) {
             // A web app whose record is not saved must not stay on disk and in the launcher.
             created.removeAll();
-            if (const auto* failure = dynamic_cast<const QuillbayError*>(&error)) {
-                return {failure->exitCode, "", withNewline(failure->message)};
+            if (const auto* known = dynamic_cast<const QuillbayError*>(&error)) {
+                return {known->exitCode, "", withNewline(known->message)};
             }
             return {ExitCode::config, "", "Could not write " + path + ".\n"};
         }
     }
-    return printed(output, invocation.json);
+    created.removeAll();
+    return {ExitCode::config, "", "config.toml kept changing while Quillbay was saving it. Try again.\n"};
 }
 
 // The settings the help text names chords from; the defaults when the file is missing or
@@ -199,7 +225,18 @@ SessionResult runSession(const Input& input) {
     const std::string defaultPath = QuillbayPaths::configFile(input.folders);
     // Help and version touch no folder of ours, so they answer even where no folder is safe.
     const bool foldersSafe = input.folders.refusal.empty();
+    const auto socketPath = [&] {
+        return input.socketPath ? *input.socketPath
+                                : QuillbayPaths::resolvedSocketFile(input.folders, QuillbayPaths::socketPathLimit);
+    };
     if (invocation.command.get<Command::Help>()) {
+        // The running app knows which chords the desktop holds and marks them. Help never
+        // waits long on it: an app that does not answer at once leaves help to the tool.
+        if (foldersSafe && !invocation.configPath && !input.controller && somethingExistsAt(socketPath())) {
+            const IPCReply reply = IPCClient::request(socketPath(), RPCRequest{freshRequestId(), arguments},
+                                                      std::min(invocation.timeout, helpWait));
+            if (reply.response && reply.response->exitCode == 0) return printedReply(*reply.response, invocation.json);
+        }
         const GeneralConfig general =
             foldersSafe || invocation.configPath ? generalSettings(invocation.configPath.value_or(defaultPath))
                                                  : GeneralConfig{};
@@ -211,13 +248,10 @@ SessionResult runSession(const Input& input) {
     if (invocation.configPath) return runDirectly(input, invocation, *invocation.configPath);
     if (input.controller) return runDirectly(input, invocation, defaultPath);
 
-    const std::string socketPath =
-        input.socketPath ? *input.socketPath
-                         : QuillbayPaths::resolvedSocketFile(input.folders, QuillbayPaths::socketPathLimit);
-    if (!somethingExistsAt(socketPath)) return runDirectly(input, invocation, defaultPath);
+    const std::string socket = socketPath();
+    if (!somethingExistsAt(socket)) return runDirectly(input, invocation, defaultPath);
 
-    const IPCReply reply =
-        IPCClient::request(socketPath, RPCRequest{freshRequestId(), arguments}, invocation.timeout);
+    const IPCReply reply = IPCClient::request(socket, RPCRequest{freshRequestId(), arguments}, invocation.timeout);
     if (reply.response) return printedReply(*reply.response, invocation.json);
     // An app that did not even take the request in time is still there: running the command
     // behind its back would answer for it ("not running") or race its own writes.

@@ -9,6 +9,7 @@
 #include "core/cli/RequireSlot.h"
 #include "core/hotkey/HotkeyParser.h"
 #include "core/identity/StableIdentity.h"
+#include "core/paths/CreatedPaths.h"
 #include "core/paths/QuillbayPaths.h"
 #include "core/paths/RegularFile.h"
 #include "core/query/ResolvedTarget.h"
@@ -138,10 +139,23 @@ CommandOutput addApp(const Command::AppAdd& arguments, ConfigFile& file, const C
     record.spec.userCSS = arguments.css.value_or("");
     record.spec.userJS = arguments.js.value_or("");
     record.spec.standardUserAgent = true;
+    // The whole web app or nothing: the record stays only once the bundle, its program, entry
+    // and icon are all written; a failure takes back what was made and leaves the document as
+    // it was.
+    const ConfigFile before = file;
     file.upsertApp(record);
-
-    WebBundleWriter::install(plan, context.hostBinary, chooseIcon(arguments.icon, url, context), context.folders,
-                             context.created);
+    CreatedPaths made;
+    try {
+        WebBundleWriter::install(plan, context.hostBinary, chooseIcon(arguments.icon, url, context), context.folders,
+                                 &made);
+    } catch (...) {
+        made.removeAll();
+        file = before;
+        throw;
+    }
+    if (context.created) {
+        for (const std::string& path : made.paths()) context.created->add(path);
+    }
     return CommandOutput{0, "Added " + name + "\n  " + plan.bundlePath, appJSON(record)};
 }
 

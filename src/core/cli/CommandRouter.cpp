@@ -91,7 +91,7 @@ CommandOutput perform(const Command& command, ConfigFile& file, const CommandCon
             else if constexpr (std::is_same_v<T, Command::Apply>) return apply(file, context);
             else if constexpr (std::is_same_v<T, Command::Doctor>) return doctor(file, context);
             else if constexpr (std::is_same_v<T, Command::Ping>) return ping(context);
-            else if constexpr (std::is_same_v<T, Command::Help>) return help(file);
+            else if constexpr (std::is_same_v<T, Command::Help>) return help(file, context);
             else if constexpr (std::is_same_v<T, Command::Version>) return version();
             else if constexpr (std::is_same_v<T, Command::SkillPaths>) return skillPaths(file, context);
             else if constexpr (std::is_same_v<T, Command::SkillInstall>) return installSkill(c.folder, file, context);

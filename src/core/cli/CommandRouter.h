@@ -63,7 +63,8 @@ CommandOutput doctor(const ConfigFile& file, const CommandContext& context);
 
 // Small answers (SmallAnswers.cpp).
 CommandOutput ping(const CommandContext& context);
-CommandOutput help(const ConfigFile& file);
+// Inside the app, the chords the desktop holds are marked.
+CommandOutput help(const ConfigFile& file, const CommandContext& context);
 CommandOutput version();
 
 // Skill files (SkillCommands.cpp).

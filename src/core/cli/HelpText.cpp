@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "core/hotkey/HeldChords.h"
 #include "core/query/ChordNotes.h"
 
 namespace qb::HelpText {
@@ -38,21 +39,21 @@ constexpr std::string_view usage =
     "right-third, left-two-thirds, right-two-thirds, top-left, top-right, bottom-left,\n"
     "bottom-right, fill.\n"
     "\n"
-    "Hotkeys use ctrl, opt, shift, and cmd, for example opt+cmd+m or ctrl+opt+space;\n";
+    "Hotkeys use ctrl, alt, shift, and super, for example ctrl+alt+super+m;\n";
 
 }  // namespace
 
-std::string render(const GeneralConfig& general) {
-    const auto chord = [&](std::string_view id) { return ChordNotes::binding(general, id); };
+std::string render(const GeneralConfig& general, const std::vector<std::string>& held) {
+    const auto chord = [&](std::string_view id) { return ChordNotes::binding(general, id, held); };
     std::string text(usage);
     text += std::string(ChordNotes::modifierKeys) + "\n";
     text += "leader+e means tap the leader key, then e.\n\n";
-    text += "Tile chords work any time. " + ChordNotes::arrangeLayer(general) + "\n";
+    text += "Tile chords work any time. " + ChordNotes::arrangeLayer(general, held) + "\n";
     text += "While it is on, the bare keys work too.\n";
     text += "  Focus: " + chord("focus_left") + ", " + chord("focus_down") + ", " + chord("focus_up") + ", " +
             chord("focus_right") + ",\n";
     text += "    or " + chord("focus_h") + ", " + chord("focus_j") + ", " + chord("focus_k") + ".\n";
-    text += "    Focus right on L is " + chord("focus_l") + ", because " + ChordNotes::shown(general.layoutHotkey) +
+    text += "    Focus right on L is " + chord("focus_l") + ", so " + ChordNotes::shown(general.layoutHotkey, held) +
             " cycles layouts.\n";
     text += "  Move the window: add Shift, for example " + chord("move_h") + ".\n";
     text += "  Layouts: " + chord("layout_1") + " through " + chord("layout_6") + ".\n";
@@ -61,6 +62,7 @@ std::string render(const GeneralConfig& general) {
     text += "  Leave arrange layer: " + chord("exit_return") + " or " + chord("exit_escape") + ".\n";
     text += "Rebind them in [tile_hotkeys] in config.toml. [ and ] are stored as\n";
     text += "leftbracket and rightbracket.";
+    if (text.find(HeldChords::mark) != std::string::npos) text += "\n" + std::string(HeldChords::markNote);
     return text;
 }
 

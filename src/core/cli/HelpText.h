@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/config/GeneralConfig.h"
 
@@ -9,7 +10,8 @@ namespace qb::HelpText {
 
 // A tagline, an empty line, then the usage lines, flags, tile names and chord notes. The chords
 // it names are the ones `general` puts in force, in the shown form ("Ctrl+Alt+←"). No newline
-// after the last line.
-std::string render(const GeneralConfig& general);
+// after the last line. A chord whose canonical text is in `held` (the chords the desktop holds,
+// known to the running app) is marked "(held)", and a last line explains the mark.
+std::string render(const GeneralConfig& general, const std::vector<std::string>& held = {});
 
 }  // namespace qb::HelpText

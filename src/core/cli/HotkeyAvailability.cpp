@@ -31,8 +31,9 @@ void ensureHotkeyAvailable(const HotkeyChord& parsed, const std::vector<Effectiv
     for (const auto& entry : effective) {
         if (entry.chord != canonical) continue;
         if (replacingBundle && *replacingBundle == entry.bundleIdentifier) continue;
-        if (entry.source == "builtin") throw QuillbayError::conflict(canonical + " is used by Quillbay itself.");
-        throw QuillbayError::conflict(canonical + " is already used.");
+        // Named as keys, as the answer to a chord that was free names it.
+        if (entry.source == "builtin") throw QuillbayError::conflict(parsed.display() + " is used by Quillbay itself.");
+        throw QuillbayError::conflict(parsed.display() + " is already used.");
     }
 }
 

@@ -16,7 +16,8 @@ namespace qb {
 // same app counts as free) or, without a target, free for a new binding. Throws the chord
 // parser's usage error for a bad chord, and QuillbayError::conflict with "<reason> Pick another
 // chord." for a chord the desktop reserves, "<chord> is used by Quillbay itself." for a built-in
-// chord and "<chord> is already used." for one bound to another app.
+// chord and "<chord> is already used." for one bound to another app, the chord shown as keys
+// ("Ctrl+Alt+Y is already used.").
 void ensureHotkeyAvailable(std::string_view chord, const QuillbayConfig& config,
                            const std::optional<std::string>& replacing);
 

@@ -32,6 +32,9 @@ public:
     // The app's own findings (desktop permissions), appended to the doctor's report.
     virtual std::vector<DoctorCheck> permissionChecks() = 0;
 
+    // The canonical texts of the chords the desktop holds, which the app could not register.
+    virtual std::vector<std::string> heldChordTexts() { return {}; }
+
     // Why config.toml on disk does not read (its syntax error, or "Could not read <path>."),
     // while the app keeps its last good copy in force; nothing when the file reads.
     virtual std::optional<std::string> configFileProblem() { return std::nullopt; }

@@ -3,6 +3,7 @@
 #include "core/base/QuillbayVersion.h"
 #include "core/cli/CommandRouter.h"
 #include "core/cli/HelpText.h"
+#include "core/cli/QuillbayControlling.h"
 
 namespace qb::CommandRouter {
 
@@ -11,8 +12,9 @@ CommandOutput ping(const CommandContext& context) {
     return CommandOutput{0, "ok", JSONValue::Object{{"pong", true}}};
 }
 
-CommandOutput help(const ConfigFile& file) {
-    std::string text = HelpText::render(file.decode().general);
+CommandOutput help(const ConfigFile& file, const CommandContext& context) {
+    const std::vector<std::string> held = context.controller ? context.controller->heldChordTexts() : std::vector<std::string>{};
+    std::string text = HelpText::render(file.decode().general, held);
     return CommandOutput{0, text, JSONValue::Object{{"help", text}}};
 }
 

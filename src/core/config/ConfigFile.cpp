@@ -8,6 +8,7 @@
 
 #include "core/base/QuillbayError.h"
 #include "core/base/Utf8.h"
+#include "core/config/ConfigWriteLock.h"
 #include "core/config/TOMLParser.h"
 #include "core/paths/AtomicFile.h"
 #include "core/paths/RegularFile.h"
@@ -35,6 +36,13 @@ std::string withLineFeeds(std::string_view text) {
 bool isLink(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// The write lock's file beside config.toml: making it changes the folder, but is no save.
+std::string lockName(const std::string& path) {
+    const std::string lock = ConfigWriteLock::lockPath(path);
+    const std::size_t slash = lock.rfind('/');
+    return slash == std::string::npos ? lock : lock.substr(slash + 1);
 }
 
 QuillbayError unreadable(const std::string& path) { return QuillbayError::config("Could not read " + path + "."); }
@@ -74,7 +82,7 @@ bool isMissing(const std::error_code& error) {
 // unreadable() as ConfigFile::read. `usable` tells a whole file from one caught mid-save.
 std::optional<std::string> readBytes(const std::string& path, const SettledFile::Pace& pace,
                                      const std::function<bool(std::string_view)>& usable) {
-    SettledFile::Read found = SettledFile::read(path, pace, usable);
+    SettledFile::Read found = SettledFile::read(path, pace, usable, lockName(path));
     if (found.unsettled) throw unsettled(path);
     if (!found.bytes) {
         // A link whose file is missing is no missing file: writing the default through it
@@ -105,7 +113,7 @@ ConfigRead ConfigFile::readSettled(const std::string& path, const SettledFile::P
         } catch (const QuillbayError&) {
             return false;
         }
-    });
+    }, lockName(path));
     result.text = std::move(found.bytes);
     if (found.unsettled) {
         result.unsettled = true;
@@ -178,6 +186,23 @@ std::string ConfigFile::save(const std::string& path) const {
     return written;
 }
 
+std::optional<std::string> ConfigFile::saveOver(const std::string& path, const std::optional<std::string>& read) const {
+    struct Changed {};
+    std::string written = text();
+    const auto sameAsRead = [&] {
+        std::error_code error;
+        const std::optional<std::string> now = RegularFile::read(path, error);
+        if (now != read || (!now && !isMissing(error))) throw Changed{};
+    };
+    try {
+        AtomicFile::write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(written.data()), written.size()),
+                          path, configMode, sameAsRead);
+    } catch (const Changed&) {
+        return std::nullopt;
+    }
+    return written;
+}
+
 std::string_view ConfigFile::defaultText() {
     return "# Quillbay keeps your setup in this file and reloads it when you save.\n"
            "# Comments stay in place when a value changes.\n"
@@ -189,50 +214,50 @@ std::string_view ConfigFile::defaultText() {
            "check_for_updates = true\n"
            "animate_tiles = true\n"
            "tile_gap = 0\n"
-           "arrange_layer_hotkey = \"ctrl+opt+space\"\n"
+           "arrange_layer_hotkey = \"ctrl+opt+cmd+space\"\n"
            "agent_hotkey_enabled = true\n"
-           "agent_hotkey = \"ctrl+opt+a\"\n"
-           "new_app_hotkey = \"ctrl+opt+n\"\n"
-           "layout_hotkey = \"ctrl+opt+l\"\n"
+           "agent_hotkey = \"ctrl+opt+cmd+a\"\n"
+           "new_app_hotkey = \"ctrl+opt+cmd+n\"\n"
+           "layout_hotkey = \"ctrl+opt+cmd+p\"\n"
            "cycle_windows = true\n"
            "hide_on_repeat = false\n"
            "# Set leader_key to \"caps\" for tap-then-a-letter hotkeys.\n"
            "leader_key = \"\"\n"
            "agent_command = []\n"
-           "terminal_bundle_id = \"com.apple.Terminal\"\n"
+           "terminal_bundle_id = \"x-terminal-emulator\"\n"
            "auto_tile = false\n"
            "onboarding_complete = false\n"
            "\n"
-           "# Chords that tile any time. focus_l is ctrl+opt+cmd+l because ctrl+opt+l cycles layouts.\n"
+           "# Chords that tile any time. layout_hotkey is ctrl+opt+cmd+p because focus_l is ctrl+opt+cmd+l.\n"
            "# [ and ] are stored as leftbracket and rightbracket.\n"
            "[tile_hotkeys]\n"
-           "focus_left = \"ctrl+opt+left\"\n"
-           "focus_down = \"ctrl+opt+down\"\n"
-           "focus_up = \"ctrl+opt+up\"\n"
-           "focus_right = \"ctrl+opt+right\"\n"
-           "focus_h = \"ctrl+opt+h\"\n"
-           "focus_j = \"ctrl+opt+j\"\n"
-           "focus_k = \"ctrl+opt+k\"\n"
+           "focus_left = \"ctrl+opt+cmd+left\"\n"
+           "focus_down = \"ctrl+opt+cmd+down\"\n"
+           "focus_up = \"ctrl+opt+cmd+up\"\n"
+           "focus_right = \"ctrl+opt+cmd+right\"\n"
+           "focus_h = \"ctrl+opt+cmd+h\"\n"
+           "focus_j = \"ctrl+opt+cmd+j\"\n"
+           "focus_k = \"ctrl+opt+cmd+k\"\n"
            "focus_l = \"ctrl+opt+cmd+l\"\n"
-           "move_left = \"ctrl+opt+shift+left\"\n"
-           "move_down = \"ctrl+opt+shift+down\"\n"
-           "move_up = \"ctrl+opt+shift+up\"\n"
-           "move_right = \"ctrl+opt+shift+right\"\n"
-           "move_h = \"ctrl+opt+shift+h\"\n"
-           "move_j = \"ctrl+opt+shift+j\"\n"
-           "move_k = \"ctrl+opt+shift+k\"\n"
-           "move_l = \"ctrl+opt+shift+l\"\n"
-           "layout_1 = \"ctrl+opt+1\"\n"
-           "layout_2 = \"ctrl+opt+2\"\n"
-           "layout_3 = \"ctrl+opt+3\"\n"
-           "layout_4 = \"ctrl+opt+4\"\n"
-           "layout_5 = \"ctrl+opt+5\"\n"
-           "layout_6 = \"ctrl+opt+6\"\n"
-           "fill = \"ctrl+opt+f\"\n"
-           "previous_display = \"ctrl+opt+leftbracket\"\n"
-           "next_display = \"ctrl+opt+rightbracket\"\n"
-           "exit_return = \"ctrl+opt+return\"\n"
-           "exit_escape = \"ctrl+opt+escape\"\n"
+           "move_left = \"ctrl+opt+shift+cmd+left\"\n"
+           "move_down = \"ctrl+opt+shift+cmd+down\"\n"
+           "move_up = \"ctrl+opt+shift+cmd+up\"\n"
+           "move_right = \"ctrl+opt+shift+cmd+right\"\n"
+           "move_h = \"ctrl+opt+shift+cmd+h\"\n"
+           "move_j = \"ctrl+opt+shift+cmd+j\"\n"
+           "move_k = \"ctrl+opt+shift+cmd+k\"\n"
+           "move_l = \"ctrl+opt+shift+cmd+l\"\n"
+           "layout_1 = \"ctrl+opt+cmd+1\"\n"
+           "layout_2 = \"ctrl+opt+cmd+2\"\n"
+           "layout_3 = \"ctrl+opt+cmd+3\"\n"
+           "layout_4 = \"ctrl+opt+cmd+4\"\n"
+           "layout_5 = \"ctrl+opt+cmd+5\"\n"
+           "layout_6 = \"ctrl+opt+cmd+6\"\n"
+           "fill = \"ctrl+opt+cmd+f\"\n"
+           "previous_display = \"ctrl+opt+cmd+leftbracket\"\n"
+           "next_display = \"ctrl+opt+cmd+rightbracket\"\n"
+           "exit_return = \"ctrl+opt+cmd+return\"\n"
+           "exit_escape = \"ctrl+opt+cmd+escape\"\n"
            "\n"
            "[agents]\n"
            "installed = []\n"

@@ -90,6 +90,13 @@ struct ConfigFile {
     // std::filesystem::filesystem_error.
     std::string save(const std::string& path) const;
 
+    // save(), but only over the file as the caller read it: `read` is the bytes it read, none
+    // when no file was there. Once the new text is on disk, just before it replaces the file,
+    // the file is read again; when it no longer holds those bytes (another program saved it
+    // meanwhile), nothing is replaced and the answer is none: read again and redo the edit.
+    // Otherwise what it wrote. Throws as save().
+    std::optional<std::string> saveOver(const std::string& path, const std::optional<std::string>& read) const;
+
     // Equal when the texts are equal.
     friend bool operator==(const ConfigFile& a, const ConfigFile& b) { return a.text() == b.text(); }
 };

@@ -31,7 +31,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kAliases
     {"capslock", "caps"},
 }};
 
-constexpr std::array<std::pair<std::string_view, HotkeyModifier>, 11> kModifierWords = {{
+// The words of the config file (ctrl, opt, cmd) and those of PC keyboards and desktops (alt,
+// super, meta, win) alike; the canonical text keeps the first.
+constexpr std::array<std::pair<std::string_view, HotkeyModifier>, 14> kModifierWords = {{
     {"ctrl", HotkeyModifier::ctrl},
     {"control", HotkeyModifier::ctrl},
     {"ctl", HotkeyModifier::ctrl},
@@ -41,6 +43,9 @@ constexpr std::array<std::pair<std::string_view, HotkeyModifier>, 11> kModifierW
     {"shift", HotkeyModifier::shift},
     {"cmd", HotkeyModifier::cmd},
     {"command", HotkeyModifier::cmd},
+    {"super", HotkeyModifier::cmd},
+    {"meta", HotkeyModifier::cmd},
+    {"win", HotkeyModifier::cmd},
     {"leader", HotkeyModifier::leader},
     {"hyper", HotkeyModifier::leader},
 }};
@@ -219,7 +224,7 @@ HotkeyChord parse(std::string_view text) {
                 break;
             }
         }
-        if (!known) fail(quoted(pieces[i]) + " is not a modifier. Use ctrl, opt, shift, cmd, or leader.");
+        if (!known) fail(quoted(pieces[i]) + " is not a modifier. Use ctrl, alt, shift, super, or leader (opt and cmd work too).");
     }
     HotkeyKey key = keyNamed(pieces.back());
     validate(modifiers, key, input);

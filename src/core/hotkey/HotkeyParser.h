@@ -11,13 +11,13 @@
 namespace qb::HotkeyParser {
 
 // Reads chord text: invalid UTF-8 replaced by U+FFFD, white space trimmed, pieces lower-cased,
-// modifier words and key aliases accepted ("control", "alt", "option", "command", "hyper",
-// "esc", "enter", "arrowleft", …).
+// modifier words and key aliases accepted ("control", "alt", "option", "super", "meta", "win",
+// "command", "hyper", "esc", "enter", "arrowleft", …), so the shown form reads back.
 // Only keys that have a key code are accepted: letters a–z, digits 0–9, the named keys and
 // "f1" to "f20". Throws QuillbayError "usage" (exit status 1) with one of:
 //   "A hotkey needs a key."
 //   "“<text>” has an empty hotkey piece."
-//   "“<piece>” is not a modifier. Use ctrl, opt, shift, cmd, or leader."
+//   "“<piece>” is not a modifier. Use ctrl, alt, shift, super, or leader (opt and cmd work too)."
 //   "“<key name>” is not a key Quillbay can bind."
 //   "“<text>” mixes the leader key with other modifiers."
 //   "“<text>” needs a modifier, or use leader+<key>."

@@ -1,10 +1,12 @@
 // The colour of the app's mark in the system tray. The tray is the app's only way in, so the
 // mark must stand out on whatever panel holds it: the tray's own foreground colour when it
-// offers one, else the session's text colour (a light mark in a dark session, a dark one in a
-// light session).
+// offers one; else, when the panel's pixels around the icon could be read, the light or dark
+// text colour that stands out more from them; else the session's text colour (a light mark in
+// a dark session, a dark one in a light session).
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "core/look/Palette.h"
 
@@ -18,7 +20,9 @@ struct TrayMark {
     friend bool operator==(const TrayMark&, const TrayMark&) = default;
 };
 
-TrayMark trayMark(std::optional<Rgb> trayForeground, Appearance session);
+// `behind`: the panel's pixels around the icon (empty when unknown). A few stray pixels among
+// them (a neighbouring icon's edge) do not sway the choice.
+TrayMark trayMark(std::optional<Rgb> trayForeground, std::span<const Rgb> behind, Appearance session);
 
 // Relative luminance of an sRGB colour, 0 (black) to 1 (white).
 double luminance(Rgb colour);

@@ -192,6 +192,11 @@ void removeStaleTemporaries(const fs::path& folder) {
 }  // namespace
 
 void write(std::span<const std::uint8_t> bytes, const std::string& path, std::uint16_t mode) {
+    write(bytes, path, mode, {});
+}
+
+void write(std::span<const std::uint8_t> bytes, const std::string& path, std::uint16_t mode,
+           const std::function<void()>& beforeReplace) {
     const std::string target = replacedFile(path);
     fs::path folder = fs::path(target).parent_path();
     if (folder.empty()) folder = ".";
@@ -201,6 +206,7 @@ void write(std::span<const std::uint8_t> bytes, const std::string& path, std::ui
     temporary.writeAll(bytes);
     temporary.setMode(finalMode(target, mode));
     temporary.flushAndClose();
+    if (beforeReplace) beforeReplace();
     temporary.renameTo(target);
     syncFolder(folder);
     removeStaleTemporaries(folder);

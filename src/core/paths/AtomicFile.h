@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ namespace qb::AtomicFile {
 //    older than a minute (left by writers that were killed) are removed; no other file is.
 // Throws std::filesystem::filesystem_error (the system's error code and the path).
 void write(std::span<const std::uint8_t> bytes, const std::string& path, std::uint16_t mode);
+
+// The same, with `beforeReplace` called once the new content is on disk, just before the rename
+// that puts it in place: whatever it throws ends the write as any failure does (the temporary
+// file goes, the target stays untouched) and is passed on. A caller that must not replace a
+// file someone else changed meanwhile checks it there, as late as it can.
+void write(std::span<const std::uint8_t> bytes, const std::string& path, std::uint16_t mode,
+           const std::function<void()>& beforeReplace);
 
 // The same for text, written as its UTF-8 bytes exactly.
 void write(std::string_view text, const std::string& path, std::uint16_t mode);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <system_error>
 #include <thread>
 
 #include "core/paths/RegularFile.h"
@@ -34,6 +36,42 @@ Signature signature(const std::string& path) {
     return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
 
+double seconds(const timespec& time) { return static_cast<double>(time.tv_sec) + time.tv_nsec / 1e9; }
+
+double wallNow(const Pace& pace) {
+    if (pace.wallNow) return pace.wallNow();
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return seconds(now);
+}
+
+// The file's change time lies more than the pace's limit back: nobody is saving it.
+bool longUnchanged(const std::string& path, const Pace& pace) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    return wallNow(pace) - seconds(info.st_ctim) > pace.limit;
+}
+
+bool isMissing(const std::error_code& error) { return error == std::errc::no_such_file_or_directory; }
+
+// The folder holding `path` changed within the pace's limit (a file in it was made, renamed or
+// removed), other than by the making of `quietSibling`. A folder that cannot be examined has
+// not: there is nothing there to wait for.
+bool folderChangedLately(const std::string& path, const Pace& pace, std::string_view quietSibling) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return false;
+    if (!quietSibling.empty()) {
+        struct stat sibling {};
+        const std::string siblingPath = folder + "/" + std::string(quietSibling);
+        if (::lstat(siblingPath.c_str(), &sibling) == 0 && seconds(info.st_ctim) <= seconds(sibling.st_ctim)) {
+            return false;
+        }
+    }
+    return wallNow(pace) - seconds(info.st_ctim) <= pace.limit;
+}
+
 }  // namespace
 
 Pace Pace::system() {
@@ -46,12 +84,30 @@ Pace Pace::system() {
     return pace;
 }
 
-Read read(const std::string& path, const Pace& pace, const std::function<bool(std::string_view bytes)>& usable) {
+Read read(const std::string& path, const Pace& pace, const std::function<bool(std::string_view bytes)>& usable,
+          std::string_view quietSibling) {
     Read result;
     result.bytes = RegularFile::read(path, result.error);
-    if (!result.bytes || usable(*result.bytes)) return result;
-
     const double deadline = pace.now() + pace.limit;
+    if (!result.bytes) {
+        if (!isMissing(result.error)) return result;
+        // Missing while its folder is busy: perhaps a save by renaming, between moving the old
+        // file away and putting the new one in place. Taking that moment for "no file yet"
+        // would put a default file over the user's.
+        while (folderChangedLately(path, pace, quietSibling)) {
+            const double left = deadline - pace.now();
+            if (left <= 0) return result;
+            pace.pause(std::min(pace.interval, left));
+            result.bytes = RegularFile::read(path, result.error);
+            if (result.bytes) break;
+            if (!isMissing(result.error)) return result;
+        }
+        if (!result.bytes) return result;
+    }
+    if (usable(*result.bytes)) return result;
+    // Unchanged for longer than the whole wait: what was read is the file (an empty one too).
+    if (longUnchanged(path, pace)) return result;
+
     Signature before = signature(path);
     bool quiet = false;
     for (;;) {

@@ -17,6 +17,9 @@ struct Pace {
     std::function<void(double)> pause;  // blocks the caller for that many seconds
     double interval = 0.05;             // a file that stays the same this long has settled
     double limit = 1.0;                 // the longest wait in all
+    // The real-time clock, in seconds since the epoch, against which the change times of the
+    // file and its folder are aged; the system's when empty.
+    std::function<double()> wallNow;
 
     // The system's steady clock, and a sleep of the calling thread.
     static Pace system();
@@ -31,13 +34,20 @@ struct Read {
     bool unsettled = false;
 };
 
-// Reads `path` as RegularFile::read does. A failed first read (nothing there, not a regular
-// file, unreadable) is the answer at once. When `usable` refuses the bytes read, the file is
-// read again every `interval` until `usable` accepts a read, or until the file kept its size,
-// modification time and identity over one interval (it has settled, and what was read is the
-// file), or until `limit` has passed; the last read is the answer. An empty file settles only
-// by staying the same until `limit`: empty is what a save in place looks like while its writer
-// is held up. Still changing when `limit` passes: unsettled.
-Read read(const std::string& path, const Pace& pace, const std::function<bool(std::string_view bytes)>& usable);
+// Reads `path` as RegularFile::read does. A failed first read (not a regular file, unreadable)
+// is the answer at once. So is a missing file, unless its folder changed within the last
+// `limit` (by the folder's change time; a change no later than the making of the file named
+// `quietSibling` in the same folder does not count): an editor that saves by renaming moves
+// the file away before it writes the new one, so the file is looked for again every `interval`
+// until it is there, or the folder has been quiet for `limit`, or `limit` has passed; then it
+// is missing. When `usable` refuses the bytes read, the file is read again every `interval`
+// until `usable` accepts a read, or until the file kept its size, modification time and
+// identity over one interval (it has settled, and what was read is the file), or until `limit`
+// has passed; the last read is the answer. A file whose change time is older than `limit` has
+// settled already: it is the answer at once. Otherwise an empty file settles only by staying
+// the same until `limit`: empty is what a save in place looks like while its writer is held
+// up. Still changing when `limit` passes: unsettled.
+Read read(const std::string& path, const Pace& pace, const std::function<bool(std::string_view bytes)>& usable,
+          std::string_view quietSibling = {});
 
 }  // namespace qb::SettledFile

@@ -1,25 +1,32 @@
 // Chord sentences built from the configured chords.
 #include "core/query/ChordNotes.h"
 
+#include <algorithm>
+
+#include "core/hotkey/HeldChords.h"
 #include "core/hotkey/HotkeyParser.h"
 #include "core/tile/TileKeys.h"
 
 namespace qb::ChordNotes {
 
-std::string shown(std::string_view chordText) {
-    if (const auto chord = HotkeyParser::tryParse(chordText)) return chord->display();
-    return std::string(chordText);
+std::string shown(std::string_view chordText, const Held& held) {
+    const auto chord = HotkeyParser::tryParse(chordText);
+    if (!chord) return std::string(chordText);
+    std::string text = chord->display();
+    if (std::find(held.begin(), held.end(), chord->canonical()) != held.end()) text += HeldChords::mark;
+    return text;
 }
 
-std::string binding(const GeneralConfig& general, std::string_view id) {
+std::string binding(const GeneralConfig& general, std::string_view id, const Held& held) {
     for (const ResolvedTileChord& row : TileKeys::resolved(general.tileHotkeys)) {
-        if (row.id == id) return shown(row.chord);
+        if (row.id == id) return shown(row.chord, held);
     }
     return {};
 }
 
-std::string layoutCycling(const GeneralConfig& general) {
-    return shown(general.layoutHotkey) + " cycles layouts, so focus right on L is " + binding(general, "focus_l") + ".";
+std::string layoutCycling(const GeneralConfig& general, const Held& held) {
+    return "Focus right on L is " + binding(general, "focus_l", held) + ", so " + shown(general.layoutHotkey, held) +
+           " cycles layouts.";
 }
 
 std::optional<std::string> bindingNote(const GeneralConfig& general, const ResolvedTileChord& binding) {
@@ -27,8 +34,8 @@ std::optional<std::string> bindingNote(const GeneralConfig& general, const Resol
     return binding.id == "focus_l" ? layoutCycling(general) : *binding.note;
 }
 
-std::string arrangeLayer(const GeneralConfig& general) {
-    return shown(general.arrangeLayerHotkey) + " turns the arrange layer on.";
+std::string arrangeLayer(const GeneralConfig& general, const Held& held) {
+    return shown(general.arrangeLayerHotkey, held) + " turns the arrange layer on.";
 }
 
 }  // namespace qb::ChordNotes

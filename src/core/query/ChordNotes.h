@@ -5,31 +5,36 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/config/GeneralConfig.h"
 #include "core/tile/ResolvedTileChord.h"
 
 namespace qb::ChordNotes {
 
-// The shown form of chord text ("ctrl+opt+left" → "Ctrl+Alt+←"); text that is no chord is
+// The canonical texts of the chords the desktop holds (AppModel::heldChords); each sentence
+// below marks a chord it names that is among them with HeldChords::mark.
+using Held = std::vector<std::string>;
+
+// The shown form of chord text ("ctrl+opt+cmd+left" → "Ctrl+Alt+Super+←"); text that is no chord is
 // returned as it is.
-std::string shown(std::string_view chordText);
+std::string shown(std::string_view chordText, const Held& held = {});
 
 // The shown form of an arrange-layer binding's chord in force (its override, else its own
 // chord); empty for an unknown binding id.
-std::string binding(const GeneralConfig& general, std::string_view id);
+std::string binding(const GeneralConfig& general, std::string_view id, const Held& held = {});
 
-// "Ctrl+Alt+L cycles layouts, so focus right on L is Ctrl+Alt+Super+L."
-std::string layoutCycling(const GeneralConfig& general);
+// "Focus right on L is Ctrl+Alt+Super+L, so Ctrl+Alt+Super+P cycles layouts."
+std::string layoutCycling(const GeneralConfig& general, const Held& held = {});
 
 // The note under an arrange-layer binding in Settings, naming the chords in force: the focus
 // right on L note is layoutCycling; nullopt where the binding has none.
 std::optional<std::string> bindingNote(const GeneralConfig& general, const ResolvedTileChord& binding);
 
-// "Ctrl+Alt+Space turns the arrange layer on."
-std::string arrangeLayer(const GeneralConfig& general);
+// "Ctrl+Alt+Super+Space turns the arrange layer on."
+std::string arrangeLayer(const GeneralConfig& general, const Held& held = {});
 
-// "opt is the Alt key and cmd the Super key." Said once wherever the config words are explained.
-inline constexpr std::string_view modifierKeys = "opt is the Alt key and cmd the Super key.";
+// How config.toml writes the keys' own words. Said once wherever chords are explained.
+inline constexpr std::string_view modifierKeys = "config.toml writes Alt as opt and Super as cmd.";
 
 }  // namespace qb::ChordNotes

@@ -76,7 +76,7 @@ std::vector<HotkeyConflict> hotkeyConflicts(const QuillbayConfig& config) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const EffectiveHotkey& entry = entries[i];
         if (!seen.insert(entry.chord).second) {
-            conflicts.push_back({entry.chord, entry.chord + " is already used."});
+            conflicts.push_back({entry.chord, chords[i].display() + " is already used."});
         }
         if (std::optional<std::string> reason = SystemHotkeys::reservation(chords[i])) {
             conflicts.push_back({entry.chord, std::move(*reason)});

@@ -46,7 +46,7 @@ std::vector<EffectiveHotkey> effectiveHotkeys(const QuillbayConfig& config,
                                               std::vector<std::optional<std::string>>& nativeChords);
 
 // In entry order: every repeated occurrence of a chord after its first gives
-// (chord, "<chord> is already used."); every occurrence of a chord the desktop reserves gives
+// (chord, "<chord shown as keys> is already used."); every occurrence of a chord the desktop reserves gives
 // (chord, the reservation's reason), after the repetition of the same entry. Never throws.
 std::vector<HotkeyConflict> hotkeyConflicts(const QuillbayConfig& config);
 

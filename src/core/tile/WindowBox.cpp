@@ -1,6 +1,7 @@
 // Nearest window in a direction, by centre distances.
 #include "core/tile/WindowBox.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qb {
@@ -10,6 +11,30 @@ namespace {
 // Windows whose along-distances differ by no more than this are treated as one row (or column)
 // and told apart by how far off-axis they lie, so that visually adjacent windows win.
 constexpr double sameRowSlack = 8;
+
+// The length two spans [aLow, aHigh] and [bLow, bHigh] share; 0 when they are apart.
+double shared(double aLow, double aHigh, double bLow, double bHigh) {
+    return std::max(0.0, std::min(aHigh, bHigh) - std::max(aLow, bLow));
+}
+
+// A window lies that way only when it is clearly there: its centre is past the start window's
+// edge on that side, or the two overlap along that axis by less than half the shorter of them.
+// A window beside the start one that is a few pixels shorter (a terminal sized in character
+// cells) has its centre slightly lower but overlaps it almost whole, so it is not below it.
+bool clearlyBeyond(const Frame& origin, const Frame& other, Direction direction) {
+    const bool horizontal = direction == Direction::left || direction == Direction::right;
+    const double overlap = horizontal ? shared(origin.x, origin.maxX(), other.x, other.maxX())
+                                      : shared(origin.y, origin.maxY(), other.y, other.maxY());
+    const double shorter = horizontal ? std::min(origin.width, other.width) : std::min(origin.height, other.height);
+    if (overlap < shorter * 0.5) return true;
+    switch (direction) {
+    case Direction::left: return other.midX() < origin.x;
+    case Direction::right: return other.midX() > origin.maxX();
+    case Direction::up: return other.midY() < origin.y;
+    case Direction::down: return other.midY() > origin.maxY();
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -57,6 +82,7 @@ std::optional<std::string> neighborWindow(std::string_view from, Direction direc
             across = std::fabs(dx);
             break;
         }
+        if (!clearlyBeyond(origin->frame, window.frame, direction)) continue;
         const bool replaces = best == nullptr ||
                               (std::fabs(along - bestAlong) > sameRowSlack && along < bestAlong) ||
                               (std::fabs(along - bestAlong) <= sameRowSlack && across < bestAcross);

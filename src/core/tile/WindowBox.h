@@ -20,8 +20,9 @@ struct WindowBox {
 };
 
 // The id of the nearest window in `direction` from the first window whose id is `from`, judged
-// by window centres: a window counts only when its centre lies more than 1 point that way;
-// along-distances within 8 points of each other are decided by the smaller across-distance,
+// by window centres: a window counts only when its centre lies more than 1 point that way and
+// it is clearly there (its centre past the start window's edge on that side, or the two
+// overlapping along that axis by less than half the shorter one); along-distances within 8 points of each other are decided by the smaller across-distance,
 // and ties keep the earlier window in the list. nullopt when `from` is not in the list or no
 // window lies that way.
 std::optional<std::string> neighborWindow(std::string_view from, Direction direction,

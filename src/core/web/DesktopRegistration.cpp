@@ -117,6 +117,19 @@ void requireOwnEntry(const UserFolders& folders, std::string_view bundleIdentifi
     }
 }
 
+namespace {
+
+// An atomic write whose failure names the file it was for, not its temporary file.
+void writeNamed(std::span<const std::uint8_t> bytes, const std::string& path) {
+    try {
+        AtomicFile::write(bytes, path, fileMode);
+    } catch (const fs::filesystem_error& error) {
+        throw fs::filesystem_error(error.what(), path, error.code());
+    }
+}
+
+}  // namespace
+
 void registerBundle(const UserFolders& folders, std::string_view bundlePath, std::string_view bundleIdentifier,
                     CreatedPaths* created) {
     if (bundleIdentifier.empty()) return;
@@ -155,14 +168,15 @@ void registerBundle(const UserFolders& folders, std::string_view bundlePath, std
     if (icns) png = IcnsImages::largestPNG({reinterpret_cast<const std::uint8_t*>(icns->data()), icns->size()});
     if (png) {
         note(icon);
-        AtomicFile::write(std::span<const std::uint8_t>(*png), icon, fileMode);
+        writeNamed(std::span<const std::uint8_t>(*png), icon);
         fields.icon = icon;
     } else {
         fs::remove(icon);  // an icon left from an earlier registration
     }
     const std::string entry = entryPath(folders, bundleIdentifier);
     note(entry);
-    AtomicFile::write(DesktopEntry::text(fields), entry, fileMode);
+    const std::string text = DesktopEntry::text(fields);
+    writeNamed(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), entry);
 }
 
 void unregisterBundle(const UserFolders& folders, std::string_view bundleIdentifier) {

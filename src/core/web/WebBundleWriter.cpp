@@ -10,6 +10,7 @@
 #include "core/base/QuillbayError.h"
 #include "core/identity/SHA1.h"
 #include "core/paths/AtomicFile.h"
+#include "core/paths/RegularFile.h"
 #include "core/web/BundleSigning.h"
 #include "core/web/DesktopRegistration.h"
 #include "core/web/HostRefresh.h"
@@ -23,6 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uint16_t fileMode = 0644;
+// The largest web-host program copied into a bundle.
+constexpr std::size_t hostLimit = 512u << 20;
 
 QuillbayError describe(const fs::filesystem_error& error) {
     std::string reason = error.code().message();
@@ -43,11 +46,37 @@ void fileSystem(Step&& step) {
 
 fs::path contentsOf(const std::string& bundlePath) { return fs::path(bundlePath) / "Contents"; }
 
+// The program is written beside its place and renamed into it once whole, so a launcher never
+// finds a truncated copy, and the one in place stays until the new one is complete. A program
+// that cannot be read throws QuillbayError::failed naming it; a write that fails throws the
+// file system's error naming the executable.
 void copyHost(const std::string& hostBinary, const std::string& bundlePath) {
-    const fs::path executable = webHostExecutable(bundlePath);
-    fs::remove(executable);
-    fs::copy_file(hostBinary, executable);
-    fs::permissions(executable, fs::perms(0755), fs::perm_options::replace);
+    const std::string executable = webHostExecutable(bundlePath);
+    std::error_code error;
+    const std::optional<std::string> program = RegularFile::read(hostBinary, error, hostLimit);
+    if (!program) {
+        std::string reason = (error ? error : std::make_error_code(std::errc::io_error)).message();
+        if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+        throw QuillbayError::failed("Could not read " + hostBinary + ": " + reason + ".");
+    }
+    try {
+        // A link planted at the executable's place is replaced, not followed.
+        std::error_code probe;
+        if (fs::is_symlink(fs::symlink_status(executable, probe))) fs::remove(executable);
+        AtomicFile::write(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(program->data()), program->size()),
+            executable, 0755);
+        fs::permissions(executable, fs::perms(0755), fs::perm_options::replace);
+    } catch (const fs::filesystem_error& failure) {
+        throw fs::filesystem_error(failure.what(), executable, failure.code());
+    }
+}
+
+// "Could not write <path>: <the system's reason>." for a step of a new web app.
+QuillbayError unwritten(const std::string& path, const std::error_code& code) {
+    std::string reason = code.message();
+    if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    return QuillbayError::failed("Could not write " + path + ": " + reason + ".");
 }
 
 // The ad-hoc signature, then the desktop entry. Failures are not reported: a bundle that
@@ -84,18 +113,31 @@ void install(const WebAppBundlePlan& plan, const std::optional<std::string>& hos
     const fs::path contents = contentsOf(plan.bundlePath);
     if (created && !somethingAt(plan.bundlePath)) created->add(plan.bundlePath);
     bool copied = false;
-    fileSystem([&] {
+    try {
         fs::create_directories(contents / "MacOS");
         fs::create_directories(contents / "Resources");
         AtomicFile::write(plan.infoPlist(), (contents / "Info.plist").string(), fileMode);
         AtomicFile::write(plan.stubJSON(), (contents / "Resources" / "stub.json").string(), fileMode);
         // Atomic as well: a symbolic link planted at the icon's place is replaced, not followed.
         AtomicFile::write(icon, (contents / "Resources" / "AppIcon.icns").string(), fileMode);
-        if (!hostBinary || !fs::exists(*hostBinary)) return;
-        copyHost(*hostBinary, plan.bundlePath);
-        copied = true;
-    });
-    if (copied) signAndRegister(plan.bundlePath, plan.bundleIdentifier, folders, created);
+        if (hostBinary && fs::exists(*hostBinary)) {
+            copyHost(*hostBinary, plan.bundlePath);
+            copied = true;
+        }
+    } catch (const fs::filesystem_error& error) {
+        throw unwritten(plan.bundlePath, error.code());
+    }
+    if (!copied) return;
+    BundleSigning::signAdHoc(plan.bundlePath, plan.bundleIdentifier);
+    if (folders.home.empty()) return;
+    // A new web app is whole only with its entry and icon: a failure here is reported.
+    try {
+        DesktopRegistration::registerBundle(folders, plan.bundlePath, plan.bundleIdentifier, created);
+    } catch (const fs::filesystem_error& error) {
+        throw unwritten(error.path1().empty() ? DesktopRegistration::entryPath(folders, plan.bundleIdentifier)
+                                              : error.path1().string(),
+                        error.code());
+    }
 }
 
 void remove(const std::string& bundlePath, std::string_view bundleIdentifier, const UserFolders& folders) {

@@ -1,7 +1,12 @@
 // The tray manager protocol's side we need: the selection's owner, its MANAGER announcement
-// on the root, its destruction, and the colour property it may change at any time.
+// on the root, its destruction, and the colour property it may change at any time; and, for a
+// tray without that property, where our icon went and what the screen shows around it.
 #include "platform/x11/X11Tray.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
 #include <string>
 
 #include "platform/x11/X11ErrorTrap.h"
@@ -19,6 +24,76 @@ xcb_atom_t intern(xcb_connection_t* c, const std::string& name) {
 // A 16-bit channel of the property, to 8 bits.
 std::uint8_t channel(std::uint32_t value) { return static_cast<std::uint8_t>((value & 0xFFFF) * 255 / 65535); }
 
+// How far around the icon the panel is read: close enough to stay clear of the neighbours that
+// trays space a few pixels away.
+constexpr int ring = 2;
+
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+    Area meet(const Area& o) const {
+        const int left = std::max(x, o.x), top = std::max(y, o.y);
+        const int right = std::min(x + width, o.x + o.width), bottom = std::min(y + height, o.y + o.height);
+        return {left, top, right - left, bottom - top};
+    }
+};
+
+// Where `window` is on the screen; none when it is gone.
+std::optional<Area> onScreen(xcb_connection_t* c, X11ErrorTrap& trap, xcb_window_t window, xcb_window_t root) {
+    const auto geometryCookie = xcb_get_geometry(c, window);
+    const auto atCookie = xcb_translate_coordinates(c, window, root, 0, 0);
+    auto geometry = trap.reply(xcb_get_geometry_reply, geometryCookie);
+    auto at = trap.reply(xcb_translate_coordinates_reply, atCookie);
+    if (!geometry || !at) return std::nullopt;
+    return Area{at->dst_x, at->dst_y, geometry->width, geometry->height};
+}
+
+// One colour channel of a pixel, by its mask in the visual, to 8 bits.
+std::uint8_t byMask(std::uint32_t pixel, std::uint32_t mask) {
+    if (mask == 0) return 0;
+    const int shift = std::countr_zero(mask);
+    const std::uint32_t top = mask >> shift;
+    return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255 / top);
+}
+
+// The screen's pixels in `area` (inside the screen), row by row; empty unless the root's
+// pixels are 32 bits with a true-colour visual, as on every server in use.
+std::vector<look::Rgb> rootPixels(X11Connection& connection, X11ErrorTrap& trap, const Area& area) {
+    xcb_connection_t* c = connection.xcb();
+    const xcb_screen_t* screen = connection.screen();
+    const xcb_visualtype_t* visual = nullptr;
+    for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem && !visual; xcb_depth_next(&d)) {
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+            if (v.data->visual_id == screen->root_visual) visual = v.data;
+        }
+    }
+    if (!visual || visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR) return {};
+    auto image = trap.reply(xcb_get_image_reply,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<std::int16_t>(area.x),
+                                          static_cast<std::int16_t>(area.y), static_cast<std::uint16_t>(area.width),
+                                          static_cast<std::uint16_t>(area.height), ~0u));
+    if (!image) return {};
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    int bitsPerPixel = 0;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
+        if (f.data->depth == image->depth) bitsPerPixel = f.data->bits_per_pixel;
+    }
+    const std::size_t count = static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height);
+    if (bitsPerPixel != 32 || static_cast<std::size_t>(xcb_get_image_data_length(image.get())) < count * 4) return {};
+    const std::uint8_t* data = xcb_get_image_data(image.get());
+    const bool lsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    std::vector<look::Rgb> out;
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = data + 4 * i;
+        const std::uint32_t pixel = lsbFirst ? p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24
+                                             : p[3] | p[2] << 8 | p[1] << 16 | static_cast<std::uint32_t>(p[0]) << 24;
+        out.push_back({byMask(pixel, visual->red_mask), byMask(pixel, visual->green_mask), byMask(pixel, visual->blue_mask)});
+    }
+    return out;
+}
+
 }  // namespace
 
 X11Tray::X11Tray(X11Connection& connection) : connection_(connection) {
@@ -26,6 +101,16 @@ X11Tray::X11Tray(X11Connection& connection) : connection_(connection) {
     selection_ = intern(c, "_NET_SYSTEM_TRAY_S" + std::to_string(connection_.screenNumber()));
     manager_atom_ = intern(c, "MANAGER");
     colors_ = intern(c, "_NET_SYSTEM_TRAY_COLORS");
+    xembedInfo_ = intern(c, "_XEMBED_INFO");
+    pid_ = intern(c, "_NET_WM_PID");
+    {
+        // A tray takes our icon from the root into its panel: SubstructureNotify on the root shows
+        // it. The mask is this connection's own, so what the desktop selected there stays.
+        X11ErrorTrap trap(c, connection_.log(), "watch the system tray");
+        auto attributes = trap.reply(xcb_get_window_attributes_reply, xcb_get_window_attributes(c, connection_.root()));
+        const std::uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, connection_.root(), XCB_CW_EVENT_MASK, &mask);
+    }
     listener_ = connection_.addListener([this](const xcb_generic_event_t& event) { onEvent(event); });
     reread();
 }
@@ -35,16 +120,121 @@ X11Tray::~X11Tray() { connection_.removeListener(listener_); }
 void X11Tray::onEvent(const xcb_generic_event_t& event) {
     const std::uint8_t type = event.response_type & 0x7F;
     bool look = false;
+    bool pixels = false;
+    bool shown = false;
     if (type == XCB_CLIENT_MESSAGE) {
         const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
         look = message.type == manager_atom_ && message.format == 32 && message.data.data32[1] == selection_;
     } else if (type == XCB_DESTROY_NOTIFY) {
-        look = manager_ != XCB_NONE && reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window == manager_;
+        const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
+        look = manager_ != XCB_NONE && window == manager_;
+        if (icon_ != XCB_NONE && (window == icon_ || window == panel_)) {
+            undock();
+            pixels = true;
+        }
     } else if (type == XCB_PROPERTY_NOTIFY) {
         const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
         look = manager_ != XCB_NONE && property.window == manager_ && property.atom == colors_;
+    } else if (type == XCB_REPARENT_NOTIFY) {
+        const auto& reparent = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+        if (reparent.window == icon_) {
+            // Back on the root: its tray went away and took nothing with it.
+            if (reparent.parent == connection_.root()) {
+                undock();
+                pixels = true;
+            }
+        } else if (reparent.event == connection_.root() && reparent.parent != connection_.root() && ourIcon(reparent.window)) {
+            // The tray may have mapped it before our watch on it began.
+            dock(reparent.window);
+            pixels = shown = true;
+        }
+    } else if (type == XCB_MAP_NOTIFY) {
+        pixels = shown = icon_ != XCB_NONE && reinterpret_cast<const xcb_map_notify_event_t&>(event).window == icon_;
+    } else if (type == XCB_CONFIGURE_NOTIFY) {
+        const xcb_window_t window = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window;
+        pixels = icon_ != XCB_NONE && (window == icon_ || window == panel_);
+    } else if (type == XCB_EXPOSE) {
+        const auto& expose = reinterpret_cast<const xcb_expose_event_t&>(event);
+        pixels = icon_ != XCB_NONE && expose.window == icon_ && expose.count == 0;
     }
-    if (look && reread() && changed_) changed_();
+    bool changed = false;
+    if (look) changed = reread();
+    if (pixels) changed = readBehind() || changed;
+    if (changed && changed_) changed_();
+    if (shown && shown_) shown_();
+}
+
+void X11Tray::lookAgain() {
+    if (readBehind() && changed_) changed_();
+}
+
+bool X11Tray::ourIcon(xcb_window_t window) {
+    xcb_connection_t* c = connection_.xcb();
+    X11ErrorTrap trap(c, connection_.log(), "read a docked window");
+    trap.expect(XCB_WINDOW);
+    const auto pidCookie = xcb_get_property(c, 0, window, pid_, XCB_ATOM_CARDINAL, 0, 1);
+    const auto infoCookie = xcb_get_property(c, 0, window, xembedInfo_, XCB_GET_PROPERTY_TYPE_ANY, 0, 2);
+    auto pid = trap.reply(xcb_get_property_reply, pidCookie);
+    auto info = trap.reply(xcb_get_property_reply, infoCookie);
+    if (!pid || !info || pid->format != 32 || xcb_get_property_value_length(pid.get()) < 4 || info->type == XCB_NONE) {
+        return false;
+    }
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(pid.get())) == static_cast<std::uint32_t>(::getpid());
+}
+
+void X11Tray::dock(xcb_window_t icon) {
+    xcb_connection_t* c = connection_.xcb();
+    X11ErrorTrap trap(c, connection_.log(), "follow the tray icon");
+    trap.expect(XCB_WINDOW);
+    // Its mapping, moves and exposures from now on.
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
+    xcb_change_window_attributes(c, icon, XCB_CW_EVENT_MASK, &mask);
+    // The panel: the window under the root that holds the tray.
+    xcb_window_t panel = icon;
+    for (int depth = 0; depth < 32; ++depth) {
+        auto tree = trap.reply(xcb_query_tree_reply, xcb_query_tree(c, panel));
+        if (!tree) return;
+        if (tree->parent == tree->root || tree->parent == XCB_NONE) break;
+        panel = tree->parent;
+    }
+    icon_ = icon;
+    panel_ = panel;
+    connection_.flush();
+}
+
+void X11Tray::undock() {
+    icon_ = XCB_NONE;
+    panel_ = XCB_NONE;
+}
+
+bool X11Tray::readBehind() {
+    std::vector<look::Rgb> behind;
+    if (icon_ != XCB_NONE && !foreground_) {
+        xcb_connection_t* c = connection_.xcb();
+        X11ErrorTrap trap(c, connection_.log(), "read the panel behind the tray icon");
+        trap.expect(XCB_WINDOW);
+        trap.expect(XCB_DRAWABLE);
+        trap.expect(XCB_MATCH);
+        const xcb_screen_t* screen = connection_.screen();
+        const auto icon = onScreen(c, trap, icon_, screen->root);
+        const auto panel = onScreen(c, trap, panel_, screen->root);
+        if (icon && panel && !icon->empty()) {
+            const Area outer = Area{icon->x - ring, icon->y - ring, icon->width + 2 * ring, icon->height + 2 * ring}
+                                   .meet(*panel)
+                                   .meet(Area{0, 0, screen->width_in_pixels, screen->height_in_pixels});
+            if (!outer.empty()) {
+                const std::vector<look::Rgb> pixels = rootPixels(connection_, trap, outer);
+                for (std::size_t i = 0; i < pixels.size(); ++i) {
+                    const int x = outer.x + static_cast<int>(i % static_cast<std::size_t>(outer.width));
+                    const int y = outer.y + static_cast<int>(i / static_cast<std::size_t>(outer.width));
+                    if (!icon->contains(x, y)) behind.push_back(pixels[i]);
+                }
+            }
+        }
+    }
+    if (behind == behind_) return false;
+    behind_ = std::move(behind);
+    return true;
 }
 
 bool X11Tray::reread() {
@@ -68,7 +258,9 @@ bool X11Tray::reread() {
     const bool changed = manager != manager_ || foreground != foreground_;
     manager_ = manager;
     foreground_ = foreground;
-    return changed;
+    // The panel's pixels count only while the tray names no colour.
+    const bool pixels = readBehind();
+    return changed || pixels;
 }
 
 }  // namespace qb::x11

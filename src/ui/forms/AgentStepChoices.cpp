@@ -30,7 +30,7 @@ AgentStepChoices AgentStepChoices::load(const GeneralConfig& general, std::vecto
     const std::string& configured = general.terminalBundleIdentifier;
     const bool installed = std::any_of(choices.terminals.begin(), choices.terminals.end(),
                                        [&](const SetupTerminal& t) { return t.bundleIdentifier == configured; });
-    const bool stockDefault = configured == "com.apple.Terminal";
+    const bool stockDefault = configured == "com.apple.Terminal";  // older default files
     if (installed) {
         choices.terminalSelection = configured;
     } else if (!configured.empty() && !stockDefault && !LinuxTerminals::find(configured)) {

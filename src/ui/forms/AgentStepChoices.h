@@ -23,7 +23,7 @@ struct AgentStepChoices {
     // no command selects the first found agent (or "custom"). The configured terminal stays
     // selected when installed, and also when the Linux table does not know it (it is kept as an
     // extra entry named by its id, so Continue stores it unchanged); a known but missing terminal,
-    // or the stock "com.apple.Terminal", gives the first installed one.
+    // or the "com.apple.Terminal" of older default files, gives the first installed one.
     static AgentStepChoices load(const GeneralConfig& general, std::vector<SetupAgent> agents,
                                  std::vector<SetupTerminal> terminals);
 

@@ -2,6 +2,7 @@
 #include "ui/forms/SettingsRules.h"
 
 #include "core/base/UnicodeText.h"
+#include "core/hotkey/HotkeyParser.h"
 
 namespace qb::SettingsRules {
 
@@ -49,7 +50,11 @@ GeneralConfig withTileHotkey(GeneralConfig general, const std::string& id, std::
     return general;
 }
 
-std::string committed(std::string_view draft) { return std::string(UnicodeText::trimmed(draft)); }
+std::string committed(std::string_view draft) {
+    // A chord typed in the desktop's words (ctrl+alt+super+y) is kept in the file's own.
+    if (const std::optional<HotkeyChord> chord = HotkeyParser::tryParse(draft)) return chord->canonical();
+    return std::string(UnicodeText::trimmed(draft));
+}
 
 std::string placeholder(std::string_view value) { return value.empty() ? "Empty" : std::string(value); }
 

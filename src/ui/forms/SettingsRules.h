@@ -33,7 +33,8 @@ const std::string& value(const GeneralConfig& general, GeneralChord chord);
 GeneralConfig withChord(GeneralConfig general, GeneralChord chord, std::string text);
 // A copy with the one arrange-layer binding override set (the others kept).
 GeneralConfig withTileHotkey(GeneralConfig general, const std::string& id, std::string text);
-// What Return in a chord field commits: the draft without white space at either end.
+// What Return in a chord field commits: a chord in its canonical text ("Ctrl+Alt+Super+Y" gives
+// "ctrl+opt+cmd+y"), anything else without white space at either end.
 std::string committed(std::string_view draft);
 // A chord field's placeholder: the stored value, "Empty" for none.
 std::string placeholder(std::string_view value);

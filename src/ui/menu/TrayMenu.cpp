@@ -16,10 +16,12 @@
 
 #include "app/AppModel.h"
 #include "app/UpdateChecker.h"
+#include "core/hotkey/HeldChords.h"
 #include "ui/chrome/ChromeLook.h"
 #include "ui/theme/Keycaps.h"
 #include "ui/theme/SavedAppIcons.h"
 #include "ui/theme/SavedAppMark.h"
+#include "ui/theme/StruckChord.h"
 #include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
@@ -134,6 +136,18 @@ MenuRow::MenuRow(const std::string& title, std::optional<std::string> chord, loo
 std::vector<std::string> MenuRow::keycaps() const { return caps_ ? caps_->labels() : std::vector<std::string>{}; }
 look::KeycapTint MenuRow::capTint() const { return caps_ ? caps_->tint() : look::KeycapTint::neutral; }
 
+void MenuRow::markHeld() {
+    if (!caps_ || held_) return;
+    held_ = true;
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    const int at = row->indexOf(caps_);
+    row->removeWidget(caps_);
+    row->insertWidget(at, new StruckChord(caps_));
+    const QString sentence = QString::fromUtf8(HeldChords::rowSentence.data(), static_cast<qsizetype>(HeldChords::rowSentence.size()));
+    setToolTip(sentence);
+    setAccessibleDescription(sentence);
+}
+
 void MenuRow::trigger() {
     if (action_) action_();
 }
@@ -240,25 +254,37 @@ void TrayMenu::rebuild() {
     };
     const auto& general = model_.config().general;
     const bool on = model_.arrangeLayer();
-    col->addWidget(new MenuRow(on ? "Exit arrange layer" : "Enter arrange layer", general.arrangeLayerHotkey, look::KeycapTint::green, !on,
-                               on ? MenuRow::Icon::logo : MenuRow::Icon::logoMono, [close, model] {
-                                   close();
-                                   model->toggleArrangeLayer();
-                               }));
-    col->addWidget(new MenuRow("New web app…", general.newAppHotkey, look::KeycapTint::blue, false, MenuRow::Icon::plus, [close, model] {
-        close();
-        model->show("new-app");
-    }));
+    // A chord the desktop holds is struck through wherever the menu shows it.
+    const auto marked = [this](MenuRow* row, const std::optional<std::string>& chord) {
+        if (chord && model_.chordHeld(*chord)) row->markHeld();
+        return row;
+    };
+    col->addWidget(marked(new MenuRow(on ? "Exit arrange layer" : "Enter arrange layer", general.arrangeLayerHotkey,
+                                      look::KeycapTint::green, !on, on ? MenuRow::Icon::logo : MenuRow::Icon::logoMono,
+                                      [close, model] {
+                                          close();
+                                          model->toggleArrangeLayer();
+                                      }),
+                          general.arrangeLayerHotkey));
+    col->addWidget(marked(new MenuRow("New web app…", general.newAppHotkey, look::KeycapTint::blue, false,
+                                      MenuRow::Icon::plus,
+                                      [close, model] {
+                                          close();
+                                          model->show("new-app");
+                                      }),
+                          general.newAppHotkey));
     const auto& apps = model_.config().apps;
     for (std::size_t i = 0; i < apps.size(); ++i) {
         const auto& spec = apps[i].spec;
         std::optional<std::string> chord;
         if (spec.hotkey && !spec.hotkey->empty()) chord = spec.hotkey;
         const std::string bundle = spec.bundleIdentifier;
-        auto* row = new MenuRow(spec.name, chord, look::KeycapTint::blue, false, MenuRow::Icon::appMark, [close, model, bundle] {
-            close();
-            model->openBundle(bundle);
-        });
+        auto* row = marked(new MenuRow(spec.name, chord, look::KeycapTint::blue, false, MenuRow::Icon::appMark,
+                                       [close, model, bundle] {
+                                           close();
+                                           model->openBundle(bundle);
+                                       }),
+                           chord);
         auto* mark = new SavedAppMark(spec.name, savedAppIconFiles(model_.folders(), spec.iconPath, bundle, spec.name),
                                       static_cast<int>(i), 16);
         static_cast<QHBoxLayout*>(row->layout())->insertWidget(0, mark);

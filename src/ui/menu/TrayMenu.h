@@ -41,6 +41,10 @@ public:
     // The keycap labels shown; empty without a chord.
     std::vector<std::string> keycaps() const;
     look::KeycapTint capTint() const;
+    // Strikes the keycaps through: the desktop holds the chord, so it does nothing here. The
+    // row says so to the pointer and to screen readers.
+    void markHeld();
+    bool held() const { return held_; }
     bool prominent() const { return prominent_; }
     QWidget* iconView() const { return icon_; }
     void trigger();
@@ -60,6 +64,7 @@ private:
     std::string title_;
     bool prominent_;
     bool hovered_ = false;
+    bool held_ = false;
     class KeycapRow* caps_ = nullptr;
     std::function<void()> action_;
 };

@@ -16,6 +16,7 @@
 #include "engine/TileOverlay.h"
 #include "ui/chrome/ChromeLook.h"
 #include "ui/theme/Keycaps.h"
+#include "ui/theme/StruckChord.h"
 #include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
@@ -151,39 +152,6 @@ public:
 
 private:
     QColor colour_;
-};
-
-// A chord the desktop holds: its keycaps struck through in the warning colour, as a line drawn
-// over them by a child that lets the mouse through.
-class StruckChord : public QWidget {
-public:
-    explicit StruckChord(QWidget* keycaps) {
-        setObjectName(QStringLiteral("heldChord"));
-        auto* l = new QHBoxLayout(this);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(keycaps);
-        strike_ = new Strike(this);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override {
-        strike_->setGeometry(rect());
-        strike_->raise();
-    }
-
-private:
-    class Strike : public QWidget {
-    public:
-        explicit Strike(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
-        void paintEvent(QPaintEvent*) override {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(QPen(dark(ThemeColor::warn), 2, Qt::SolidLine, Qt::RoundCap));
-            const double y = height() / 2.0;
-            p.drawLine(QPointF(1, y), QPointF(width() - 1, y));
-        }
-    };
-    Strike* strike_;
 };
 
 struct GroupStyle {
@@ -333,16 +301,40 @@ void TileHud::fillAlways(int index) {
         delete item;
     }
     std::vector<const ResolvedTileChord*> chords;
+    std::vector<std::vector<std::string>> labels;
     for (const auto& c : shownKeys_) {
-        if (c.group == style.group) chords.push_back(&c);
+        if (c.group != style.group) continue;
+        chords.push_back(&c);
+        labels.push_back(look::keycapLabels(c.chord));
     }
-    for (std::size_t i = 0; i < chords.size(); i += 2) {
+    // Chords that hold the same modifiers show them once, then their keys: four or five
+    // keycaps to a chord would make four groups side by side wider than a screen.
+    const auto modifiersOf = [](const std::vector<std::string>& caps) {
+        return caps.empty() ? caps : std::vector<std::string>(caps.begin(), caps.end() - 1);
+    };
+    const bool shared = chords.size() > 1 && !modifiersOf(labels.front()).empty() &&
+                        std::all_of(labels.begin(), labels.end(), [&](const std::vector<std::string>& caps) {
+                            return !caps.empty() && modifiersOf(caps) == modifiersOf(labels.front());
+                        });
+    const std::size_t perRow = shared ? 4 : 2;
+    if (shared) {
         auto* row = new QWidget;
         auto* r = hbox(6);
         row->setLayout(r);
-        for (std::size_t j = i; j < std::min(i + 2, chords.size()); ++j) {
-            auto* caps = new KeycapRow(look::keycapLabels(chords[j]->chord), style.tint, KeycapSize::small);
-            r->addWidget(held(chords[j]->chord) ? new StruckChord(caps) : static_cast<QWidget*>(caps));
+        r->addWidget(new KeycapRow(modifiersOf(labels.front()), style.tint, KeycapSize::small));
+        r->addWidget(text(QStringLiteral("+"), uiFont(caption2Px), dark(ThemeColor::mute)));
+        r->addStretch(1);
+        col->addWidget(row);
+    }
+    for (std::size_t i = 0; i < chords.size(); i += perRow) {
+        auto* row = new QWidget;
+        auto* r = hbox(6);
+        row->setLayout(r);
+        for (std::size_t j = i; j < std::min(i + perRow, chords.size()); ++j) {
+            std::vector<std::string> shown = shared ? std::vector<std::string>{labels[j].back()} : labels[j];
+            auto* caps = new KeycapRow(std::move(shown), style.tint, KeycapSize::small);
+            r->addWidget(held(chords[j]->chord) ? new StruckChord(caps, true)
+                                                : static_cast<QWidget*>(caps));
         }
         r->addStretch(1);
         col->addWidget(row);
@@ -492,7 +484,7 @@ void RingView::paintRing(QPainter& p) const {
 }
 
 QRegion RingView::shape() const {
-    if (shapeValid_) return shape_;
+    if (shapeValid_ && shapeSize_ == size()) return shape_;
     const int w = width(), h = height();
     const int lw = focused_ ? 2 : 1;
     const auto rounded = [](QRect r, double radius) {
@@ -516,6 +508,7 @@ QRegion RingView::shape() const {
     }
     shape_ = band;
     shapeValid_ = true;
+    shapeSize_ = size();
     return shape_;
 }
 

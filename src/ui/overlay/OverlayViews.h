@@ -130,6 +130,9 @@ private:
     bool focused_ = false;
     mutable QRegion shape_;
     mutable bool shapeValid_ = false;
+    // The size the kept shape was made for: a widget resized while hidden hears of it only
+    // when shown, after its window has already asked for the shape.
+    mutable QSize shapeSize_;
 };
 
 }  // namespace qb::ui

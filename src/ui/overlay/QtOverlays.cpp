@@ -192,17 +192,24 @@ public:
         place();
     }
     // A ring already up where it was is left alone: raising it again would put it over the
-    // panel and make the panel repaint when that is raised back, on every refresh.
+    // panel and make the panel repaint when that is raised back, on every refresh. The focused
+    // ring is raised again only when another ring went up after it.
     void orderFront() override {
         if (!window_) return;
-        if (kind_ == port::SurfaceKind::ring && window_->isVisible() && !moved_) return;
+        if (kind_ == port::SurfaceKind::ring && window_->isVisible() && !moved_ &&
+            (!ringFocused() || raisedAt_ == owner_.ringRaises_)) {
+            return;
+        }
         moved_ = false;
         window_->view()->refresh();
         window_->viewChanged();
         if (!window_->isVisible()) drawn_ = false;
         window_->show();
         window_->raise();
-        if (kind_ == port::SurfaceKind::ring) owner_.raiseFloating();
+        if (kind_ == port::SurfaceKind::ring) {
+            raisedAt_ = ++owner_.ringRaises_;
+            owner_.raiseFloating();
+        }
     }
     void orderOut() override {
         if (window_) window_->hide();
@@ -239,6 +246,10 @@ public:
     OverlayWindow* window() const { return window_; }
 
 private:
+    bool ringFocused() const {
+        auto* ring = dynamic_cast<RingView*>(window_ ? window_->view() : nullptr);
+        return ring && ring->focused();
+    }
     void painted() {
         drawn_ = true;
         if (drawnTasks_.empty() || drawnQueued_) return;
@@ -276,6 +287,7 @@ private:
     port::Rect frame_;
     QPointer<OverlayWindow> window_;
     bool moved_ = true;  // placed or restyled since it was last ordered front
+    std::uint64_t raisedAt_ = 0;  // the owner's ring raises when this one last went up
     bool drawn_ = false;  // painted since it was last shown
     bool drawnQueued_ = false;
     std::uint64_t drawnRound_ = 0;

@@ -73,6 +73,7 @@ private:
     std::vector<QWidget*> ringPool_;  // hidden ring windows waiting for reuse
     QWidget* preparedPanel_ = nullptr;  // made ahead, hidden, waiting for the panel surface
     bool raiseQueued_ = false;
+    std::uint64_t ringRaises_ = 0;  // rings raised so far: a focused ring goes back above any raised after it
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // queued work checks it
 };
 

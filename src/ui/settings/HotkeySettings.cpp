@@ -29,7 +29,7 @@ namespace {
 
 // Names the chords in force, so a rebound layout chord reads as bound.
 QString aboutText(const GeneralConfig& general) {
-    return qs("Modifiers are ctrl, opt, shift, and cmd; " + std::string(ChordNotes::modifierKeys) +
+    return qs("Modifiers are ctrl, alt, shift, and super; " + std::string(ChordNotes::modifierKeys) +
               " leader+e means tap the leader key, then e. Quillbay will not take chords your desktop already "
               "uses. Tile chords work any time. " + ChordNotes::layoutCycling(general));
 }

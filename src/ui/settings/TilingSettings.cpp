@@ -6,7 +6,10 @@
 
 #include "app/AppModel.h"
 #include "core/config/TileGapPreset.h"
+#include "core/hotkey/HeldChords.h"
+#include "core/hotkey/HotkeyKeycaps.h"
 #include "core/query/ChordNotes.h"
+#include "core/tile/TileKeys.h"
 #include "ui/kit/Look.h"
 #include "ui/kit/Segmented.h"
 #include "ui/kit/Switch.h"
@@ -19,6 +22,24 @@ using look::ThemeColor;
 using kit::qs;
 
 using kit::caption;
+
+namespace {
+
+// ": hold Ctrl, Alt and Super, then the key", from the modifiers of the focus-left chord in
+// force; nothing when it has none to hold (a leader chord).
+std::string heldModifiers(const GeneralConfig& general) {
+    std::vector<std::string> caps;
+    for (const ResolvedTileChord& row : TileKeys::resolved(general.tileHotkeys)) {
+        if (row.id == "focus_left") caps = hotkeyKeycaps(row.chord);
+    }
+    if (caps.size() < 2 || caps.front() == "Leader") return "";
+    caps.pop_back();
+    std::string named = caps.front();
+    for (std::size_t i = 1; i < caps.size(); ++i) named += (i + 1 == caps.size() ? " and " : ", ") + caps[i];
+    return ": hold " + named + ", then the key";
+}
+
+}  // namespace
 
 TilingSettings::TilingSettings(AppModel& model, QWidget* parent)
     : kit::ScrollPage(14, QMargins(20, 20, 20, 20), parent), model_(model) {
@@ -111,10 +132,15 @@ void TilingSettings::refresh() {
     animate_->setChecked(general.animateTiles);
     autoTile_->setChecked(general.autoTile);
     const bool on = model_.accessibilityOn();
-    chords_->setText(qs("Tile chords work any time: hold Ctrl and Alt, then the key. Shift moves the window. " +
-                        ChordNotes::layoutCycling(general) + " " + ChordNotes::arrangeLayer(general) +
-                        " While it is on, arrows or HJKL move focus, 1 through 6 apply layouts, F fills the "
-                        "screen, ] and [ move between displays, and Return or Esc leaves."));
+    ChordNotes::Held held;
+    for (const HotkeyChord& chord : model_.heldChords()) held.push_back(chord.canonical());
+    std::string text = "Tile chords work any time" + heldModifiers(general) + ". Shift moves the window. " +
+                       ChordNotes::layoutCycling(general, held) + " " + ChordNotes::arrangeLayer(general, held) +
+                       " While it is on, arrows or HJKL move focus, 1 through 6 apply layouts, F fills the "
+                       "screen, ] and [ move between displays, and Return or Esc leaves.";
+    // Every chord in force the desktop holds, named: the sentence above names only a few.
+    if (!model_.heldChords().empty()) text += " " + HeldChords::sentence(model_.heldChords());
+    chords_->setText(qs(text));
     access_->setText(on ? "Window access is on." : "Window access is off. Start a window manager to move windows.");
     access_->setRole(on ? ThemeColor::green : ThemeColor::warn);
     allow_->setText(on ? "Window access is on" : "Check window access");

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
+#include "core/hotkey/HeldChords.h"
 #include "core/paths/QuillbayPaths.h"
 #include "core/query/ChordNotes.h"
 #include "ui/kit/Look.h"
@@ -13,6 +14,7 @@
 #include "ui/setup/ChordHint.h"
 #include "ui/setup/SetupText.h"
 #include "ui/theme/Keycaps.h"
+#include "ui/theme/StruckChord.h"
 #include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
@@ -27,9 +29,11 @@ AgentHotkeyStep::AgentHotkeyStep(AppModel& model, AgentStepChoices& choices, QWi
     column->setSpacing(16);
     column->addWidget(SetupText::eyebrow(5));
     column->addWidget(SetupText::title("Your agent, one chord away."));
-    chord_ = new KeycapRow({}, KeycapTint::violet, KeycapSize::regular, this);
+    chord_ = new KeycapRow({}, KeycapTint::violet, KeycapSize::regular);
     chord_->setObjectName("agentChord");
-    column->addWidget(chord_);
+    struck_ = new StruckChord(chord_, false, this);
+    struck_->setStruck(false);
+    column->addWidget(struck_, 0, Qt::AlignLeft);
     lead_ = SetupText::lead({});
     column->addWidget(lead_);
     column->addWidget(kit::fieldTitle("Agent command"));
@@ -92,10 +96,13 @@ AgentHotkeyStep::AgentHotkeyStep(AppModel& model, AgentStepChoices& choices, QWi
 void AgentHotkeyStep::refresh() {
     const GeneralConfig& general = model_.config().general;
     chord_->setLabels(keycapLabels(general.agentHotkey));
-    lead_->setText(qs(ChordNotes::shown(general.agentHotkey) + " opens your command in the terminal you choose, with "
-                      "the working directory set to " +
-                      AgentStepText::homeRelative(QuillbayPaths::configDirectory(model_.folders()), model_.home()) +
-                      "."));
+    const bool held = model_.chordHeld(general.agentHotkey);
+    struck_->setStruck(held);
+    std::string lead = ChordNotes::shown(general.agentHotkey) + " opens your command in the terminal you choose, with "
+                       "the working directory set to " +
+                       AgentStepText::homeRelative(QuillbayPaths::configDirectory(model_.folders()), model_.home()) + ".";
+    if (held) lead += " " + std::string(HeldChords::rowSentence) + " Pick another in Settings \u203A Hotkeys.";
+    lead_->setText(qs(lead));
 }
 
 void AgentHotkeyStep::showSelection() {

@@ -36,6 +36,7 @@ private:
     AppModel& model_;
     AgentStepChoices& choices_;
     KeycapRow* chord_;
+    class StruckChord* struck_;
     kit::Label* lead_;
     std::vector<AgentChoiceRow*> rows_;  // one per found agent, then the custom row
     kit::TextField* custom_;

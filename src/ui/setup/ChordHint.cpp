@@ -3,8 +3,10 @@
 
 #include <QVBoxLayout>
 
+#include "core/hotkey/HeldChords.h"
 #include "core/hotkey/HotkeyKeycaps.h"
 #include "ui/kit/Look.h"
+#include "ui/theme/StruckChord.h"
 
 namespace qb::ui {
 
@@ -18,19 +20,30 @@ ChordHint::ChordHint(KeycapTint tint, const QString& caption, QWidget* parent) :
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    keycaps_ = new KeycapRow({}, tint, KeycapSize::regular, this);
+    keycaps_ = new KeycapRow({}, tint, KeycapSize::regular);
     keycaps_->setObjectName("keycaps");
-    column->addWidget(keycaps_);
+    caps_ = new StruckChord(keycaps_, false, this);
+    caps_->setStruck(false);
+    column->addWidget(caps_, 0, Qt::AlignLeft);
     auto* label = new kit::Label(caption, kit::font(kit::Style::caption), look::ThemeColor::mute, this);
+    label->setObjectName("caption");
     label->setWrapping(true);
     column->addWidget(label);
+    held_ = new kit::Label(QString::fromUtf8(HeldChords::rowSentence.data(), static_cast<qsizetype>(HeldChords::rowSentence.size())),
+                           kit::font(kit::Style::caption2), look::ThemeColor::warn, this);
+    held_->setObjectName("held");
+    held_->setWrapping(true);
+    held_->hide();
+    column->addWidget(held_);
     column->addStretch(1);
 }
 
-void ChordHint::setChord(const std::string& chord) {
+void ChordHint::setChord(const std::string& chord, bool held) {
     keycaps_->setLabels(keycapLabels(chord));
     // An empty chord keeps the row's height so the captions stay aligned.
     keycaps_->setMinimumHeight(28);
+    caps_->setStruck(held);
+    held_->setVisible(held);
 }
 
 }  // namespace qb::ui

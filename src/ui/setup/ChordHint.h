@@ -1,4 +1,5 @@
-// A chord's key caps over a caption (the welcome card's hints).
+// A chord's key caps over a caption (the welcome card's hints); a chord the desktop holds is
+// struck through, with a line that says so.
 #pragma once
 
 #include <QWidget>
@@ -10,14 +11,23 @@
 
 namespace qb::ui {
 
+class StruckChord;
+namespace kit {
+class Label;
+}
+
 class ChordHint : public QWidget {
 public:
     ChordHint(KeycapTint tint, const QString& caption, QWidget* parent = nullptr);
-    void setChord(const std::string& chord);
+    void setChord(const std::string& chord, bool held = false);
     KeycapRow* keycaps() const { return keycaps_; }
+    // "Your desktop already uses this chord.", shown while the chord is held.
+    kit::Label* heldLine() const { return held_; }
 
 private:
     KeycapRow* keycaps_;
+    StruckChord* caps_;
+    kit::Label* held_;
 };
 
 // keycapLabels of the theme: the chord's caps, the text itself when it is no chord, nothing

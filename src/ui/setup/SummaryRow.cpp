@@ -5,7 +5,9 @@
 #include <QPainter>
 
 #include "ui/kit/Look.h"
+#include "core/hotkey/HeldChords.h"
 #include "ui/setup/ChordHint.h"
+#include "ui/theme/StruckChord.h"
 #include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui {
@@ -16,14 +18,26 @@ SummaryRow::SummaryRow(const QString& title, KeycapTint tint, QWidget* parent) :
     auto* label = new kit::Label(title, kit::font(kit::Style::body), look::ThemeColor::fg, this);
     label->setFixedWidth(120);
     row->addWidget(label);
-    keycaps_ = new KeycapRow({}, tint, KeycapSize::regular, this);
+    keycaps_ = new KeycapRow({}, tint, KeycapSize::regular);
     keycaps_->setObjectName("keycaps");
-    row->addWidget(keycaps_);
-    row->addStretch(1);
+    caps_ = new StruckChord(keycaps_, false, this);
+    caps_->setStruck(false);
+    row->addWidget(caps_);
+    held_ = new kit::Label(QString::fromUtf8(HeldChords::rowSentence.data(), static_cast<qsizetype>(HeldChords::rowSentence.size())),
+                           kit::font(kit::Style::caption2), look::ThemeColor::warn, this);
+    held_->setObjectName("held");
+    held_->setWrapping(true);
+    held_->hide();
+    row->addWidget(held_, 1);
+    row->addStretch(0);
     setMinimumHeight(8 + 28 + 9);
 }
 
-void SummaryRow::setChord(const std::string& chord) { keycaps_->setLabels(keycapLabels(chord)); }
+void SummaryRow::setChord(const std::string& chord, bool held) {
+    keycaps_->setLabels(keycapLabels(chord));
+    caps_->setStruck(held);
+    held_->setVisible(held);
+}
 
 void SummaryRow::paintEvent(QPaintEvent*) {
     QPainter p(this);

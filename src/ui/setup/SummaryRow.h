@@ -1,4 +1,5 @@
-// A row of the done step's summary: a title, the chord's key caps, and a rule below.
+// A row of the done step's summary: a title, the chord's key caps (struck through, with a line
+// that says so, when the desktop holds the chord), and a rule below.
 #pragma once
 
 #include <QWidget>
@@ -10,17 +11,26 @@
 
 namespace qb::ui {
 
+class StruckChord;
+namespace kit {
+class Label;
+}
+
 class SummaryRow : public QWidget {
 public:
     SummaryRow(const QString& title, KeycapTint tint, QWidget* parent = nullptr);
-    void setChord(const std::string& chord);
+    void setChord(const std::string& chord, bool held = false);
     KeycapRow* keycaps() const { return keycaps_; }
+    // "Your desktop already uses this chord.", shown while the chord is held.
+    kit::Label* heldLine() const { return held_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     KeycapRow* keycaps_;
+    StruckChord* caps_;
+    kit::Label* held_;
 };
 
 }  // namespace qb::ui

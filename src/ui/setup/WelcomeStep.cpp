@@ -39,27 +39,28 @@ WelcomeStep::WelcomeStep(AppModel& model, QWidget* parent) : QWidget(parent), mo
 
     card_ = new QWidget(this);
     card_->setObjectName("hintCard");
-    auto* hints = new QHBoxLayout(card_);
+    // One hint under the other: three chords of four keys side by side are wider than the step.
+    auto* hints = new QVBoxLayout(card_);
     hints->setContentsMargins(16, 16, 16, 16);
-    hints->setSpacing(16);
+    hints->setSpacing(14);
     newApp_ = new ChordHint(KeycapTint::blue, "Make a web app", card_);
     newApp_->setObjectName("hintNewApp");
     arrange_ = new ChordHint(KeycapTint::green, "Enter arrange layer", card_);
     arrange_->setObjectName("hintArrange");
     agent_ = new ChordHint(KeycapTint::violet, "Open your agent", card_);
     agent_->setObjectName("hintAgent");
-    hints->addWidget(newApp_, 1);
-    hints->addWidget(arrange_, 1);
-    hints->addWidget(agent_, 1);
+    hints->addWidget(newApp_);
+    hints->addWidget(arrange_);
+    hints->addWidget(agent_);
     column->addWidget(card_);
     refresh();
 }
 
 void WelcomeStep::refresh() {
     const GeneralConfig& general = model_.config().general;
-    newApp_->setChord(general.newAppHotkey);
-    arrange_->setChord(general.arrangeLayerHotkey);
-    agent_->setChord(general.agentHotkey);
+    newApp_->setChord(general.newAppHotkey, model_.chordHeld(general.newAppHotkey));
+    arrange_->setChord(general.arrangeLayerHotkey, model_.chordHeld(general.arrangeLayerHotkey));
+    agent_->setChord(general.agentHotkey, model_.chordHeld(general.agentHotkey));
 }
 
 void WelcomeStep::tintTagline() {

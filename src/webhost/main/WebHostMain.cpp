@@ -21,6 +21,7 @@
 #include "core/web/DesktopEntry.h"
 #include "core/web/DesktopRegistration.h"
 #include "core/webpage/PageScript.h"
+#include "webhost/CookieWrites.h"
 #include "webhost/DesktopPorts.h"
 #include "webhost/HostIdentity.h"
 #include "webhost/LeakCheckPause.h"
@@ -130,12 +131,16 @@ int main(int argc, char** argv) {
     const PageScript::PageSettings settings =
         PageScript::userCode(PageScript::loadConfig(folders), identity.slug, identity.bundleIdentifier);
     QWebEngineProfile* profile = makeProfile(identity, folders, settings);
+    CookieWrites cookieWrites(profile, profile->persistentStoragePath() + "/Cookies");
     controller = std::make_unique<WebWindowController>(HostSetup{identity, folders, {&opener, &notifier, &badge}}, profile);
     controller->onClose = [] { QApplication::quit(); };
     controller->start();
     const int status = app.exec();
     controller.reset();
+    // The profile going is what makes the engine write the cookies it still holds: the sign-in
+    // a page made a moment ago is on disk before the process ends.
     delete profile;
+    cookieWrites.waitUntilWritten(5000);
     return status;
 }
 

@@ -82,9 +82,10 @@ TEST_F(AppCommandsTest, AddFailuresBeforeRecordingChangeNothing) {
         {{"app", "add", "https://m.example.com", "--name", "Mail"}, failure(6, "An app named Mail already exists.", "conflict")},
         {{"app", "add", "https://x.org", "--hotkey", "ctrl+opt+"}, failure(1, "“ctrl+opt+” has an empty hotkey piece.", "usage")},
         {{"app", "add", "https://x.org", "--hotkey", "cmd+space"}, failure(6, "Your desktop uses this chord. Pick another chord.", "conflict")},
-        {{"app", "add", "https://x.org", "--hotkey", "ctrl+opt+space"}, failure(6, "ctrl+opt+space is used by Quillbay itself.", "conflict")},
+        {{"app", "add", "https://x.org", "--hotkey", "ctrl+opt+cmd+space"},
+         failure(6, "Ctrl+Alt+Super+Space is used by Quillbay itself.", "conflict")},
         // The check takes no target, so even the app the entry names cannot take its chord.
-        {{"app", "add", "https://x.org", "--name", "Notes", "--hotkey", "opt+ctrl+e"}, failure(6, "ctrl+opt+e is already used.", "conflict")},
+        {{"app", "add", "https://x.org", "--name", "Notes", "--hotkey", "opt+ctrl+e"}, failure(6, "Ctrl+Alt+E is already used.", "conflict")},
         {{"app", "add", "https://x.org", "--tile", "middle"}, failure(1, "Unknown tile middle.", "usage")},
         {{"app", "add", "https://x.org", "--name", ".."}, failure(1, "“..” cannot be used as an app name.", "usage")},
         // Control characters anywhere inside the name, C0 and C1 alike.
@@ -170,12 +171,15 @@ TEST_F(AppCommandsTest, DesktopEntryGoesUnderTheCommandsHome) {
     EXPECT_TRUE(decoyUntouched);
 }
 
-TEST_F(AppCommandsTest, FailedBundleWriteKeepsTheRecord) {
+// The whole web app or nothing: a bundle that cannot be written leaves the document as it was.
+TEST_F(AppCommandsTest, FailedBundleWriteKeepsNoRecord) {
     write(fs::path(home) / ".local/share/quillbay/apps", "a file where the folder belongs");
+    const std::string before = file.text();
     CommandOutput output = run({"app", "add", "https://x.org", "--name", "X"});
     EXPECT_EQ(output.exitCode, 8);
+    EXPECT_EQ(output.message, "Could not write " + home + "/.local/share/quillbay/apps/X.app: not a directory.");
     EXPECT_EQ(output.payload, (JSONValue::Object{{"code", "failed"}}));
-    EXPECT_EQ(file.decode().apps.size(), 1u);
+    EXPECT_EQ(file.text(), before);
 }
 
 TEST_F(AppCommandsTest, IconIsTheFileElseTheSiteElseTheFallback) {

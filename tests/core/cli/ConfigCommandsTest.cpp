@@ -106,7 +106,7 @@ TEST_F(RouterTest, DoctorFailuresGiveStatusEight) {
     EXPECT_EQ(output.exitCode, 8);
     EXPECT_EQ(output.message,
               "[pass] config: config.toml parsed.\n"
-              "[fail] hotkey: ctrl+opt+m is already used.\n"
+              "[fail] hotkey: Ctrl+Alt+M is already used.\n"
               "[fail] hotkey: Tile hotkey fill could not be read.\n"
               "[fail] mail: ftp://mail.example.com is not an http or https address.\n"
               "[fail] mail: Unknown tile middle.\n"

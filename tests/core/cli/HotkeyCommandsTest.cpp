@@ -30,8 +30,8 @@ TEST_F(RouterTest, HotkeySetForAWebAppTakesTheChordFromHotkeys) {
     EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+m", "Mail"}), bound("Ctrl+Alt+M", "ctrl+opt+m", "Mail"));
     EXPECT_EQ(text(), std::string(mailText) + "hotkey = \"ctrl+opt+m\"\n\n[hotkeys]\n");
     // A new chord replaces the old one.
-    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+k", "Mail"}),
-              failure(6, "ctrl+opt+k is used by Quillbay itself.", "conflict"));  // a built-in focus chord
+    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+cmd+k", "Mail"}),
+              failure(6, "Ctrl+Alt+Super+K is used by Quillbay itself.", "conflict"));  // a built-in focus chord
     EXPECT_TRUE(run({"hotkey", "set", "ctrl+opt+shift+m", "Mail"}).ok());
     EXPECT_EQ(file.decode().apps.front().spec.hotkey, "ctrl+opt+shift+m");
 }
@@ -71,8 +71,16 @@ TEST_F(RouterTest, HotkeySetRemovesEveryOtherSpellingOfTheChord) {
     // Held by another app under another spelling: a conflict, and nothing changes.
     const std::string held = "[hotkeys]\n\"Ctrl+Opt+M\" = { bundle = \"com.x\" }\n";
     setConfig(held);
-    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+m", "com.z"}), failure(6, "ctrl+opt+m is already used.", "conflict"));
+    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+m", "com.z"}), failure(6, "Ctrl+Alt+M is already used.", "conflict"));
     EXPECT_EQ(text(), held);
+
+    // The desktop's words, in the file and on the command line, are the same chord; the file
+    // gets the canonical text and a refusal names the chord as keys.
+    setConfig("[hotkeys]\n\"Super+Ctrl+Alt+M\" = { bundle = \"com.x\" }\n");
+    EXPECT_EQ(run({"hotkey", "set", "ctrl+META+alt+m", "com.z"}),
+              failure(6, "Ctrl+Alt+Super+M is already used.", "conflict"));
+    EXPECT_EQ(run({"hotkey", "set", "control+alt+win+m", "com.x"}), bound("Ctrl+Alt+Super+M", "ctrl+opt+cmd+m", "com.x"));
+    EXPECT_EQ(text(), "[hotkeys]\n\"ctrl+opt+cmd+m\" = { bundle = \"com.x\" }\n");
 }
 
 TEST_F(RouterTest, HotkeySetForABundleWritesHotkeys) {
@@ -86,8 +94,9 @@ TEST_F(RouterTest, HotkeySetFailures) {
     setConfig(std::string(mailText) + "hotkey = \"ctrl+opt+m\"\n");
     const std::string before = text();
     const std::vector<std::pair<std::vector<std::string>, CommandOutput>> cases = {
-        {{"hotkey", "set", "ctrl+opt+m", "com.example.editor"}, failure(6, "ctrl+opt+m is already used.", "conflict")},
-        {{"hotkey", "set", "ctrl+opt+space", "Mail"}, failure(6, "ctrl+opt+space is used by Quillbay itself.", "conflict")},
+        {{"hotkey", "set", "ctrl+opt+m", "com.example.editor"}, failure(6, "Ctrl+Alt+M is already used.", "conflict")},
+        {{"hotkey", "set", "ctrl+opt+cmd+space", "Mail"},
+         failure(6, "Ctrl+Alt+Super+Space is used by Quillbay itself.", "conflict")},
         {{"hotkey", "set", "cmd+space", "Mail"}, failure(6, "Your desktop uses this chord. Pick another chord.", "conflict")},
         {{"hotkey", "set", "m", "Mail"}, failure(1, "“m” needs a modifier, or use leader+m.", "usage")},
         {{"hotkey", "set", "ctrl+opt+t", "My Editor"},
@@ -107,7 +116,8 @@ TEST_F(RouterTest, HotkeyUnsetRemovesEveryOwnerAsWritten) {
     EXPECT_EQ(text(), std::string(mailText) + "\n[hotkeys]\n\"ctrl+opt+t\" = { bundle = \"com.y\" }\n");
 
     EXPECT_EQ(run({"hotkey", "unset", "opt+ctrl+m", "--yes"}), failure(5, "No hotkey ctrl+opt+m.", "not_found"));
-    EXPECT_EQ(run({"hotkey", "unset", "ctrl+opt+space", "--yes"}), failure(5, "No hotkey ctrl+opt+space.", "not_found"));
+    EXPECT_EQ(run({"hotkey", "unset", "ctrl+opt+cmd+space", "--yes"}),
+              failure(5, "No hotkey ctrl+opt+cmd+space.", "not_found"));
     EXPECT_EQ(run({"hotkey", "unset", "ctrl+", "--yes"}).exitCode, 1);
 }
 

@@ -53,6 +53,12 @@ TEST(HotkeyParser, SpellingsGiveOneCanonicalTextAndDisplay) {
         {"ctrl+opt+F12", "ctrl+opt+f12", "Ctrl+Alt+F12"},
         {"ctrl+opt+f20", "ctrl+opt+f20", "Ctrl+Alt+F20"},
         {"opt+\u212A", "opt+k", "Alt+K"},  // the Kelvin sign lower-cases to k
+        // The words on the keys and in desktop settings: the file keeps ctrl, opt and cmd.
+        {"Ctrl+Alt+Super+Left", "ctrl+opt+cmd+left", "Ctrl+Alt+Super+←"},
+        {"super+ctrl+alt+SHIFT+h", "ctrl+opt+shift+cmd+h", "Ctrl+Alt+Shift+Super+H"},
+        {"CONTROL+META+k", "ctrl+cmd+k", "Ctrl+Super+K"},
+        {" Win + Space ", "cmd+space", "Super+Space"},
+        {"\u3000super+alt+p", "opt+cmd+p", "Alt+Super+P"},  // the full path, not the ASCII one
     };
     for (const auto& [text, canonical, display] : cases) {
         SCOPED_TRACE(text);
@@ -75,9 +81,9 @@ TEST(HotkeyParser, BuildsTheModifierSetAndKey) {
 }
 
 TEST(HotkeyParser, DisplayTextOfLettersDigitsAndNamesReadsBack) {
-    // Super is shown for cmd but is no config word, so only chords without cmd are read back.
     for (const char* text : {"ctrl+opt+h", "shift+opt+5", "ctrl+space", "ctrl+opt+escape", "ctrl+tab",
-                             "ctrl+opt+leftbracket", "ctrl+f13", "opt+pageup"}) {
+                             "ctrl+opt+leftbracket", "ctrl+f13", "opt+pageup", "ctrl+opt+cmd+space",
+                             "ctrl+opt+shift+cmd+l", "cmd+return"}) {
         const HotkeyChord chord = HotkeyParser::parse(text);
         EXPECT_EQ(HotkeyParser::parse(chord.display()), chord) << text;
     }
@@ -96,9 +102,9 @@ TEST(HotkeyParser, FailuresAreUsageErrorsWithWholeMessages) {
         {"ctrl+", "“ctrl+” has an empty hotkey piece."},
         {" ctrl+ +h ", "“ ctrl+ +h ” has an empty hotkey piece."},
         {"+", "“+” has an empty hotkey piece."},
-        {"super+h", "“super” is not a modifier. Use ctrl, opt, shift, cmd, or leader."},
-        {"ctrl+ Meta +h", "“meta” is not a modifier. Use ctrl, opt, shift, cmd, or leader."},
-        {"ctrl+h+j", "“h” is not a modifier. Use ctrl, opt, shift, cmd, or leader."},
+        {"fn+h", "“fn” is not a modifier. Use ctrl, alt, shift, super, or leader (opt and cmd work too)."},
+        {"ctrl+ Windows +h", "“windows” is not a modifier. Use ctrl, alt, shift, super, or leader (opt and cmd work too)."},
+        {"ctrl+h+j", "“h” is not a modifier. Use ctrl, alt, shift, super, or leader (opt and cmd work too)."},
         {"h", "“h” needs a modifier, or use leader+h."},
         {"Esc", "“Esc” needs a modifier, or use leader+escape."},
         {"leader+ctrl+k", "“leader+ctrl+k” mixes the leader key with other modifiers."},
@@ -118,7 +124,7 @@ TEST(HotkeyParser, FailuresAreUsageErrorsWithWholeMessages) {
         {"\vctrl+\f", "“\vctrl+\f” has an empty hotkey piece."},
         {"ctrl+opt+forwarddeletes", "“forwarddeletes” is not a key Quillbay can bind."},
         {"ctrl+opt+averyveryverylongname", "“averyveryverylongname” is not a key Quillbay can bind."},
-        {"controlcontrolcontrol+h", "“controlcontrolcontrol” is not a modifier. Use ctrl, opt, shift, cmd, or leader."},
+        {"controlcontrolcontrol+h", "“controlcontrolcontrol” is not a modifier. Use ctrl, alt, shift, super, or leader (opt and cmd work too)."},
         {"ctrl+nonsense+", "“ctrl+nonsense+” has an empty hotkey piece."},
     };
     for (const auto& [text, message] : cases) {
@@ -169,7 +175,7 @@ TEST(HotkeyParser, FunctionKeyNamesHaveOneSpelling) {
         } catch (const QuillbayError& error) {
             // "f+5" splits at the plus, so "f" is then a modifier word.
             const std::string expected = std::string(name) == "f+5"
-                                             ? "“f” is not a modifier. Use ctrl, opt, shift, cmd, or leader."
+                                             ? "“f” is not a modifier. Use ctrl, alt, shift, super, or leader (opt and cmd work too)."
                                              : "“" + std::string(name) + "” is not a key Quillbay can bind.";
             EXPECT_EQ(error.message, expected);
         }

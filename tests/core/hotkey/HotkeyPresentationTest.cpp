@@ -23,7 +23,8 @@ TEST(HotkeyKeycaps, OneLabelPerModifierThenTheFace) {
     EXPECT_EQ(hotkeyKeycaps("ctrl+f5"), (Labels{"Ctrl", "F5"}));
     EXPECT_EQ(hotkeyKeycaps(""), Labels{});
     EXPECT_EQ(hotkeyKeycaps("h"), Labels{});
-    EXPECT_EQ(hotkeyKeycaps("super+h"), Labels{});
+    EXPECT_EQ(hotkeyKeycaps("super+h"), (Labels{"Super", "H"}));
+    EXPECT_EQ(hotkeyKeycaps("fn+h"), Labels{});
     EXPECT_EQ(hotkeyKeycaps("leader+ctrl+k"), Labels{});
 }
 

@@ -1,8 +1,10 @@
-// The tray mark's colour from the tray's foreground or the session, and the contrast measure
-// that the tray tests hold it to.
+// The tray mark's colour from the tray's foreground, the panel's pixels or the session, and the
+// contrast measure that the tray tests hold it to.
 #include "core/look/TrayMark.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace qb::look {
 namespace {
@@ -19,7 +21,52 @@ TEST(TrayMarkTest, TheTraysForegroundWinsElseTheSessionsTextColour) {
         {std::nullopt, Appearance::dark, {{230, 237, 243}, Appearance::dark}},
         {std::nullopt, Appearance::light, {{27, 29, 33}, Appearance::light}},
     };
-    for (const Case& c : cases) EXPECT_EQ(trayMark(c.foreground, c.session), c.mark);
+    // What the panel shows behind the icon does not count while the tray announces its colour.
+    const std::vector<Rgb> black(40, Rgb{0, 0, 0});
+    for (const Case& c : cases) {
+        EXPECT_EQ(trayMark(c.foreground, {}, c.session), c.mark);
+        if (c.foreground) {
+            EXPECT_EQ(trayMark(c.foreground, black, c.session), c.mark);
+        }
+    }
+}
+
+// Panels that announce no colour: the mark is read against the pixels around the icon, over
+// all of them (a gradient), whatever the session's appearance.
+TEST(TrayMarkTest, WithoutTheTraysColourTheMarkStandsOutFromThePanelAroundIt) {
+    const auto ramp = [](int from, int to) {
+        std::vector<Rgb> out;
+        for (int v = from; v <= to; v += 2) out.push_back(Rgb{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v),
+                                                                static_cast<std::uint8_t>(v)});
+        return out;
+    };
+    struct Case {
+        const char* panel;
+        std::vector<Rgb> behind;
+        TrayMark mark;
+    };
+    const TrayMark lightMark{{230, 237, 243}, Appearance::dark}, darkMark{{27, 29, 33}, Appearance::light};
+    const Case cases[] = {
+        {"black", std::vector<Rgb>(40, Rgb{0, 0, 0}), lightMark},
+        {"dark grey gradient", ramp(60, 110), lightMark},
+        {"light grey", std::vector<Rgb>(40, Rgb{0xd4, 0xd0, 0xc8}), darkMark},
+        {"white", std::vector<Rgb>(40, Rgb{255, 255, 255}), darkMark},
+        // Neither text colour keeps 3:1 over the whole gradient; black does.
+        {"mid grey gradient", ramp(100, 140), {{0, 0, 0}, Appearance::light}},
+    };
+    for (const Case& c : cases) {
+        for (Appearance session : {Appearance::light, Appearance::dark}) {
+            const TrayMark mark = trayMark(std::nullopt, c.behind, session);
+            EXPECT_EQ(mark, c.mark) << c.panel;
+            for (Rgb pixel : c.behind) EXPECT_GE(contrastRatio(mark.colour, pixel), 3.0) << c.panel;
+        }
+    }
+}
+
+TEST(TrayMarkTest, AFewStrayPixelsAroundTheIconDoNotTurnTheMark) {
+    std::vector<Rgb> behind(90, Rgb{0, 0, 0});
+    behind.insert(behind.end(), 4, Rgb{255, 255, 255});  // a neighbouring icon's corner
+    EXPECT_EQ(trayMark(std::nullopt, behind, Appearance::light), (TrayMark{{230, 237, 243}, Appearance::dark}));
 }
 
 TEST(TrayMarkTest, ContrastRatio) {

@@ -13,12 +13,44 @@ namespace {
 // A 100 × 100 window centred on (cx, cy).
 WindowBox box(std::string id, double cx, double cy) { return {std::move(id), {cx - 50, cy - 50, 100, 100}}; }
 
-TEST(NeighborWindow, OnlyWindowsMoreThanAPointAwayCount) {
+TEST(NeighborWindow, OnlyWindowsClearlyThatWayCount) {
+    // Centres 1 and 1.5 points apart, the frames almost one on the other: neither way.
     const std::vector<WindowBox> windows = {box("a", 500, 500), box("b", 501, 500), box("c", 500, 498.5)};
-    EXPECT_EQ(neighborWindow("a", Direction::right, windows), std::nullopt);
-    EXPECT_EQ(neighborWindow("a", Direction::down, windows), std::nullopt);
-    EXPECT_EQ(neighborWindow("a", Direction::up, windows), "c");
-    EXPECT_EQ(neighborWindow("a", Direction::left, windows), std::nullopt);
+    for (Direction direction : {Direction::left, Direction::right, Direction::up, Direction::down}) {
+        EXPECT_EQ(neighborWindow("a", direction, windows), std::nullopt) << directionName(direction);
+    }
+    struct Case {
+        Frame other;
+        std::optional<std::string> below;
+    };
+    // From a 100 x 100 window at the origin, looking down.
+    const Case cases[] = {
+        {{0, 60, 100, 100}, "other"},  // overlapping 40 of 100: less than half
+        {{0, 30, 100, 100}, std::nullopt},  // overlapping 70, centre above the bottom edge
+        {{0, 40, 100, 400}, "other"},  // overlapping 60, but its centre is past the bottom edge
+        {{0, 50, 100, 100}, std::nullopt},  // exactly half, centre on the edge
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(neighborWindow("a", Direction::down, {{"a", {0, 0, 100, 100}}, {"other", c.other}}), c.below)
+            << c.other.y << " " << c.other.height;
+    }
+}
+
+// A terminal sized in character cells falls a few pixels short of its quarter: the quarter
+// beside it is beside it, not below or above it.
+TEST(NeighborWindow, SizeIncrementsDoNotTurnBesideIntoBelow) {
+    const std::vector<WindowBox> grid = {{"term", {16, 16, 593, 487}},
+                                         {"top-right", {632, 16, 600, 500}},
+                                         {"bottom-left", {16, 532, 600, 500}},
+                                         {"bottom-right", {632, 532, 600, 500}}};
+    EXPECT_EQ(neighborWindow("term", Direction::down, grid), "bottom-left");
+    EXPECT_EQ(neighborWindow("term", Direction::right, grid), "top-right");
+    EXPECT_EQ(neighborWindow("term", Direction::up, grid), std::nullopt);
+    EXPECT_EQ(neighborWindow("top-right", Direction::up, grid), std::nullopt);
+    EXPECT_EQ(neighborWindow("top-right", Direction::left, grid), "term");
+    EXPECT_EQ(neighborWindow("top-right", Direction::down, grid), "bottom-right");
+    EXPECT_EQ(neighborWindow("bottom-left", Direction::up, grid), "term");
+    EXPECT_EQ(neighborWindow("bottom-right", Direction::left, grid), "bottom-left");
 }
 
 TEST(NeighborWindow, NearAlongDistancesAreDecidedAcross) {

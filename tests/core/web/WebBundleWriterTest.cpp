@@ -224,7 +224,7 @@ TEST_F(WebBundleWriterTest, WriteFailuresThrowTheSystemReason) {
         WebBundleWriter::install(plan("Mail", "mail"), host.string(), icon, UserFolders(home.string()));
         ADD_FAILURE();
     } catch (const QuillbayError& error) {
-        EXPECT_EQ(error, QuillbayError::failed("Not a directory: " + (apps / "Mail.app/Contents/MacOS").string() + "."));
+        EXPECT_EQ(error, QuillbayError::failed("Could not write " + (apps / "Mail.app").string() + ": not a directory."));
     }
 }
 

@@ -1,6 +1,8 @@
 // The arrange layer toggled by its chord on the real server: the panel appears on the screen of
 // the focused window, a ring sits on every window, and the focused client keeps the focus.
+#include <QColor>
 #include <QDir>
+#include <QImage>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -8,11 +10,15 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "EngineFixture.h"
 #include "X11TestServer.h"
+#include "core/tile/TileGeometry.h"
+#include "core/tile/TileSlot.h"
 #include "engine/TileOverlay.h"
+#include "ui/chrome/ChromeLook.h"
 #include "ui/overlay/QtOverlays.h"
 
 namespace qb::x11it {
@@ -71,6 +77,53 @@ protected:
         return r;
     }
 
+    // The screen's pixels in a rectangle of the root window (top-left, root coordinates), as
+    // the server shows them; empty when they cannot be read.
+    QImage screenPixels(const QRect& r) {
+        xcb_connection_t* c = rig->connection().xcb();
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        auto* reply = xcb_get_image_reply(c,
+                                          xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<std::int16_t>(r.x()),
+                                                        static_cast<std::int16_t>(r.y()), static_cast<std::uint16_t>(r.width()),
+                                                        static_cast<std::uint16_t>(r.height()), ~0u),
+                                          nullptr);
+        if (!reply) return {};
+        QImage image;
+        if (reply->depth == 24 && xcb_get_image_data_length(reply) >= r.width() * r.height() * 4) {
+            image = QImage(xcb_get_image_data(reply), r.width(), r.height(), r.width() * 4, QImage::Format_RGB32).copy();
+        }
+        free(reply);
+        return image;
+    }
+    // Of these windows, the one highest in the root's stacking order.
+    xcb_window_t stackedTop(const std::vector<xcb_window_t>& windows) {
+        xcb_connection_t* c = rig->connection().xcb();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+        if (!tree) return XCB_NONE;
+        xcb_window_t top = XCB_NONE;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {  // bottom to top
+            if (std::find(windows.begin(), windows.end(), children[i]) != windows.end()) top = children[i];
+        }
+        free(tree);
+        return top;
+    }
+    // Some pixel of the strip has the colour (within 24 on each channel).
+    bool shows(const QRect& strip, const QColor& colour) {
+        const QImage image = screenPixels(strip);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                if (std::abs(p.red() - colour.red()) <= 24 && std::abs(p.green() - colour.green()) <= 24 &&
+                    std::abs(p.blue() - colour.blue()) <= 24) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     std::unique_ptr<ui::QtOverlays> qt;
 };
 
@@ -82,7 +135,7 @@ TEST_F(OverlayLayerTest, ChordShowsPanelOnTheFocusedScreenAndRingsWithoutTakingF
     ASSERT_TRUE(rig->activate(*right));
     const xcb_window_t focus = rig->inputFocus();
 
-    rig->chord("ctrl+opt+space");
+    rig->chord("ctrl+opt+cmd+space");
     ASSERT_TRUE(rig->waitUntil([&] { return model.arrangeLayer() && visible(SurfaceKind::panel).size() == 1; }));
     QWidget* panel = visible(SurfaceKind::panel)[0].window;
     ASSERT_TRUE(rig->waitUntil([&] { return onServer(panel).has_value(); })) << "the panel was never mapped";
@@ -117,11 +170,65 @@ TEST_F(OverlayLayerTest, ChordShowsPanelOnTheFocusedScreenAndRingsWithoutTakingF
         }
     }
 
-    rig->chord("ctrl+opt+space");
+    rig->chord("ctrl+opt+cmd+space");
     ASSERT_TRUE(rig->waitUntil([&] { return !model.arrangeLayer() && visible(SurfaceKind::panel).empty(); }));
     EXPECT_TRUE(visible(SurfaceKind::ring).empty());
     EXPECT_TRUE(rig->waitUntil([&] { return !onServer(panel).has_value(); }));
     EXPECT_EQ(rig->inputFocus(), focus);
+}
+
+// Two windows flush with the screen's edges and with each other (gap 0), the left one
+// focused: on the first open after the start and on a later one, its green ring shows on all
+// four sides, at the window's full size, inside the screen and over the neighbour's outline.
+TEST_F(OverlayLayerTest, FocusedRingIsDrawnWholeInsideTheScreen) {
+    RigClient* left = rig->openClient({"--title", "Left", "--geometry", "500x400+100+100"});
+    RigClient* right = rig->openClient({"--title", "Right", "--geometry", "500x400+700+100"});
+    ASSERT_TRUE(left && right);
+    config.general.tileGap = 0;
+    AppModel& model = startLayer();
+    const Frame area = rig->usableArea(1);
+    const Frame leftTile = frameForTile(TileSlot::leftHalf, area, 0);
+    ASSERT_TRUE(rig->placeAt(*left, leftTile));
+    ASSERT_TRUE(rig->placeAt(*right, frameForTile(TileSlot::rightHalf, area, 0)));
+    ASSERT_TRUE(rig->activate(*left));
+    const Frame at = *rig->frameOf(*left);
+    ASSERT_GE(at.width, 640);  // larger than a widget's default size
+    ASSERT_GT(at.height, 480);
+    const QColor green = ui::themeColor(look::ThemeColor::green, look::Appearance::dark);
+
+    // A strip 12 pixels across each side of the window, inside the screen, halfway along it.
+    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+    const int w = static_cast<int>(at.width), h = static_cast<int>(at.height);
+    const std::vector<std::pair<const char*, QRect>> sides = {
+        {"left", QRect(std::max(0, x - 6), y + h / 2, 12, 1)},
+        {"right", QRect(x + w - 6, y + h / 2, 12, 1)},
+        {"top", QRect(x + w / 2, std::max(0, y - 6), 1, 12)},
+        {"bottom", QRect(x + w / 2, std::min(y + h - 6, static_cast<int>(area.y + area.height) - 12), 1, 12)},
+    };
+    for (int open = 1; open <= 2; ++open) {
+        SCOPED_TRACE("open " + std::to_string(open));
+        model.perform(TapAction::token("quillbay.arrange-layer"));
+        ASSERT_TRUE(rig->waitUntil([&] { return model.arrangeLayer() && visible(SurfaceKind::ring).size() == 2; }));
+        for (const auto& ring : visible(SurfaceKind::ring)) {
+            ASSERT_TRUE(rig->waitUntil([&] { return onServer(ring.window).has_value(); }));
+        }
+        for (const auto& [name, strip] : sides) {
+            EXPECT_TRUE(rig->waitUntil([&] { return shows(strip, green); })) << "no green on the " << name << " side";
+        }
+        // The focused ring lies above the neighbour's: later in the root's stacking order.
+        std::vector<xcb_window_t> rings;
+        xcb_window_t focusedRing = XCB_NONE;
+        for (const auto& ring : visible(SurfaceKind::ring)) {
+            const auto id = static_cast<xcb_window_t>(ring.window->winId());
+            rings.push_back(id);
+            if (onServer(ring.window) && onServer(ring.window)->x() < 8) focusedRing = id;
+        }
+        ASSERT_NE(focusedRing, XCB_NONE);
+        EXPECT_EQ(stackedTop(rings), focusedRing);
+        model.perform(TapAction::token("quillbay.arrange-layer"));
+        ASSERT_TRUE(rig->waitUntil([&] { return !model.arrangeLayer() && visible(SurfaceKind::ring).empty(); }));
+        ASSERT_TRUE(rig->syncWithManager());
+    }
 }
 
 // The panel's window made ahead exists on the server unmapped, stays so until the chord, and
@@ -151,7 +258,7 @@ TEST_F(OverlayLayerTest, PanelMadeAheadStaysUnmappedUntilTheChordShowsIt) {
     EXPECT_FALSE(onServer(made).has_value());
     EXPECT_EQ(rig->inputFocus(), focus);
 
-    rig->chord("ctrl+opt+space");
+    rig->chord("ctrl+opt+cmd+space");
     ASSERT_TRUE(rig->waitUntil([&] { return model.arrangeLayer() && visible(SurfaceKind::panel).size() == 1; }));
     EXPECT_EQ(visible(SurfaceKind::panel)[0].window, made);
     EXPECT_EQ(qt->preparedPanel(), nullptr);
@@ -165,7 +272,7 @@ TEST_F(OverlayLayerTest, PanelMadeAheadStaysUnmappedUntilTheChordShowsIt) {
     rig->settle();
     EXPECT_EQ(rig->inputFocus(), focus);
 
-    rig->chord("ctrl+opt+space");
+    rig->chord("ctrl+opt+cmd+space");
     ASSERT_TRUE(rig->waitUntil([&] { return !model.arrangeLayer() && visible(SurfaceKind::panel).empty(); }));
     EXPECT_TRUE(rig->waitUntil([&] { return !onServer(made).has_value(); }));
     EXPECT_EQ(rig->inputFocus(), focus);

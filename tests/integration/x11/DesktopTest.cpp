@@ -160,7 +160,12 @@ TEST_F(DesktopTest, AGtkProgramFillsTheScreenByWhatIsVisible) {
     x11::X11Windows::activate(rig->connection(), gtk->window);
     ASSERT_TRUE(rig->waitUntil([&] { return rig->isActive(*gtk); }));
 
-    const Frame fill = frameForTile(TileSlot::fill, rig->usableArea(1), 0);
+    // It fills the monitor it is on: KWin and metacity open it on the right one.
+    const Frame opened = rig->frameOf(*gtk).value_or(Frame{});
+    const Frame right = rig->usableArea(2);
+    const bool onRight = opened.midX() >= right.x && opened.midX() < right.x + right.width &&
+                         opened.midY() >= right.y && opened.midY() < right.y + right.height;
+    const Frame fill = frameForTile(TileSlot::fill, rig->usableArea(onRight ? 2 : 1), 0);
     model.perform(TapAction::tile(TileAction::fill()));
     EXPECT_TRUE(at(gtk->window, fill)) << where(gtk->window) << " want " << describe(fill);
     const Frame client = clientArea(gtk->window);

@@ -138,8 +138,23 @@ void EngineRig::settle() {
 bool EngineRig::managed(xcb_window_t window) {
     auto list = x11::X11Windows::clients(connection());
     if (std::find(list.begin(), list.end(), window) == list.end()) return false;
-    return x11::X11Windows::cardinals(connection(), window, connection().atoms().frameExtents, XCB_ATOM_CARDINAL)
-        .has_value();
+    if (x11::X11Windows::cardinals(connection(), window, connection().atoms().frameExtents, XCB_ATOM_CARDINAL)) {
+        return true;
+    }
+    // A window without the manager's frame (full screen, or drawing its own with a shadow) is
+    // told no frame's sizes by metacity and KWin: there it is managed once it has WM_STATE.
+    const auto& atoms = connection().atoms();
+    const auto states = x11::X11Windows::cardinals(connection(), window, atoms.netWmState, XCB_ATOM_ATOM)
+                            .value_or(std::vector<std::uint32_t>{});
+    const bool fullScreen = std::find(states.begin(), states.end(), atoms.stateFullscreen) != states.end();
+    const bool ownFrame = x11::X11Windows::cardinals(connection(), window, atoms.gtkFrameExtents, XCB_ATOM_CARDINAL).has_value();
+    if (!fullScreen && !ownFrame) return false;
+    auto* reply = xcb_get_property_reply(
+        connection().xcb(), xcb_get_property(connection().xcb(), 0, window, atoms.wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+        nullptr);
+    const bool hasState = reply && reply->type != XCB_NONE;
+    std::free(reply);
+    return fullScreen || hasState;
 }
 
 RigClient* EngineRig::openClient(std::vector<std::string> arguments) {

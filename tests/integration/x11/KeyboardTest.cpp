@@ -9,6 +9,7 @@
 #include "core/hotkey/HotkeyParser.h"
 #include "core/hotkey/MacKeyCodes.h"
 #include "core/tile/TileGeometry.h"
+#include "core/tile/TileSlot.h"
 #include "platform/linux/HeadlessOverlays.h"
 
 namespace qb::x11it {
@@ -83,12 +84,12 @@ TEST_F(KeyboardTest, ChordFiresOnReleaseInEveryLockState) {
         ASSERT_TRUE(rig->setLocks(c.locks));
         rig->hotKeys().events.clear();
 
-        rig->pressChord("ctrl+opt+f");
+        rig->pressChord("ctrl+opt+cmd+f");
         ASSERT_TRUE(rig->waitUntil([&] { return !rig->hotKeys().events.empty(); })) << "the press never arrived";
         rig->settle();
         EXPECT_EQ(rig->frameOf(*plain), small) << "moved on the press";
 
-        rig->releaseChord("ctrl+opt+f");
+        rig->releaseChord("ctrl+opt+cmd+f");
         EXPECT_TRUE(at(*plain, fill)) << describe(rig->frameOf(*plain).value_or(Frame{}));
         ASSERT_EQ(rig->hotKeys().events.size(), 2u);
         EXPECT_FALSE(rig->hotKeys().events[0].released);
@@ -111,7 +112,7 @@ TEST_F(KeyboardTest, ArrangeLayerSwallowsOnlyItsOwnKeys) {
         ASSERT_TRUE(rig->setLocks(c.locks));
         ASSERT_TRUE(keysBeforeMarker(*recorder));  // drops whatever came before
 
-        rig->chord("ctrl+opt+space");
+        rig->chord("ctrl+opt+cmd+space");
         ASSERT_TRUE(rig->waitUntil([&] { return model.arrangeLayer(); }));
         EXPECT_TRUE(panelVisible());
         rig->tap(code("f"));
@@ -209,7 +210,7 @@ TEST_F(KeyboardTest, ArrangeLayerActsOnlyOnKeysItSwallowed) {
     ASSERT_NE(altGr, 0) << "the test keyboard has no AltGr";
     ASSERT_TRUE(keysBeforeMarker(*recorder));
 
-    rig->chord("ctrl+opt+space");
+    rig->chord("ctrl+opt+cmd+space");
     ASSERT_TRUE(rig->waitUntil([&] { return model.arrangeLayer(); }));
     rig->keyTap().decisions.clear();
     rig->rawKey(altGr, true);
@@ -235,6 +236,36 @@ TEST_F(KeyboardTest, ArrangeLayerActsOnlyOnKeysItSwallowed) {
     // Whatever the keys did is done by now: the window never moved.
     ASSERT_TRUE(rig->syncWithManager());
     EXPECT_EQ(rig->frameOf(*recorder), small) << "AltGr+f tiled the window";
+}
+
+// Two chords in quick succession on two windows, with the glide on: the second window's move
+// starts while the first is on its way, and both land on their slots.
+TEST_F(KeyboardTest, QuickChordsOnTwoWindowsLandBoth) {
+    RigClient* first = rig->openClient({"--title", "First", "--geometry", "400x300+100+100"});
+    RigClient* second = rig->openClient({"--title", "Second", "--geometry", "400x300+700+500"});
+    ASSERT_TRUE(first && second);
+    config.general.animateTiles = true;
+    config.general.tileGap = 8;
+    config.general.tileHotkeys = {{"move_right", "ctrl+opt+shift+right"}, {"move_left", "ctrl+opt+shift+left"}};
+    rig->start(config);
+    const Frame area = rig->usableArea(1);
+    ASSERT_TRUE(rig->placeAt(*first, frameForTile(TileSlot::topLeft, area, 8)));
+    ASSERT_TRUE(rig->placeAt(*second, frameForTile(TileSlot::bottomRight, area, 8)));
+    const Frame start = *rig->frameOf(*first);
+
+    ASSERT_TRUE(rig->activate(*first));
+    rig->chord("ctrl+opt+shift+right");
+    ASSERT_TRUE(rig->waitUntil([&] { return rig->frameOf(*first).value_or(start) != start; })) << "the glide never began";
+    ASSERT_TRUE(rig->activate(*second));
+    rig->chord("ctrl+opt+shift+left");
+
+    const Frame topRight = frameForTile(TileSlot::topRight, area, 8);
+    const Frame bottomLeft = frameForTile(TileSlot::bottomLeft, area, 8);
+    EXPECT_TRUE(rig->waitUntil([&] {
+        return near(rig->frameOf(*first).value_or(Frame{}), topRight) &&
+               near(rig->frameOf(*second).value_or(Frame{}), bottomLeft);
+    })) << describe(rig->frameOf(*first).value_or(Frame{})) << " want " << describe(topRight) << "; "
+        << describe(rig->frameOf(*second).value_or(Frame{})) << " want " << describe(bottomLeft);
 }
 
 }  // namespace

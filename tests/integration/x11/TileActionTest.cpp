@@ -9,6 +9,7 @@
 #include "core/tile/DisplayShift.h"
 #include "core/tile/LayoutKind.h"
 #include "core/tile/TileGeometry.h"
+#include "core/tile/TileSlot.h"
 #include "platform/x11/X11Window.h"
 
 namespace qb::x11it {
@@ -74,9 +75,15 @@ TEST_F(TileActionTest, AMaximizedWindowIsTiledToo) {
     ASSERT_TRUE(rig->activate(*big));
 
     // The manager ignores moves of a maximized window unless the state is cleared first.
-    const Frame target = framesForLayout(*layoutKind(1), 1, rig->usableArea(1), 8).at(0);
+    // KWin, which does not see the test server's second monitor, maximizes the window over
+    // both: its centre then lies on the second, whose layout leaves it out, and it is filled
+    // there instead.
+    const Frame opened = *rig->frameOf(*big);
+    const bool onFirst = opened.midX() < rig->usableArea(2).x;
+    const Frame target = onFirst ? framesForLayout(*layoutKind(1), 1, rig->usableArea(1), 8).at(0)
+                                 : frameForTile(TileSlot::fill, rig->usableArea(2), 8);
     ASSERT_FALSE(landed(*big, target));
-    model.perform(TapAction::tile(TileAction::layout(1)));
+    model.perform(TapAction::tile(onFirst ? TileAction::layout(1) : TileAction::fill()));
     EXPECT_TRUE(rig->waitUntil([&] { return landed(*big, target); }))
         << describe(rig->frameOf(*big).value_or(Frame{})) << " want " << describe(target);
 }
@@ -94,16 +101,115 @@ TEST_F(TileActionTest, NudgesKeepTheTitleBarInReach) {
 
     Frame left = start;
     left.x -= 0.08 * area.width;
+    EXPECT_LT(left.x, area.x);  // sideways it may leave the screen
+    // metacity keeps every window it is asked to move on the screen.
+    if (x11test::X11TestServer::windowManager() == "metacity") left.x = area.x;
     model.perform(TapAction::tile(TileAction::move(Direction::left)));
     EXPECT_TRUE(rig->waitUntil([&] { return near(rig->frameOf(*xterm).value_or(Frame{}), left); }))
         << describe(rig->frameOf(*xterm).value_or(Frame{})) << " want " << describe(left);
-    EXPECT_LT(left.x, area.x);  // sideways it may leave the screen
 
     Frame up = *rig->frameOf(*xterm);
     up.y = area.y;
     model.perform(TapAction::tile(TileAction::move(Direction::up)));
     EXPECT_TRUE(rig->waitUntil([&] { return near(rig->frameOf(*xterm).value_or(Frame{}), up); }))
         << describe(rig->frameOf(*xterm).value_or(Frame{})) << " want " << describe(up);
+}
+
+// Tile commands one after another with the glide on, each its own batch: the second starts
+// while the first window is on its way, the third at once. Every window lands on its slot.
+TEST_F(TileActionTest, QuickTileCommandsLandEveryWindow) {
+    RigClient* one = rig->openProgram({"xterm", "-name", "qbterm1", "-geometry", "60x20+40+60"});
+    RigClient* two = rig->openProgram({"xterm", "-name", "qbterm2", "-geometry", "60x20+200+200"});
+    RigClient* three = rig->openProgram({"xterm", "-name", "qbterm3", "-geometry", "60x20+360+340"});
+    ASSERT_TRUE(one && two && three);
+    config.general.animateTiles = true;
+    config.general.tileGap = 8;
+    AppModel& model = rig->start(config);
+    const Frame area = rig->usableArea(1);
+    const Frame start = *rig->frameOf(*one);
+
+    model.snap("qbterm1", TileSlot::leftHalf, std::nullopt);
+    ASSERT_TRUE(rig->waitUntil([&] { return rig->frameOf(*one).value_or(start) != start; })) << "the glide never began";
+    model.snap("qbterm2", TileSlot::topRight, std::nullopt);
+    rig->settle();
+    model.snap("qbterm3", TileSlot::bottomRight, std::nullopt);
+
+    const Frame left = frameForTile(TileSlot::leftHalf, area, 8);
+    const Frame topRight = frameForTile(TileSlot::topRight, area, 8);
+    const Frame bottomRight = frameForTile(TileSlot::bottomRight, area, 8);
+    EXPECT_TRUE(rig->waitUntil([&] { return landed(*one, left) && landed(*two, topRight) && landed(*three, bottomRight); }))
+        << describe(rig->frameOf(*one).value_or(Frame{})) << " want " << describe(left) << "; "
+        << describe(rig->frameOf(*two).value_or(Frame{})) << " want " << describe(topRight) << "; "
+        << describe(rig->frameOf(*three).value_or(Frame{})) << " want " << describe(bottomRight);
+    // They stay there once the glide is over.
+    ASSERT_TRUE(rig->waitUntil([&] { return !model.animator().isAnimating(); }));
+    EXPECT_TRUE(landed(*one, left) && landed(*two, topRight) && landed(*three, bottomRight));
+}
+
+// xterms in the left quarters and plain windows in the right ones, tiled: most managers leave
+// the xterms a few pixels short of their quarters (character cells), so their centres lie a
+// little higher than their neighbours'. Focus goes to the window that is really that way,
+// never to the one beside it.
+TEST_F(TileActionTest, FocusByDirectionInAGridWithXterms) {
+    const TileSlot slots[] = {TileSlot::topLeft, TileSlot::topRight, TileSlot::bottomLeft, TileSlot::bottomRight};
+    std::vector<RigClient*> windows;
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "qbgrid" + std::to_string(i);
+        const std::string at = std::to_string(300 + 20 * i) + "x200+" + std::to_string(40 + 150 * i) + "+" +
+                               std::to_string(60 + 100 * i);
+        windows.push_back(i % 2 == 0 ? rig->openProgram({"xterm", "-name", name, "-geometry", "60x20+40+60"})
+                                     : rig->openClient({"--title", name, "--class", name + ",Plain", "--geometry", at}));
+        ASSERT_TRUE(windows.back());
+    }
+    config.general.tileGap = 8;
+    AppModel& model = rig->start(config);
+    for (int i = 0; i < 4; ++i) {
+        model.snap("qbgrid" + std::to_string(i), slots[i], std::nullopt);
+        const Frame target = frameForTile(slots[i], rig->usableArea(1), 8);
+        ASSERT_TRUE(rig->waitUntil([&] { return landed(*windows[i], target); }))
+            << describe(rig->frameOf(*windows[i]).value_or(Frame{})) << " want " << describe(target);
+    }
+
+    struct Step {
+        int from;
+        Direction direction;
+        int to;
+    };
+    const Step steps[] = {{0, Direction::down, 2}, {1, Direction::up, 1},    {2, Direction::up, 0},
+                          {0, Direction::right, 1}, {1, Direction::down, 3}, {3, Direction::left, 2},
+                          {2, Direction::right, 3}, {3, Direction::up, 1},   {1, Direction::left, 0}};
+    for (const Step& step : steps) {
+        ASSERT_TRUE(rig->activate(*windows[step.from]));
+        model.perform(TapAction::tile(TileAction::focus(step.direction)));
+        if (step.to == step.from) {
+            // Nothing lies that way: focus down afterwards reaches the window below this one.
+            model.perform(TapAction::tile(TileAction::focus(Direction::down)));
+            EXPECT_TRUE(rig->waitUntil([&] { return rig->isActive(*windows[3]); }))
+                << "from " << step.from << " " << directionName(step.direction) << " should stay";
+            continue;
+        }
+        EXPECT_TRUE(rig->waitUntil([&] { return rig->isActive(*windows[step.to]); }))
+            << "from " << step.from << " " << directionName(step.direction) << " should reach " << step.to << "; "
+            << describe(rig->frameOf(*windows[0]).value_or(Frame{})) << " beside "
+            << describe(rig->frameOf(*windows[1]).value_or(Frame{}));
+    }
+}
+
+// Without a display number a window is tiled on the screen it is on, not on the one that has
+// the focus.
+TEST_F(TileActionTest, TileWithoutADisplayKeepsTheWindowsOwnScreen) {
+    if (x11test::X11TestServer::windowManager() == "xfwm4") {
+        GTEST_SKIP() << "xfwm4 does not see the test server's second monitor";
+    }
+    RigClient* focused = rig->openClient({"--title", "Focused", "--geometry", "400x300+100+100"});
+    RigClient* side = rig->openProgram({"xterm", "-name", "qbside", "-geometry", "60x20+1500+100"});
+    ASSERT_TRUE(focused && side);
+    AppModel& model = rig->start(config);
+    ASSERT_TRUE(rig->activate(*focused));
+    model.snap("qbside", TileSlot::rightHalf, std::nullopt);
+    const Frame target = frameForTile(TileSlot::rightHalf, rig->usableArea(2), config.general.tileGap);
+    EXPECT_TRUE(rig->waitUntil([&] { return landed(*side, target); }))
+        << describe(rig->frameOf(*side).value_or(Frame{})) << " want " << describe(target);
 }
 
 TEST_F(TileActionTest, NextAndPreviousDisplayCrossTheMonitors) {

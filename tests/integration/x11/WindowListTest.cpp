@@ -25,13 +25,18 @@ TEST_F(WindowListTest, ListsOnlyTileableWindowsOfOtherApps) {
     ASSERT_TRUE(rig->openClient({"--title", "Minimized", "--iconic", "--geometry", "300x200+300+500"}));
     ASSERT_TRUE(rig->openClient({"--title", "Full", "--state", "FULLSCREEN"}));
     ASSERT_TRUE(rig->openClient({"--title", "Narrow", "--geometry", "60x300+700+500"}));
-    ASSERT_TRUE(rig->openClient({"--title", "Low", "--geometry", "300x30+800+500"}));
+    // Low even with metacity's title bar; KWin keeps every window taller than that.
+    if (x11test::X11TestServer::windowManager() != "kwin_x11") {
+        ASSERT_TRUE(rig->openClient({"--title", "Low", "--geometry", "300x10+800+500"}));
+    }
     ASSERT_TRUE(rig->openClient({"--title", "Ours", "--bundle-id", "app.quillbay.mac", "--geometry", "300x300+900+300"}));
     rig->start(config);
 
     AccessibilityClient client(rig->ports());
     const auto windows = client.windows();
-    ASSERT_EQ(titles(windows), (std::vector<std::string>{"Plain A", "Plain B"}));
+    std::string listed;
+    for (const auto& window : windows) listed += " " + window.title + " " + describe(window.frame);
+    ASSERT_EQ(titles(windows), (std::vector<std::string>{"Plain A", "Plain B"})) << listed;
     EXPECT_EQ(windows[0].id, "cg:" + std::to_string(first->window));
     EXPECT_EQ(windows[0].pid, first->process->pid());
     EXPECT_EQ(windows[0].element, first->element());

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "X11TestServer.h"
 #include "platform/x11/X11Window.h"
 
 namespace qb::x11test {
@@ -47,9 +48,23 @@ std::optional<std::uint32_t> windowDesktop(const x11::X11Connection& c, xcb_wind
 
 ManagerBarrier::ManagerBarrier(const x11::X11Connection& c) : connection_(c) {
     probe_ = xcb_generate_id(c.xcb());
-    xcb_create_window(c.xcb(), XCB_COPY_FROM_PARENT, probe_, c.root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+    if (X11TestServer::windowManager() != "kwin_x11") {
+        xcb_create_window(c.xcb(), XCB_COPY_FROM_PARENT, probe_, c.root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        x11::X11Windows::sendRootMessage(c, probe_, intern(c, "_NET_REQUEST_FRAME_EXTENTS"), 0);
+        return;
+    }
+    // KWin does not answer that request: a dock of one pixel that takes no focus is mapped
+    // instead, and the manager has handled every earlier request once it has managed it.
+    mapped_ = true;
+    xcb_create_window(c.xcb(), XCB_COPY_FROM_PARENT, probe_, c.root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
-    x11::X11Windows::sendRootMessage(c, probe_, intern(c, "_NET_REQUEST_FRAME_EXTENTS"), 0);
+    const xcb_atom_t dock = c.atoms().typeDock;
+    xcb_change_property(c.xcb(), XCB_PROP_MODE_REPLACE, probe_, c.atoms().windowType, XCB_ATOM_ATOM, 32, 1, &dock);
+    const std::uint32_t hints[9] = {1, 0, 0, 0, 0, 0, 0, 0, 0};  // InputHint, input false
+    xcb_change_property(c.xcb(), XCB_PROP_MODE_REPLACE, probe_, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+    xcb_map_window(c.xcb(), probe_);
+    c.flush();
 }
 
 ManagerBarrier::~ManagerBarrier() {
@@ -58,6 +73,15 @@ ManagerBarrier::~ManagerBarrier() {
 }
 
 bool ManagerBarrier::answered() const {
+    if (mapped_) {
+        auto* reply = xcb_get_property_reply(
+            connection_.xcb(),
+            xcb_get_property(connection_.xcb(), 0, probe_, connection_.atoms().wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+            nullptr);
+        const bool managed = reply && reply->type != XCB_NONE;
+        std::free(reply);
+        return managed;
+    }
     return x11::X11Windows::cardinals(connection_, probe_, connection_.atoms().frameExtents, XCB_ATOM_CARDINAL)
         .has_value();
 }

@@ -27,6 +27,7 @@ std::optional<std::uint32_t> windowDesktop(const x11::X11Connection& connection,
 // A barrier with the manager: managers handle client messages in the order they arrive, so
 // once it has answered this request (_NET_REQUEST_FRAME_EXTENTS on a window of our own) it
 // has handled every message sent before. Poll `answered` until true, then `end` the probe.
+// Under KWin, which does not answer that request, the probe is a small dock it must manage.
 class ManagerBarrier {
 public:
     explicit ManagerBarrier(const x11::X11Connection& connection);
@@ -39,6 +40,7 @@ public:
 private:
     const x11::X11Connection& connection_;
     xcb_window_t probe_ = XCB_NONE;
+    bool mapped_ = false;
 };
 
 }  // namespace qb::x11test

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "AppProcess.h"
+#include "EditorLoop.h"
 #include "InPlaceWriter.h"
 #include "X11TestServer.h"
 #include "cli/ToolRun.h"
@@ -99,6 +100,27 @@ protected:
         EXPECT_EQ(text.rfind(seeded, 0), 0u) << "after " << rounds << " saves in place:\n" << text;
     }
 
+    // vim saving the file as a user's vim does with backupcopy=no: the file is renamed to its
+    // backup, then the new one is written; for a moment there is no config.toml at all.
+    EditorLoop vimSavingByRenaming(std::size_t rounds) const {
+        return EditorLoop(
+            [path = configPath()](std::size_t) {
+                (void)runTool("/usr/bin/vim", {"-u", "NONE", "-i", "NONE", "-N", "-n", "-es",
+                                               "+set writebackup backupcopy=no backupskip=", "+w!", "+q", path},
+                              ToolOptions{});
+            },
+            rounds);
+    }
+
+    void startApp() {
+        auto* server = x11test::X11TestServer::shared();
+        if (!server) GTEST_SKIP() << "X11 test server unavailable: " << x11test::X11TestServer::whyUnavailable();
+        display_ = server->display();
+        app_ = std::make_unique<tray::test::AppProcess>(QB_MENU_PROGRAM, environment(), (home_ / "app.log").string());
+        ASSERT_TRUE(waitUntil([&] { return !app_->running() || quillbay({"ping"}).stdout == "ok\n"; }, 30000) &&
+                    app_->running());
+    }
+
     fs::path home_;
     std::string display_;
     std::unique_ptr<tray::test::AppProcess> app_;
@@ -107,15 +129,63 @@ protected:
 TEST_F(ConfigRaceTest, DirectModeLosesNoLineOfAFileSavedInPlaceBesideIt) { race("abcdefghijklmnopqrst"); }
 
 TEST_F(ConfigRaceTest, TheAppLosesNoLineOfAFileSavedInPlaceBesideIt) {
-    auto* server = x11test::X11TestServer::shared();
-    if (!server) GTEST_SKIP() << "X11 test server unavailable: " << x11test::X11TestServer::whyUnavailable();
-    display_ = server->display();
-    app_ = std::make_unique<tray::test::AppProcess>(QB_MENU_PROGRAM, environment(), (home_ / "app.log").string());
-    ASSERT_TRUE(waitUntil([&] { return !app_->running() || quillbay({"ping"}).stdout == "ok\n"; }, 30000) &&
-                app_->running());
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    if (!app_) return;
     // The app reads mostly right after the watch told it of a finished write, so it meets the
     // file empty less often than the tool does: more commands.
     race("abcdefghijklmnopqrstuvwxyz0123456789");
+    EXPECT_TRUE(app_->running());
+}
+
+// The moment without a file, while vim saves by renaming, is no "no file yet": the tool never
+// writes the default text over the user's file.
+TEST_F(ConfigRaceTest, DirectModeLosesNoLineOfAFileSavedByRenamingBesideIt) {
+    for (int trial = 0; trial < 3; ++trial) {
+        SCOPED_TRACE(trial);
+        std::ofstream(configPath(), std::ios::binary | std::ios::trunc) << seeded;
+        EditorLoop vim = vimSavingByRenaming(100);
+        for (const char key : std::string_view("abcdefghijklmnopqrst")) {
+            const ToolResult result =
+                quillbay({"hotkey", "set", std::string("ctrl+shift+cmd+") + key, std::string("com.example.v") + key});
+            EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 2) << result.stderr;
+        }
+        const std::size_t rounds = vim.stop();
+        const std::string text = configText();
+        EXPECT_EQ(text.rfind(seeded, 0), 0u) << "after " << rounds << " saves by renaming:\n" << text;
+    }
+}
+
+// Lines another program appends while commands go through the app are not written over: the
+// app replaces the file only while it still holds what the app read.
+TEST_F(ConfigRaceTest, TheAppKeepsLinesAppendedWhileItSaves) {
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    if (!app_) return;
+    std::size_t appended = 0;
+    {
+        EditorLoop appender(
+            [path = configPath()](std::size_t round) {
+                (void)runTool("/bin/sh", {"-c", "printf '# appended %s\\n' \"$1\" >>\"$2\"", "sh",
+                                          std::to_string(round), path},
+                              ToolOptions{});
+            },
+            300);
+        for (const char key : std::string_view("abcdefghijklmnopqrstuvwxyz012345")) {
+            if (appender.done()) break;
+            const ToolResult result =
+                quillbay({"hotkey", "set", std::string("ctrl+shift+cmd+") + key, std::string("com.example.a") + key});
+            EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 2) << result.stderr;
+        }
+        appended = appender.stop();
+    }
+    const std::string text = configText();
+    std::size_t lost = 0;
+    for (std::size_t round = 0; round < appended; ++round) {
+        if (text.find("# appended " + std::to_string(round) + "\n") == std::string::npos) ++lost;
+    }
+    // Between the last look at the file and the rename that replaces it there is no lock
+    // another program heeds: one line in a few hundred may still fall into that instant.
+    EXPECT_LE(lost, 1u) << "of " << appended << " appended lines:\n" << text;
+    EXPECT_EQ(text.rfind(seeded, 0), 0u) << text;
     EXPECT_TRUE(app_->running());
 }
 

@@ -35,7 +35,16 @@ TEST(SettingsRules, ChordCommitsReplaceOneFieldOnly) {
     expected = base;
     expected.tileHotkeys["fill"] = "ctrl+opt+f";
     EXPECT_EQ(SettingsRules::withTileHotkey(base, "fill", "ctrl+opt+f"), expected);
-    EXPECT_EQ(SettingsRules::committed("  ctrl+opt+h \n"), "ctrl+opt+h");
+    // A chord is committed in the file's words, whatever words it was typed in; the leader key's
+    // name and text that is no chord only lose their white space.
+    for (const auto& [draft, stored] : std::vector<std::pair<std::string, std::string>>{
+             {"  ctrl+opt+h \n", "ctrl+opt+h"},
+             {"Ctrl+Alt+Super+Y", "ctrl+opt+cmd+y"},
+             {" super+shift+ctrl+alt+left", "ctrl+opt+shift+cmd+left"},
+             {" Caps ", "Caps"},
+             {"ctrl+alt+hyper+y ", "ctrl+alt+hyper+y"}}) {
+        EXPECT_EQ(SettingsRules::committed(draft), stored) << draft;
+    }
     EXPECT_EQ(SettingsRules::placeholder(""), "Empty");
     EXPECT_EQ(SettingsRules::placeholder("caps"), "caps");
     EXPECT_EQ(SettingsRules::title(C::layout), "Cycle layouts");

@@ -124,7 +124,8 @@ TEST(AgentStepChoices, PreselectsTheTerminalAndKeepsAnUnknownOne) {
     const std::vector<Case> cases = {
         {"kitty", "kitty", 2},
         {"Alacritty", "org.gnome.Terminal", 2},           // known to the table, not installed
-        {"com.apple.Terminal", "org.gnome.Terminal", 2},  // the stock setting
+        {"x-terminal-emulator", "org.gnome.Terminal", 2},  // the default file's, not installed here
+        {"com.apple.Terminal", "org.gnome.Terminal", 2},   // what older default files hold
         {"", "org.gnome.Terminal", 2},
         {"io.example.MyTerm", "io.example.MyTerm", 3},  // unknown: kept and offered
     };

@@ -58,8 +58,8 @@ TEST_F(LinuxWordsTest, TheArrangeLayerHasOneNameAndChordLabelsSayWhatTheChordDoe
     view.reset();
     open(new OnboardingView(*model, 0));
     const auto caption = [this](const char* hint) {
-        const auto labels = find(hint)->findChildren<QLabel*>();
-        return labels.isEmpty() ? std::string() : labels.back()->text().toStdString();
+        auto* label = find(hint)->findChild<QLabel*>("caption");
+        return label ? label->text().toStdString() : std::string();
     };
     EXPECT_EQ(caption("hintNewApp"), "Make a web app");
     EXPECT_EQ(caption("hintArrange"), "Enter arrange layer");

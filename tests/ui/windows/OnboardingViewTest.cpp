@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "WindowsFixture.h"
+#include "core/hotkey/HotkeyParser.h"
+#include "core/hotkey/MacKeyCodes.h"
 #include "core/setup/WindowAccessText.h"
 #include "ui/TextFits.h"
 #include "ui/chrome/ChromeContainer.h"
@@ -345,6 +347,44 @@ TEST_F(OnboardingViewTest, AgentStepStoresTheChoiceOnContinueAndKeepsItAcrossBac
     press(find<AgentHotkeyStep>(view.get(), "agentHotkeyStep")->agentRows()[0]);
     press(continueButton());
     EXPECT_THAT(configText(), HasSubstr("agent_command = [\"" + home + "/.local/bin/claude\"]"));
+}
+
+// Regression: the welcome and last steps showed a chord the desktop holds (IceWM's
+// Ctrl+Alt+Space) as if it worked.
+TEST_F(OnboardingViewTest, ChordsTheDesktopHoldsAreStruckWithALineThatSaysSo) {
+    for (std::string_view text : {"ctrl+opt+cmd+space", "ctrl+opt+cmd+p", "ctrl+opt+cmd+a"}) {
+        const HotkeyChord chord = HotkeyParser::parse(text);
+        desktop.hotKeys.refuse(*MacKeyCodes::code(chord.key), MacKeyCodes::carbonModifiers(chord.modifiers));
+    }
+    const auto held = [&](const char* name) {
+        QWidget* shown = find(setup().content(), name);
+        const bool struck = shown->findChild<QWidget*>("heldChord") != nullptr;
+        auto* line = shown->findChild<kit::Label*>("held");
+        const bool said = line && line->isVisibleTo(view.get()) && line->text() == "Your desktop already uses this chord.";
+        EXPECT_EQ(struck, said) << name;
+        return struck;
+    };
+    openSetup(0);
+    // Regression: three hints of four keys side by side ran past the window's edge.
+    QWidget* card = find(setup().content(), "hintCard");
+    EXPECT_LE(card->mapTo(view.get(), QPoint(card->width(), 0)).x(), view->width() - 24);
+    EXPECT_TRUE(held("hintArrange"));
+    EXPECT_FALSE(held("hintNewApp"));
+    EXPECT_TRUE(held("hintAgent"));
+    gallery("setup-1-held");
+
+    openSetup(4);
+    EXPECT_NE(find(setup().content(), "heldChord"), nullptr);
+    EXPECT_NE(label(setup().content(), "Ctrl+Alt+Super+A opens your command")->text().indexOf(
+                  "Your desktop already uses this chord. Pick another in Settings \u203A Hotkeys."),
+              -1);
+
+    openSetup(5);
+    EXPECT_TRUE(held("summaryArrange"));
+    EXPECT_FALSE(held("summaryNewApp"));
+    EXPECT_TRUE(held("summaryAgent"));
+    EXPECT_TRUE(held("summaryLayouts"));
+    gallery("setup-6-held");
 }
 
 TEST_F(OnboardingViewTest, TheDoneStepFinishesSetup) {
