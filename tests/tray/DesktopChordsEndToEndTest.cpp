@@ -1,0 +1,71 @@
+// What the desktops people use hold, end to end: the built app and `quillbay doctor` under each
+// window manager as it is packaged (with its settings daemon where it has one). On a fresh home
+// no default chord is held; where the desktop binds chords in its keybinding settings without
+// refusing the grab (marco's moves to another workspace, bound on each window; Cinnamon, read
+// from its GSettings schemas under a plain manager), doctor names them as held.
+#include "TrayAppFixture.h"
+
+namespace qb::tray::test {
+namespace {
+
+class DesktopChordsTest : public TrayAppFixture {
+protected:
+    void SetUp() override {
+        TrayAppFixture::SetUp();
+        // The schemas' own defaults, whatever the account running the tests has changed.
+        extraEnvironment_.push_back("GSETTINGS_BACKEND=memory");
+    }
+};
+
+TEST_F(DesktopChordsTest, AFreshHomeHoldsNoDefaultChord) {
+    // The app writes its default file itself.
+    fs::remove(configPath());
+    startApp();
+    ASSERT_TRUE(fs::exists(configPath()));
+    const auto doctor = quillbay({"doctor"});
+    const std::string said = doctor.stdout + doctor.stderr;
+    EXPECT_EQ(said.find("] hotkey:"), std::string::npos) << said << appLog();
+    EXPECT_EQ(doctor.exitCode, 0) << said;
+    EXPECT_EQ(sanitizerReports(), "");
+}
+
+// The arrows of the arrange layer on Ctrl+Alt and Ctrl+Alt+Shift, every other chord on
+// Ctrl+Alt+Super, which these desktops leave free.
+const std::string arrowsConfig = std::string(baseConfig) +
+    "arrange_layer_hotkey = \"ctrl+opt+cmd+space\"\n"
+    "agent_hotkey_enabled = false\n"
+    "new_app_hotkey = \"ctrl+opt+cmd+n\"\n"
+    "layout_hotkey = \"ctrl+opt+cmd+p\"\n"
+    "\n[tile_hotkeys]\n"
+    "focus_left = \"ctrl+opt+left\"\nfocus_down = \"ctrl+opt+down\"\n"
+    "focus_up = \"ctrl+opt+up\"\nfocus_right = \"ctrl+opt+right\"\n"
+    "focus_h = \"ctrl+opt+cmd+h\"\nfocus_j = \"ctrl+opt+cmd+j\"\nfocus_k = \"ctrl+opt+cmd+k\"\nfocus_l = \"ctrl+opt+cmd+l\"\n"
+    "move_left = \"ctrl+opt+shift+left\"\nmove_down = \"ctrl+opt+shift+down\"\n"
+    "move_up = \"ctrl+opt+shift+up\"\nmove_right = \"ctrl+opt+shift+right\"\n"
+    "move_h = \"ctrl+opt+shift+cmd+h\"\nmove_j = \"ctrl+opt+shift+cmd+j\"\n"
+    "move_k = \"ctrl+opt+shift+cmd+k\"\nmove_l = \"ctrl+opt+shift+cmd+l\"\n"
+    "layout_1 = \"ctrl+opt+cmd+1\"\nlayout_2 = \"ctrl+opt+cmd+2\"\nlayout_3 = \"ctrl+opt+cmd+3\"\n"
+    "layout_4 = \"ctrl+opt+cmd+4\"\nlayout_5 = \"ctrl+opt+cmd+5\"\nlayout_6 = \"ctrl+opt+cmd+6\"\n"
+    "fill = \"ctrl+opt+cmd+f\"\n"
+    "previous_display = \"ctrl+opt+cmd+leftbracket\"\nnext_display = \"ctrl+opt+cmd+rightbracket\"\n"
+    "exit_return = \"ctrl+opt+cmd+return\"\nexit_escape = \"ctrl+opt+cmd+escape\"\n";
+
+TEST_F(DesktopChordsTest, ArrowsTheDesktopsSettingsBindAreHeld) {
+    // marco runs as packaged; Cinnamon's settings are read under the plain manager of the tests,
+    // which holds none of these chords itself.
+    if (x11test::X11TestServer::windowManager() == "openbox") extraEnvironment_.push_back("XDG_CURRENT_DESKTOP=X-Cinnamon");
+    writeFile(configPath(), arrowsConfig);
+    startApp();
+    const auto doctor = quillbay({"doctor"});
+    EXPECT_EQ(doctor.exitCode, 8);
+    EXPECT_NE(doctor.stderr.find("\n[fail] hotkey: Your desktop already uses Ctrl+Alt+←, Ctrl+Alt+↓, Ctrl+Alt+↑, "
+                                 "Ctrl+Alt+→, Ctrl+Alt+Shift+←, Ctrl+Alt+Shift+↓, Ctrl+Alt+Shift+↑ and "
+                                 "Ctrl+Alt+Shift+→, so Quillbay cannot use them: pick other chords in Settings › "
+                                 "Hotkeys.\n"),
+              std::string::npos)
+        << doctor.stderr << appLog();
+    EXPECT_EQ(sanitizerReports(), "");
+}
+
+}  // namespace
+}  // namespace qb::tray::test
