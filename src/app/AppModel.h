@@ -399,6 +399,10 @@ private:
     // chords the desktop's own keybinding settings bind. A chord newly held is told in a
     // notice naming them all.
     void noteHeldChords(const std::vector<HotkeyCenter::Binding>& bindings);
+    // config.toml stopped reading (`error`: the reader's sentence, with its line) or reads
+    // again: the flag, the standing banner, and a notice at each change.
+    void markDiskUnreadable(const std::string& error);
+    void markDiskReadable();
     void placeNew(const LiveWindow& window);
     void snapNow(const std::string& bundleIdentifier, TileSlot slot, std::optional<int> display);
     Layout captureNow(const std::string& name);

@@ -211,6 +211,38 @@ TEST_F(ConfigSyncTest, WatchAdoptsEditsAfterReplacesAndIgnoresOwnSaves) {
     EXPECT_TRUE(registered("ctrl+opt+e"));
 }
 
+// The banner shows only inside our windows; a broken save is told where the user looks.
+TEST_F(ConfigSyncTest, ABrokenSaveAndItsRepairAreToldInNotices) {
+    using Notices = std::vector<sim::SimNotices::Notice>;
+    const sim::SimNotices::Notice broken{"config.toml could not be read",
+                                         "Config line 3: Unsupported value. The last good copy is still in use."};
+    const sim::SimNotices::Notice reads{"config.toml reads again", "Quillbay uses config.toml as saved."};
+    writeConfig(withHotkey("ctrl+opt+e", "com.example.editor"));
+    AppModel& app = launch();
+    desktop.notices.clear();
+
+    editConfig("version = 1\n[general]\ntile_gap = = 16\n");
+    EXPECT_EQ(desktop.notices.posted(), Notices{broken});
+    EXPECT_TRUE(registered("ctrl+opt+e"));
+    // Still broken after another save, or a command that finds it so: nothing new to tell.
+    editConfig("version = 1\n[general]\ntile_gap = = 17\n");
+    EXPECT_EQ(app.handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.terminal"}).exitCode, 2);
+    EXPECT_EQ(desktop.notices.posted(), Notices{broken});
+
+    editConfig(withHotkey("ctrl+opt+y", "com.example.other"));
+    EXPECT_EQ(desktop.notices.posted(), (Notices{broken, reads}));
+    EXPECT_TRUE(registered("ctrl+opt+y"));
+
+    // At start, too: the app runs on the default text until the file reads.
+    model.reset();
+    desktop.notices.clear();
+    writeConfig("[general\n");
+    launch();
+    EXPECT_EQ(desktop.notices.posted(),
+              (Notices{{"config.toml could not be read",
+                        "Config line 1: A table header is missing ]. The last good copy is still in use."}}));
+}
+
 TEST_F(ConfigSyncTest, ACommandDuringAnotherProgramsSaveInPlaceWaitsForTheWholeText) {
     const std::string mine = "# mine\n" + withHotkey("ctrl+opt+e", "com.example.editor");
     writeConfig(mine);
