@@ -403,6 +403,9 @@ private:
     // again: the flag, the standing banner, and a notice at each change.
     void markDiskUnreadable(const std::string& error);
     void markDiskReadable();
+    // After an outside edit is adopted: what doctor finds in the file's lines (chords it cannot
+    // read, unknown tiles, keys no table takes) in one notice, when that changed.
+    void noteFileMistakes();
     void placeNew(const LiveWindow& window);
     void snapNow(const std::string& bundleIdentifier, TileSlot slot, std::optional<int> display);
     Layout captureNow(const std::string& name);
@@ -472,6 +475,7 @@ private:
     // (read at the first rebind and again by doctor).
     std::vector<HotkeyCenter::Binding> boundChords_;
     std::optional<std::vector<HotkeyChord>> desktopBound_;
+    std::string fileMistakes_;  // the last notice of them, "" when none
 
     ConfigFile file_;
     // config.toml's text as last read or written by us; none while there is no file.

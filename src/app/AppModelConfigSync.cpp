@@ -13,6 +13,7 @@
 #include "core/cli/CommandContext.h"
 #include "core/cli/CommandParser.h"
 #include "core/cli/CommandRouter.h"
+#include "core/cli/FileDoctor.h"
 #include "core/config/ConfigWriteLock.h"
 #include "core/hotkey/HotkeyParser.h"
 #include "core/paths/QuillbayPaths.h"
@@ -71,6 +72,15 @@ void AppModel::markDiskUnreadable(const std::string& error) {
         std::string body = error.empty() ? std::string() : error + " ";
         ports_.notices.post("config.toml could not be read", body + "The last good copy is still in use.");
     }
+}
+
+void AppModel::noteFileMistakes() {
+    std::string told;
+    for (const DoctorCheck& check : fileDoctor(file_)) told += (told.empty() ? "" : "\n") + check.detail;
+    // Told once per set of mistakes: a later save that leaves them as they were says nothing.
+    if (told == fileMistakes_) return;
+    fileMistakes_ = told;
+    if (!told.empty()) ports_.notices.post("config.toml has mistakes", told);
 }
 
 void AppModel::markDiskReadable() {
@@ -170,6 +180,13 @@ bool AppModel::writeDocument(ConfigFile edited, std::string& error) {
     } catch (const std::exception&) {
         error = "Could not write " + path + ".";
         return false;
+    }
+    // Read back as written, so that every key knows its line in the file again (doctor names
+    // them); an edit in memory moved the lines below it.
+    try {
+        edited = ConfigFile(*diskText_);
+    } catch (const QuillbayError&) {
+        // Cannot happen for a text we rendered; the edited document is the same content.
     }
     adopt(std::move(edited));
     return true;
@@ -319,6 +336,7 @@ void AppModel::reloadFromDisk() {
     markDiskReadable();
     adopt(std::move(*disk.file));
     syncLoginItem();
+    noteFileMistakes();
 }
 
 std::optional<std::string> AppModel::validate(const GeneralConfig& general) const {

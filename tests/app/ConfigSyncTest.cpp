@@ -243,6 +243,35 @@ TEST_F(ConfigSyncTest, ABrokenSaveAndItsRepairAreToldInNotices) {
                         "Config line 1: A table header is missing ]. The last good copy is still in use."}}));
 }
 
+TEST_F(ConfigSyncTest, AnEditWithMistakesIsToldInANoticeAndDoctorNamesTheirLines) {
+    using Notices = std::vector<sim::SimNotices::Notice>;
+    AppModel& app = launch();
+    desktop.notices.clear();
+    // A chord appended at the end of the file lands in the last table, a web app's.
+    const std::string edited = std::string(ConfigFile::defaultText()) +
+                               "\n[hotkeys]\n\"ctrl+opt+e\" = \"com.example.editor\"\n"
+                               "\n[apps.mail]\nurl = \"https://mail.example.com\"\n"
+                               "\"ctrl+opt+shift+q\" = { bundle = \"xterm\" }\n";
+    const long line = std::count(edited.begin(), edited.end(), '\n');
+    const std::string told = "Line " + std::to_string(line) +
+                             ": The hotkey ctrl+opt+shift+q is in [apps.mail], where it is not read: hotkeys go "
+                             "under [hotkeys].";
+    editConfig(edited);
+    EXPECT_EQ(desktop.notices.posted(), (Notices{{"config.toml has mistakes", told}}));
+    // Saved again with the same mistake: nothing new to tell.
+    editConfig(edited + "# saved again\n");
+    EXPECT_EQ(desktop.notices.posted().size(), 1u);
+
+    // After the app's own edit above it, doctor still names the line the file has now.
+    ASSERT_EQ(app.handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.terminal"}).exitCode, 0);
+    const std::string text = configText();
+    const std::string upTo = text.substr(0, text.find("\"ctrl+opt+shift+q\""));
+    const long moved = std::count(upTo.begin(), upTo.end(), '\n') + 1;
+    EXPECT_THAT(app.handleRPC({"doctor"}).message,
+                HasSubstr("[warn] config: Line " + std::to_string(moved) + ": The hotkey ctrl+opt+shift+q"));
+    EXPECT_NE(moved, line);
+}
+
 TEST_F(ConfigSyncTest, ACommandDuringAnotherProgramsSaveInPlaceWaitsForTheWholeText) {
     const std::string mine = "# mine\n" + withHotkey("ctrl+opt+e", "com.example.editor");
     writeConfig(mine);
