@@ -44,10 +44,10 @@ std::vector<std::string> distinctChords(std::size_t count) {
     for (int i = 1; i <= 19; ++i) functionKeys.push_back("f" + std::to_string(i));
     keys.insert(keys.end(), functionKeys.begin(), functionKeys.end());
     std::vector<std::string> chords;
-    for (const char* mods : {"ctrl+opt+shift+cmd+", "ctrl+shift+cmd+", "opt+shift+cmd+"}) {
+    for (const char* mods : {"ctrl+opt+shift+", "ctrl+shift+cmd+", "opt+shift+cmd+"}) {
         for (const auto& key : keys) chords.push_back(mods + key);
     }
-    for (const char* mods : {"ctrl+opt+shift+", "ctrl+cmd+"}) {
+    for (const char* mods : {"ctrl+opt+shift+cmd+", "ctrl+cmd+"}) {
         for (const auto& key : functionKeys) chords.push_back(mods + key);
     }
     chords.resize(count);

@@ -62,7 +62,7 @@ std::vector<DoctorCheck> AppModel::permissionChecks() {
             checks.push_back({"input-monitoring", DoctorCheck::Status::pass, "Key events are on; X11 needs no permission for them."});
         } else if (config_.general.leaderKey.empty()) {
             checks.push_back({"input-monitoring", DoctorCheck::Status::warn,
-                              "Arrange layer uses Ctrl+Alt chords until key events can be read (X Input 2)."});
+                              "Arrange layer uses Ctrl+Alt+Super chords until key events can be read (X Input 2)."});
         } else {
             checks.push_back({"input-monitoring", DoctorCheck::Status::warn, "Leader keys need key events, which this session does not give (X Input 2)."});
         }

@@ -197,7 +197,7 @@ TEST_F(ActionsTest, LayoutCycleAppliesEachSavedLayoutInTurn) {
     const std::vector<port::Rect> expected = {
         {0, 25, 720, 875}, {720, 25, 720, 875}, {0, 25, 1440, 875}, {0, 25, 720, 875}};
     for (const auto& frame : expected) {
-        chord("ctrl+opt+l");
+        chord("ctrl+opt+cmd+p");
         EXPECT_EQ(desktop.frameOf(shellWindow), frame);
         EXPECT_EQ(app.banner(), "");
     }

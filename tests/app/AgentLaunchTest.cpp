@@ -23,7 +23,7 @@ TEST_F(AgentLaunchTest, NoCommandOpensTheAgentsTabWithTheReason) {
 TEST_F(AgentLaunchTest, CommandRunsInTheTerminalAndTheToastNamesBoth) {
     std::string text(ConfigFile::defaultText());
     text.replace(text.find("agent_command = []"), 18, "agent_command = [\"/usr/local/bin/claude\", \"--x\"]");
-    text.replace(text.find("\"com.apple.Terminal\""), 20, "\"org.alacritty\"");
+    text.replace(text.find("\"x-terminal-emulator\""), 21, "\"org.alacritty\"");
     writeConfig(text);
     desktop.programs.onPath["alacritty"] = "/usr/bin/alacritty";
     AppModel& app = launch();
@@ -41,7 +41,7 @@ TEST_F(AgentLaunchTest, CommandRunsInTheTerminalAndTheToastNamesBoth) {
 TEST_F(AgentLaunchTest, ToastNamesAnUnknownTerminalByItsIdentifier) {
     std::string text(ConfigFile::defaultText());
     text.replace(text.find("agent_command = []"), 18, "agent_command = [\"codex\"]");
-    text.replace(text.find("\"com.apple.Terminal\""), 20, "\"com.example.Shell\"");
+    text.replace(text.find("\"x-terminal-emulator\""), 21, "\"com.example.Shell\"");
     writeConfig(text);
     desktop.programs.desktopEntries["com.example.Shell"] = {"/opt/shell/bin/shell"};
     AppModel& app = launch();

@@ -42,7 +42,7 @@ TEST_F(ConfigSyncTest, MissingFileIsCreatedFromTheDefaultText) {
     ASSERT_EQ(::stat(configPath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
     EXPECT_EQ(app.banner(), "");
-    EXPECT_TRUE(registered("ctrl+opt+space"));
+    EXPECT_TRUE(registered("ctrl+opt+cmd+space"));
 }
 
 TEST_F(ConfigSyncTest, BrokenFileIsNeverWrittenOverUntilRepaired) {
@@ -372,7 +372,7 @@ TEST_F(ConfigSyncTest, GeneralSettingsAreValidatedBeforeAnythingIsStored) {
          },
          "Could not read hotkey ctrl+opt+."},
         {[](GeneralConfig& g) { g.tileHotkeys["fill"] = "ctrl+banana+f"; }, "Could not read hotkey ctrl+banana+f."},
-        {[](GeneralConfig& g) { g.newAppHotkey = "ctrl+opt+space"; }, "ctrl+opt+space is already used."},
+        {[](GeneralConfig& g) { g.newAppHotkey = "ctrl+opt+cmd+space"; }, "ctrl+opt+cmd+space is already used."},
     };
     for (const auto& c : refused) {
         GeneralConfig general = app.config().general;
@@ -510,7 +510,7 @@ TEST_F(ConfigSyncTest, PermissionChecksSayWhatHoldsOnX11) {
          {{"accessibility", Status::warn,
            "Window access is off: no EWMH window manager runs. Tiling waits until one does. Web apps and hotkeys "
            "still work."},
-          {"input-monitoring", Status::warn, "Arrange layer uses Ctrl+Alt chords until key events can be read (X Input 2)."}}},
+          {"input-monitoring", Status::warn, "Arrange layer uses Ctrl+Alt+Super chords until key events can be read (X Input 2)."}}},
         {true, false, "caps",
          {{"accessibility", Status::pass, "Window access is on: a window manager runs."},
           {"input-monitoring", Status::warn,

@@ -21,7 +21,7 @@ TEST_F(DispatchTest, FillChordGlidesTheFocusedWindowIntoItsGappedFrame) {
     start();
     desktop.log.clear();
 
-    chord("ctrl+opt+f");
+    chord("ctrl+opt+cmd+f");
     EXPECT_THAT(desktop.log.lines("Hotkey"), Contains("fire token=tile:fill"));
     desktop.advance(TileMotion::duration + 0.2);
 
@@ -42,7 +42,7 @@ TEST_F(DispatchTest, ArrangeLayerOpensWithPanelTakesBareKeysAndCloses) {
     AppModel& app = start();
     EXPECT_FALSE(tapKey("f"));  // layer closed: typing passes through
 
-    chord("ctrl+opt+space");
+    chord("ctrl+opt+cmd+space");
     EXPECT_TRUE(app.arrangeLayer());
     EXPECT_EQ(desktop.overlays.of(port::SurfaceKind::panel, true).size(), 1u);
     EXPECT_FALSE(app.overlay().fallback());
@@ -60,9 +60,9 @@ TEST_F(DispatchTest, ArrangeLayerOpensWithPanelTakesBareKeysAndCloses) {
     EXPECT_FALSE(tapKey("f"));
 
     // The layer's own chord toggles it as well.
-    chord("ctrl+opt+space");
+    chord("ctrl+opt+cmd+space");
     EXPECT_TRUE(app.arrangeLayer());
-    chord("ctrl+opt+space");
+    chord("ctrl+opt+cmd+space");
     EXPECT_FALSE(app.arrangeLayer());
 }
 
@@ -194,7 +194,7 @@ TEST_F(DispatchTest, NewConfigurationRebindsItsChords) {
     next.general.layoutHotkey = "ctrl+opt+y";
     next.hotkeys = {{"not a chord", "com.example.browser"}, {"ctrl+opt+t", "com.example.terminal"}};
     app.setConfig(next);
-    EXPECT_FALSE(desktop.hotKeys.pressKey(37, 6144));  // ctrl+opt+l is free again
+    EXPECT_FALSE(desktop.hotKeys.pressKey(35, 6400));  // ctrl+opt+cmd+p is free again
     chord("ctrl+opt+y");
     EXPECT_EQ(app.banner(), "No saved layouts.");
     chord("ctrl+opt+t");

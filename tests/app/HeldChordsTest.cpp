@@ -36,15 +36,15 @@ protected:
 };
 
 TEST_F(HeldChordsTest, NamedOnceAtStartAndAgainOnlyWhenAnEditAddsOne) {
-    holdElsewhere("ctrl+opt+left");
-    holdElsewhere("ctrl+opt+right");
+    holdElsewhere("ctrl+opt+cmd+left");
+    holdElsewhere("ctrl+opt+cmd+right");
     holdElsewhere("ctrl+opt+t");
     AppModel& app = launch();
-    EXPECT_THAT(held(), ElementsAre("ctrl+opt+left", "ctrl+opt+right"));
-    EXPECT_THAT(notices(), ElementsAre(notice("Your desktop already uses Ctrl+Alt+← and Ctrl+Alt+→, so Quillbay "
-                                              "cannot use them: pick other chords in Settings › Hotkeys.")));
-    EXPECT_TRUE(app.chordHeld("opt+ctrl+LEFT"));
-    EXPECT_FALSE(app.chordHeld("ctrl+opt+up"));
+    EXPECT_THAT(held(), ElementsAre("ctrl+opt+cmd+left", "ctrl+opt+cmd+right"));
+    EXPECT_THAT(notices(), ElementsAre(notice("Your desktop already uses Ctrl+Alt+Super+← and Ctrl+Alt+Super+→, so "
+                                              "Quillbay cannot use them: pick other chords in Settings › Hotkeys.")));
+    EXPECT_TRUE(app.chordHeld("cmd+opt+ctrl+LEFT"));
+    EXPECT_FALSE(app.chordHeld("ctrl+opt+cmd+up"));
     EXPECT_FALSE(app.chordHeld("not a chord"));
 
     // Opening and closing the arrange layer registers everything again: nothing new to tell.
@@ -56,14 +56,15 @@ TEST_F(HeldChordsTest, NamedOnceAtStartAndAgainOnlyWhenAnEditAddsOne) {
 
     // An app hotkey on a third held chord: told again, with all three.
     ASSERT_EQ(app.handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.term"}).exitCode, 0);
-    EXPECT_THAT(held(), ElementsAre("ctrl+opt+t", "ctrl+opt+left", "ctrl+opt+right"));
-    EXPECT_THAT(notices(), ElementsAre(notice("Your desktop already uses Ctrl+Alt+T, Ctrl+Alt+← and Ctrl+Alt+→, so "
-                                              "Quillbay cannot use them: pick other chords in Settings › Hotkeys.")));
+    EXPECT_THAT(held(), ElementsAre("ctrl+opt+t", "ctrl+opt+cmd+left", "ctrl+opt+cmd+right"));
+    EXPECT_THAT(notices(), ElementsAre(notice("Your desktop already uses Ctrl+Alt+T, Ctrl+Alt+Super+← and "
+                                              "Ctrl+Alt+Super+→, so Quillbay cannot use them: pick other chords in "
+                                              "Settings › Hotkeys.")));
 
     // An edit that frees a held chord: the list follows, and there is nothing new to tell.
     const int before = changes;
     ASSERT_EQ(app.handleRPC({"hotkey", "unset", "ctrl+opt+t", "--yes"}).exitCode, 0);
-    EXPECT_THAT(held(), ElementsAre("ctrl+opt+left", "ctrl+opt+right"));
+    EXPECT_THAT(held(), ElementsAre("ctrl+opt+cmd+left", "ctrl+opt+cmd+right"));
     EXPECT_GT(changes, before);
     EXPECT_THAT(notices(), IsEmpty());
 }
@@ -74,12 +75,12 @@ TEST_F(HeldChordsTest, DoctorFailsNamingEveryHeldChord) {
     EXPECT_THAT(notices(), IsEmpty());
 
     model.reset();
-    holdElsewhere("ctrl+opt+down");
+    holdElsewhere("ctrl+opt+cmd+down");
     const auto checks = launch().permissionChecks();
     ASSERT_EQ(checks.size(), 3u);
     EXPECT_EQ(checks[2], (DoctorCheck{"hotkey", DoctorCheck::Status::fail,
-                                      "Your desktop already uses Ctrl+Alt+↓, so Quillbay cannot use it: pick another "
-                                      "chord in Settings › Hotkeys."}));
+                                      "Your desktop already uses Ctrl+Alt+Super+↓, so Quillbay cannot use it: pick "
+                                      "another chord in Settings › Hotkeys."}));
 }
 
 // Desktops that bind a chord on each window (marco's "move window to workspace") or read keys

@@ -206,8 +206,8 @@ TEST_F(PanelsTest, EachWindowShowsItsOwnMessagesAndANewFormStartsClean) {
     app.show("settings");
     desktop.runUntilIdle();
     // A refusal in Settings belongs to Settings.
-    app.setNativeHotkey("ctrl+opt+space", "com.example.editor");
-    EXPECT_EQ(app.banner(), "ctrl+opt+space is used by Quillbay itself.");
+    app.setNativeHotkey("ctrl+opt+cmd+space", "com.example.editor");
+    EXPECT_EQ(app.banner(), "ctrl+opt+cmd+space is used by Quillbay itself.");
     EXPECT_EQ(app.bannerOrigin(), "settings");
     EXPECT_TRUE(app.bannerShownIn("settings"));
     app.show("new-app");

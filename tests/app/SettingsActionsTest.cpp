@@ -221,7 +221,7 @@ TEST_F(SettingsActionsTest, InstallAllSeesSkillFoldersMadeAfterTheLastLook) {
 TEST_F(SettingsActionsTest, AgentSetupKeepsTheTerminalWhenNoneIsGiven) {
     model->applyAgentSetup({"claude", "--fast"}, "  ");
     EXPECT_EQ(model->config().general.agentCommand, (std::vector<std::string>{"claude", "--fast"}));
-    EXPECT_EQ(model->config().general.terminalBundleIdentifier, "com.apple.Terminal");
+    EXPECT_EQ(model->config().general.terminalBundleIdentifier, "x-terminal-emulator");
     model->applyAgentSetup({"claude"}, " org.gnome.Terminal ");
     EXPECT_EQ(model->config().general.terminalBundleIdentifier, "org.gnome.Terminal");
     model->completeOnboarding();

@@ -189,7 +189,7 @@ TEST_F(TrayEndToEndTest, AWindowOpenedAfterRuleAddLandsOnItsTile) {
 
 TEST_F(TrayEndToEndTest, AClickIntoAWindowLeavesItWhereItIs) {
     AppProcess& app = startApp();
-    typeChord("ctrl+alt+n");  // the new-web-app form
+    typeChord("ctrl+alt+super+n");  // the new-web-app form
     std::string form;
     ASSERT_TRUE(poll([&] { return !(form = windowTitled("New web app")).empty(); })) << appLog();
     const auto before = placeOnScreen(form);
@@ -217,7 +217,7 @@ TEST_F(TrayEndToEndTest, ASecondStartExitsWithoutDisturbingTheFirst) {
     EXPECT_TRUE(landsAt(term, rightHalf)) << text(frameOf(term));
     // The first one's chords are still grabbed: the default fill chord moves the window.
     activate(term);
-    typeChord("ctrl+alt+f");
+    typeChord("ctrl+alt+super+f");
     EXPECT_TRUE(landsAt(term, fillLeft)) << text(frameOf(term));
     EXPECT_EQ(terminate(first), std::optional<int>(0)) << appLog();
     EXPECT_EQ(sanitizerReports(), "");

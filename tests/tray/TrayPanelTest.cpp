@@ -210,7 +210,7 @@ TEST_F(TrayPanelTest, OnTheDefaultDarkPanelTheMarkStandsOutAndTheLayerShows) {
     EXPECT_GE(off.contrast(), 3.0) << colour(off.ink()) << " on " << colour(off.background) << "\n" << appLog();
 
     // The arrange layer's chord: the coloured mark while the layer is on, the plain one after.
-    typeChord("ctrl+alt+space");
+    typeChord("ctrl+alt+super+space");
     EXPECT_TRUE(iconShows([](const PanelShot& s) { return s.hasGreen(); }, 15000).hasGreen()) << appLog();
     typeChord("Escape");
     EXPECT_TRUE(standsOut(iconShows(standsOut, 15000))) << appLog();

@@ -58,7 +58,7 @@ protected:
                        ports.hotKeys, ports.keyTap,      ports.log,       qt,
                        ports.fileWatch, ports.panels,    ports.programs,  ports.fetcher, ports.notices, ports.apps, ports.keybindingSettings};
     bool tapRunning = true;
-    std::string agentChord = "ctrl+opt+a";
+    std::string agentChord = "ctrl+opt+cmd+a";
     TileOverlay overlay{withQt, [this] { return tapRunning; }};
 };
 
@@ -100,7 +100,8 @@ TEST_F(OverlayViewTest, PanelCardShowsTheLayerOnTheMainScreen) {
     EXPECT_TRUE(colorNear(img, 24, 1, dark(ThemeColor::green), 16));
     EXPECT_TRUE(colorNear(img, card.width() - 24, 1, dark(ThemeColor::violet), 16));
 
-    // Each "Always" block: the group's chords two to a row, then the notes.
+    // Each "Always" block: the modifiers its chords share, once, then their keys four to a row,
+    // then the notes.
     const auto all = TileKeys::resolved({});
     for (int g = 0; g < 4; ++g) {
         std::vector<const ResolvedTileChord*> chords;
@@ -108,15 +109,20 @@ TEST_F(OverlayViewTest, PanelCardShowsTheLayerOnTheMainScreen) {
             if (static_cast<int>(c.group) == g) chords.push_back(&c);
         }
         const auto caps = capRows(hud->alwaysBlocks()[static_cast<std::size_t>(g)]);
-        ASSERT_EQ(caps.size(), chords.size()) << g;
-        for (std::size_t i = 0; i < chords.size(); ++i) EXPECT_EQ(caps[i]->labels(), look::keycapLabels(chords[i]->chord));
-        const int rows = static_cast<int>((chords.size() + 1) / 2);
+        ASSERT_EQ(caps.size(), chords.size() + 1) << g;
+        const std::vector<std::string> shared =
+            g == 1 ? std::vector<std::string>{"Ctrl", "Alt", "Shift", "Super"} : std::vector<std::string>{"Ctrl", "Alt", "Super"};
+        EXPECT_EQ(caps[0]->labels(), shared) << g;
+        for (std::size_t i = 0; i < chords.size(); ++i) {
+            EXPECT_EQ(caps[i + 1]->labels(), std::vector<std::string>{look::keycapLabels(chords[i]->chord).back()});
+        }
+        const int rows = 1 + static_cast<int>((chords.size() + 3) / 4);
         int notes = 0;
         for (const auto* c : chords) notes += c->note ? 1 : 0;
         EXPECT_EQ(hud->alwaysBlocks()[static_cast<std::size_t>(g)]->layout()->count(), 1 + rows + notes) << g;
     }
 
-    // A rebind with an override shows the new chord and drops the note.
+    // A rebind with other modifiers shows every chord whole, two to a row, and drops the note.
     showLayer(false, {{"focus_l", "ctrl+shift+y"}});
     const auto focusCaps = capRows(hud->alwaysBlocks()[0]);
     EXPECT_EQ(focusCaps[7]->labels(), look::keycapLabels("ctrl+shift+y"));
@@ -125,7 +131,7 @@ TEST_F(OverlayViewTest, PanelCardShowsTheLayerOnTheMainScreen) {
 
 TEST_F(OverlayViewTest, ChordsTheDesktopHoldsAreStruckThroughWithANote) {
     showLayer(false);
-    overlay.setHeldChords({"ctrl+opt+left", "ctrl+opt+right", "ctrl+opt+shift+up"});
+    overlay.setHeldChords({"ctrl+opt+cmd+left", "ctrl+opt+cmd+right", "ctrl+opt+shift+cmd+up"});
     auto* hud = static_cast<TileHud*>(only(SurfaceKind::panel).view);
     QImage img = grabView(hud, "hud-held-dark");
     const auto struck = [&](int group) {
@@ -140,9 +146,9 @@ TEST_F(OverlayViewTest, ChordsTheDesktopHoldsAreStruckThroughWithANote) {
     const auto note = [&](int group) {
         return hud->alwaysBlocks()[static_cast<std::size_t>(group)]->findChild<QLabel*>("heldNote");
     };
-    EXPECT_EQ(struck(0), (std::vector<std::vector<std::string>>{look::keycapLabels("ctrl+opt+left"),
-                                                                look::keycapLabels("ctrl+opt+right")}));
-    EXPECT_EQ(struck(1), (std::vector<std::vector<std::string>>{look::keycapLabels("ctrl+opt+shift+up")}));
+    // The shared modifiers stand once; the keys of the held chords are struck.
+    EXPECT_EQ(struck(0), (std::vector<std::vector<std::string>>{{"\u2190"}, {"\u2192"}}));
+    EXPECT_EQ(struck(1), (std::vector<std::vector<std::string>>{{"\u2191"}}));
     EXPECT_TRUE(struck(2).empty());
     ASSERT_NE(note(0), nullptr);
     EXPECT_EQ(note(0)->text(), "Your desktop uses the struck chords, so they do nothing here.");
@@ -264,7 +270,7 @@ TEST_F(OverlayViewTest, AgentToastShowsTheConfiguredChordOrNone) {
     EXPECT_EQ(toast.window->size(), QSize(420, 72));
     EXPECT_EQ(view->titleLabel()->text(), QStringLiteral("Opening agent in xterm"));
     EXPECT_EQ(view->detailLabel()->text(), QStringLiteral("claude --continue \u00B7 ~/.config/quillbay"));
-    EXPECT_EQ(static_cast<KeycapRow*>(view->chordCaps())->labels(), (std::vector<std::string>{"Ctrl", "Alt", "A"}));
+    EXPECT_EQ(static_cast<KeycapRow*>(view->chordCaps())->labels(), (std::vector<std::string>{"Ctrl", "Alt", "Super", "A"}));
     EXPECT_FALSE(view->chordCaps()->isHidden());
     QImage img = grabView(view, "agent-toast-dark");
     EXPECT_TRUE(colorNear(img, 20, 1, dark(ThemeColor::green), 16));

@@ -54,9 +54,9 @@ TEST_F(TrayMenuTest, RowsFollowTheConfiguration) {
                                                   "Check for Updates…", "Quit Quillbay"}));
     const auto rows = menu->rows();
     EXPECT_TRUE(rows[0]->prominent());
-    EXPECT_EQ(rows[0]->keycaps(), look::keycapLabels("ctrl+opt+space"));
+    EXPECT_EQ(rows[0]->keycaps(), look::keycapLabels("ctrl+opt+cmd+space"));
     EXPECT_EQ(rows[0]->capTint(), KeycapTint::green);
-    EXPECT_EQ(rows[1]->keycaps(), look::keycapLabels("ctrl+opt+n"));
+    EXPECT_EQ(rows[1]->keycaps(), look::keycapLabels("ctrl+opt+cmd+n"));
     EXPECT_EQ(rows[1]->capTint(), KeycapTint::blue);
     EXPECT_FALSE(rows[1]->prominent());
     EXPECT_EQ(rows[2]->keycaps(), (std::vector<std::string>{"Ctrl", "Alt", "M"}));
@@ -107,7 +107,7 @@ TEST_F(TrayMenuTest, EachRowsAction) {
     auto* exit = menu->row("Exit arrange layer");
     ASSERT_NE(exit, nullptr);
     EXPECT_FALSE(exit->prominent());
-    EXPECT_EQ(exit->keycaps(), look::keycapLabels("ctrl+opt+space"));
+    EXPECT_EQ(exit->keycaps(), look::keycapLabels("ctrl+opt+cmd+space"));
     exit->trigger();
     EXPECT_FALSE(model->arrangeLayer());
 

@@ -38,7 +38,7 @@ constexpr std::string_view usage =
     "right-third, left-two-thirds, right-two-thirds, top-left, top-right, bottom-left,\n"
     "bottom-right, fill.\n"
     "\n"
-    "Hotkeys use ctrl, opt, shift, and cmd, for example opt+cmd+m or ctrl+opt+space;\n";
+    "Hotkeys use ctrl, opt, shift, and cmd, for example ctrl+opt+cmd+m or ctrl+opt+cmd+space;\n";
 
 }  // namespace
 
@@ -52,7 +52,7 @@ std::string render(const GeneralConfig& general) {
     text += "  Focus: " + chord("focus_left") + ", " + chord("focus_down") + ", " + chord("focus_up") + ", " +
             chord("focus_right") + ",\n";
     text += "    or " + chord("focus_h") + ", " + chord("focus_j") + ", " + chord("focus_k") + ".\n";
-    text += "    Focus right on L is " + chord("focus_l") + ", because " + ChordNotes::shown(general.layoutHotkey) +
+    text += "    Focus right on L is " + chord("focus_l") + ", so " + ChordNotes::shown(general.layoutHotkey) +
             " cycles layouts.\n";
     text += "  Move the window: add Shift, for example " + chord("move_h") + ".\n";
     text += "  Layouts: " + chord("layout_1") + " through " + chord("layout_6") + ".\n";

@@ -17,17 +17,17 @@ struct GeneralConfig {
     bool animateTiles = true;
     double tileGap = 0;  // points
     WindowChrome windowChrome = WindowChrome::slim;
-    std::string arrangeLayerHotkey = "ctrl+opt+space";
+    std::string arrangeLayerHotkey = "ctrl+opt+cmd+space";
     bool agentHotkeyEnabled = true;
-    std::string agentHotkey = "ctrl+opt+a";
-    std::string newAppHotkey = "ctrl+opt+n";
-    std::string layoutHotkey = "ctrl+opt+l";
+    std::string agentHotkey = "ctrl+opt+cmd+a";
+    std::string newAppHotkey = "ctrl+opt+cmd+n";
+    std::string layoutHotkey = "ctrl+opt+cmd+p";
     bool cycleWindows = true;
     bool hideOnRepeat = false;
     std::string leaderKey;  // empty: no leader key
     std::map<std::string, std::string> tileHotkeys;  // binding id to chord text, overrides only
     std::vector<std::string> agentCommand;  // program first; empty: none set
-    std::string terminalBundleIdentifier = "com.apple.Terminal";
+    std::string terminalBundleIdentifier = "x-terminal-emulator";
     bool autoTile = false;
     bool onboardingComplete = false;
     bool checkForUpdates = true;

@@ -19,7 +19,8 @@ std::string binding(const GeneralConfig& general, std::string_view id) {
 }
 
 std::string layoutCycling(const GeneralConfig& general) {
-    return shown(general.layoutHotkey) + " cycles layouts, so focus right on L is " + binding(general, "focus_l") + ".";
+    return "Focus right on L is " + binding(general, "focus_l") + ", so " + shown(general.layoutHotkey) +
+           " cycles layouts.";
 }
 
 std::optional<std::string> bindingNote(const GeneralConfig& general, const ResolvedTileChord& binding) {

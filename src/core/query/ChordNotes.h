@@ -11,7 +11,7 @@
 
 namespace qb::ChordNotes {
 
-// The shown form of chord text ("ctrl+opt+left" → "Ctrl+Alt+←"); text that is no chord is
+// The shown form of chord text ("ctrl+opt+cmd+left" → "Ctrl+Alt+Super+←"); text that is no chord is
 // returned as it is.
 std::string shown(std::string_view chordText);
 
@@ -19,14 +19,14 @@ std::string shown(std::string_view chordText);
 // chord); empty for an unknown binding id.
 std::string binding(const GeneralConfig& general, std::string_view id);
 
-// "Ctrl+Alt+L cycles layouts, so focus right on L is Ctrl+Alt+Super+L."
+// "Focus right on L is Ctrl+Alt+Super+L, so Ctrl+Alt+Super+P cycles layouts."
 std::string layoutCycling(const GeneralConfig& general);
 
 // The note under an arrange-layer binding in Settings, naming the chords in force: the focus
 // right on L note is layoutCycling; nullopt where the binding has none.
 std::optional<std::string> bindingNote(const GeneralConfig& general, const ResolvedTileChord& binding);
 
-// "Ctrl+Alt+Space turns the arrange layer on."
+// "Ctrl+Alt+Super+Space turns the arrange layer on."
 std::string arrangeLayer(const GeneralConfig& general);
 
 // "opt is the Alt key and cmd the Super key." Said once wherever the config words are explained.

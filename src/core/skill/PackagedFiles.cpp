@@ -78,7 +78,7 @@ Displays are counted from 1.
 Chords join the modifiers ctrl, opt, shift and cmd with a key by "+": `ctrl+opt+m`, `opt+cmd+space`.
 `leader+e` means: tap the leader key (set as leader_key in config.toml), then e. Chords are stored
 in a fixed order (ctrl, opt, shift, cmd), so `opt+ctrl+m` is the same chord as `ctrl+opt+m`.
-Some chords belong to Quillbay itself (ctrl+opt+space opens the arrange layer) or to the desktop;
+Some chords belong to Quillbay itself (ctrl+opt+cmd+space opens the arrange layer) or to the desktop;
 `hotkey set` refuses them with exit status 6.
 
 ## Exit statuses

@@ -35,9 +35,10 @@ std::vector<TileKeyBinding> buildBindings() {
     using D = Direction;
     const auto named = [](const char* name) { return HotkeyKey::named(name); };
     const auto character = [](const char* c) { return HotkeyKey::character(c); };
-    const HotkeyModifiers ctrlOpt = {Mod::ctrl, Mod::opt};
-    const HotkeyModifiers ctrlOptShift = {Mod::ctrl, Mod::opt, Mod::shift};
-    const HotkeyModifiers ctrlOptCmd = {Mod::ctrl, Mod::opt, Mod::cmd};
+    // Ctrl+Alt+Super (with Shift for the moves): no stock desktop binds any chord of it, while
+    // Ctrl+Alt alone locks the screen, opens a terminal or starts xkill on several of them.
+    const HotkeyModifiers plain = {Mod::ctrl, Mod::opt, Mod::cmd};
+    const HotkeyModifiers shifted = {Mod::ctrl, Mod::opt, Mod::shift, Mod::cmd};
     // The characters key events carry for the arrow keys (private use code points); Return,
     // Enter and Escape carry their control characters.
     const std::string upArrow = "\xEF\x9C\x80";     // U+F700
@@ -47,65 +48,64 @@ std::vector<TileKeyBinding> buildBindings() {
 
     const std::vector<Row> rows = {
         {"focus_left", G::focus, "Focus left", "←", named("left"), false, TileAction::focus(D::left), {leftArrow},
-         makeChord(ctrlOpt, named("left"))},
+         makeChord(plain, named("left"))},
         {"focus_down", G::focus, "Focus down", "↓", named("down"), false, TileAction::focus(D::down), {downArrow},
-         makeChord(ctrlOpt, named("down"))},
+         makeChord(plain, named("down"))},
         {"focus_up", G::focus, "Focus up", "↑", named("up"), false, TileAction::focus(D::up), {upArrow},
-         makeChord(ctrlOpt, named("up"))},
+         makeChord(plain, named("up"))},
         {"focus_right", G::focus, "Focus right", "→", named("right"), false, TileAction::focus(D::right),
-         {rightArrow}, makeChord(ctrlOpt, named("right"))},
+         {rightArrow}, makeChord(plain, named("right"))},
         {"focus_h", G::focus, "Focus left (H)", "H", character("h"), false, TileAction::focus(D::left), {"h"},
-         makeChord(ctrlOpt, character("h"))},
+         makeChord(plain, character("h"))},
         {"focus_j", G::focus, "Focus down (J)", "J", character("j"), false, TileAction::focus(D::down), {"j"},
-         makeChord(ctrlOpt, character("j"))},
+         makeChord(plain, character("j"))},
         {"focus_k", G::focus, "Focus up (K)", "K", character("k"), false, TileAction::focus(D::up), {"k"},
-         makeChord(ctrlOpt, character("k"))},
-        // ctrl+opt+l is the default layout-cycling chord, hence the cmd here and the note below.
+         makeChord(plain, character("k"))},
+        // L is focus right, as in vim: the layout-cycling chord takes P instead, hence the note below.
         {"focus_l", G::focus, "Focus right (L)", "L", character("l"), false, TileAction::focus(D::right), {"l"},
-         makeChord(ctrlOptCmd, character("l"))},
+         makeChord(plain, character("l"))},
         {"move_left", G::move, "Move left", "←", named("left"), true, TileAction::move(D::left), {leftArrow},
-         makeChord(ctrlOptShift, named("left"))},
+         makeChord(shifted, named("left"))},
         {"move_down", G::move, "Move down", "↓", named("down"), true, TileAction::move(D::down), {downArrow},
-         makeChord(ctrlOptShift, named("down"))},
+         makeChord(shifted, named("down"))},
         {"move_up", G::move, "Move up", "↑", named("up"), true, TileAction::move(D::up), {upArrow},
-         makeChord(ctrlOptShift, named("up"))},
+         makeChord(shifted, named("up"))},
         {"move_right", G::move, "Move right", "→", named("right"), true, TileAction::move(D::right), {rightArrow},
-         makeChord(ctrlOptShift, named("right"))},
+         makeChord(shifted, named("right"))},
         {"move_h", G::move, "Move left (H)", "H", character("h"), true, TileAction::move(D::left), {"h"},
-         makeChord(ctrlOptShift, character("h"))},
+         makeChord(shifted, character("h"))},
         {"move_j", G::move, "Move down (J)", "J", character("j"), true, TileAction::move(D::down), {"j"},
-         makeChord(ctrlOptShift, character("j"))},
+         makeChord(shifted, character("j"))},
         {"move_k", G::move, "Move up (K)", "K", character("k"), true, TileAction::move(D::up), {"k"},
-         makeChord(ctrlOptShift, character("k"))},
+         makeChord(shifted, character("k"))},
         {"move_l", G::move, "Move right (L)", "L", character("l"), true, TileAction::move(D::right), {"l"},
-         makeChord(ctrlOptShift, character("l"))},
+         makeChord(shifted, character("l"))},
         {"layout_1", G::layout, "Layout 1", "1", character("1"), false, TileAction::layout(1), {"1"},
-         makeChord(ctrlOpt, character("1"))},
+         makeChord(plain, character("1"))},
         {"layout_2", G::layout, "Layout 2", "2", character("2"), false, TileAction::layout(2), {"2"},
-         makeChord(ctrlOpt, character("2"))},
+         makeChord(plain, character("2"))},
         {"layout_3", G::layout, "Layout 3", "3", character("3"), false, TileAction::layout(3), {"3"},
-         makeChord(ctrlOpt, character("3"))},
+         makeChord(plain, character("3"))},
         {"layout_4", G::layout, "Layout 4", "4", character("4"), false, TileAction::layout(4), {"4"},
-         makeChord(ctrlOpt, character("4"))},
+         makeChord(plain, character("4"))},
         {"layout_5", G::layout, "Layout 5", "5", character("5"), false, TileAction::layout(5), {"5"},
-         makeChord(ctrlOpt, character("5"))},
+         makeChord(plain, character("5"))},
         {"layout_6", G::layout, "Layout 6", "6", character("6"), false, TileAction::layout(6), {"6"},
-         makeChord(ctrlOpt, character("6"))},
+         makeChord(plain, character("6"))},
         {"fill", G::more, "Fill screen", "F", character("f"), false, TileAction::fill(), {"f"},
-         makeChord(ctrlOpt, character("f"))},
+         makeChord(plain, character("f"))},
         {"previous_display", G::more, "Previous display", "[", named("leftbracket"), false,
-         TileAction::previousDisplay(), {"["}, makeChord(ctrlOpt, named("leftbracket"))},
+         TileAction::previousDisplay(), {"["}, makeChord(plain, named("leftbracket"))},
         {"next_display", G::more, "Next display", "]", named("rightbracket"), false, TileAction::nextDisplay(),
-         {"]"}, makeChord(ctrlOpt, named("rightbracket"))},
+         {"]"}, makeChord(plain, named("rightbracket"))},
         {"exit_return", G::more, "Leave arrange layer", "Return", named("return"), false, TileAction::exit(),
-         {"\r", "\x03"}, makeChord(ctrlOpt, named("return"))},
+         {"\r", "\x03"}, makeChord(plain, named("return"))},
         {"exit_escape", G::more, "Leave arrange layer (Esc)", "Esc", named("escape"), false, TileAction::exit(),
-         {"\x1B"}, makeChord(ctrlOpt, named("escape"))},
+         {"\x1B"}, makeChord(plain, named("escape"))},
     };
 
-    const std::string focusRightNote = makeChord(ctrlOpt, character("l")).display() +
-                                       " cycles layouts, so focus right on L is " +
-                                       makeChord(ctrlOptCmd, character("l")).display() + ".";
+    const std::string focusRightNote = "Focus right on L is " + makeChord(plain, character("l")).display() +
+                                       ", so " + makeChord(plain, character("p")).display() + " cycles layouts.";
 
     std::vector<TileKeyBinding> out;
     out.reserve(rows.size());

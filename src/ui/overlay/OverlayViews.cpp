@@ -333,15 +333,38 @@ void TileHud::fillAlways(int index) {
         delete item;
     }
     std::vector<const ResolvedTileChord*> chords;
+    std::vector<std::vector<std::string>> labels;
     for (const auto& c : shownKeys_) {
-        if (c.group == style.group) chords.push_back(&c);
+        if (c.group != style.group) continue;
+        chords.push_back(&c);
+        labels.push_back(look::keycapLabels(c.chord));
     }
-    for (std::size_t i = 0; i < chords.size(); i += 2) {
+    // Chords that hold the same modifiers show them once, then their keys: four or five
+    // keycaps to a chord would make four groups side by side wider than a screen.
+    const auto modifiersOf = [](const std::vector<std::string>& caps) {
+        return caps.empty() ? caps : std::vector<std::string>(caps.begin(), caps.end() - 1);
+    };
+    const bool shared = chords.size() > 1 && !modifiersOf(labels.front()).empty() &&
+                        std::all_of(labels.begin(), labels.end(), [&](const std::vector<std::string>& caps) {
+                            return !caps.empty() && modifiersOf(caps) == modifiersOf(labels.front());
+                        });
+    const std::size_t perRow = shared ? 4 : 2;
+    if (shared) {
         auto* row = new QWidget;
         auto* r = hbox(6);
         row->setLayout(r);
-        for (std::size_t j = i; j < std::min(i + 2, chords.size()); ++j) {
-            auto* caps = new KeycapRow(look::keycapLabels(chords[j]->chord), style.tint, KeycapSize::small);
+        r->addWidget(new KeycapRow(modifiersOf(labels.front()), style.tint, KeycapSize::small));
+        r->addWidget(text(QStringLiteral("+"), uiFont(caption2Px), dark(ThemeColor::mute)));
+        r->addStretch(1);
+        col->addWidget(row);
+    }
+    for (std::size_t i = 0; i < chords.size(); i += perRow) {
+        auto* row = new QWidget;
+        auto* r = hbox(6);
+        row->setLayout(r);
+        for (std::size_t j = i; j < std::min(i + perRow, chords.size()); ++j) {
+            std::vector<std::string> shown = shared ? std::vector<std::string>{labels[j].back()} : labels[j];
+            auto* caps = new KeycapRow(std::move(shown), style.tint, KeycapSize::small);
             r->addWidget(held(chords[j]->chord) ? new StruckChord(caps) : static_cast<QWidget*>(caps));
         }
         r->addStretch(1);

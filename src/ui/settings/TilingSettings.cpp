@@ -111,7 +111,7 @@ void TilingSettings::refresh() {
     animate_->setChecked(general.animateTiles);
     autoTile_->setChecked(general.autoTile);
     const bool on = model_.accessibilityOn();
-    chords_->setText(qs("Tile chords work any time: hold Ctrl and Alt, then the key. Shift moves the window. " +
+    chords_->setText(qs("Tile chords work any time: hold Ctrl, Alt and Super, then the key. Shift moves the window. " +
                         ChordNotes::layoutCycling(general) + " " + ChordNotes::arrangeLayer(general) +
                         " While it is on, arrows or HJKL move focus, 1 through 6 apply layouts, F fills the "
                         "screen, ] and [ move between displays, and Return or Esc leaves."));

@@ -81,7 +81,8 @@ TEST_F(AppCommandsTest, AddFailuresBeforeRecordingChangeNothing) {
         {{"app", "add", "ftp://x.org"}, failure(1, "“ftp://x.org” needs to be an http or https address.", "usage")},
         {{"app", "add", "https://m.example.com", "--name", "Mail"}, failure(6, "An app named Mail already exists.", "conflict")},
         {{"app", "add", "https://x.org", "--hotkey", "ctrl+opt+"}, failure(1, "“ctrl+opt+” has an empty hotkey piece.", "usage")},
-        {{"app", "add", "https://x.org", "--hotkey", "ctrl+opt+space"}, failure(6, "ctrl+opt+space is used by Quillbay itself.", "conflict")},
+        {{"app", "add", "https://x.org", "--hotkey", "ctrl+opt+cmd+space"},
+         failure(6, "ctrl+opt+cmd+space is used by Quillbay itself.", "conflict")},
         // The check takes no target, so even the app the entry names cannot take its chord.
         {{"app", "add", "https://x.org", "--name", "Notes", "--hotkey", "opt+ctrl+e"}, failure(6, "ctrl+opt+e is already used.", "conflict")},
         {{"app", "add", "https://x.org", "--tile", "middle"}, failure(1, "Unknown tile middle.", "usage")},

@@ -237,20 +237,20 @@ TEST(HelpTextTest, TaglineThenUsageByteForByte) {
         "right-third, left-two-thirds, right-two-thirds, top-left, top-right, bottom-left,\n"
         "bottom-right, fill.\n"
         "\n"
-        "Hotkeys use ctrl, opt, shift, and cmd, for example opt+cmd+m or ctrl+opt+space;\n"
+        "Hotkeys use ctrl, opt, shift, and cmd, for example ctrl+opt+cmd+m or ctrl+opt+cmd+space;\n"
         "opt is the Alt key and cmd the Super key.\n"
         "leader+e means tap the leader key, then e.\n"
         "\n"
-        "Tile chords work any time. Ctrl+Alt+Space turns the arrange layer on.\n"
+        "Tile chords work any time. Ctrl+Alt+Super+Space turns the arrange layer on.\n"
         "While it is on, the bare keys work too.\n"
-        "  Focus: Ctrl+Alt+←, Ctrl+Alt+↓, Ctrl+Alt+↑, Ctrl+Alt+→,\n"
-        "    or Ctrl+Alt+H, Ctrl+Alt+J, Ctrl+Alt+K.\n"
-        "    Focus right on L is Ctrl+Alt+Super+L, because Ctrl+Alt+L cycles layouts.\n"
-        "  Move the window: add Shift, for example Ctrl+Alt+Shift+H.\n"
-        "  Layouts: Ctrl+Alt+1 through Ctrl+Alt+6.\n"
-        "  Fill the screen: Ctrl+Alt+F.\n"
-        "  Previous display: Ctrl+Alt+[    Next display: Ctrl+Alt+]\n"
-        "  Leave arrange layer: Ctrl+Alt+Return or Ctrl+Alt+Esc.\n"
+        "  Focus: Ctrl+Alt+Super+←, Ctrl+Alt+Super+↓, Ctrl+Alt+Super+↑, Ctrl+Alt+Super+→,\n"
+        "    or Ctrl+Alt+Super+H, Ctrl+Alt+Super+J, Ctrl+Alt+Super+K.\n"
+        "    Focus right on L is Ctrl+Alt+Super+L, so Ctrl+Alt+Super+P cycles layouts.\n"
+        "  Move the window: add Shift, for example Ctrl+Alt+Shift+Super+H.\n"
+        "  Layouts: Ctrl+Alt+Super+1 through Ctrl+Alt+Super+6.\n"
+        "  Fill the screen: Ctrl+Alt+Super+F.\n"
+        "  Previous display: Ctrl+Alt+Super+[    Next display: Ctrl+Alt+Super+]\n"
+        "  Leave arrange layer: Ctrl+Alt+Super+Return or Ctrl+Alt+Super+Esc.\n"
         "Rebind them in [tile_hotkeys] in config.toml. [ and ] are stored as\n"
         "leftbracket and rightbracket.";
     EXPECT_EQ(text.substr(firstLineEnd + 1), rest);
@@ -263,13 +263,13 @@ TEST(HelpTextTest, NamesTheChordsAsConfigured) {
     general.tileHotkeys = {{"focus_l", "ctrl+opt+shift+l"}, {"fill", "leader+f"}, {"move_h", "not a chord"}};
     const std::string text = HelpText::render(general);
     for (const char* line : {"Tile chords work any time. Ctrl+Shift+Space turns the arrange layer on.\n",
-                             "    Focus right on L is Ctrl+Alt+Shift+L, because Alt+Super+L cycles layouts.\n",
+                             "    Focus right on L is Ctrl+Alt+Shift+L, so Alt+Super+L cycles layouts.\n",
                              "  Fill the screen: Leader f.\n",
-                             "  Move the window: add Shift, for example Ctrl+Alt+Shift+H.\n"}) {
+                             "  Move the window: add Shift, for example Ctrl+Alt+Shift+Super+H.\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
     // The default chord is left only in the example of how chords are written.
-    EXPECT_EQ(text.find("ctrl+opt+space"), text.rfind("ctrl+opt+space"));
+    EXPECT_EQ(text.find("ctrl+opt+cmd+space"), text.rfind("ctrl+opt+cmd+space"));
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ TEST_F(RouterTest, HotkeySetForAWebAppTakesTheChordFromHotkeys) {
     EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+m", "Mail"}), bound("Ctrl+Alt+M", "ctrl+opt+m", "Mail"));
     EXPECT_EQ(text(), std::string(mailText) + "hotkey = \"ctrl+opt+m\"\n\n[hotkeys]\n");
     // A new chord replaces the old one.
-    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+k", "Mail"}),
-              failure(6, "ctrl+opt+k is used by Quillbay itself.", "conflict"));  // a built-in focus chord
+    EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+cmd+k", "Mail"}),
+              failure(6, "ctrl+opt+cmd+k is used by Quillbay itself.", "conflict"));  // a built-in focus chord
     EXPECT_TRUE(run({"hotkey", "set", "ctrl+opt+shift+m", "Mail"}).ok());
     EXPECT_EQ(file.decode().apps.front().spec.hotkey, "ctrl+opt+shift+m");
 }
@@ -87,7 +87,8 @@ TEST_F(RouterTest, HotkeySetFailures) {
     const std::string before = text();
     const std::vector<std::pair<std::vector<std::string>, CommandOutput>> cases = {
         {{"hotkey", "set", "ctrl+opt+m", "com.example.editor"}, failure(6, "ctrl+opt+m is already used.", "conflict")},
-        {{"hotkey", "set", "ctrl+opt+space", "Mail"}, failure(6, "ctrl+opt+space is used by Quillbay itself.", "conflict")},
+        {{"hotkey", "set", "ctrl+opt+cmd+space", "Mail"},
+         failure(6, "ctrl+opt+cmd+space is used by Quillbay itself.", "conflict")},
         {{"hotkey", "set", "m", "Mail"}, failure(1, "“m” needs a modifier, or use leader+m.", "usage")},
         {{"hotkey", "set", "ctrl+opt+t", "My Editor"},
          failure(5, "No app named My Editor. Use a web app name or an app id such as com.example.editor.", "not_found")},
@@ -106,7 +107,8 @@ TEST_F(RouterTest, HotkeyUnsetRemovesEveryOwnerAsWritten) {
     EXPECT_EQ(text(), std::string(mailText) + "\n[hotkeys]\n\"ctrl+opt+t\" = { bundle = \"com.y\" }\n");
 
     EXPECT_EQ(run({"hotkey", "unset", "opt+ctrl+m", "--yes"}), failure(5, "No hotkey ctrl+opt+m.", "not_found"));
-    EXPECT_EQ(run({"hotkey", "unset", "ctrl+opt+space", "--yes"}), failure(5, "No hotkey ctrl+opt+space.", "not_found"));
+    EXPECT_EQ(run({"hotkey", "unset", "ctrl+opt+cmd+space", "--yes"}),
+              failure(5, "No hotkey ctrl+opt+cmd+space.", "not_found"));
     EXPECT_EQ(run({"hotkey", "unset", "ctrl+", "--yes"}).exitCode, 1);
 }
 

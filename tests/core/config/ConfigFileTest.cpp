@@ -126,33 +126,33 @@ std::string handEditedWith(const std::function<void(ConfigFile&)>& edit) {
 QuillbayConfig decoded(const std::string& text) { return ConfigFile(text).decode(); }
 
 std::map<std::string, std::string> defaultTileHotkeys() {
-    return {{"focus_left", "ctrl+opt+left"},
-            {"focus_down", "ctrl+opt+down"},
-            {"focus_up", "ctrl+opt+up"},
-            {"focus_right", "ctrl+opt+right"},
-            {"focus_h", "ctrl+opt+h"},
-            {"focus_j", "ctrl+opt+j"},
-            {"focus_k", "ctrl+opt+k"},
+    return {{"focus_left", "ctrl+opt+cmd+left"},
+            {"focus_down", "ctrl+opt+cmd+down"},
+            {"focus_up", "ctrl+opt+cmd+up"},
+            {"focus_right", "ctrl+opt+cmd+right"},
+            {"focus_h", "ctrl+opt+cmd+h"},
+            {"focus_j", "ctrl+opt+cmd+j"},
+            {"focus_k", "ctrl+opt+cmd+k"},
             {"focus_l", "ctrl+opt+cmd+l"},
-            {"move_left", "ctrl+opt+shift+left"},
-            {"move_down", "ctrl+opt+shift+down"},
-            {"move_up", "ctrl+opt+shift+up"},
-            {"move_right", "ctrl+opt+shift+right"},
-            {"move_h", "ctrl+opt+shift+h"},
-            {"move_j", "ctrl+opt+shift+j"},
-            {"move_k", "ctrl+opt+shift+k"},
-            {"move_l", "ctrl+opt+shift+l"},
-            {"layout_1", "ctrl+opt+1"},
-            {"layout_2", "ctrl+opt+2"},
-            {"layout_3", "ctrl+opt+3"},
-            {"layout_4", "ctrl+opt+4"},
-            {"layout_5", "ctrl+opt+5"},
-            {"layout_6", "ctrl+opt+6"},
-            {"fill", "ctrl+opt+f"},
-            {"previous_display", "ctrl+opt+leftbracket"},
-            {"next_display", "ctrl+opt+rightbracket"},
-            {"exit_return", "ctrl+opt+return"},
-            {"exit_escape", "ctrl+opt+escape"}};
+            {"move_left", "ctrl+opt+shift+cmd+left"},
+            {"move_down", "ctrl+opt+shift+cmd+down"},
+            {"move_up", "ctrl+opt+shift+cmd+up"},
+            {"move_right", "ctrl+opt+shift+cmd+right"},
+            {"move_h", "ctrl+opt+shift+cmd+h"},
+            {"move_j", "ctrl+opt+shift+cmd+j"},
+            {"move_k", "ctrl+opt+shift+cmd+k"},
+            {"move_l", "ctrl+opt+shift+cmd+l"},
+            {"layout_1", "ctrl+opt+cmd+1"},
+            {"layout_2", "ctrl+opt+cmd+2"},
+            {"layout_3", "ctrl+opt+cmd+3"},
+            {"layout_4", "ctrl+opt+cmd+4"},
+            {"layout_5", "ctrl+opt+cmd+5"},
+            {"layout_6", "ctrl+opt+cmd+6"},
+            {"fill", "ctrl+opt+cmd+f"},
+            {"previous_display", "ctrl+opt+cmd+leftbracket"},
+            {"next_display", "ctrl+opt+cmd+rightbracket"},
+            {"exit_return", "ctrl+opt+cmd+return"},
+            {"exit_escape", "ctrl+opt+cmd+escape"}};
 }
 
 TEST(ConfigFileDefault, ReadsAndWritesBackByteForByte) {
@@ -178,50 +178,50 @@ TEST(ConfigFileDefault, TextIsExactlyTheDocumentedFile) {
         "check_for_updates = true\n"
         "animate_tiles = true\n"
         "tile_gap = 0\n"
-        "arrange_layer_hotkey = \"ctrl+opt+space\"\n"
+        "arrange_layer_hotkey = \"ctrl+opt+cmd+space\"\n"
         "agent_hotkey_enabled = true\n"
-        "agent_hotkey = \"ctrl+opt+a\"\n"
-        "new_app_hotkey = \"ctrl+opt+n\"\n"
-        "layout_hotkey = \"ctrl+opt+l\"\n"
+        "agent_hotkey = \"ctrl+opt+cmd+a\"\n"
+        "new_app_hotkey = \"ctrl+opt+cmd+n\"\n"
+        "layout_hotkey = \"ctrl+opt+cmd+p\"\n"
         "cycle_windows = true\n"
         "hide_on_repeat = false\n"
         "# Set leader_key to \"caps\" for tap-then-a-letter hotkeys.\n"
         "leader_key = \"\"\n"
         "agent_command = []\n"
-        "terminal_bundle_id = \"com.apple.Terminal\"\n"
+        "terminal_bundle_id = \"x-terminal-emulator\"\n"
         "auto_tile = false\n"
         "onboarding_complete = false\n"
         "\n"
-        "# Chords that tile any time. focus_l is ctrl+opt+cmd+l because ctrl+opt+l cycles layouts.\n"
+        "# Chords that tile any time. layout_hotkey is ctrl+opt+cmd+p because focus_l is ctrl+opt+cmd+l.\n"
         "# [ and ] are stored as leftbracket and rightbracket.\n"
         "[tile_hotkeys]\n"
-        "focus_left = \"ctrl+opt+left\"\n"
-        "focus_down = \"ctrl+opt+down\"\n"
-        "focus_up = \"ctrl+opt+up\"\n"
-        "focus_right = \"ctrl+opt+right\"\n"
-        "focus_h = \"ctrl+opt+h\"\n"
-        "focus_j = \"ctrl+opt+j\"\n"
-        "focus_k = \"ctrl+opt+k\"\n"
+        "focus_left = \"ctrl+opt+cmd+left\"\n"
+        "focus_down = \"ctrl+opt+cmd+down\"\n"
+        "focus_up = \"ctrl+opt+cmd+up\"\n"
+        "focus_right = \"ctrl+opt+cmd+right\"\n"
+        "focus_h = \"ctrl+opt+cmd+h\"\n"
+        "focus_j = \"ctrl+opt+cmd+j\"\n"
+        "focus_k = \"ctrl+opt+cmd+k\"\n"
         "focus_l = \"ctrl+opt+cmd+l\"\n"
-        "move_left = \"ctrl+opt+shift+left\"\n"
-        "move_down = \"ctrl+opt+shift+down\"\n"
-        "move_up = \"ctrl+opt+shift+up\"\n"
-        "move_right = \"ctrl+opt+shift+right\"\n"
-        "move_h = \"ctrl+opt+shift+h\"\n"
-        "move_j = \"ctrl+opt+shift+j\"\n"
-        "move_k = \"ctrl+opt+shift+k\"\n"
-        "move_l = \"ctrl+opt+shift+l\"\n"
-        "layout_1 = \"ctrl+opt+1\"\n"
-        "layout_2 = \"ctrl+opt+2\"\n"
-        "layout_3 = \"ctrl+opt+3\"\n"
-        "layout_4 = \"ctrl+opt+4\"\n"
-        "layout_5 = \"ctrl+opt+5\"\n"
-        "layout_6 = \"ctrl+opt+6\"\n"
-        "fill = \"ctrl+opt+f\"\n"
-        "previous_display = \"ctrl+opt+leftbracket\"\n"
-        "next_display = \"ctrl+opt+rightbracket\"\n"
-        "exit_return = \"ctrl+opt+return\"\n"
-        "exit_escape = \"ctrl+opt+escape\"\n"
+        "move_left = \"ctrl+opt+shift+cmd+left\"\n"
+        "move_down = \"ctrl+opt+shift+cmd+down\"\n"
+        "move_up = \"ctrl+opt+shift+cmd+up\"\n"
+        "move_right = \"ctrl+opt+shift+cmd+right\"\n"
+        "move_h = \"ctrl+opt+shift+cmd+h\"\n"
+        "move_j = \"ctrl+opt+shift+cmd+j\"\n"
+        "move_k = \"ctrl+opt+shift+cmd+k\"\n"
+        "move_l = \"ctrl+opt+shift+cmd+l\"\n"
+        "layout_1 = \"ctrl+opt+cmd+1\"\n"
+        "layout_2 = \"ctrl+opt+cmd+2\"\n"
+        "layout_3 = \"ctrl+opt+cmd+3\"\n"
+        "layout_4 = \"ctrl+opt+cmd+4\"\n"
+        "layout_5 = \"ctrl+opt+cmd+5\"\n"
+        "layout_6 = \"ctrl+opt+cmd+6\"\n"
+        "fill = \"ctrl+opt+cmd+f\"\n"
+        "previous_display = \"ctrl+opt+cmd+leftbracket\"\n"
+        "next_display = \"ctrl+opt+cmd+rightbracket\"\n"
+        "exit_return = \"ctrl+opt+cmd+return\"\n"
+        "exit_escape = \"ctrl+opt+cmd+escape\"\n"
         "\n"
         "[agents]\n"
         "installed = []\n"
@@ -277,7 +277,7 @@ TEST(ConfigFileDecode, GeneralValuesOfTheWrongTypeFallBackToDefaults) {
         {"[general]\nleader_key = \"caps\"\nleader_key = \"f13\"", [](auto& c) { return c.general.leaderKey == "f13"; },
          "last repeat counts"},
         {"[general]\nagent_hotkey = 5\nlayout_hotkey = \" x \"",
-         [](auto& c) { return c.general.agentHotkey == "ctrl+opt+a" && c.general.layoutHotkey == " x "; },
+         [](auto& c) { return c.general.agentHotkey == "ctrl+opt+cmd+a" && c.general.layoutHotkey == " x "; },
          "texts taken as they are"},
         {"[general]\nagent_command = [\"claude\", 1, \"--x\", [\"y\"]]",
          [](auto& c) { return c.general.agentCommand == std::vector<std::string>{"claude", "--x"}; }, "command"},
@@ -403,9 +403,9 @@ TEST(ConfigFileSetters, SetGeneralMaterialisesEveryKeyAndKeepsTheRest) {
         {{"tile_gap = 8.5\nwindow_style = \" MacOS \"\n", "tile_gap = 16\nwindow_style = \"standard\"\n"},
          {"leader_key = \"caps\"\n",
           "leader_key = \"caps\"\ncheck_for_updates = true\nanimate_tiles = true\n"
-          "arrange_layer_hotkey = \"ctrl+opt+space\"\nagent_hotkey_enabled = true\nagent_hotkey = \"ctrl+opt+a\"\n"
-          "new_app_hotkey = \"ctrl+opt+n\"\nlayout_hotkey = \"ctrl+opt+l\"\ncycle_windows = true\n"
-          "hide_on_repeat = true\nagent_command = []\nterminal_bundle_id = \"com.apple.Terminal\"\n"
+          "arrange_layer_hotkey = \"ctrl+opt+cmd+space\"\nagent_hotkey_enabled = true\nagent_hotkey = \"ctrl+opt+cmd+a\"\n"
+          "new_app_hotkey = \"ctrl+opt+cmd+n\"\nlayout_hotkey = \"ctrl+opt+cmd+p\"\ncycle_windows = true\n"
+          "hide_on_repeat = true\nagent_command = []\nterminal_bundle_id = \"x-terminal-emulator\"\n"
           "auto_tile = false\nonboarding_complete = false\n"},
          {"focus_left = \"Ctrl + Opt + Left\" # mine\nbogus = \"ctrl+opt+z\"\n",
           "focus_left = \"ctrl+opt+left\" # mine\n" + tileLines}});

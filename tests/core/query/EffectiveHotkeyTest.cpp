@@ -18,13 +18,13 @@ TEST(EffectiveHotkeys, DefaultConfigurationHasBuiltinsThenTileBindingsWithoutCon
     const QuillbayConfig config;
     const std::vector<EffectiveHotkey> list = effectiveHotkeys(config);
     ASSERT_EQ(list.size(), 4u + 27u);
-    EXPECT_EQ(list[0], (EffectiveHotkey{"ctrl+opt+space", "quillbay.arrange-layer", "builtin"}));
-    EXPECT_EQ(list[1], (EffectiveHotkey{"ctrl+opt+a", "quillbay.agent", "builtin"}));
-    EXPECT_EQ(list[2], (EffectiveHotkey{"ctrl+opt+n", "quillbay.new-app", "builtin"}));
-    EXPECT_EQ(list[3], (EffectiveHotkey{"ctrl+opt+l", "quillbay.layout", "builtin"}));
-    EXPECT_EQ(list[4], (EffectiveHotkey{"ctrl+opt+left", "tile:focus-left", "builtin"}));
+    EXPECT_EQ(list[0], (EffectiveHotkey{"ctrl+opt+cmd+space", "quillbay.arrange-layer", "builtin"}));
+    EXPECT_EQ(list[1], (EffectiveHotkey{"ctrl+opt+cmd+a", "quillbay.agent", "builtin"}));
+    EXPECT_EQ(list[2], (EffectiveHotkey{"ctrl+opt+cmd+n", "quillbay.new-app", "builtin"}));
+    EXPECT_EQ(list[3], (EffectiveHotkey{"ctrl+opt+cmd+p", "quillbay.layout", "builtin"}));
+    EXPECT_EQ(list[4], (EffectiveHotkey{"ctrl+opt+cmd+left", "tile:focus-left", "builtin"}));
     EXPECT_EQ(list[11], (EffectiveHotkey{"ctrl+opt+cmd+l", "tile:focus-right", "builtin"}));
-    EXPECT_EQ(list[30], (EffectiveHotkey{"ctrl+opt+escape", "tile:exit", "builtin"}));
+    EXPECT_EQ(list[30], (EffectiveHotkey{"ctrl+opt+cmd+escape", "tile:exit", "builtin"}));
     std::set<std::string> chords;
     for (const EffectiveHotkey& entry : list) {
         EXPECT_TRUE(chords.insert(entry.chord).second) << entry.chord;
@@ -55,9 +55,9 @@ TEST(EffectiveHotkeys, PassesInOrderWithCanonicalChordsAndBadChordsDropped) {
         {"ctrl+opt+t", "com.apple.Terminal", "hotkeys"},
         {"ctrl+opt+f", "Files", "hotkeys"},
         {"leader+k", "org.example.k", "hotkeys"},
-        {"ctrl+opt+space", "quillbay.arrange-layer", "builtin"},
-        {"ctrl+opt+l", "quillbay.layout", "builtin"},
-        {"ctrl+opt+left", "tile:focus-left", "builtin"},
+        {"ctrl+opt+cmd+space", "quillbay.arrange-layer", "builtin"},
+        {"ctrl+opt+cmd+p", "quillbay.layout", "builtin"},
+        {"ctrl+opt+cmd+left", "tile:focus-left", "builtin"},
     };
     ASSERT_EQ(list.size(), head.size() - 1 + 27);
     EXPECT_EQ(std::vector<EffectiveHotkey>(list.begin(), list.begin() + static_cast<long>(head.size())), head);
@@ -68,28 +68,28 @@ TEST(EffectiveHotkeys, PassesInOrderWithCanonicalChordsAndBadChordsDropped) {
         return false;
     };
     EXPECT_TRUE(has({"ctrl+opt+shift+f", "tile:fill", "builtin"}));
-    EXPECT_TRUE(has({"ctrl+opt+1", "tile:layout-1", "builtin"}));  // a bad override keeps the default
+    EXPECT_TRUE(has({"ctrl+opt+cmd+1", "tile:layout-1", "builtin"}));  // a bad override keeps the default
 }
 
 TEST(HotkeyConflicts, RepetitionsAfterTheFirst) {
     QuillbayConfig config;
     config.apps = {webApp("a", "A", "a.app", "cmd+space"), webApp("b", "B", "b.app", "Command+Space"),
                    webApp("c", "C", "c.app", "ctrl+opt+x"), webApp("d", "D", "d.app", "ctrl+opt+x")};
-    config.hotkeys = {{"ctrl+opt+x", "e.app"}, {"ctrl+opt+left", "f.app"}};
+    config.hotkeys = {{"ctrl+opt+x", "e.app"}, {"ctrl+opt+cmd+left", "f.app"}};
     EXPECT_EQ(hotkeyConflicts(config), (std::vector<HotkeyConflict>{
                                            {"cmd+space", "cmd+space is already used."},
                                            {"ctrl+opt+x", "ctrl+opt+x is already used."},
                                            {"ctrl+opt+x", "ctrl+opt+x is already used."},
                                            // reported where the later entry, the tile binding, stands
-                                           {"ctrl+opt+left", "ctrl+opt+left is already used."},
+                                           {"ctrl+opt+cmd+left", "ctrl+opt+cmd+left is already used."},
                                        }));
 }
 
 TEST(HotkeyConflicts, DisabledAgentChordCannotClash) {
     QuillbayConfig config;
-    config.apps = {webApp("a", "A", "a.app", "ctrl+opt+a")};
+    config.apps = {webApp("a", "A", "a.app", "ctrl+opt+cmd+a")};
     EXPECT_EQ(hotkeyConflicts(config),
-              (std::vector<HotkeyConflict>{{"ctrl+opt+a", "ctrl+opt+a is already used."}}));
+              (std::vector<HotkeyConflict>{{"ctrl+opt+cmd+a", "ctrl+opt+cmd+a is already used."}}));
     config.general.agentHotkeyEnabled = false;
     EXPECT_TRUE(hotkeyConflicts(config).empty());
 }

@@ -20,7 +20,7 @@ const std::string upArrow = "\xEF\x9C\x80";     // U+F700
 const std::string downArrow = "\xEF\x9C\x81";   // U+F701
 const std::string leftArrow = "\xEF\x9C\x82";   // U+F702
 const std::string rightArrow = "\xEF\x9C\x83";  // U+F703
-const std::string focusRightNote = "Ctrl+Alt+L cycles layouts, so focus right on L is Ctrl+Alt+Super+L.";
+const std::string focusRightNote = "Focus right on L is Ctrl+Alt+Super+L, so Ctrl+Alt+Super+P cycles layouts.";
 
 HotkeyKey named(const char* name) { return HotkeyKey::named(name); }
 HotkeyKey character(const char* c) { return HotkeyKey::character(c); }
@@ -28,33 +28,33 @@ HotkeyKey character(const char* c) { return HotkeyKey::character(c); }
 // The whole built-in table, as the panel and the settings list show it.
 std::vector<TileKeyBinding> expectedBindings() {
     return {
-        {"focus_left", G::focus, "Focus left", "←", named("left"), false, TileAction::focus(D::left), {leftArrow}, "ctrl+opt+left", {}},
-        {"focus_down", G::focus, "Focus down", "↓", named("down"), false, TileAction::focus(D::down), {downArrow}, "ctrl+opt+down", {}},
-        {"focus_up", G::focus, "Focus up", "↑", named("up"), false, TileAction::focus(D::up), {upArrow}, "ctrl+opt+up", {}},
-        {"focus_right", G::focus, "Focus right", "→", named("right"), false, TileAction::focus(D::right), {rightArrow}, "ctrl+opt+right", {}},
-        {"focus_h", G::focus, "Focus left (H)", "H", character("h"), false, TileAction::focus(D::left), {"h"}, "ctrl+opt+h", {}},
-        {"focus_j", G::focus, "Focus down (J)", "J", character("j"), false, TileAction::focus(D::down), {"j"}, "ctrl+opt+j", {}},
-        {"focus_k", G::focus, "Focus up (K)", "K", character("k"), false, TileAction::focus(D::up), {"k"}, "ctrl+opt+k", {}},
+        {"focus_left", G::focus, "Focus left", "←", named("left"), false, TileAction::focus(D::left), {leftArrow}, "ctrl+opt+cmd+left", {}},
+        {"focus_down", G::focus, "Focus down", "↓", named("down"), false, TileAction::focus(D::down), {downArrow}, "ctrl+opt+cmd+down", {}},
+        {"focus_up", G::focus, "Focus up", "↑", named("up"), false, TileAction::focus(D::up), {upArrow}, "ctrl+opt+cmd+up", {}},
+        {"focus_right", G::focus, "Focus right", "→", named("right"), false, TileAction::focus(D::right), {rightArrow}, "ctrl+opt+cmd+right", {}},
+        {"focus_h", G::focus, "Focus left (H)", "H", character("h"), false, TileAction::focus(D::left), {"h"}, "ctrl+opt+cmd+h", {}},
+        {"focus_j", G::focus, "Focus down (J)", "J", character("j"), false, TileAction::focus(D::down), {"j"}, "ctrl+opt+cmd+j", {}},
+        {"focus_k", G::focus, "Focus up (K)", "K", character("k"), false, TileAction::focus(D::up), {"k"}, "ctrl+opt+cmd+k", {}},
         {"focus_l", G::focus, "Focus right (L)", "L", character("l"), false, TileAction::focus(D::right), {"l"}, "ctrl+opt+cmd+l", focusRightNote},
-        {"move_left", G::move, "Move left", "←", named("left"), true, TileAction::move(D::left), {leftArrow}, "ctrl+opt+shift+left", {}},
-        {"move_down", G::move, "Move down", "↓", named("down"), true, TileAction::move(D::down), {downArrow}, "ctrl+opt+shift+down", {}},
-        {"move_up", G::move, "Move up", "↑", named("up"), true, TileAction::move(D::up), {upArrow}, "ctrl+opt+shift+up", {}},
-        {"move_right", G::move, "Move right", "→", named("right"), true, TileAction::move(D::right), {rightArrow}, "ctrl+opt+shift+right", {}},
-        {"move_h", G::move, "Move left (H)", "H", character("h"), true, TileAction::move(D::left), {"h"}, "ctrl+opt+shift+h", {}},
-        {"move_j", G::move, "Move down (J)", "J", character("j"), true, TileAction::move(D::down), {"j"}, "ctrl+opt+shift+j", {}},
-        {"move_k", G::move, "Move up (K)", "K", character("k"), true, TileAction::move(D::up), {"k"}, "ctrl+opt+shift+k", {}},
-        {"move_l", G::move, "Move right (L)", "L", character("l"), true, TileAction::move(D::right), {"l"}, "ctrl+opt+shift+l", {}},
-        {"layout_1", G::layout, "Layout 1", "1", character("1"), false, TileAction::layout(1), {"1"}, "ctrl+opt+1", {}},
-        {"layout_2", G::layout, "Layout 2", "2", character("2"), false, TileAction::layout(2), {"2"}, "ctrl+opt+2", {}},
-        {"layout_3", G::layout, "Layout 3", "3", character("3"), false, TileAction::layout(3), {"3"}, "ctrl+opt+3", {}},
-        {"layout_4", G::layout, "Layout 4", "4", character("4"), false, TileAction::layout(4), {"4"}, "ctrl+opt+4", {}},
-        {"layout_5", G::layout, "Layout 5", "5", character("5"), false, TileAction::layout(5), {"5"}, "ctrl+opt+5", {}},
-        {"layout_6", G::layout, "Layout 6", "6", character("6"), false, TileAction::layout(6), {"6"}, "ctrl+opt+6", {}},
-        {"fill", G::more, "Fill screen", "F", character("f"), false, TileAction::fill(), {"f"}, "ctrl+opt+f", {}},
-        {"previous_display", G::more, "Previous display", "[", named("leftbracket"), false, TileAction::previousDisplay(), {"["}, "ctrl+opt+leftbracket", {}},
-        {"next_display", G::more, "Next display", "]", named("rightbracket"), false, TileAction::nextDisplay(), {"]"}, "ctrl+opt+rightbracket", {}},
-        {"exit_return", G::more, "Leave arrange layer", "Return", named("return"), false, TileAction::exit(), {"\r", "\x03"}, "ctrl+opt+return", {}},
-        {"exit_escape", G::more, "Leave arrange layer (Esc)", "Esc", named("escape"), false, TileAction::exit(), {"\x1B"}, "ctrl+opt+escape", {}},
+        {"move_left", G::move, "Move left", "←", named("left"), true, TileAction::move(D::left), {leftArrow}, "ctrl+opt+shift+cmd+left", {}},
+        {"move_down", G::move, "Move down", "↓", named("down"), true, TileAction::move(D::down), {downArrow}, "ctrl+opt+shift+cmd+down", {}},
+        {"move_up", G::move, "Move up", "↑", named("up"), true, TileAction::move(D::up), {upArrow}, "ctrl+opt+shift+cmd+up", {}},
+        {"move_right", G::move, "Move right", "→", named("right"), true, TileAction::move(D::right), {rightArrow}, "ctrl+opt+shift+cmd+right", {}},
+        {"move_h", G::move, "Move left (H)", "H", character("h"), true, TileAction::move(D::left), {"h"}, "ctrl+opt+shift+cmd+h", {}},
+        {"move_j", G::move, "Move down (J)", "J", character("j"), true, TileAction::move(D::down), {"j"}, "ctrl+opt+shift+cmd+j", {}},
+        {"move_k", G::move, "Move up (K)", "K", character("k"), true, TileAction::move(D::up), {"k"}, "ctrl+opt+shift+cmd+k", {}},
+        {"move_l", G::move, "Move right (L)", "L", character("l"), true, TileAction::move(D::right), {"l"}, "ctrl+opt+shift+cmd+l", {}},
+        {"layout_1", G::layout, "Layout 1", "1", character("1"), false, TileAction::layout(1), {"1"}, "ctrl+opt+cmd+1", {}},
+        {"layout_2", G::layout, "Layout 2", "2", character("2"), false, TileAction::layout(2), {"2"}, "ctrl+opt+cmd+2", {}},
+        {"layout_3", G::layout, "Layout 3", "3", character("3"), false, TileAction::layout(3), {"3"}, "ctrl+opt+cmd+3", {}},
+        {"layout_4", G::layout, "Layout 4", "4", character("4"), false, TileAction::layout(4), {"4"}, "ctrl+opt+cmd+4", {}},
+        {"layout_5", G::layout, "Layout 5", "5", character("5"), false, TileAction::layout(5), {"5"}, "ctrl+opt+cmd+5", {}},
+        {"layout_6", G::layout, "Layout 6", "6", character("6"), false, TileAction::layout(6), {"6"}, "ctrl+opt+cmd+6", {}},
+        {"fill", G::more, "Fill screen", "F", character("f"), false, TileAction::fill(), {"f"}, "ctrl+opt+cmd+f", {}},
+        {"previous_display", G::more, "Previous display", "[", named("leftbracket"), false, TileAction::previousDisplay(), {"["}, "ctrl+opt+cmd+leftbracket", {}},
+        {"next_display", G::more, "Next display", "]", named("rightbracket"), false, TileAction::nextDisplay(), {"]"}, "ctrl+opt+cmd+rightbracket", {}},
+        {"exit_return", G::more, "Leave arrange layer", "Return", named("return"), false, TileAction::exit(), {"\r", "\x03"}, "ctrl+opt+cmd+return", {}},
+        {"exit_escape", G::more, "Leave arrange layer (Esc)", "Esc", named("escape"), false, TileAction::exit(), {"\x1B"}, "ctrl+opt+cmd+escape", {}},
     };
 }
 
@@ -116,7 +116,7 @@ TEST(TileKeys, OverridesUnderUnknownIdsAreIgnoredAndOthersApplyPerId) {
     const auto resolved =
         TileKeys::resolved({{"focus-left", "ctrl+x"}, {"FILL", "ctrl+y"}, {"fill", "ctrl+opt+m"},
                             {"exit_escape", "ctrl+q"}});
-    EXPECT_EQ(resolved[0].chord, "ctrl+opt+left");
+    EXPECT_EQ(resolved[0].chord, "ctrl+opt+cmd+left");
     EXPECT_EQ(resolved[22].id, "fill");
     EXPECT_EQ(resolved[22].chord, "ctrl+opt+m");
     EXPECT_EQ(resolved[22].token, "tile:fill");
@@ -160,8 +160,8 @@ TEST(TileKeys, BareKeyActions) {
 
 TEST(TileKeys, TitleOfATokenAndChord) {
     EXPECT_EQ(TileKeys::title("tile:focus-right", "ctrl+opt+cmd+l", {}), "Focus right (L)");
-    EXPECT_EQ(TileKeys::title("tile:focus-right", "ctrl+opt+right", {}), "Focus right");
-    EXPECT_EQ(TileKeys::title("tile:exit", "ctrl+opt+escape", {}), "Leave arrange layer (Esc)");
+    EXPECT_EQ(TileKeys::title("tile:focus-right", "ctrl+opt+cmd+right", {}), "Focus right");
+    EXPECT_EQ(TileKeys::title("tile:exit", "ctrl+opt+cmd+escape", {}), "Leave arrange layer (Esc)");
     EXPECT_EQ(TileKeys::title("tile:focus-right", "ctrl+opt+cmd+l", {{"focus_l", "ctrl+opt+x"}}), std::nullopt);
     EXPECT_EQ(TileKeys::title("tile:focus-right", "ctrl+opt+x", {{"focus_l", "ctrl+opt+x"}}), "Focus right (L)");
     EXPECT_EQ(TileKeys::title("tile:fill", "ctrl+opt+h", {}), std::nullopt);

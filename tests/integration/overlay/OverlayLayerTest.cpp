@@ -82,7 +82,7 @@ TEST_F(OverlayLayerTest, ChordShowsPanelOnTheFocusedScreenAndRingsWithoutTakingF
     ASSERT_TRUE(rig->activate(*right));
     const xcb_window_t focus = rig->inputFocus();
 
-    rig->chord("ctrl+opt+space");
+    rig->chord("ctrl+opt+cmd+space");
     ASSERT_TRUE(rig->waitUntil([&] { return model.arrangeLayer() && visible(SurfaceKind::panel).size() == 1; }));
     QWidget* panel = visible(SurfaceKind::panel)[0].window;
     ASSERT_TRUE(rig->waitUntil([&] { return onServer(panel).has_value(); })) << "the panel was never mapped";
@@ -117,7 +117,7 @@ TEST_F(OverlayLayerTest, ChordShowsPanelOnTheFocusedScreenAndRingsWithoutTakingF
         }
     }
 
-    rig->chord("ctrl+opt+space");
+    rig->chord("ctrl+opt+cmd+space");
     ASSERT_TRUE(rig->waitUntil([&] { return !model.arrangeLayer() && visible(SurfaceKind::panel).empty(); }));
     EXPECT_TRUE(visible(SurfaceKind::ring).empty());
     EXPECT_TRUE(rig->waitUntil([&] { return !onServer(panel).has_value(); }));
@@ -151,7 +151,7 @@ TEST_F(OverlayLayerTest, PanelMadeAheadStaysUnmappedUntilTheChordShowsIt) {
     EXPECT_FALSE(onServer(made).has_value());
     EXPECT_EQ(rig->inputFocus(), focus);
 
-    rig->chord("ctrl+opt+space");
+    rig->chord("ctrl+opt+cmd+space");
     ASSERT_TRUE(rig->waitUntil([&] { return model.arrangeLayer() && visible(SurfaceKind::panel).size() == 1; }));
     EXPECT_EQ(visible(SurfaceKind::panel)[0].window, made);
     EXPECT_EQ(qt->preparedPanel(), nullptr);
@@ -165,7 +165,7 @@ TEST_F(OverlayLayerTest, PanelMadeAheadStaysUnmappedUntilTheChordShowsIt) {
     rig->settle();
     EXPECT_EQ(rig->inputFocus(), focus);
 
-    rig->chord("ctrl+opt+space");
+    rig->chord("ctrl+opt+cmd+space");
     ASSERT_TRUE(rig->waitUntil([&] { return !model.arrangeLayer() && visible(SurfaceKind::panel).empty(); }));
     EXPECT_TRUE(rig->waitUntil([&] { return !onServer(made).has_value(); }));
     EXPECT_EQ(rig->inputFocus(), focus);

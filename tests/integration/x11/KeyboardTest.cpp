@@ -83,12 +83,12 @@ TEST_F(KeyboardTest, ChordFiresOnReleaseInEveryLockState) {
         ASSERT_TRUE(rig->setLocks(c.locks));
         rig->hotKeys().events.clear();
 
-        rig->pressChord("ctrl+opt+f");
+        rig->pressChord("ctrl+opt+cmd+f");
         ASSERT_TRUE(rig->waitUntil([&] { return !rig->hotKeys().events.empty(); })) << "the press never arrived";
         rig->settle();
         EXPECT_EQ(rig->frameOf(*plain), small) << "moved on the press";
 
-        rig->releaseChord("ctrl+opt+f");
+        rig->releaseChord("ctrl+opt+cmd+f");
         EXPECT_TRUE(at(*plain, fill)) << describe(rig->frameOf(*plain).value_or(Frame{}));
         ASSERT_EQ(rig->hotKeys().events.size(), 2u);
         EXPECT_FALSE(rig->hotKeys().events[0].released);
@@ -111,7 +111,7 @@ TEST_F(KeyboardTest, ArrangeLayerSwallowsOnlyItsOwnKeys) {
         ASSERT_TRUE(rig->setLocks(c.locks));
         ASSERT_TRUE(keysBeforeMarker(*recorder));  // drops whatever came before
 
-        rig->chord("ctrl+opt+space");
+        rig->chord("ctrl+opt+cmd+space");
         ASSERT_TRUE(rig->waitUntil([&] { return model.arrangeLayer(); }));
         EXPECT_TRUE(panelVisible());
         rig->tap(code("f"));
@@ -209,7 +209,7 @@ TEST_F(KeyboardTest, ArrangeLayerActsOnlyOnKeysItSwallowed) {
     ASSERT_NE(altGr, 0) << "the test keyboard has no AltGr";
     ASSERT_TRUE(keysBeforeMarker(*recorder));
 
-    rig->chord("ctrl+opt+space");
+    rig->chord("ctrl+opt+cmd+space");
     ASSERT_TRUE(rig->waitUntil([&] { return model.arrangeLayer(); }));
     rig->keyTap().decisions.clear();
     rig->rawKey(altGr, true);

@@ -352,20 +352,20 @@ TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndARefusalShowsUnderTheFie
     openSettings(apps, SettingsTab::hotkeys);
     auto* page = static_cast<HotkeySettings*>(settings().page());
     HotkeyDraft* arrange = page->general(SettingsRules::GeneralChord::arrangeLayer);
-    EXPECT_EQ(arrange->field()->text(), "ctrl+opt+space");
-    EXPECT_EQ(arrange->preview()->labels(), (std::vector<std::string>{"Ctrl", "Alt", "Space"}));
+    EXPECT_EQ(arrange->field()->text(), "ctrl+opt+cmd+space");
+    EXPECT_EQ(arrange->preview()->labels(), (std::vector<std::string>{"Ctrl", "Alt", "Super", "Space"}));
 
     const std::string before = configText();
     clearField(arrange->field());
     EXPECT_FALSE(arrange->preview()->isVisibleTo(view.get()));
     EXPECT_EQ(configText(), before);  // typing stores nothing
-    EXPECT_EQ(arrange->field()->placeholderText(), "ctrl+opt+space");
+    EXPECT_EQ(arrange->field()->placeholderText(), "ctrl+opt+cmd+space");
     pressReturn(arrange->field());
     EXPECT_EQ(configText(), before);
     ASSERT_NE(banner(), nullptr);
     EXPECT_EQ(banner()->textLabel()->text(), "Could not read hotkey .");
     // The field shows the chord in force again, and the refusal stands right under it.
-    EXPECT_EQ(arrange->field()->text(), "ctrl+opt+space");
+    EXPECT_EQ(arrange->field()->text(), "ctrl+opt+cmd+space");
     EXPECT_TRUE(arrange->refusal()->isVisibleTo(view.get()));
     EXPECT_EQ(arrange->refusal()->textLabel()->text(), "Could not read hotkey .");
     typeInto(arrange->field(), "");
@@ -382,23 +382,23 @@ TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndARefusalShowsUnderTheFie
     HotkeyDraft* fill = page->binding("fill");
     ASSERT_NE(fill, nullptr);
     clearField(fill->field());
-    typeInto(fill->field(), "  ctrl+opt+cmd+f ");
-    EXPECT_EQ(fill->preview()->labels(), (std::vector<std::string>{"Ctrl", "Alt", "Super", "F"}));
+    typeInto(fill->field(), "  ctrl+opt+cmd+g ");
+    EXPECT_EQ(fill->preview()->labels(), (std::vector<std::string>{"Ctrl", "Alt", "Super", "G"}));
     pressReturn(fill->field());
-    EXPECT_THAT(configText(), HasSubstr("fill = \"ctrl+opt+cmd+f\""));
+    EXPECT_THAT(configText(), HasSubstr("fill = \"ctrl+opt+cmd+g\""));
 
     // A chord some other binding uses is refused with the conflict's own words.
     HotkeyDraft* left = page->binding("focus_left");
     ASSERT_NE(left, nullptr);
     clearField(left->field());
-    typeInto(left->field(), "ctrl+opt+cmd+f");
+    typeInto(left->field(), "ctrl+opt+cmd+g");
     const std::string kept = configText();
     pressReturn(left->field());
     EXPECT_EQ(configText(), kept);
     ASSERT_NE(banner(), nullptr);
     EXPECT_EQ(banner()->kind(), StatusLine::Kind::err);
-    EXPECT_EQ(left->field()->text(), "ctrl+opt+left");
-    EXPECT_EQ(left->preview()->labels(), (std::vector<std::string>{"Ctrl", "Alt", "\u2190"}));
+    EXPECT_EQ(left->field()->text(), "ctrl+opt+cmd+left");
+    EXPECT_EQ(left->preview()->labels(), (std::vector<std::string>{"Ctrl", "Alt", "Super", "\u2190"}));
     EXPECT_EQ(left->refusal()->textLabel()->text(), banner()->textLabel()->text());
     // Readable without scrolling to the foot of the long tab: the line is next to the field.
     EXPECT_LT(left->refusal()->mapTo(left, QPoint()).y() - left->field()->mapTo(left, QPoint()).y(), 60);
@@ -407,18 +407,12 @@ TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndARefusalShowsUnderTheFie
 // Regression: at the window's own size every four-key chord lost its last keycap
 // ("Ctrl Alt Shift [←]").
 TEST_F(SettingsViewTest, EveryChordAndTitleOfTheHotkeysTabShowsWhole) {
-    std::string superChords(ConfigFile::defaultText());
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"ctrl+opt+", "\"ctrl+opt+cmd+"},
-                                   {"\"ctrl+opt+cmd+cmd+", "\"ctrl+opt+cmd+"}}) {
-        for (std::size_t at = superChords.find(from); at != std::string::npos; at = superChords.find(from, at + to.size())) {
-            superChords.replace(at, from.size(), to);
-        }
-    }
-    ASSERT_NE(superChords.find("move_left = \"ctrl+opt+cmd+shift+left\""), std::string::npos);
+    // The default chords are the long ones: four keys for every move.
+    ASSERT_NE(ConfigFile::defaultText().find("move_left = \"ctrl+opt+shift+cmd+left\""), std::string::npos);
     const std::string appsWithLongChords =
         "\n[apps.mail]\nname = \"Mail\"\nurl = \"https://mail.example.com/\"\nbundle_id = \"app.quillbay.web.mail\"\n"
         "hotkey = \"ctrl+opt+cmd+shift+pagedown\"\n";
-    for (const std::string& text : {std::string(ConfigFile::defaultText()) + apps, superChords + appsWithLongChords}) {
+    for (const std::string& text : {std::string(ConfigFile::defaultText()) + apps, std::string(ConfigFile::defaultText()) + appsWithLongChords}) {
         view.reset();
         model.reset();
         writeConfig(text);
@@ -439,7 +433,7 @@ TEST_F(SettingsViewTest, EveryChordAndTitleOfTheHotkeysTabShowsWhole) {
 }
 
 TEST_F(SettingsViewTest, ChordsTheDesktopHoldsSaySoInTheirRows) {
-    for (std::string_view text : {"ctrl+opt+left", "ctrl+opt+space", "ctrl+opt+t", "ctrl+opt+a"}) {
+    for (std::string_view text : {"ctrl+opt+cmd+left", "ctrl+opt+cmd+space", "ctrl+opt+t", "ctrl+opt+cmd+a"}) {
         const HotkeyChord chord = HotkeyParser::parse(text);
         desktop.hotKeys.refuse(*MacKeyCodes::code(chord.key), MacKeyCodes::carbonModifiers(chord.modifiers));
     }
@@ -465,7 +459,7 @@ TEST_F(SettingsViewTest, ChordsTheDesktopHoldsSaySoInTheirRows) {
     // Focus left moved to a free chord: its line goes; the arrange layer's stays.
     HotkeyDraft* left = page->binding("focus_left");
     clearField(left->field());
-    typeInto(left->field(), "ctrl+opt+cmd+left");
+    typeInto(left->field(), "ctrl+opt+cmd+g");
     pressReturn(left->field());
     EXPECT_EQ(warned(left), "");
     EXPECT_EQ(warned(page->general(SettingsRules::GeneralChord::arrangeLayer)), sentence);

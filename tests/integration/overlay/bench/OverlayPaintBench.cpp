@@ -157,12 +157,12 @@ int main(int argc, char** argv) {
         watch.ringsWanted = std::min(windows, static_cast<int>(qb::TileOverlay::maxRings));
         double cold = -1, coldShown = -1;
         for (int i = 0; i < rounds; ++i) {
-            rig.pressChord("ctrl+opt+space");
+            rig.pressChord("ctrl+opt+cmd+space");
             watch.armed = true;
             watch.ringsShown = 0;
             subtitleArmed = true;
             const auto start = Clock::now();
-            rig.releaseChord("ctrl+opt+space");
+            rig.releaseChord("ctrl+opt+cmd+space");
             if (headless && rig.waitUntil(headlessPanelShown, 5000)) {
                 watch.armed = false;
                 watch.shownAt = watch.paintedAt = Clock::now();
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
             if (i > 0) toShow.push_back(ms(start, watch.shownAt));
             if (i > 0) toLayer.push_back(ms(start, layerOnAt));
             if (i > 0) toSubtitle.push_back(ms(start, subtitleAt));
-            rig.chord("ctrl+opt+space");
+            rig.chord("ctrl+opt+cmd+space");
             if (!rig.waitUntil([&] { return !model.arrangeLayer(); })) return 1;
             idle(150);  // each round starts from a quiet desktop
         }
@@ -201,13 +201,13 @@ int main(int argc, char** argv) {
 
         // CPU per refresh: ten refresh periods with the layer on, against ten with it off.
         const int periods = 10, periodMs = 600;
-        rig.chord("ctrl+opt+space");
+        rig.chord("ctrl+opt+cmd+space");
         if (!rig.waitUntil([&] { return model.arrangeLayer(); })) return 1;
         idle(1200);
         double before = cpuSeconds();
         idle(periods * periodMs);
         const double on = cpuSeconds() - before;
-        rig.chord("ctrl+opt+space");
+        rig.chord("ctrl+opt+cmd+space");
         if (!rig.waitUntil([&] { return !model.arrangeLayer(); })) return 1;
         idle(1200);
         before = cpuSeconds();

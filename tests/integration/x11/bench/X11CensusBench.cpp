@@ -234,7 +234,7 @@ int run(qb::x11test::X11TestServer& server, int windows, int idleSeconds) {
         const bool toLeft = i % 2 == 0;
         const RigClient& target = toLeft ? *left : *right;
         const auto start = Clock::now();
-        rig.chord(toLeft ? "ctrl+opt+left" : "ctrl+opt+right");
+        rig.chord(toLeft ? "ctrl+opt+cmd+left" : "ctrl+opt+cmd+right");
         const double ms = waitFor([&] { return rig.isActive(target); }, start);
         if (ms < 0) {
             std::fprintf(stderr, "focus round %d never arrived\n", i);
@@ -251,7 +251,7 @@ int run(qb::x11test::X11TestServer& server, int windows, int idleSeconds) {
         if (!kind) return 1;
         const std::vector<Frame> targets = qb::framesForLayout(*kind, 2, main, 0);
         const auto start = Clock::now();
-        rig.chord("ctrl+opt+" + std::to_string(layoutNumber));
+        rig.chord("ctrl+opt+cmd+" + std::to_string(layoutNumber));
         const double ms = waitFor([&] {
             auto a = rig.frameOf(*left);
             auto b = rig.frameOf(*right);
@@ -270,7 +270,7 @@ int run(qb::x11test::X11TestServer& server, int windows, int idleSeconds) {
     for (int i = 0; i < 20; ++i) {
         const Frame target = qb::displayMove(*rig.frameOf(*right), areas, 1, 0).frame;
         const auto start = Clock::now();
-        rig.chord("ctrl+opt+rightbracket");
+        rig.chord("ctrl+opt+cmd+rightbracket");
         const double ms = waitFor([&] {
             auto now = rig.frameOf(*right);
             return now && qb::x11it::near(*now, target);

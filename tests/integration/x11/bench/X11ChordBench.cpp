@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < rounds; ++i) {
         const Frame target = qb::displayMove(*rig.frameOf(*window), areas, 1, 0).frame;
         const auto start = Clock::now();
-        rig.chord("ctrl+opt+rightbracket");
-        // Six XTEST events, each confirmed by a round trip: part of the chord's time.
+        rig.chord("ctrl+opt+cmd+rightbracket");
+        // Eight XTEST events, each confirmed by a round trip: part of the chord's time.
         typing.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         const double ms = waitLanded(rig, *window, target, start);
         if (ms < 0) {
