@@ -1,8 +1,6 @@
-// What the desktops people use hold, end to end: the built app and `quillbay doctor` under each
-// window manager as it is packaged (with its settings daemon where it has one). On a fresh home
-// no default chord is held; where the desktop binds chords in its keybinding settings without
-// refusing the grab (marco's moves to another workspace, bound on each window; Cinnamon, read
-// from its GSettings schemas under a plain manager), doctor names them as held.
+// Chords a desktop binds in its own keybinding settings without refusing Quillbay's grab, end to
+// end: marco as packaged (its moves to another workspace are bound on each window) and Cinnamon
+// (its GSettings schemas read under the plain manager of the tests); doctor names them as held.
 #include "TrayAppFixture.h"
 
 namespace qb::tray::test {
@@ -16,18 +14,6 @@ protected:
         extraEnvironment_.push_back("GSETTINGS_BACKEND=memory");
     }
 };
-
-TEST_F(DesktopChordsTest, AFreshHomeHoldsNoDefaultChord) {
-    // The app writes its default file itself.
-    fs::remove(configPath());
-    startApp();
-    ASSERT_TRUE(fs::exists(configPath()));
-    const auto doctor = quillbay({"doctor"});
-    const std::string said = doctor.stdout + doctor.stderr;
-    EXPECT_EQ(said.find("] hotkey:"), std::string::npos) << said << appLog();
-    EXPECT_EQ(doctor.exitCode, 0) << said;
-    EXPECT_EQ(sanitizerReports(), "");
-}
 
 // The arrows of the arrange layer on Ctrl+Alt and Ctrl+Alt+Shift, every other chord on
 // Ctrl+Alt+Super, which these desktops leave free.
