@@ -476,6 +476,7 @@ private:
     std::vector<HotkeyCenter::Binding> boundChords_;
     std::optional<std::vector<HotkeyChord>> desktopBound_;
     std::string fileMistakes_;  // the last notice of them, "" when none
+    std::optional<bool> superHeld_;  // the window manager takes Super pressed after Ctrl or Alt
 
     ConfigFile file_;
     // config.toml's text as last read or written by us; none while there is no file.

@@ -107,6 +107,13 @@ void AppModel::noteHeldChords(const std::vector<HotkeyCenter::Binding>& bindings
     // Read once: the settings programs take a moment, and rebind runs at every turn of the
     // arrange layer. doctor reads them again (permissionChecks).
     boundChords_ = bindings;
+    // Asked once, at the first rebind: the window manager's habit does not change while it runs.
+    if (!superHeld_) {
+        superHeld_ = ports_.hotKeys.superHeldAfterOtherModifiers();
+        if (*superHeld_) {
+            ports_.notices.post(std::string(HeldChords::superFirstTitle), std::string(HeldChords::superFirstSentence));
+        }
+    }
     if (!desktopBound_) desktopBound_ = DesktopKeybindings::chordsOf(ports_.keybindingSettings.boundAccelerators());
     const auto& refused = hotkeys_.held();
     std::vector<HotkeyChord> held;

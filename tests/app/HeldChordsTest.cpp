@@ -118,5 +118,31 @@ TEST_F(HeldChordsTest, ChordsTheDesktopsSettingsBindAreHeldThoughTheGrabSucceeds
     EXPECT_THAT(notices(), IsEmpty());
 }
 
+// IceWM takes the bare Super key when it goes down after Ctrl or Alt: said once at start and by
+// doctor, with the press order that works.
+TEST_F(HeldChordsTest, AWindowManagerHoldingSuperIsToldOnceWithThePressOrder) {
+    const std::string sentence =
+        "Your window manager takes the Super key for itself when it goes down after Ctrl or Alt, so press Super "
+        "first for chords with Super (Super, then Ctrl and Alt). In IceWM, Win95Keys=0 in its preferences turns "
+        "this off.";
+    desktop.hotKeys.superHeld = true;
+    AppModel& app = launch();
+    EXPECT_THAT(notices(), ElementsAre(sim::SimNotices::Notice{"Press Super first", sentence}));
+    app.toggleArrangeLayer();
+    desktop.runUntilIdle();
+    app.toggleArrangeLayer();
+    desktop.runUntilIdle();
+    ASSERT_EQ(app.handleRPC({"hotkey", "set", "ctrl+opt+shift+9", "com.example.free"}).exitCode, 0);
+    EXPECT_THAT(notices(), IsEmpty());
+    EXPECT_EQ(desktop.hotKeys.superProbes, 1);
+    EXPECT_EQ(app.permissionChecks().back(), (DoctorCheck{"hotkey", DoctorCheck::Status::warn, sentence}));
+
+    model.reset();
+    desktop.hotKeys.superHeld = false;
+    EXPECT_THAT(launch().permissionChecks(),
+                ::testing::Each(::testing::Field(&DoctorCheck::name, ::testing::Ne("hotkey"))));
+    EXPECT_THAT(notices(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace qb::test

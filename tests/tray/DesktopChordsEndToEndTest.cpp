@@ -53,5 +53,20 @@ TEST_F(DesktopChordsTest, ArrowsTheDesktopsSettingsBindAreHeld) {
     EXPECT_EQ(sanitizerReports(), "");
 }
 
+// IceWM (Win95Keys, on as packaged) takes the Super key pressed after Ctrl or Alt; doctor warns
+// with the press order that works. openbox with its packaged bindings leaves Super alone.
+TEST_F(DesktopChordsTest, ABareSuperTheManagerTakesIsToldWithThePressOrder) {
+    const bool icewm = x11test::X11TestServer::windowManager() == "icewm";
+    startApp();
+    const auto doctor = quillbay({"doctor"});
+    const std::string said = doctor.stdout + doctor.stderr;
+    const std::string line =
+        "\n[warn] hotkey: Your window manager takes the Super key for itself when it goes down after Ctrl or Alt, so "
+        "press Super first for chords with Super (Super, then Ctrl and Alt). In IceWM, Win95Keys=0 in its "
+        "preferences turns this off.\n";
+    EXPECT_EQ(said.find(line) != std::string::npos, icewm) << said << appLog();
+    EXPECT_EQ(sanitizerReports(), "");
+}
+
 }  // namespace
 }  // namespace qb::tray::test
