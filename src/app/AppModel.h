@@ -415,9 +415,17 @@ private:
     void performTile(const TileAction& action);
     // Clears the layer flag, hides the panel and rebinds, whether or not the layer was open.
     void closeArrangeLayer();
-    // Takes the held chords of the last apply; a chord newly held is told in a notice naming
-    // them all.
-    void noteHeldChords();
+    // Takes the held chords among `bindings` (those of the last apply): refused grabs and
+    // chords the desktop's own keybinding settings bind. A chord newly held is told in a
+    // notice naming them all.
+    void noteHeldChords(const std::vector<HotkeyCenter::Binding>& bindings);
+    // config.toml stopped reading (`error`: the reader's sentence, with its line) or reads
+    // again: the flag, the standing banner, and a notice at each change.
+    void markDiskUnreadable(const std::string& error);
+    void markDiskReadable();
+    // After an outside edit is adopted: what doctor finds in the file's lines (chords it cannot
+    // read, unknown tiles, keys no table takes) in one notice, when that changed.
+    void noteFileMistakes();
     void placeNew(const LiveWindow& window);
     void snapNow(const std::string& bundleIdentifier, TileSlot slot, std::optional<int> display);
     Layout captureNow(const std::string& name);
@@ -486,6 +494,12 @@ private:
     bool inputMonitoringOn_ = false;
     bool grantRecorded_ = false;  // the grant file names this build
     std::vector<HotkeyChord> heldChords_;
+    // The chords in force at the last rebind, and those the desktop's keybinding settings bind
+    // (read at the first rebind and again by doctor).
+    std::vector<HotkeyCenter::Binding> boundChords_;
+    std::optional<std::vector<HotkeyChord>> desktopBound_;
+    std::string fileMistakes_;  // the last notice of them, "" when none
+    std::optional<bool> superHeld_;  // the window manager takes Super pressed after Ctrl or Alt
 
     ConfigFile file_;
     // config.toml's text as last read or written by us; none while there is no file.

@@ -15,6 +15,7 @@
 #include "core/cli/CommandContext.h"
 #include "core/cli/CommandParser.h"
 #include "core/cli/CommandRouter.h"
+#include "core/cli/FileDoctor.h"
 #include "core/config/ConfigWriteLock.h"
 #include "core/hotkey/HotkeyParser.h"
 #include "core/paths/QuillbayPaths.h"
@@ -63,6 +64,33 @@ std::optional<std::string> AppModel::configFileProblem() {
     return std::nullopt;
 }
 
+void AppModel::markDiskUnreadable(const std::string& error) {
+    const bool news = !diskUnreadable_;
+    diskUnreadable_ = true;
+    setBanner(std::string(unreadableBanner), [this] { return diskUnreadable_; });
+    // The banner shows only in our own windows, and the menu only when opened: a save from an
+    // editor that breaks the file is told where the user looks, once until it reads again.
+    if (news) {
+        std::string body = error.empty() ? std::string() : error + " ";
+        ports_.notices.post("config.toml could not be read", body + "The last good copy is still in use.");
+    }
+}
+
+void AppModel::noteFileMistakes() {
+    std::string told;
+    for (const DoctorCheck& check : fileDoctor(file_)) told += (told.empty() ? "" : "\n") + check.detail;
+    // Told once per set of mistakes: a later save that leaves them as they were says nothing.
+    if (told == fileMistakes_) return;
+    fileMistakes_ = told;
+    if (!told.empty()) ports_.notices.post("config.toml has mistakes", told);
+}
+
+void AppModel::markDiskReadable() {
+    if (!diskUnreadable_) return;
+    diskUnreadable_ = false;
+    ports_.notices.post("config.toml reads again", "Quillbay uses config.toml as saved.");
+}
+
 std::string AppModel::socketPath() const { return server_ ? server_->path() : std::string(); }
 
 SettledFile::Pace AppModel::settlePace() const {
@@ -98,8 +126,7 @@ void AppModel::loadDocument() {
     // Left untouched: the user's text is theirs to repair, and the watch adopts the repair. A
     // link to nothing stays one too, as in the tool.
     file_ = ConfigFile::makeDefault();
-    diskUnreadable_ = true;
-    setBanner(std::string(unreadableBanner), [this] { return diskUnreadable_; });
+    markDiskUnreadable(disk.error ? disk.error->message : std::string());
 }
 
 void AppModel::adopt(ConfigFile document) {
@@ -118,7 +145,7 @@ AppModel::DiskSync AppModel::syncBeforeWrite(std::string& error) {
     if (disk.missing()) {
         // Deleted by hand: the write creates it again from memory.
         diskText_.reset();
-        diskUnreadable_ = false;
+        markDiskReadable();
         return DiskSync::current;
     }
     // Unsettled: another program is still saving; nothing is known, nothing is adopted.
@@ -131,12 +158,11 @@ AppModel::DiskSync AppModel::syncBeforeWrite(std::string& error) {
     diskText_ = disk.text;
     if (!disk.file) {
         // Only a settled text gets here: one that does not parse never replaces the copy in force.
-        diskUnreadable_ = true;
-        setBanner(std::string(unreadableBanner), [this] { return diskUnreadable_; });
+        markDiskUnreadable(disk.error->message);
         error = disk.error->message;
         return DiskSync::failed;
     }
-    diskUnreadable_ = false;
+    markDiskReadable();
     if (disk.file->text() == file_.text()) {
         refreshBanner();
         return DiskSync::current;
@@ -160,6 +186,13 @@ AppModel::WriteOutcome AppModel::writeDocument(ConfigFile edited, std::string& e
     } catch (const std::exception&) {
         error = "Could not write " + path + ".";
         return WriteOutcome::failed;
+    }
+    // Read back as written, so that every key knows its line in the file again (doctor names
+    // them); an edit in memory moved the lines below it.
+    try {
+        edited = ConfigFile(*diskText_);
+    } catch (const QuillbayError&) {
+        // Cannot happen for a text we rendered; the edited document is the same content.
     }
     adopt(std::move(edited));
     return WriteOutcome::written;
@@ -321,20 +354,20 @@ void AppModel::reloadFromDisk() {
     if (!disk.text || disk.unsettled) return;
     if (disk.unchanged || (diskText_ && *disk.text == *diskText_) || *disk.text == file_.text()) {
         // Repaired to the very text in force: nothing to adopt, but the file reads again.
-        if (!diskText_ || *disk.text != *diskText_) diskUnreadable_ = false;
+        if (!diskText_ || *disk.text != *diskText_) markDiskReadable();
         diskText_ = disk.text;
         refreshBanner();
         return;
     }
     diskText_ = disk.text;
     if (!disk.file) {
-        diskUnreadable_ = true;
-        setBanner(std::string(unreadableBanner), [this] { return diskUnreadable_; });
+        markDiskUnreadable(disk.error ? disk.error->message : std::string());
         return;
     }
-    diskUnreadable_ = false;
+    markDiskReadable();
     adopt(std::move(*disk.file));
     syncLoginItem();
+    noteFileMistakes();
 }
 
 std::optional<std::string> AppModel::validate(const GeneralConfig& general) const {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/hotkey/DesktopKeybindings.h"
 #include "core/hotkey/HeldChords.h"
 #include "core/hotkey/HotkeyParser.h"
 #include "core/query/EffectiveHotkey.h"
@@ -98,14 +99,30 @@ void AppModel::rebind() {
         if (auto chord = HotkeyParser::tryParse(entry.chord)) bindings.push_back({entry.bundleIdentifier, *chord});
     }
     hotkeys_.apply(bindings, arrangeLayer_, HotkeyParser::parseLeader(config_.general.leaderKey));
-    noteHeldChords();
+    noteHeldChords(bindings);
     if (arrangeLayer_) showTileOverlay();
 }
 
-void AppModel::noteHeldChords() {
+void AppModel::noteHeldChords(const std::vector<HotkeyCenter::Binding>& bindings) {
+    // Read once: the settings programs take a moment, and rebind runs at every turn of the
+    // arrange layer. doctor reads them again (permissionChecks).
+    boundChords_ = bindings;
+    // Asked once, at the first rebind: the window manager's habit does not change while it runs.
+    if (!superHeld_) {
+        superHeld_ = ports_.hotKeys.superHeldAfterOtherModifiers();
+        if (*superHeld_) {
+            ports_.notices.post(std::string(HeldChords::superFirstTitle), std::string(HeldChords::superFirstSentence));
+        }
+    }
+    if (!desktopBound_) desktopBound_ = DesktopKeybindings::chordsOf(ports_.keybindingSettings.boundAccelerators());
+    const auto& refused = hotkeys_.held();
     std::vector<HotkeyChord> held;
-    for (const auto& binding : hotkeys_.held()) {
-        if (std::find(held.begin(), held.end(), binding.chord) == held.end()) held.push_back(binding.chord);
+    for (const auto& binding : bindings) {
+        // A grab the desktop refused, or one it let us take while its own settings bind the
+        // chord (a window manager that binds it on each window, or reads keys another way).
+        const bool taken = std::find(refused.begin(), refused.end(), binding) != refused.end() ||
+                           std::find(desktopBound_->begin(), desktopBound_->end(), binding.chord) != desktopBound_->end();
+        if (taken && std::find(held.begin(), held.end(), binding.chord) == held.end()) held.push_back(binding.chord);
     }
     if (held == heldChords_) return;
     const bool added = std::any_of(held.begin(), held.end(), [this](const HotkeyChord& chord) {

@@ -164,7 +164,7 @@ TEST_F(ActionsTest, NumberedLayoutWithoutAMainScreenUsesTheSystemsFirstScreen) {
     const port::Ports noMain{ports.clock,         ports.mainLoop,     ports.workers, ports.displayLinks,
                              ports.accessibility, ports.windowServer, screens,       ports.workspace,
                              ports.hotKeys,       ports.keyTap,       ports.log,     ports.overlays, ports.fileWatch,
-                             ports.panels,        ports.programs,     ports.fetcher, ports.notices, ports.apps};
+                             ports.panels,        ports.programs,     ports.fetcher, ports.notices, ports.apps, ports.keybindingSettings};
     AppModel app(noMain, config, {UserFolders(home)});
     desktop.runUntilIdle();
 

@@ -211,6 +211,67 @@ TEST_F(ConfigSyncTest, WatchAdoptsEditsAfterReplacesAndIgnoresOwnSaves) {
     EXPECT_TRUE(registered("ctrl+opt+e"));
 }
 
+// The banner shows only inside our windows; a broken save is told where the user looks.
+TEST_F(ConfigSyncTest, ABrokenSaveAndItsRepairAreToldInNotices) {
+    using Notices = std::vector<sim::SimNotices::Notice>;
+    const sim::SimNotices::Notice broken{"config.toml could not be read",
+                                         "Config line 3: Unsupported value. The last good copy is still in use."};
+    const sim::SimNotices::Notice reads{"config.toml reads again", "Quillbay uses config.toml as saved."};
+    writeConfig(withHotkey("ctrl+opt+e", "com.example.editor"));
+    AppModel& app = launch();
+    desktop.notices.clear();
+
+    editConfig("version = 1\n[general]\ntile_gap = = 16\n");
+    EXPECT_EQ(desktop.notices.posted(), Notices{broken});
+    EXPECT_TRUE(registered("ctrl+opt+e"));
+    // Still broken after another save, or a command that finds it so: nothing new to tell.
+    editConfig("version = 1\n[general]\ntile_gap = = 17\n");
+    EXPECT_EQ(app.handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.terminal"}).exitCode, 2);
+    EXPECT_EQ(desktop.notices.posted(), Notices{broken});
+
+    editConfig(withHotkey("ctrl+opt+y", "com.example.other"));
+    EXPECT_EQ(desktop.notices.posted(), (Notices{broken, reads}));
+    EXPECT_TRUE(registered("ctrl+opt+y"));
+
+    // At start, too: the app runs on the default text until the file reads.
+    model.reset();
+    desktop.notices.clear();
+    writeConfig("[general\n");
+    launch();
+    EXPECT_EQ(desktop.notices.posted(),
+              (Notices{{"config.toml could not be read",
+                        "Config line 1: A table header is missing ]. The last good copy is still in use."}}));
+}
+
+TEST_F(ConfigSyncTest, AnEditWithMistakesIsToldInANoticeAndDoctorNamesTheirLines) {
+    using Notices = std::vector<sim::SimNotices::Notice>;
+    AppModel& app = launch();
+    desktop.notices.clear();
+    // A chord appended at the end of the file lands in the last table, a web app's.
+    const std::string edited = std::string(ConfigFile::defaultText()) +
+                               "\n[hotkeys]\n\"ctrl+opt+e\" = \"com.example.editor\"\n"
+                               "\n[apps.mail]\nurl = \"https://mail.example.com\"\n"
+                               "\"ctrl+opt+shift+q\" = { bundle = \"xterm\" }\n";
+    const long line = std::count(edited.begin(), edited.end(), '\n');
+    const std::string told = "Line " + std::to_string(line) +
+                             ": The hotkey ctrl+opt+shift+q is in [apps.mail], where it is not read: hotkeys go "
+                             "under [hotkeys].";
+    editConfig(edited);
+    EXPECT_EQ(desktop.notices.posted(), (Notices{{"config.toml has mistakes", told}}));
+    // Saved again with the same mistake: nothing new to tell.
+    editConfig(edited + "# saved again\n");
+    EXPECT_EQ(desktop.notices.posted().size(), 1u);
+
+    // After the app's own edit above it, doctor still names the line the file has now.
+    ASSERT_EQ(app.handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.terminal"}).exitCode, 0);
+    const std::string text = configText();
+    const std::string upTo = text.substr(0, text.find("\"ctrl+opt+shift+q\""));
+    const long moved = std::count(upTo.begin(), upTo.end(), '\n') + 1;
+    EXPECT_THAT(app.handleRPC({"doctor"}).message,
+                HasSubstr("[warn] config: Line " + std::to_string(moved) + ": The hotkey ctrl+opt+shift+q"));
+    EXPECT_NE(moved, line);
+}
+
 TEST_F(ConfigSyncTest, ACommandDuringAnotherProgramsSaveInPlaceWaitsForTheWholeText) {
     const std::string mine = "# mine\n" + withHotkey("ctrl+opt+e", "com.example.editor");
     writeConfig(mine);

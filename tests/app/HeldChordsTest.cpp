@@ -83,5 +83,66 @@ TEST_F(HeldChordsTest, DoctorFailsNamingEveryHeldChord) {
                                       "another chord in Settings › Hotkeys."}));
 }
 
+// Desktops that bind a chord on each window (marco's "move window to workspace") or read keys
+// another way let the grab succeed; their keybinding settings tell that the chord is theirs.
+TEST_F(HeldChordsTest, ChordsTheDesktopsSettingsBindAreHeldThoughTheGrabSucceeds) {
+    desktop.keybindingSettings.bound = {"<Control><Shift><Alt>r", "<Primary><Alt>t", "XF86ScreenSaver", "disabled"};
+    AppModel& app = launch();
+    EXPECT_EQ(desktop.keybindingSettings.reads(), 1);
+    EXPECT_THAT(notices(), IsEmpty());  // no chord in force is among them yet
+
+    ASSERT_EQ(app.handleRPC({"hotkey", "set", "ctrl+opt+shift+r", "com.example.recorder"}).exitCode, 0);
+    ASSERT_EQ(app.handleRPC({"hotkey", "set", "ctrl+opt+shift+9", "com.example.free"}).exitCode, 0);
+    ASSERT_EQ(app.handleRPC({"hotkey", "set", "ctrl+opt+t", "com.example.term"}).exitCode, 0);
+    EXPECT_THAT(held(), ElementsAre("ctrl+opt+shift+r", "ctrl+opt+t"));
+    EXPECT_THAT(notices(),
+                ElementsAre(notice("Your desktop already uses Ctrl+Alt+Shift+R, so Quillbay cannot use it: pick "
+                                   "another chord in Settings › Hotkeys."),
+                            notice("Your desktop already uses Ctrl+Alt+Shift+R and Ctrl+Alt+T, so Quillbay cannot "
+                                   "use them: pick other chords in Settings › Hotkeys.")));
+
+    // The arrange layer's turns do not ask the desktop again; doctor does, and finds the
+    // terminal chord freed there.
+    app.toggleArrangeLayer();
+    desktop.runUntilIdle();
+    app.toggleArrangeLayer();
+    desktop.runUntilIdle();
+    EXPECT_EQ(desktop.keybindingSettings.reads(), 1);
+    desktop.keybindingSettings.bound = {"<Control><Shift><Alt>r"};
+    const auto checks = app.permissionChecks();
+    EXPECT_EQ(desktop.keybindingSettings.reads(), 2);
+    EXPECT_EQ(checks.back(), (DoctorCheck{"hotkey", DoctorCheck::Status::fail,
+                                          "Your desktop already uses Ctrl+Alt+Shift+R, so Quillbay cannot use it: "
+                                          "pick another chord in Settings › Hotkeys."}));
+    EXPECT_THAT(held(), ElementsAre("ctrl+opt+shift+r"));
+    EXPECT_THAT(notices(), IsEmpty());
+}
+
+// IceWM takes the bare Super key when it goes down after Ctrl or Alt: said once at start and by
+// doctor, with the press order that works.
+TEST_F(HeldChordsTest, AWindowManagerHoldingSuperIsToldOnceWithThePressOrder) {
+    const std::string sentence =
+        "Your window manager takes the Super key for itself when it goes down after Ctrl or Alt, so press Super "
+        "first for chords with Super (Super, then Ctrl and Alt). In IceWM, Win95Keys=0 in its preferences turns "
+        "this off.";
+    desktop.hotKeys.superHeld = true;
+    AppModel& app = launch();
+    EXPECT_THAT(notices(), ElementsAre(sim::SimNotices::Notice{"Press Super first", sentence}));
+    app.toggleArrangeLayer();
+    desktop.runUntilIdle();
+    app.toggleArrangeLayer();
+    desktop.runUntilIdle();
+    ASSERT_EQ(app.handleRPC({"hotkey", "set", "ctrl+opt+shift+9", "com.example.free"}).exitCode, 0);
+    EXPECT_THAT(notices(), IsEmpty());
+    EXPECT_EQ(desktop.hotKeys.superProbes, 1);
+    EXPECT_EQ(app.permissionChecks().back(), (DoctorCheck{"hotkey", DoctorCheck::Status::warn, sentence}));
+
+    model.reset();
+    desktop.hotKeys.superHeld = false;
+    EXPECT_THAT(launch().permissionChecks(),
+                ::testing::Each(::testing::Field(&DoctorCheck::name, ::testing::Ne("hotkey"))));
+    EXPECT_THAT(notices(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace qb::test

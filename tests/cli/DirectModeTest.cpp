@@ -73,6 +73,7 @@ TEST_F(DirectModeTest, TheToolSpeaksOfThisDesktopWithItsKeyNames) {
                                                {"hotkey", "set", "ctrl+opt+y", "My Editor"},
                                                {"hotkey", "set", "cmd+space", "com.example.editor"},
                                                {"hotkey", "set", "opt+cmd+k", "com.example.editor"},
+                                               {"doctor"},
                                                {"ping"}}) {
         const ToolResult result = run(arguments);
         said += result.stdout + result.stderr;
@@ -81,7 +82,10 @@ TEST_F(DirectModeTest, TheToolSpeaksOfThisDesktopWithItsKeyNames) {
         EXPECT_EQ(said.find(word), std::string::npos) << word << " in:\n" << said;
     }
     EXPECT_NE(said.find("Alt+Super+K \u2192 com.example.editor"), std::string::npos) << said;
-    EXPECT_NE(said.find("Your desktop uses this chord. Pick another chord."), std::string::npos) << said;
+    // The other desktop's system chords are no one's here: Super+Space is bound, and doctor does
+    // not call it held.
+    EXPECT_NE(said.find("Super+Space \u2192 com.example.editor"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Your desktop uses this chord"), std::string::npos) << said;
     EXPECT_NE(said.find("[warn] tray-app: Quillbay is not running"), std::string::npos) << said;
 }
 

@@ -41,7 +41,7 @@ public:
         return {ports.clock,         ports.mainLoop,     ports.workers,   ports.displayLinks,
                 *this,               ports.windowServer, ports.screens,   ports.workspace,
                 ports.hotKeys,       ports.keyTap,       ports.log,       ports.overlays,
-                ports.fileWatch,     ports.panels,       ports.programs,  ports.fetcher, ports.notices, ports.apps};
+                ports.fileWatch,     ports.panels,       ports.programs,  ports.fetcher, ports.notices, ports.apps, ports.keybindingSettings};
     }
 
 private:

@@ -79,10 +79,13 @@ std::string notice(const std::string& chords) {
 
 TEST_F(HeldChordsEndToEndTest, DoctorAndOneNoticeNameEveryChordTheDesktopHolds) {
     // Both hold the four focus chords, and Xfce's settings daemon the layout chord (it locks the
-    // screen), fill (the file manager) and exit (xkill); each holds another chord the file does
-    // not use: openbox C-A-Tab, xfwm4 C-A-d (show the desktop).
+    // screen), fill (the file manager) and exit (xkill); xfwm4 also moves windows to another
+    // workspace on three of the move chords, which it binds on each window (its shortcut
+    // settings tell). Each holds another chord the file does not use: openbox C-A-Tab, xfwm4
+    // C-A-d (show the desktop).
     const bool xfwm4 = x11test::X11TestServer::windowManager() == "xfwm4";
-    const std::string held = xfwm4 ? "Ctrl+Alt+L, Ctrl+Alt+←, Ctrl+Alt+↓, Ctrl+Alt+↑, Ctrl+Alt+→, Ctrl+Alt+F and Ctrl+Alt+Esc"
+    const std::string held = xfwm4 ? "Ctrl+Alt+L, Ctrl+Alt+←, Ctrl+Alt+↓, Ctrl+Alt+↑, Ctrl+Alt+→, Ctrl+Alt+Shift+←, "
+                                     "Ctrl+Alt+Shift+↑, Ctrl+Alt+Shift+→, Ctrl+Alt+F and Ctrl+Alt+Esc"
                                    : "Ctrl+Alt+←, Ctrl+Alt+↓, Ctrl+Alt+↑ and Ctrl+Alt+→";
     const std::string added = xfwm4 ? "ctrl+opt+d" : "ctrl+opt+tab";
     const std::string heldWithAdded = std::string(xfwm4 ? "Ctrl+Alt+D, " : "Ctrl+Alt+Tab, ") + held;

@@ -56,7 +56,7 @@ protected:
     port::Ports withQt{ports.clock,   ports.mainLoop,    ports.workers,   ports.displayLinks,
                        ports.accessibility, ports.windowServer, ports.screens, ports.workspace,
                        ports.hotKeys, ports.keyTap,      ports.log,       qt,
-                       ports.fileWatch, ports.panels,    ports.programs,  ports.fetcher, ports.notices, ports.apps};
+                       ports.fileWatch, ports.panels,    ports.programs,  ports.fetcher, ports.notices, ports.apps, ports.keybindingSettings};
     bool tapRunning = true;
     std::string agentChord = "ctrl+opt+cmd+a";
     TileOverlay overlay{withQt, [this] { return tapRunning; }};

@@ -1,6 +1,7 @@
 // doctor: the configuration's findings plus the running app's, as lines and as a payload.
 #include "core/cli/CommandRouter.h"
 #include "core/cli/ConfigDoctor.h"
+#include "core/cli/FileDoctor.h"
 
 namespace qb::CommandRouter {
 namespace {
@@ -13,6 +14,9 @@ std::string textLabel(const std::string& name) { return name == "menu-bar" ? "tr
 
 CommandOutput doctor(const ConfigFile& file, const CommandContext& context) {
     std::vector<DoctorCheck> checks = configDoctor(file.decode());
+    // What the lenient reading passed over, line by line, follows the file's own checks.
+    std::vector<DoctorCheck> written = fileDoctor(file);
+    checks.insert(checks.end(), written.begin(), written.end());
     if (context.controller) {
         // The app answers from its last good copy; the file itself is what the user repairs.
         if (std::optional<std::string> problem = context.controller->configFileProblem()) {

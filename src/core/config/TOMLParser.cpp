@@ -120,6 +120,7 @@ void TOMLParser::skipTrivia() {
 }
 
 void TOMLParser::readHeader(TOMLNode& node) {
+    const long line = line_;
     ++pos_;
     if (peek() == '[') fail("Quillbay's config does not use array tables.");
     readKeyPath(keyPath_);
@@ -127,10 +128,11 @@ void TOMLParser::readHeader(TOMLNode& node) {
     ++pos_;
     std::string trailing = readEndOfLine();
     table_ = keyPath_;
-    node = TOMLHeader{keyPath_, std::move(trailing)};
+    node = TOMLHeader{keyPath_, std::move(trailing), line};
 }
 
 void TOMLParser::readAssignment(TOMLNode& node) {
+    const long line = line_;
     readKeyPath(keyPath_);
     skipSpaces();
     if (peek() != '=') {
@@ -154,6 +156,7 @@ void TOMLParser::readAssignment(TOMLNode& node) {
     entry->key = std::move(keyPath_.back());
     entry->value = std::move(value);
     entry->trailing = std::move(trailing);
+    entry->line = line;
 }
 
 std::string TOMLParser::readEndOfLine() {

@@ -19,6 +19,14 @@ inline constexpr std::string_view mark = " (held)";
 inline constexpr std::string_view markNote =
     "(held): your desktop already uses the chord, so it does nothing here; pick another in Settings › Hotkeys.";
 
+// When the window manager takes the bare Super key pressed after other modifiers (IceWM's
+// Win95Keys): the press order that works and how to turn it off. A doctor warning and a notice.
+inline constexpr std::string_view superFirstTitle = "Press Super first";
+inline constexpr std::string_view superFirstSentence =
+    "Your window manager takes the Super key for itself when it goes down after Ctrl or Alt, so "
+    "press Super first for chords with Super (Super, then Ctrl and Alt). In IceWM, Win95Keys=0 in "
+    "its preferences turns this off.";
+
 // One sentence naming every chord, in the given order, in their display form: "Your desktop
 // already uses Ctrl+Alt+← and Ctrl+Alt+→, so Quillbay cannot use them: pick other chords in
 // Settings › Hotkeys." Empty for no chords.

@@ -1,4 +1,5 @@
-// Chords the desktop itself owns; callers refuse to bind them.
+// Chords that every desktop owns; callers refuse to bind them. No chord is held by every Linux
+// desktop, so the table is empty: what the running desktop holds is measured by the app.
 #pragma once
 
 #include <optional>
@@ -9,7 +10,7 @@
 
 namespace qb::SystemHotkeys {
 
-// Canonical chord text to the reason it is reserved ("Your desktop uses this chord."). Built once.
+// Canonical chord text to the reason it is reserved. Empty on Linux.
 const std::unordered_map<std::string, std::string>& reserved();
 
 // The reason stored under the chord's canonical text, or nullopt. Never throws.

@@ -6,6 +6,8 @@
 #include <QAbstractEventDispatcher>
 #include <QObject>
 
+#include "platform/x11/X11Window.h"
+
 namespace qb::linux_desktop {
 
 LinuxDesktop::LinuxDesktop(const char* displayName, port::LogPort* log) : log_(log) {
@@ -22,6 +24,8 @@ LinuxDesktop::LinuxDesktop(const char* displayName, port::LogPort* log) : log_(l
     displayLinks_ = std::make_unique<qt::QtDisplayLinks>(x11_->screens(), clock_, *mainLoop_);
     fileWatch_ = std::make_unique<qt::QtFileWatch>(*mainLoop_);
     notices_ = std::make_unique<qt::DesktopNotices>("Quillbay", "app.quillbay.mac", *log_);
+    keybindingSettings_ = std::make_unique<DesktopKeybindingSettings>(
+        [this] { return x11::X11Windows::windowManagerName(x11_->connection()); });
 
     mainWatch_ = std::make_unique<qt::QtFdWatch>(x11_->connection().fileDescriptor(), [this] { pump(); });
     x11_->setSourcesChanged([this] { watchTaps(); });
@@ -55,7 +59,7 @@ port::Ports LinuxDesktop::ports() {
                        x11_->hotKeys(),  x11_->keyTap(),     *log_,
                        ownOverlays_ ? *ownOverlays_ : static_cast<port::OverlaySurfaceFactory&>(overlays_), *fileWatch_,
                        ownPanels_ ? *ownPanels_ : static_cast<port::PanelHostPort&>(headlessPanels_), *programs_,
-                       fetcher_,         *notices_,          x11_->apps()};
+                       fetcher_,         *notices_,          x11_->apps(), *keybindingSettings_};
 }
 
 int LinuxDesktop::pump() {

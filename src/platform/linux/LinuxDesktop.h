@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/linux/DesktopKeybindingSettings.h"
 #include "platform/linux/HeadlessOverlays.h"
 #include "platform/linux/HeadlessPanels.h"
 #include "platform/linux/LinuxPrograms.h"
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<LinuxPrograms> programs_;  // over the X11 desktop's applications
     CurlSiteFetcher fetcher_;
     std::unique_ptr<qt::DesktopNotices> notices_;
+    std::unique_ptr<DesktopKeybindingSettings> keybindingSettings_;
 
     bool pumping_ = false;
     std::atomic<bool> pumpRequested_{false};

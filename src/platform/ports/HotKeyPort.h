@@ -39,6 +39,11 @@ public:
                                HotKeyRef& out) = 0;
 
     virtual int unregisterHotKey(HotKeyRef ref) = 0;
+
+    // Whether another program (a window manager that opens its menu on the Super key, say)
+    // takes the Super key for itself when it goes down while Ctrl and Alt are held: chords
+    // with Super then arrive only when Super goes down first. Main thread.
+    virtual bool superHeldAfterOtherModifiers() = 0;
 };
 
 }  // namespace qb::port

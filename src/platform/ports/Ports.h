@@ -9,6 +9,7 @@
 #include "platform/ports/FileWatchPort.h"
 #include "platform/ports/HotKeyPort.h"
 #include "platform/ports/KeyTapPort.h"
+#include "platform/ports/KeybindingSettingsPort.h"
 #include "platform/ports/LogPort.h"
 #include "platform/ports/MainLoop.h"
 #include "platform/ports/NoticePort.h"
@@ -45,6 +46,8 @@ struct Ports {
     NoticePort& notices;
     // The installed applications (desktop entries): app names, launches, names and icons.
     AppCatalogue& apps;
+    // What the running desktop binds in its own keybinding settings.
+    KeybindingSettingsPort& keybindingSettings;
 };
 
 }  // namespace qb::port

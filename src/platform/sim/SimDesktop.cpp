@@ -25,7 +25,7 @@ SimDesktop::SimDesktop()
 port::Ports SimDesktop::ports() {
     return {clock,         mainLoop,  workers, displayLinks, accessibility, windowServer,
             screens,       workspace, hotKeys, keyTap,       log,           overlays, fileWatch,
-            panels,        programs,  fetcher, notices, apps};
+            panels,        programs,  fetcher, notices, apps, keybindingSettings};
 }
 
 void SimDesktop::addApp(std::int32_t pid, std::string bundleIdentifier, std::string name,

@@ -18,6 +18,7 @@
 #include "platform/sim/SimHotKeys.h"
 #include "platform/sim/SimJournal.h"
 #include "platform/sim/SimKeyTap.h"
+#include "platform/sim/SimKeybindingSettings.h"
 #include "platform/sim/SimLog.h"
 #include "platform/sim/SimMainLoop.h"
 #include "platform/sim/SimNotices.h"
@@ -94,6 +95,7 @@ public:
     SimNotices notices;
     // No applications folders until a test names some (setFolders).
     AppCatalogue apps{{}};
+    SimKeybindingSettings keybindingSettings;
 
 private:
     std::int64_t nextWindowNumber_ = 1;

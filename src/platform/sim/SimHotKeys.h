@@ -34,6 +34,13 @@ public:
 
     // Test side.
     void refuse(std::uint32_t keyCode, std::uint32_t modifiers) { refused_.insert({keyCode, modifiers}); }
+    // What superHeldAfterOtherModifiers answers, and how often it was asked.
+    bool superHeld = false;
+    int superProbes = 0;
+    bool superHeldAfterOtherModifiers() override {
+        ++superProbes;
+        return superHeld;
+    }
     void allow(std::uint32_t keyCode, std::uint32_t modifiers) { refused_.erase({keyCode, modifiers}); }
     void setInstallStatus(int status) { installStatus_ = status; }
 

@@ -86,6 +86,17 @@ int X11HotKeys::unregisterHotKey(port::HotKeyRef ref) {
     return port::hotKeyOk;
 }
 
+bool X11HotKeys::superHeldAfterOtherModifiers() {
+    constexpr std::uint32_t leftSuper = 0x37;                // the left command key's position
+    constexpr std::uint32_t controlAndAlt = 0x1000 | 0x800;  // ctrl and opt
+    const auto keycode = keyboard_.keycode(leftSuper);
+    const auto modifiers = keyboard_.modifiers(controlAndAlt);
+    if (!keycode || !modifiers) return false;
+    if (!grab(*keycode, *modifiers)) return true;
+    ungrab(*keycode, *modifiers);
+    return false;
+}
+
 void X11HotKeys::onEvent(const xcb_generic_event_t& event) {
     const std::uint8_t type = event.response_type & 0x7F;
     if (type == XCB_MAPPING_NOTIFY) {

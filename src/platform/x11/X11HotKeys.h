@@ -34,6 +34,9 @@ public:
     int registerHotKey(std::uint32_t keyCode, std::uint32_t modifierMask, std::uint32_t id,
                        port::HotKeyRef& out) override;
     int unregisterHotKey(port::HotKeyRef ref) override;
+    // Asks the X server for the left Super key with Ctrl and Alt down: a grab refused as taken
+    // means another client holds it (our probe grab is released at once).
+    bool superHeldAfterOtherModifiers() override;
 
 private:
     struct Registration {

@@ -174,6 +174,14 @@ bool windowManagerPresent(const X11Connection& c) {
     return self && !self->empty() && (*self)[0] == (*check)[0];
 }
 
+std::string windowManagerName(const X11Connection& c) {
+    if (!windowManagerPresent(c)) return "";
+    auto check = cardinals(c, c.root(), c.atoms().supportingWmCheck, XCB_ATOM_WINDOW);
+    X11ErrorTrap trap(c.xcb(), c.log(), "read property");
+    auto reply = trap.reply(xcb_get_property_reply, ask(c, (*check)[0], c.atoms().wmName, c.atoms().utf8String));
+    return text(reply.get()).value_or("");
+}
+
 std::optional<std::uint32_t> currentDesktop(const X11Connection& c) {
     auto current = cardinals(c, c.root(), c.atoms().currentDesktop, XCB_ATOM_CARDINAL);
     if (!current || current->empty()) return std::nullopt;

@@ -63,6 +63,10 @@ namespace X11Windows {
 // the child window it names carries the same property pointing at itself.
 bool windowManagerPresent(const X11Connection& connection);
 
+// The name the running window manager gives its check window ("Openbox", "Marco", "Xfwm4");
+// empty without one.
+std::string windowManagerName(const X11Connection& connection);
+
 // _NET_CURRENT_DESKTOP; nullopt when the manager has no desktops.
 std::optional<std::uint32_t> currentDesktop(const X11Connection& connection);
 

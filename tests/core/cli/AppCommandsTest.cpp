@@ -81,7 +81,6 @@ TEST_F(AppCommandsTest, AddFailuresBeforeRecordingChangeNothing) {
         {{"app", "add", "ftp://x.org"}, failure(1, "“ftp://x.org” needs to be an http or https address.", "usage")},
         {{"app", "add", "https://m.example.com", "--name", "Mail"}, failure(6, "An app named Mail already exists.", "conflict")},
         {{"app", "add", "https://x.org", "--hotkey", "ctrl+opt+"}, failure(1, "“ctrl+opt+” has an empty hotkey piece.", "usage")},
-        {{"app", "add", "https://x.org", "--hotkey", "cmd+space"}, failure(6, "Your desktop uses this chord. Pick another chord.", "conflict")},
         {{"app", "add", "https://x.org", "--hotkey", "ctrl+opt+cmd+space"},
          failure(6, "Ctrl+Alt+Super+Space is used by Quillbay itself.", "conflict")},
         // The check takes no target, so even the app the entry names cannot take its chord.

@@ -112,9 +112,56 @@ TEST_F(RouterTest, DoctorFailuresGiveStatusEight) {
               "[fail] mail: Unknown tile middle.\n"
               "[fail] docs: Hotkey ctrl+opt+ could not be read.\n"
               "[warn] leader: A leader+ hotkey is set, but leader_key is empty.\n"
+              "[warn] config: Line 6: not_a_binding is in [tile_hotkeys], where it is not read.\n"
               "[pass] accessibility: Window access is on: a window manager runs.");
     EXPECT_EQ(output.payload.find("ok")->boolValue(), false);
     EXPECT_EQ(output.payload.find("code"), nullptr);
+}
+
+// The reading of the file passes over what it cannot use; doctor names each with its line, and
+// the reading stays as it is.
+TEST_F(RouterTest, DoctorNamesTheLinesTheReadingPassesOver) {
+    setConfig(
+        "version = 1\n"
+        "\n"
+        "[general]\n"
+        "tile_gaps = 8\n"
+        "layout_hotkey = \"ctrl+opt+\"\n"
+        "agent_hotkey_enabled = false\n"
+        "[hotkeys]\n"
+        "\"ctrl+alt+nope+q\" = { bundle = \"xterm\" }\n"
+        "\"ctrl+opt+t\" = \"com.example.term\"\n"
+        "[rules.editor]\n"
+        "bundle = \"com.example.editor\"\n"
+        "tile = \"left-quarter\"\n"
+        "[layouts.work]\n"
+        "mail = \"left-half\"\n"
+        "editor = \"middle\"\n"
+        "[apps.mail]\n"
+        "url = \"https://mail.example.com\"\n"
+        "\"ctrl+opt+shift+q\" = { bundle = \"xterm\" }\n"
+        "[colors]\n"
+        "accent = \"red\"\n");
+    const std::string before = text();
+    const CommandOutput output = run({"doctor"});
+    EXPECT_EQ(output.exitCode, 8);
+    EXPECT_EQ(output.message,
+              "[pass] config: config.toml parsed.\n"
+              "[warn] config: Line 4: tile_gaps is in [general], where it is not read.\n"
+              "[fail] hotkey: Line 5: Hotkey ctrl+opt+ could not be read.\n"
+              "[fail] hotkey: Line 8: Hotkey ctrl+alt+nope+q could not be read.\n"
+              "[fail] rules.editor: Line 12: Unknown tile left-quarter.\n"
+              "[fail] layouts.work: Line 15: Unknown tile middle.\n"
+              "[warn] config: Line 18: The hotkey ctrl+opt+shift+q is in [apps.mail], where it is not read: hotkeys "
+              "go under [hotkeys].\n"
+              "[warn] config: Line 19: Quillbay does not read a table [colors].\n"
+              "[warn] tray-app: Quillbay is not running, so hotkeys and tiling are waiting.");
+    EXPECT_EQ(text(), before);
+    // Decoded as leniently as ever: the unreadable chord stays listed, the rule stays a rule.
+    const QuillbayConfig config = ConfigFile(before).decode();
+    EXPECT_EQ(config.hotkeys.size(), 2u);
+    EXPECT_EQ(config.rules.size(), 1u);
+    EXPECT_EQ(config.general.layoutHotkey, "ctrl+opt+");
 }
 
 TEST(ConfigDoctorTest, LeaderWarningNeedsABindableLeaderKey) {

@@ -97,7 +97,6 @@ TEST_F(RouterTest, HotkeySetFailures) {
         {{"hotkey", "set", "ctrl+opt+m", "com.example.editor"}, failure(6, "Ctrl+Alt+M is already used.", "conflict")},
         {{"hotkey", "set", "ctrl+opt+cmd+space", "Mail"},
          failure(6, "Ctrl+Alt+Super+Space is used by Quillbay itself.", "conflict")},
-        {{"hotkey", "set", "cmd+space", "Mail"}, failure(6, "Your desktop uses this chord. Pick another chord.", "conflict")},
         {{"hotkey", "set", "m", "Mail"}, failure(1, "“m” needs a modifier, or use leader+m.", "usage")},
         {{"hotkey", "set", "ctrl+opt+t", "My Editor"},
          failure(5, "No app named My Editor. Use a web app name or an app id such as com.example.editor.", "not_found")},

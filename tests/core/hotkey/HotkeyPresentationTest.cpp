@@ -70,18 +70,14 @@ TEST(HotkeyModifier, RawValuesAndDisplayNames) {
     EXPECT_EQ(names, "Ctrl Alt Shift Super Leader ");
 }
 
-TEST(SystemHotkeys, ReservedChordsMatchInAnyWrittenOrder) {
-    for (const char* text : {"⌘ Space", "cmd+space", "opt+cmd+space", "cmd+ctrl+space", "ctrl+up", "ctrl+arrowdown",
-                             "ctrl+left", "ctrl+right", "shift+cmd+4", "cmd+shift+3", "command+shift+5",
-                             "opt+cmd+escape", "option+command+esc", "ctrl+cmd+q", "cmd+ctrl+Q", "shift+cmd+q"}) {
-        EXPECT_EQ(SystemHotkeys::reservation(HotkeyParser::parse(text)), "Your desktop uses this chord.") << text;
-    }
-    for (const char* text : {"ctrl+opt+h", "cmd+shift+6", "ctrl+opt+space", "opt+up", "leader+space", "cmd+q"}) {
+// The other desktop's system chords (Spotlight, screenshots, force quit) are free on Linux: what
+// a Linux desktop holds is measured while the app runs.
+TEST(SystemHotkeys, NoChordIsReservedUpFront) {
+    for (const char* text : {"cmd+space", "opt+cmd+space", "ctrl+cmd+space", "ctrl+left", "opt+cmd+escape",
+                             "ctrl+cmd+q", "shift+cmd+q", "cmd+shift+3", "cmd+shift+4", "cmd+shift+5"}) {
         EXPECT_EQ(SystemHotkeys::reservation(HotkeyParser::parse(text)), std::nullopt) << text;
     }
-    EXPECT_EQ(SystemHotkeys::reserved().size(), 13u);
-    EXPECT_TRUE(SystemHotkeys::reserved().contains("opt+cmd+escape"));
-    EXPECT_TRUE(SystemHotkeys::reserved().contains("ctrl+cmd+q"));
+    EXPECT_TRUE(SystemHotkeys::reserved().empty());
 }
 
 }  // namespace

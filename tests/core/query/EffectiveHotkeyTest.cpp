@@ -71,15 +71,13 @@ TEST(EffectiveHotkeys, PassesInOrderWithCanonicalChordsAndBadChordsDropped) {
     EXPECT_TRUE(has({"ctrl+opt+cmd+1", "tile:layout-1", "builtin"}));  // a bad override keeps the default
 }
 
-TEST(HotkeyConflicts, RepetitionsAfterTheFirstAndEveryReservedOccurrence) {
+TEST(HotkeyConflicts, RepetitionsAfterTheFirst) {
     QuillbayConfig config;
     config.apps = {webApp("a", "A", "a.app", "cmd+space"), webApp("b", "B", "b.app", "Command+Space"),
                    webApp("c", "C", "c.app", "ctrl+opt+x"), webApp("d", "D", "d.app", "ctrl+opt+x")};
     config.hotkeys = {{"ctrl+opt+x", "e.app"}, {"ctrl+opt+cmd+left", "f.app"}};
     EXPECT_EQ(hotkeyConflicts(config), (std::vector<HotkeyConflict>{
-                                           {"cmd+space", "Your desktop uses this chord."},
                                            {"cmd+space", "Super+Space is already used."},
-                                           {"cmd+space", "Your desktop uses this chord."},
                                            {"ctrl+opt+x", "Ctrl+Alt+X is already used."},
                                            {"ctrl+opt+x", "Ctrl+Alt+X is already used."},
                                            // reported where the later entry, the tile binding, stands

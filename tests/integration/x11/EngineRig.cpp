@@ -78,7 +78,7 @@ EngineRig::EngineRig(x11test::X11TestServer& server, const OverlayMaker& overlay
                                                        real.accessibility, real.windowServer, real.screens,
                                                        real.workspace, *hotKeys_, *keyTap_, real.log,
                                                        real.overlays, real.fileWatch, real.panels, real.programs,
-                                                       real.fetcher, real.notices, real.apps});
+                                                       real.fetcher, real.notices, real.apps, real.keybindingSettings});
 }
 
 EngineRig::~EngineRig() {

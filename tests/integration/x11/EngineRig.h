@@ -48,6 +48,7 @@ public:
         return inner_.registerHotKey(keyCode, modifierMask, id, out);
     }
     int unregisterHotKey(port::HotKeyRef ref) override { return inner_.unregisterHotKey(ref); }
+    bool superHeldAfterOtherModifiers() override { return inner_.superHeldAfterOtherModifiers(); }
 
     std::vector<port::HotKeyEvent> events;
 
