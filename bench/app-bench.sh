@@ -37,16 +37,10 @@ bench_scratch app-bench
 printf 'int main() { return 0; }\n' >"$work/noop.cpp"
 g++ -O2 -o "$work/noop" "$work/noop.cpp"
 
-Xvfb -displayfd 3 -screen 0 2560x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-pids+=($!)
-wait_for 20 test -s "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")"
+bench_x_server 2560x1080
 xrandr --setmonitor left 1280/338x1080/285+0+0 screen >/dev/null
 xrandr --setmonitor right 1280/338x720/190+1280+0 none >/dev/null
-printf '<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard></keyboard><mouse></mouse><desktops><number>1</number></desktops></openbox_config>\n' >"$work/rc.xml"
-openbox --config-file "$work/rc.xml" >/dev/null 2>&1 &
-pids+=($!)
-wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+bench_openbox '<desktops><number>1</number></desktops>'
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/home/run"
 unset DBUS_SESSION_BUS_ADDRESS

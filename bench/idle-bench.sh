@@ -38,15 +38,8 @@ client="$after/tests/platform/x11/helper/qb_x11_test_client"
 source "$(dirname "${BASH_SOURCE[0]}")/tools/scratch.sh"
 bench_scratch idle-bench
 
-Xvfb -displayfd 3 -screen 0 2560x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-server=$!
-pids+=("$server")
-wait_for 20 test -s "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")"
-printf '<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard></keyboard><mouse></mouse><desktops><number>1</number></desktops></openbox_config>\n' >"$work/rc.xml"
-openbox --config-file "$work/rc.xml" >/dev/null 2>&1 &
-pids+=($!)
-wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+bench_x_server 2560x1080
+bench_openbox '<desktops><number>1</number></desktops>'
 
 for i in $(seq 1 50); do
   "$client" --title "Idle $i" --class "qbidle$i,QbIdle$i" --geometry "200x150+$(( (i % 10) * 120 ))+$(( (i / 10) * 150 ))" >/dev/null &

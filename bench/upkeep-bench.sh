@@ -25,14 +25,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/tools/scratch.sh"
 bench_scratch upkeep
 wait_step=0.02
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-pids+=($!)
-wait_for 20 test -s "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")"
-printf '<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard></keyboard><mouse></mouse></openbox_config>\n' >"$work/rc.xml"
-openbox --config-file "$work/rc.xml" >/dev/null 2>&1 &
-pids+=($!)
-wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+bench_x_server 1280x800
+bench_openbox
 unset DBUS_SESSION_BUS_ADDRESS
 export ASAN_OPTIONS=detect_leaks=0
 

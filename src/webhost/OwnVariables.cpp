@@ -1,47 +1,20 @@
-// The values from before are kept beside the process environment, which stays the one source
-// of every other variable (the engine and Qt may set their own later).
+// The record of what was set lives with the program launcher, which the tray app shares, so
+// both programs give their children the same user's environment.
 #include "webhost/OwnVariables.h"
 
-#include <cstdlib>
-#include <map>
-#include <mutex>
-#include <optional>
+#include "platform/x11/ProcessLauncher.h"
 
 namespace qb::webhost::OwnVariables {
 
-namespace {
-
-std::mutex& lock() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-// Each variable set for this process alone, with the user's value (nullopt: unset).
-std::map<std::string, std::optional<std::string>>& usersValues() {
-    static std::map<std::string, std::optional<std::string>> values;
-    return values;
-}
-
-}  // namespace
-
-void set(const std::string& name, const std::string& value) {
-    const std::lock_guard guard(lock());
-    if (!usersValues().contains(name)) {
-        const char* before = std::getenv(name.c_str());
-        usersValues().emplace(name, before ? std::optional<std::string>(before) : std::nullopt);
-    }
-    ::setenv(name.c_str(), value.c_str(), 1);
-}
+void set(const std::string& name, const std::string& value) { x11::ProcessLauncher::setOwnVariable(name, value); }
 
 QProcessEnvironment usersEnvironment() {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const std::lock_guard guard(lock());
-    for (const auto& [name, value] : usersValues()) {
-        if (value) {
-            environment.insert(QString::fromStdString(name), QString::fromStdString(*value));
-        } else {
-            environment.remove(QString::fromStdString(name));
-        }
+    QProcessEnvironment environment;
+    for (const std::string& entry : x11::ProcessLauncher::usersEnvironment()) {
+        const std::size_t equals = entry.find('=');
+        if (equals == std::string::npos) continue;
+        environment.insert(QString::fromStdString(entry.substr(0, equals)),
+                           QString::fromStdString(entry.substr(equals + 1)));
     }
     return environment;
 }

@@ -31,20 +31,6 @@ std::map<std::string, std::optional<std::string>, std::less<>>& usersValues() {
     return values;
 }
 
-// This process's environment with the user's values back in place of our own.
-std::vector<std::string> usersEnvironment() {
-    const std::lock_guard guard(lock());
-    std::vector<std::string> entries;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        const std::string_view text(*entry);
-        if (!usersValues().contains(text.substr(0, text.find('=')))) entries.emplace_back(text);
-    }
-    for (const auto& [name, value] : usersValues()) {
-        if (value) entries.push_back(name + "=" + *value);
-    }
-    return entries;
-}
-
 }  // namespace
 
 int spawn(const std::vector<std::string>& argv) {
@@ -80,6 +66,19 @@ void setOwnVariable(const std::string& name, const std::string& value) {
         usersValues().emplace(name, before ? std::optional<std::string>(before) : std::nullopt);
     }
     ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+std::vector<std::string> usersEnvironment() {
+    const std::lock_guard guard(lock());
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        if (!usersValues().contains(text.substr(0, text.find('=')))) entries.emplace_back(text);
+    }
+    for (const auto& [name, value] : usersValues()) {
+        if (value) entries.push_back(name + "=" + *value);
+    }
+    return entries;
 }
 
 }  // namespace qb::x11::ProcessLauncher

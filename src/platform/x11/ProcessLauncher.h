@@ -17,4 +17,8 @@ int spawn(const std::vector<std::string>& argv);
 // other threads read the environment.
 void setOwnVariable(const std::string& name, const std::string& value);
 
+// This process's environment ("NAME=value" entries) with the user's values back in place of
+// those set by setOwnVariable: what spawn() hands its children.
+std::vector<std::string> usersEnvironment();
+
 }  // namespace qb::x11::ProcessLauncher
