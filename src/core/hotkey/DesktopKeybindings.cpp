@@ -18,14 +18,23 @@ std::string lower(std::string_view text) {
     return out;
 }
 
+// The pieces of `text` between separators (the lines of a program's output, say).
+std::vector<std::string_view> pieces(std::string_view text, char separator) {
+    std::vector<std::string_view> found;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) end = text.size();
+        found.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return found;
+}
+
 bool names(std::string_view list, std::string_view wanted) {
     // $XDG_CURRENT_DESKTOP is a list such as "GNOME-Flashback:GNOME".
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(':', start);
-        if (end == std::string_view::npos) end = list.size();
-        if (lower(list.substr(start, end - start)) == wanted) return true;
-        start = end + 1;
+    for (std::string_view name : pieces(list, ':')) {
+        if (lower(name) == wanted) return true;
     }
     return false;
 }
@@ -120,12 +129,7 @@ std::optional<HotkeyChord> chordOfAccelerator(std::string_view accelerator) {
 
 std::vector<std::string> gsettingsAccelerators(std::string_view listing) {
     std::vector<std::string> found;
-    std::size_t start = 0;
-    while (start < listing.size()) {
-        std::size_t end = listing.find('\n', start);
-        if (end == std::string_view::npos) end = listing.size();
-        std::string_view line = listing.substr(start, end - start);
-        start = end + 1;
+    for (std::string_view line : pieces(listing, '\n')) {
         // "<schema> <key> <value>": the value starts after the second blank.
         const std::size_t first = line.find(' ');
         const std::size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
@@ -153,12 +157,7 @@ std::vector<std::string> xfconfAccelerators(std::string_view listing) {
         std::vector<std::string> custom, standard;
     };
     std::array<Branch, 2> branches{{{"/commands/", {}, {}}, {"/xfwm4/", {}, {}}}};
-    std::size_t start = 0;
-    while (start < listing.size()) {
-        std::size_t end = listing.find('\n', start);
-        if (end == std::string_view::npos) end = listing.size();
-        std::string_view line = listing.substr(start, end - start);
-        start = end + 1;
+    for (std::string_view line : pieces(listing, '\n')) {
         const std::size_t blank = line.find_first_of(" \t");
         const std::string_view property = line.substr(0, blank);
         for (Branch& branch : branches) {
