@@ -16,6 +16,15 @@ std::vector<std::string> keycapLabels(const std::string& chord) {
     return caps;
 }
 
+kit::Label* heldChordLine(QWidget* parent) {
+    auto* line = new kit::Label(QString::fromUtf8(HeldChords::rowSentence.data(), static_cast<qsizetype>(HeldChords::rowSentence.size())),
+                                kit::font(kit::Style::caption2), look::ThemeColor::warn, parent);
+    line->setObjectName("held");
+    line->setWrapping(true);
+    line->hide();
+    return line;
+}
+
 ChordHint::ChordHint(KeycapTint tint, const QString& caption, QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -29,11 +38,7 @@ ChordHint::ChordHint(KeycapTint tint, const QString& caption, QWidget* parent) :
     label->setObjectName("caption");
     label->setWrapping(true);
     column->addWidget(label);
-    held_ = new kit::Label(QString::fromUtf8(HeldChords::rowSentence.data(), static_cast<qsizetype>(HeldChords::rowSentence.size())),
-                           kit::font(kit::Style::caption2), look::ThemeColor::warn, this);
-    held_->setObjectName("held");
-    held_->setWrapping(true);
-    held_->hide();
+    held_ = heldChordLine(this);
     column->addWidget(held_);
     column->addStretch(1);
 }

@@ -34,4 +34,8 @@ private:
 // for the empty text.
 std::vector<std::string> keycapLabels(const std::string& chord);
 
+// The hidden warning line "Your desktop already uses this chord." (object name "held") that the
+// setup steps show under or beside a held chord.
+kit::Label* heldChordLine(QWidget* parent);
+
 }  // namespace qb::ui

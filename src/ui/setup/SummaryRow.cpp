@@ -5,7 +5,6 @@
 #include <QPainter>
 
 #include "ui/kit/Look.h"
-#include "core/hotkey/HeldChords.h"
 #include "ui/setup/ChordHint.h"
 #include "ui/theme/StruckChord.h"
 #include "ui/theme/ThemeWidgets.h"
@@ -23,11 +22,7 @@ SummaryRow::SummaryRow(const QString& title, KeycapTint tint, QWidget* parent) :
     caps_ = new StruckChord(keycaps_, false, this);
     caps_->setStruck(false);
     row->addWidget(caps_);
-    held_ = new kit::Label(QString::fromUtf8(HeldChords::rowSentence.data(), static_cast<qsizetype>(HeldChords::rowSentence.size())),
-                           kit::font(kit::Style::caption2), look::ThemeColor::warn, this);
-    held_->setObjectName("held");
-    held_->setWrapping(true);
-    held_->hide();
+    held_ = heldChordLine(this);
     row->addWidget(held_, 1);
     row->addStretch(0);
     setMinimumHeight(8 + 28 + 9);
