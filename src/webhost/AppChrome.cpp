@@ -4,11 +4,14 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QSize>
 #include <QTimer>
 #include <QWindow>
 #include <QScreen>
 #include <QString>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "core/webpage/PageScript.h"
 #include "ui/chrome/SlimBar.h"
@@ -58,7 +61,11 @@ public:
         setObjectName(name);
         window->installEventFilter(this);
         // A manager without frames never tells any sizes: the content is the frame then.
-        QTimer::singleShot(giveUpMs, this, [this] { deleteLater(); });
+        QTimer::singleShot(giveUpMs, this, [this] {
+            window_->removeEventFilter(this);
+            window_->setGeometry(outer_);
+            deleteLater();
+        });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -66,7 +73,10 @@ public:
         if (watched != window_ || (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show)) return false;
         const QWindow* handle = window_->windowHandle();
         const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
-        if (frame.isNull()) return false;
+        // Margins read while the manager puts its frame around the window can be anything.
+        const bool known = !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 &&
+                           frame.bottom() >= 0;
+        if (!known) return false;
         window_->removeEventFilter(this);
         window_->setGeometry(outer_.marginsRemoved(frame));
         deleteLater();
@@ -80,6 +90,10 @@ private:
 };
 
 }  // namespace
+
+QRect placeBeforeFraming(const QRect& outer) {
+    return {outer.topLeft(), QSize(std::max(1, outer.width() / 2), std::max(1, outer.height() / 2))};
+}
 
 void keepOuterFrame(QWidget* window, const QRect& outer) {
     // A later switch wins over one still waiting.

@@ -35,5 +35,11 @@ void centre(QWidget* window);
 // frame's sizes (the manager puts a new frame where the window was, with the content's size).
 void keepOuterFrame(QWidget* window, const QRect& outer);
 
+// Where a frameless window with the outer frame `outer` is shown again once it is to get the
+// manager's frame: at the same corner, half as wide and half as high. Shown as large as the tile,
+// its frame would reach beyond it, and a manager that finds a new window at least as tall (or as
+// wide) as the work area maximizes it that way (KWin); keepOuterFrame gives it the tile after.
+QRect placeBeforeFraming(const QRect& outer);
+
 }  // namespace AppChrome
 }  // namespace qb::webhost

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -140,7 +141,12 @@ void WebWindowController::installContent(bool slim) {
     // A switch of a window on screen keeps where its outer edges are (a tile, say): the window
     // manager's frame comes out of it or gives its room back to the content.
     const bool switching = window_->isVisible() && window_->windowState() == Qt::WindowNoState;
-    const QRect outer = window_->frameGeometry();
+    // Qt can keep the margins of a frame the window had before: a frameless window is its frame.
+    const bool frameless = window_->windowFlags().testFlag(Qt::FramelessWindowHint);
+    const QRect outer = frameless ? window_->geometry() : window_->frameGeometry();
+    // A window that gets the manager's frame comes back smaller than the tile until the manager
+    // has framed it.
+    const bool framing = switching && !slim && frameless;
     if (QWidget* current = window_->centralWidget()) {
         window_->takeCentralWidget();
         current->setParent(nullptr);
@@ -159,6 +165,7 @@ void WebWindowController::installContent(bool slim) {
         plainContainer_ = nullptr;
         if (QWidget* bar = window_->menuWidget()) bar->hide();
     } else {
+        if (framing) window_->setGeometry(AppChrome::placeBeforeFraming(outer));
         ui::WindowChromeInstaller::applyStandard(window_);
         plainContainer_ = new QWidget;
         auto* layout = new QVBoxLayout(plainContainer_);
@@ -350,6 +357,13 @@ bool WebWindowController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WebWindowController::configChanged() {
+    if (tornDown_ || readingChange_) return;
+    // A tile the window manager made just before the edit may still be on its way to Qt, and a
+    // switch keeps where the window is: Qt catches up with the X server first. A change that
+    // lands meanwhile is read below.
+    readingChange_ = true;
+    QGuiApplication::sync();
+    readingChange_ = false;
     if (tornDown_) return;
     const bool wantsSlim = PageScript::loadConfig(setup_.folders).general.windowChrome == WindowChrome::slim;
     if (slimHost_ != nullptr) {

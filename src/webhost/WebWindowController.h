@@ -105,6 +105,7 @@ private:
     ConfigWatch* configWatch_ = nullptr;
     Downloads* downloads_ = nullptr;
     bool tornDown_ = false;
+    bool readingChange_ = false;  // configChanged waits for the X server
     bool settled_ = false;
     std::optional<std::optional<std::int64_t>> heldBadge_;  // the count the title gave before settling
 };

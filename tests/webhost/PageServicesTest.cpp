@@ -171,13 +171,15 @@ TEST_F(PageServicesTest, ChromeFollowsConfigReplacements) {
 // A web app tiled on the left screen switches between the slim and the standard window style:
 // the outer frame stays the tile, the window manager's title bar and borders taken from inside
 // it, and the window is never left maximized: the right half with gap 8, and the right half
-// with no gap, as tall as the screen.
+// with no gap, as tall as the screen, each in a window opened afresh (a window placed again
+// while the manager still frames it anew can land where the manager had it).
 TEST_F(PageServicesTest, WindowStyleSwitchKeepsTheOuterFrame) {
     site_.page("/", "<title>Home</title>");
-    startHost();
-    QMainWindow* window = controller_->window();
     for (const QRect& tile : {QRect(644, 8, 628, 1064), QRect(640, 0, 640, 1080)}) {
         SCOPED_TRACE(tile.y());
+        stopHost();
+        startHost();
+        QMainWindow* window = controller_->window();
         window->setGeometry(tile);
         ASSERT_TRUE(waitUntil([&] { return outerFrame(window) == tile; }, 10000)) << "slim at the start";
 
@@ -190,7 +192,9 @@ TEST_F(PageServicesTest, WindowStyleSwitchKeepsTheOuterFrame) {
         };
         waitUntil([&] { return framed() == tile; }, 10000);
         EXPECT_EQ(framed(), tile);
-        EXPECT_EQ(window->windowState(), Qt::WindowNoState);
+        // Qt has no word for a window maximized one way only: the manager's own state tells.
+        const std::set<std::string> state = netWmState(window->winId());
+        EXPECT_EQ(state.count("MAXIMIZED_VERT") + state.count("MAXIMIZED_HORZ"), 0u);
 
         writeConfig("[general]\nwindow_style = \"slim\"\n");
         ASSERT_TRUE(waitUntil([&] { return controller_->isSlim(); }));

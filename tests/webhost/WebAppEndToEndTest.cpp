@@ -2,7 +2,8 @@
 // the bundle's program is started the way its desktop entry says, and the X tools see one
 // window of the web app's own class; a second start raises it instead, two web apps keep
 // their cookies apart (also bundles without a data-store key), `app remove` quits a running
-// one first, and a start the engine would refuse, or a relative HOME, says why.
+// one first, a window-style switch keeps the tile the window manager gave it, and a start the
+// engine would refuse, or a relative HOME, says why.
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -45,6 +46,7 @@ protected:
     QProcessEnvironment environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", QString::fromStdString(userHome_));
+        env.remove("XDG_CONFIG_HOME");
         return env;
     }
 
@@ -269,6 +271,60 @@ TEST_F(WebAppEndToEndTest, ACookieSetJustBeforeTheWindowClosesIsSentAtTheNextSta
             30000));
         EXPECT_EQ(alpha->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(alpha->exitCode(), 0);
+    }
+}
+
+// The window style switched while a web app is tiled the way Quillbay tiles it (by the window
+// manager, the window never asked for that place): the outer frame stays the tile, the
+// manager's title bar taken from inside it, and the window is never left maximized. KWin
+// maximizes a window that comes back larger than the work area with its frame added: the right
+// half with gap 8, and the right half as tall as the screen, each in a web app started afresh.
+TEST_F(WebAppEndToEndTest, AWindowStyleSwitchKeepsTheTileTheManagerGaveIt) {
+    site_.page("/", "<title>Home</title>");
+    std::string output;
+    ASSERT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"),
+                  {"app", "add", QString::fromStdString(site_.home("/")), "--name", "Tiled"}, &output),
+              0)
+        << output;
+    const auto writeStyle = [&](const std::string& style) {
+        const std::string folder = userHome_ + "/.config/quillbay";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/config.toml.tmp") << "[general]\nwindow_style = \"" << style << "\"\n";
+        std::filesystem::rename(folder + "/config.toml.tmp", folder + "/config.toml");
+    };
+    for (const QRect& tile : {QRect(644, 8, 628, 1064), QRect(640, 0, 640, 1080)}) {
+        SCOPED_TRACE(tile.y());
+        writeStyle("slim");
+        QProcess* host = startEntry("app.quillbay.web.tiled");
+        ASSERT_TRUE(waitForWindow("app.quillbay.web.tiled", "Home"));
+        std::string found;
+        ASSERT_EQ(runTool("xdotool", {"search", "--onlyvisible", "--classname", "^app.quillbay.web.tiled$"}, &found), 0);
+        const unsigned long window = std::stoul(found);
+        const auto maximized = [&] {
+            const std::set<std::string> state = netWmState(window);
+            return state.count("MAXIMIZED_VERT") + state.count("MAXIMIZED_HORZ");
+        };
+        const auto framed = [&] {
+            const std::optional<XFrame> frame = xFrame(window);
+            return frame && frame->extents.top() > 0 ? std::optional<QRect>(frame->outer) : std::nullopt;
+        };
+
+        const QString place = QString("0,%1,%2,%3,%4").arg(tile.x()).arg(tile.y()).arg(tile.width()).arg(tile.height());
+        ASSERT_EQ(runTool("wmctrl", {"-i", "-r", QString::number(window), "-e", place}), 0);
+        ASSERT_TRUE(waitUntil([&] { return outerFrame(window) == tile; }, 10000)) << "slim at the start";
+
+        writeStyle("standard");
+        waitUntil([&] { return framed() == tile; }, 10000);
+        EXPECT_EQ(framed(), tile);
+        EXPECT_EQ(maximized(), 0u);
+
+        writeStyle("slim");
+        waitUntil([&] { return framed() == std::nullopt && outerFrame(window) == tile; }, 10000);
+        EXPECT_EQ(outerFrame(window), tile);
+        EXPECT_EQ(maximized(), 0u);
+
+        host->terminate();
+        ASSERT_TRUE(waitUntil([&] { return host->state() == QProcess::NotRunning; }, 20000));
     }
 }
 

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -72,14 +73,18 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000) 
     return true;
 }
 
-// Runs xdotool with these arguments to its end while the event loop runs: real input through
-// the X server's XTEST extension. Its exit status, or -1.
-inline int xdotool(const QStringList& arguments) {
+// Runs an X tool (xdotool, wmctrl) to its end while the event loop runs. Its exit status, or -1;
+// its standard output in `output` when asked for.
+inline int runTool(const QString& program, const QStringList& arguments, std::string* output = nullptr) {
     QProcess process;
-    process.start("xdotool", arguments);
+    process.start(program, arguments);
     if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000)) return -1;
+    if (output != nullptr) *output = process.readAllStandardOutput().toStdString();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
+
+// Real input through the X server's XTEST extension.
+inline int xdotool(const QStringList& arguments) { return runTool("xdotool", arguments); }
 
 // Makes the window the one that takes the keyboard and waits until Qt sees it active.
 inline bool activate(QWidget* window) {
@@ -89,13 +94,18 @@ inline bool activate(QWidget* window) {
 }
 
 // The window's outer frame as the X server has it: its client area on the root grown by the
-// window manager's _NET_FRAME_EXTENTS (the decorations); none while the manager has not set them.
+// window manager's _NET_FRAME_EXTENTS (the decorations), none when it set none (KWin for a window it
+// draws no frame for); nothing while the window is not on the server.
 struct XFrame {
     QRect outer;
     QMargins extents;
 };
+std::optional<XFrame> xFrame(unsigned long windowId);
 std::optional<XFrame> xFrame(const QWidget* window);
+std::optional<QRect> outerFrame(unsigned long windowId);
 std::optional<QRect> outerFrame(const QWidget* window);
+// The window's _NET_WM_STATE as the manager set it, without the prefix: "MAXIMIZED_VERT", "FOCUSED".
+std::set<std::string> netWmState(unsigned long windowId);
 
 // A field that records its keydown events as "Ctrl+h", "Control", "a" in window.keys (Shift
 // alone is left out: readyForKeys spends it).
@@ -120,10 +130,7 @@ protected:
     }
 
     void TearDown() override {
-        controller_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // pages before their profile
-        delete profile_;
-        profile_ = nullptr;
+        stopHost();
         std::error_code ignored;  // the engine may still be writing its storage
         if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
     }
@@ -139,6 +146,13 @@ protected:
     }
 
     void startHost(const std::string& path = "/") { startHostAt(site_.home(path)); }
+    // Closes the web app's window and its profile, as when the program ends.
+    void stopHost() {
+        controller_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // pages before their profile
+        delete profile_;
+        profile_ = nullptr;
+    }
     // The web app of another address, which the test's site must serve.
     void startHostAt(const std::string& homeURL) {
         HostIdentity identity;
