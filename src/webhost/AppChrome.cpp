@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "core/webpage/PageScript.h"
+#include "platform/x11/X11WindowPlace.h"
 #include "ui/chrome/SlimBar.h"
 #include "ui/chrome/SlimWindowHost.h"
 #include "webhost/HostSetup.h"
@@ -89,6 +90,33 @@ private:
     QRect outer_;
 };
 
+// Puts a window that just lost its frame back on its outer frame when the manager, taking it in
+// anew, left it where its content was: a manager still letting go of the framed window can drop
+// the request made at the switch (KWin, xfwm4 on a busy machine), and then nothing tells Qt,
+// whose copy of the geometry is the request. The X server's own answer is looked at a few times
+// within the first second.
+class FramelessPlacer : public QObject {
+public:
+    FramelessPlacer(QWidget* window, const QRect& outer) : QObject(window), window_(window), outer_(outer) {
+        setObjectName(OuterFrameKeeper::name);
+        for (const int afterMs : {100, 400, 1000}) QTimer::singleShot(afterMs, this, [this] { check(); });
+        QTimer::singleShot(1000, this, [this] { deleteLater(); });
+    }
+
+private:
+    void check() {
+        const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (x11 == nullptr || !window_->isVisible()) return;
+        const x11::X11WindowPlace::Place wanted{outer_.x(), outer_.y(), outer_.width(), outer_.height()};
+        const auto id = static_cast<std::uint32_t>(window_->winId());
+        const std::optional<x11::X11WindowPlace::Place> now = x11::X11WindowPlace::onRoot(x11->connection(), id);
+        if (now && *now != wanted) x11::X11WindowPlace::request(x11->connection(), id, wanted);
+    }
+
+    QWidget* window_;
+    QRect outer_;
+};
+
 }  // namespace
 
 QRect placeBeforeFraming(const QRect& outer) {
@@ -100,6 +128,7 @@ void keepOuterFrame(QWidget* window, const QRect& outer) {
     for (QObject* earlier : window->findChildren<QObject*>(OuterFrameKeeper::name, Qt::FindDirectChildrenOnly)) delete earlier;
     if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) {
         window->setGeometry(outer);
+        new FramelessPlacer(window, outer);
     } else {
         new OuterFrameKeeper(window, outer);
     }
