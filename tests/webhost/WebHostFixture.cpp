@@ -22,8 +22,12 @@ std::optional<XFrame> xFrame(unsigned long windowId) {
         atom == nullptr ? nullptr
                         : xcb_get_property_reply(c, xcb_get_property(c, 0, id, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
     std::optional<XFrame> frame;
-    // KWin sets no extents at all on a window it draws no frame for: that is a frame of none.
-    const bool none = extents != nullptr && extents->type == XCB_NONE;
+    // KWin sets no extents at all on a window it draws no frame for, and Metacity leaves the old
+    // ones on a window it no longer frames (it stays a child of the root): a frame of none.
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr);
+    const bool unframed = tree != nullptr && tree->parent == root;
+    std::free(tree);
+    const bool none = extents != nullptr && (extents->type == XCB_NONE || unframed);
     if (geometry != nullptr && origin != nullptr && extents != nullptr &&
         (none || (extents->format == 32 && xcb_get_property_value_length(extents) == 16))) {
         static constexpr std::uint32_t zero[4] = {0, 0, 0, 0};

@@ -94,8 +94,8 @@ inline bool activate(QWidget* window) {
 }
 
 // The window's outer frame as the X server has it: its client area on the root grown by the
-// window manager's _NET_FRAME_EXTENTS (the decorations), none when it set none (KWin for a window it
-// draws no frame for); nothing while the window is not on the server.
+// window manager's _NET_FRAME_EXTENTS (the decorations), none when the window has no frame (no
+// extents set, or not put in a frame window); nothing while the window is not on the server.
 struct XFrame {
     QRect outer;
     QMargins extents;
