@@ -99,8 +99,11 @@ class FramelessPlacer : public QObject {
 public:
     FramelessPlacer(QWidget* window, const QRect& outer) : QObject(window), window_(window), outer_(outer) {
         setObjectName(OuterFrameKeeper::name);
-        for (const int afterMs : {100, 400, 1000}) QTimer::singleShot(afterMs, this, [this] { check(); });
-        QTimer::singleShot(1000, this, [this] { deleteLater(); });
+        for (const int afterMs : {100, 400}) QTimer::singleShot(afterMs, this, [this] { check(); });
+        QTimer::singleShot(1000, this, [this] {
+            check();
+            deleteLater();
+        });
     }
 
 private:
