@@ -186,15 +186,9 @@ TEST_F(PageServicesTest, WindowStyleSwitchKeepsTheOuterFrame) {
         writeConfig("[general]\nwindow_style = \"standard\"\n");
         ASSERT_TRUE(waitUntil([&] { return !controller_->isSlim(); }));
         // Once the manager has framed it, the frame is the tile again.
-        const auto framed = [&] {
-            const std::optional<XFrame> frame = xFrame(window);
-            return frame && frame->extents.top() > 0 ? std::optional<QRect>(frame->outer) : std::nullopt;
-        };
-        waitUntil([&] { return framed() == tile; }, 10000);
-        EXPECT_EQ(framed(), tile);
-        // Qt has no word for a window maximized one way only: the manager's own state tells.
-        const std::set<std::string> state = netWmState(window->winId());
-        EXPECT_EQ(state.count("MAXIMIZED_VERT") + state.count("MAXIMIZED_HORZ"), 0u);
+        waitUntil([&] { return framedOuter(window->winId()) == tile; }, 10000);
+        EXPECT_EQ(framedOuter(window->winId()), tile);
+        EXPECT_EQ(maximizedWays(window->winId()), 0u);
 
         writeConfig("[general]\nwindow_style = \"slim\"\n");
         ASSERT_TRUE(waitUntil([&] { return controller_->isSlim(); }));

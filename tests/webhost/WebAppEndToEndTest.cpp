@@ -300,28 +300,19 @@ TEST_F(WebAppEndToEndTest, AWindowStyleSwitchKeepsTheTileTheManagerGaveIt) {
         std::string found;
         ASSERT_EQ(runTool("xdotool", {"search", "--onlyvisible", "--classname", "^app.quillbay.web.tiled$"}, &found), 0);
         const unsigned long window = std::stoul(found);
-        const auto maximized = [&] {
-            const std::set<std::string> state = netWmState(window);
-            return state.count("MAXIMIZED_VERT") + state.count("MAXIMIZED_HORZ");
-        };
-        const auto framed = [&] {
-            const std::optional<XFrame> frame = xFrame(window);
-            return frame && frame->extents.top() > 0 ? std::optional<QRect>(frame->outer) : std::nullopt;
-        };
-
         const QString place = QString("0,%1,%2,%3,%4").arg(tile.x()).arg(tile.y()).arg(tile.width()).arg(tile.height());
         ASSERT_EQ(runTool("wmctrl", {"-i", "-r", QString::number(window), "-e", place}), 0);
         ASSERT_TRUE(waitUntil([&] { return outerFrame(window) == tile; }, 10000)) << "slim at the start";
 
         writeStyle("standard");
-        waitUntil([&] { return framed() == tile; }, 10000);
-        EXPECT_EQ(framed(), tile);
-        EXPECT_EQ(maximized(), 0u);
+        waitUntil([&] { return framedOuter(window) == tile; }, 10000);
+        EXPECT_EQ(framedOuter(window), tile);
+        EXPECT_EQ(maximizedWays(window), 0u);
 
         writeStyle("slim");
-        waitUntil([&] { return framed() == std::nullopt && outerFrame(window) == tile; }, 10000);
+        waitUntil([&] { return framedOuter(window) == std::nullopt && outerFrame(window) == tile; }, 10000);
         EXPECT_EQ(outerFrame(window), tile);
-        EXPECT_EQ(maximized(), 0u);
+        EXPECT_EQ(maximizedWays(window), 0u);
 
         host->terminate();
         ASSERT_TRUE(waitUntil([&] { return host->state() == QProcess::NotRunning; }, 20000));

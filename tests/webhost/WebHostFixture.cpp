@@ -4,6 +4,8 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <set>
+#include <string>
 
 namespace qb::webhost::test {
 
@@ -42,14 +44,15 @@ std::optional<XFrame> xFrame(unsigned long windowId) {
     return frame;
 }
 
-std::optional<XFrame> xFrame(const QWidget* window) {
-    return window->windowHandle() != nullptr ? xFrame(window->winId()) : std::nullopt;
+std::optional<QRect> framedOuter(unsigned long windowId) {
+    const std::optional<XFrame> frame = xFrame(windowId);
+    return frame && frame->extents.top() > 0 ? std::optional<QRect>(frame->outer) : std::nullopt;
 }
 
-std::set<std::string> netWmState(unsigned long windowId) {
+std::size_t maximizedWays(unsigned long windowId) {
     x11test::X11TestServer* server = x11test::X11TestServer::shared();
     std::set<std::string> states;
-    if (server == nullptr) return states;
+    if (server == nullptr) return 0;
     xcb_connection_t* c = server->keeper();
     const char name[] = "_NET_WM_STATE";
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
@@ -70,7 +73,7 @@ std::set<std::string> netWmState(unsigned long windowId) {
     }
     std::free(atom);
     std::free(reply);
-    return states;
+    return states.count("MAXIMIZED_VERT") + states.count("MAXIMIZED_HORZ");
 }
 
 std::optional<QRect> outerFrame(unsigned long windowId) {

@@ -27,7 +27,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -101,11 +100,13 @@ struct XFrame {
     QMargins extents;
 };
 std::optional<XFrame> xFrame(unsigned long windowId);
-std::optional<XFrame> xFrame(const QWidget* window);
 std::optional<QRect> outerFrame(unsigned long windowId);
 std::optional<QRect> outerFrame(const QWidget* window);
-// The window's _NET_WM_STATE as the manager set it, without the prefix: "MAXIMIZED_VERT", "FOCUSED".
-std::set<std::string> netWmState(unsigned long windowId);
+// The outer frame once the manager has framed the window (a title bar on top); nothing before.
+std::optional<QRect> framedOuter(unsigned long windowId);
+// In how many directions the manager has the window maximized (_NET_WM_STATE, which tells a
+// one-way maximize Qt has no word for): 0, 1 or 2.
+std::size_t maximizedWays(unsigned long windowId);
 
 // A field that records its keydown events as "Ctrl+h", "Control", "a" in window.keys (Shift
 // alone is left out: readyForKeys spends it).
