@@ -185,13 +185,18 @@ TEST_F(PageServicesTest, WindowStyleSwitchKeepsTheOuterFrame) {
 
         writeConfig("[general]\nwindow_style = \"standard\"\n");
         ASSERT_TRUE(waitUntil([&] { return !controller_->isSlim(); }));
-        // Once the manager has framed it, the frame is the tile again.
+        // Once the manager has framed it, the frame is the tile again. The window passes through
+        // other places while the manager takes it in anew: what counts is where it ends.
+        waitUntil([&] { return framedOuter(window->winId()) == tile; }, 10000);
+        ASSERT_TRUE(syncWithManager());
         waitUntil([&] { return framedOuter(window->winId()) == tile; }, 10000);
         EXPECT_EQ(framedOuter(window->winId()), tile);
         EXPECT_EQ(maximizedWays(window->winId()), 0u);
 
         writeConfig("[general]\nwindow_style = \"slim\"\n");
         ASSERT_TRUE(waitUntil([&] { return controller_->isSlim(); }));
+        waitUntil([&] { return outerFrame(window) == tile; }, 10000);
+        ASSERT_TRUE(syncWithManager());
         waitUntil([&] { return outerFrame(window) == tile; }, 10000);
         EXPECT_EQ(outerFrame(window), tile);
     }

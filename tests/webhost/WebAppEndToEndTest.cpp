@@ -304,13 +304,19 @@ TEST_F(WebAppEndToEndTest, AWindowStyleSwitchKeepsTheTileTheManagerGaveIt) {
         ASSERT_EQ(runTool("wmctrl", {"-i", "-r", QString::number(window), "-e", place}), 0);
         ASSERT_TRUE(waitUntil([&] { return outerFrame(window) == tile; }, 10000)) << "slim at the start";
 
+        // Where the window ends counts, not the places it passes while the manager takes it in.
         writeStyle("standard");
+        waitUntil([&] { return framedOuter(window) == tile; }, 10000);
+        ASSERT_TRUE(syncWithManager());
         waitUntil([&] { return framedOuter(window) == tile; }, 10000);
         EXPECT_EQ(framedOuter(window), tile);
         EXPECT_EQ(maximizedWays(window), 0u);
 
         writeStyle("slim");
-        waitUntil([&] { return framedOuter(window) == std::nullopt && outerFrame(window) == tile; }, 10000);
+        const auto slimOnTile = [&] { return framedOuter(window) == std::nullopt && outerFrame(window) == tile; };
+        waitUntil(slimOnTile, 10000);
+        ASSERT_TRUE(syncWithManager());
+        waitUntil(slimOnTile, 10000);
         EXPECT_EQ(outerFrame(window), tile);
         EXPECT_EQ(maximizedWays(window), 0u);
 

@@ -7,6 +7,10 @@
 #include <set>
 #include <string>
 
+#include "WmRequests.h"
+#include "platform/ports/LogPort.h"
+#include "platform/x11/X11Connection.h"
+
 namespace qb::webhost::test {
 
 std::optional<XFrame> xFrame(unsigned long windowId) {
@@ -74,6 +78,16 @@ std::size_t maximizedWays(unsigned long windowId) {
     std::free(atom);
     std::free(reply);
     return states.count("MAXIMIZED_VERT") + states.count("MAXIMIZED_HORZ");
+}
+
+bool syncWithManager() {
+    struct Quiet : port::LogPort {
+        void log(std::string_view, std::string_view) override {}
+    };
+    static Quiet quiet;
+    static x11::X11Connection connection(nullptr, quiet);
+    const x11test::ManagerBarrier barrier(connection);
+    return waitUntil([&] { return barrier.answered(); }, 10000);
 }
 
 std::optional<QRect> outerFrame(unsigned long windowId) {

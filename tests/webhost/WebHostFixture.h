@@ -107,6 +107,10 @@ std::optional<QRect> framedOuter(unsigned long windowId);
 // In how many directions the manager has the window maximized (_NET_WM_STATE, which tells a
 // one-way maximize Qt has no word for): 0, 1 or 2.
 std::size_t maximizedWays(unsigned long windowId);
+// Waits until the window manager has handled everything sent to it before (a window taken in
+// anew, say): what the server shows after it is no longer a step on the way. False when the
+// manager did not answer within 10 s.
+bool syncWithManager();
 
 // A field that records its keydown events as "Ctrl+h", "Control", "a" in window.keys (Shift
 // alone is left out: readyForKeys spends it).
