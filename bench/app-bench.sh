@@ -15,17 +15,14 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/bench/tools/bench-lib.sh"
 build="${1:-$root/build/bench}"
 runs="${2:-200}"
 idle="${3:-60}"
 moves=$((runs / 4))
 
-for program in Xvfb openbox xrandr xwininfo wmctrl g++; do
-  command -v "$program" >/dev/null || { echo "app-bench: $program is not installed" >&2; exit 1; }
-done
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQB_TESTS=ON >/dev/null
-fi
+require app-bench Xvfb openbox xrandr xwininfo wmctrl g++
+configure_release "$build"
 cmake --build "$build" -j"${QB_BENCH_JOBS:-2}" --target QuillbayMenu quillbay-cli qb_x11_test_client >/dev/null
 menu="$build/src/tray/QuillbayMenu"
 cli="$build/src/cli/main/quillbay-cli"

@@ -15,13 +15,12 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/bench/tools/bench-lib.sh"
 build="${1:-$root/build/bench}"
 rounds="${2:-200}"
 baseline="${BASELINE:-}"
 
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQB_TESTS=ON -DQB_BENCH=ON >/dev/null
-fi
+configure_release "$build" -DQB_BENCH=ON
 cli="$build/src/cli/main/quillbay-cli"
 server="$build/tests/cli/server/quillbay-test-server"
 timer="$build/bench/qb_spawn_timer"

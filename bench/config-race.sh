@@ -29,9 +29,8 @@ if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
 fi
 [[ $# -ge 1 ]] || { echo "usage: bench/config-race.sh [TRIALS] BUILD_DIR [BUILD_DIR ...]" >&2; exit 2; }
 rounds="${ROUNDS:-2000}"
-for program in Xvfb openbox xprop vim; do
-  command -v "$program" >/dev/null || { echo "config-race: $program is not installed" >&2; exit 1; }
-done
+source "$(dirname "${BASH_SOURCE[0]}")/tools/bench-lib.sh"
+require config-race Xvfb openbox xprop vim
 
 source "$(dirname "${BASH_SOURCE[0]}")/tools/scratch.sh"
 bench_scratch config-race

@@ -16,17 +16,14 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/bench/tools/bench-lib.sh"
 before="${1:?usage: bench/idle-bench.sh BEFORE_BUILD_DIR [AFTER_BUILD_DIR] [IDLE] [TRACE]}"
 after="${2:-$root/build/bench}"
 idle="${3:-120}"
 trace="${4:-30}"
 
-for program in Xvfb openbox xprop strace; do
-  command -v "$program" >/dev/null || { echo "idle-bench: $program is not installed" >&2; exit 1; }
-done
-if [[ ! -f "$after/CMakeCache.txt" ]]; then
-  cmake -S "$root" -B "$after" -DCMAKE_BUILD_TYPE=Release -DQB_TESTS=ON >/dev/null
-fi
+require idle-bench Xvfb openbox xprop strace
+configure_release "$after"
 # The before build is used as it is: it may be another worktree's, not ours to rebuild.
 cmake --build "$after" -j"${QB_BENCH_JOBS:-2}" --target QuillbayMenu quillbay-cli qb_x11_test_client >/dev/null
 for build in "$before" "$after"; do

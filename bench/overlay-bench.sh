@@ -12,17 +12,14 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/bench/tools/bench-lib.sh"
 build="${1:-$root/build/bench}"
 rounds="${2:-30}"
 windows="${3:-10}"
 
-for program in Xvfb openbox xrandr; do
-  command -v "$program" >/dev/null || { echo "overlay-bench: $program is not installed" >&2; exit 1; }
-done
+require overlay-bench Xvfb openbox xrandr
 
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQB_TESTS=ON >/dev/null
-fi
+configure_release "$build"
 cmake --build "$build" -j"${QB_JOBS:-2}" --target qb_overlay_paint_bench >/dev/null
 
 bench="$build/tests/integration/overlay/qb_overlay_paint_bench"

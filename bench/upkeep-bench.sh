@@ -17,9 +17,8 @@ set -euo pipefail
 [[ $# -ge 1 ]] || { echo "usage: bench/upkeep-bench.sh BUILD_DIR [BUILD_DIR ...]" >&2; exit 2; }
 count="${APPS:-1000}"
 window="${WINDOW:-10}"  # seconds of commands on a restart
-for program in Xvfb openbox xprop; do
-  command -v "$program" >/dev/null || { echo "upkeep-bench: $program is not installed" >&2; exit 1; }
-done
+source "$(dirname "${BASH_SOURCE[0]}")/tools/bench-lib.sh"
+require upkeep-bench Xvfb openbox xprop
 
 source "$(dirname "${BASH_SOURCE[0]}")/tools/scratch.sh"
 bench_scratch upkeep

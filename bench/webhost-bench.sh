@@ -20,6 +20,7 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/bench/tools/bench-lib.sh"
 build="${1:-$root/build/bench}"
 runs="${2:-5}"
 idle="${3:-10}"
@@ -29,12 +30,8 @@ if [[ -n "$baseline_build" && ! -x "$baseline_build/src/webhost/main/QuillbayWeb
   echo "webhost-bench: no QuillbayWebHost in $baseline_build" >&2; exit 1
 fi
 
-for program in Xvfb openbox dbus-daemon python3 pkg-config g++; do
-  command -v "$program" >/dev/null || { echo "webhost-bench: $program is not installed" >&2; exit 1; }
-done
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQB_TESTS=ON >/dev/null
-fi
+require webhost-bench Xvfb openbox dbus-daemon python3 pkg-config g++
+configure_release "$build"
 cmake --build "$build" -j"${QB_BENCH_JOBS:-2}" --target QuillbayWebHost quillbay-cli >/dev/null
 
 source "$(dirname "${BASH_SOURCE[0]}")/tools/scratch.sh"

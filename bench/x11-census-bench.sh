@@ -12,16 +12,13 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/bench/tools/bench-lib.sh"
 build="${1:-$root/build/bench}"
 idle="${2:-60}"
 shift $(( $# > 2 ? 2 : $# ))
 
-for program in Xvfb openbox; do
-  command -v "$program" >/dev/null || { echo "x11-census-bench: $program is not installed" >&2; exit 1; }
-done
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQB_TESTS=ON -DQB_BENCH=ON >/dev/null
-fi
+require x11-census-bench Xvfb openbox
+configure_release "$build" -DQB_BENCH=ON
 cmake --build "$build" -j"${JOBS:-2}" --target qb_x11_census_bench >/dev/null
 
 if [[ -n "${BASELINE:-}" ]]; then

@@ -10,16 +10,13 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/bench/tools/bench-lib.sh"
 build="${1:-$root/build/bench}"
 rounds="${2:-60}"
 
-for program in Xvfb openbox xrandr wmctrl; do
-  command -v "$program" >/dev/null || { echo "x11-chord-bench: $program is not installed" >&2; exit 1; }
-done
+require x11-chord-bench Xvfb openbox xrandr wmctrl
 
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQB_TESTS=ON >/dev/null
-fi
+configure_release "$build"
 cmake --build "$build" -j"$(nproc)" --target qb_x11_chord_bench >/dev/null
 
 "$build/tests/integration/x11/qb_x11_chord_bench" "$rounds"
