@@ -54,6 +54,9 @@ public:
     // The notice's title, and the log line's start (category "Socket"), when the control socket
     // cannot be served; the notice's text says why.
     static constexpr std::string_view noSocketTitle = "Quillbay runs without its control socket";
+    // How long doctor waits for a fresh reading of the desktop's keybinding settings before it
+    // answers from the last one (at most half the tool's wait).
+    static constexpr double doctorSettingsWait = 1;
 
     struct Options {
         UserFolders folders;  // the user's home and XDG folders; every path the controller builds starts here
@@ -416,9 +419,24 @@ private:
     // Clears the layer flag, hides the panel and rebinds, whether or not the layer was open.
     void closeArrangeLayer();
     // Takes the held chords among `bindings` (those of the last apply): refused grabs and
-    // chords the desktop's own keybinding settings bind. A chord newly held is told in a
-    // notice naming them all.
+    // chords the desktop's own keybinding settings bind, as last read (the first rebind starts
+    // the first reading). A chord newly held is told in a notice naming them all; until the
+    // settings have been read once, the notice waits for them.
     void noteHeldChords(const std::vector<HotkeyCenter::Binding>& bindings);
+    // The desktop's keybinding settings, read on a worker (AppModelKeybindings.cpp): a reading
+    // starts unless one is under way, and then another follows it.
+    void readDesktopSettings();
+    // `then` once on the main thread: when a reading that starts from now on has arrived, or
+    // after `seconds`, whichever comes first.
+    void awaitDesktopSettings(double seconds, std::function<void()> then);
+    // A reading arrived: the held chords follow it, as at start-up.
+    void desktopSettingsRead(port::KeybindingReading reading);
+    // The settings programs that did not answer: those of the last reading, and the one a
+    // reading under way still waits for.
+    std::vector<std::string> unansweredPrograms() const;
+    // handleRPC, then `done` with the reply (answer() without doctor's wait).
+    void answerNow(const std::vector<std::string>& arguments, std::optional<std::optional<std::vector<std::uint8_t>>> icon,
+                   std::function<void(RPCResponse)> done);
     // config.toml stopped reading (`error`: the reader's sentence, with its line) or reads
     // again: the flag, the standing banner, and a notice at each change.
     void markDiskUnreadable(const std::string& error);
@@ -495,9 +513,20 @@ private:
     bool grantRecorded_ = false;  // the grant file names this build
     std::vector<HotkeyChord> heldChords_;
     // The chords in force at the last rebind, and those the desktop's keybinding settings bind
-    // (read at the first rebind and again by doctor).
+    // (read at the first rebind and again by doctor; none before the first reading arrived).
     std::vector<HotkeyCenter::Binding> boundChords_;
     std::optional<std::vector<HotkeyChord>> desktopBound_;
+    bool heldNoticeOwed_ = false;  // a chord became held before the settings were first read
+    struct DesktopReading {
+        bool running = false;
+        bool again = false;  // asked for while one ran: another starts when it ends
+        std::uint64_t started = 0;  // readings started; one runs at a time
+        std::string waitingOn;  // the program the reading under way runs now
+        std::vector<std::string> unanswered;  // of the last reading that arrived
+        // Told once the reading with that number (or a later one) arrived.
+        std::vector<std::pair<std::uint64_t, std::function<void()>>> waiters;
+    };
+    DesktopReading desktopReading_;
     std::string fileMistakes_;  // the last notice of them, "" when none
     std::optional<bool> superHeld_;  // the window manager takes Super pressed after Ctrl or Alt
 

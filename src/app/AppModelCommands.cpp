@@ -74,17 +74,16 @@ std::vector<DoctorCheck> AppModel::permissionChecks() {
         } else {
             checks.push_back({"input-monitoring", DoctorCheck::Status::warn, "Leader keys need key events, which this session does not give (X Input 2)."});
         }
-        if (!options_.setupProbe) {
-            // The desktop's settings may have changed since they were read.
-            desktopBound_.reset();
-            const auto bindings = boundChords_;
-            noteHeldChords(bindings);
-        }
+        // As of the last reading of the desktop's settings: doctor's reply waits a moment for a
+        // fresh one first (answer()).
         if (!heldChords_.empty()) {
             checks.push_back({"hotkey", DoctorCheck::Status::fail, HeldChords::sentence(heldChords_)});
         }
         if (superHeld_.value_or(false)) {
             checks.push_back({"hotkey", DoctorCheck::Status::warn, std::string(HeldChords::superFirstSentence)});
+        }
+        for (const std::string& program : unansweredPrograms()) {
+            checks.push_back({"hotkey", DoctorCheck::Status::warn, HeldChords::unanswered(program)});
         }
     });
     return checks;

@@ -104,8 +104,6 @@ void AppModel::rebind() {
 }
 
 void AppModel::noteHeldChords(const std::vector<HotkeyCenter::Binding>& bindings) {
-    // Read once: the settings programs take a moment, and rebind runs at every turn of the
-    // arrange layer. doctor reads them again (permissionChecks).
     boundChords_ = bindings;
     // Asked once, at the first rebind: the window manager's habit does not change while it runs.
     if (!superHeld_) {
@@ -114,28 +112,38 @@ void AppModel::noteHeldChords(const std::vector<HotkeyCenter::Binding>& bindings
             ports_.notices.post(std::string(HeldChords::superFirstTitle), std::string(HeldChords::superFirstSentence));
         }
     }
-    if (!desktopBound_) desktopBound_ = DesktopKeybindings::chordsOf(ports_.keybindingSettings.boundAccelerators());
+    // Read once, off the main thread: the settings programs take a moment (or hang), and rebind
+    // runs at every turn of the arrange layer. doctor reads them again.
+    if (!desktopBound_ && !desktopReading_.running) readDesktopSettings();
+    const std::vector<HotkeyChord> notRead;
+    const auto& desktopBound = desktopBound_ ? *desktopBound_ : notRead;
     const auto& refused = hotkeys_.held();
     std::vector<HotkeyChord> held;
     for (const auto& binding : bindings) {
         // A grab the desktop refused, or one it let us take while its own settings bind the
         // chord (a window manager that binds it on each window, or reads keys another way).
         const bool taken = std::find(refused.begin(), refused.end(), binding) != refused.end() ||
-                           std::find(desktopBound_->begin(), desktopBound_->end(), binding.chord) != desktopBound_->end();
+                           std::find(desktopBound.begin(), desktopBound.end(), binding.chord) != desktopBound.end();
         if (taken && std::find(held.begin(), held.end(), binding.chord) == held.end()) held.push_back(binding.chord);
     }
-    if (held == heldChords_) return;
-    const bool added = std::any_of(held.begin(), held.end(), [this](const HotkeyChord& chord) {
-        return std::find(heldChords_.begin(), heldChords_.end(), chord) == heldChords_.end();
-    });
-    heldChords_ = std::move(held);
-    std::vector<std::string> canonical;
-    for (const auto& chord : heldChords_) canonical.push_back(chord.canonical());
-    overlay_.setHeldChords(std::move(canonical));
-    changed();
+    if (held != heldChords_) {
+        const bool added = std::any_of(held.begin(), held.end(), [this](const HotkeyChord& chord) {
+            return std::find(heldChords_.begin(), heldChords_.end(), chord) == heldChords_.end();
+        });
+        heldChords_ = std::move(held);
+        std::vector<std::string> canonical;
+        for (const auto& chord : heldChords_) canonical.push_back(chord.canonical());
+        overlay_.setHeldChords(std::move(canonical));
+        changed();
+        if (added) heldNoticeOwed_ = true;
+    }
     // Once per start, and again after an edit that adds one: the chord does nothing, and the
-    // user would otherwise only find out by pressing it.
-    if (added) ports_.notices.post("Chords your desktop uses", HeldChords::sentence(heldChords_));
+    // user would otherwise only find out by pressing it. At start it waits for the desktop's
+    // settings, so that one notice names every held chord.
+    if (heldNoticeOwed_ && desktopBound_) {
+        heldNoticeOwed_ = false;
+        if (!heldChords_.empty()) ports_.notices.post("Chords your desktop uses", HeldChords::sentence(heldChords_));
+    }
 }
 
 bool AppModel::chordHeld(std::string_view text) const {

@@ -17,4 +17,9 @@ std::string sentence(const std::vector<HotkeyChord>& chords) {
     return "Your desktop already uses " + named + ", so Quillbay cannot use them: pick other chords in Settings › Hotkeys.";
 }
 
+std::string unanswered(std::string_view program) {
+    return std::string(program) +
+           " did not answer in time, so Quillbay cannot tell which chords your desktop's own keybinding settings use.";
+}
+
 }  // namespace qb::HeldChords
