@@ -1,7 +1,8 @@
 // Folder stamps are the folders' modification times: adding, removing or renaming an entry
 // changes them, which is how applications get installed. A stamp only a moment old may be
 // shared by a change still to come within the file system's clock tick, so such a list is
-// read again on the next call.
+// read again on the next call. The same holds for each entry's own stamp when its folder is
+// listed again: an entry is read again only when its stamp changed, or was too recent to tell.
 #include "core/appid/AppCatalogue.h"
 
 #include <sys/stat.h>
@@ -10,7 +11,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <system_error>
+#include <unordered_set>
 
 #include "core/appid/AppIds.h"
 #include "core/appid/DesktopEntryFile.h"
@@ -33,40 +36,55 @@ std::timespec stamp(const std::string& folder) {
     return info.st_mtim;
 }
 
-bool sameStamps(const std::vector<std::timespec>& a, const std::vector<std::timespec>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const std::timespec& x, const std::timespec& y) {
-        return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
-    });
+bool sameTime(const std::timespec& a, const std::timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+std::time_t wallClock() {
+    std::timespec clock{};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    return clock.tv_sec;
 }
 
+// A time within the file system's clock tick of `now`, or later.
+bool recent(const std::timespec& time, std::time_t now) { return time.tv_sec + 1 >= now; }
 
-std::vector<InstalledApp> readFolders(const std::vector<std::string>& folders) {
-    std::vector<InstalledApp> apps;
-    std::vector<std::string> seen;
-    for (const std::string& folder : folders) {
-        std::error_code error;
-        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-        if (error) continue;
-        std::vector<fs::path> files;
-        for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
-            if (error) break;
-            if (it->path().extension() == ".desktop") files.push_back(it->path());
-        }
-        std::sort(files.begin(), files.end());
-        for (const fs::path& file : files) {
-            // The id is the path below the folder with "/" turned into "-".
-            std::string id = file.lexically_relative(folder).replace_extension().string();
-            if (id.empty()) continue;
-            std::replace(id.begin(), id.end(), '/', '-');
-            if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;  // an earlier folder wins
-            seen.push_back(id);
-            if (auto app = DesktopEntryFile::read(file.string(), id)) apps.push_back(std::move(*app));
-        }
+// What tells an entry's change without reading it: its file (a replacement is another file),
+// size and times. Zero when it cannot be looked at.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::timespec modified{};
+    std::timespec changed{};
+    friend bool operator==(const FileStamp& a, const FileStamp& b) {
+        return a.device == b.device && a.inode == b.inode && a.size == b.size && sameTime(a.modified, b.modified) &&
+               sameTime(a.changed, b.changed);
     }
-    return apps;
+};
+
+FileStamp fileStamp(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return {};
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
 
 }  // namespace
+
+struct AppCatalogue::Folder {
+    struct Entry {
+        std::string id;
+        FileStamp stamp;
+        // Written within the clock tick of its reading: a later write may keep the stamp.
+        bool racy = false;
+        std::optional<InstalledApp> app;
+    };
+    // By path, the order the list takes.
+    std::map<fs::path, Entry> files;
+};
+
+struct AppCatalogue::Index {
+    std::vector<InstalledApp> apps;
+    std::unordered_map<std::string_view, std::size_t> byId;  // into apps
+};
 
 AppCatalogue::AppCatalogue(std::vector<std::string> folders) : folders_(std::move(folders)) {}
 
@@ -81,24 +99,77 @@ std::vector<std::string> AppCatalogue::applicationFolders(const UserFolders& fol
     return result;
 }
 
+bool AppCatalogue::relist(std::size_t i) {
+    const std::string& folder = folders_[i];
+    Folder& known = read_[i];
+    std::map<fs::path, Folder::Entry> files;
+    std::error_code error;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (it->path().extension() == ".desktop") files.emplace(it->path(), Folder::Entry{});
+    }
+    bool changed = files.size() != known.files.size();
+    const std::time_t now = wallClock();
+    for (auto& [file, entry] : files) {
+        entry.stamp = fileStamp(file);
+        const auto before = known.files.find(file);
+        if (before != known.files.end() && !before->second.racy && before->second.stamp == entry.stamp) {
+            entry = std::move(before->second);
+            continue;
+        }
+        // The id is the path below the folder with "/" turned into "-".
+        entry.id = file.lexically_relative(folder).replace_extension().string();
+        std::replace(entry.id.begin(), entry.id.end(), '/', '-');
+        entry.racy = recent(entry.stamp.modified, now);
+        if (!entry.id.empty()) {
+            entry.app = DesktopEntryFile::read(file.string(), entry.id);
+            ++entriesRead_;
+        }
+        changed = changed || before == known.files.end() || before->second.app != entry.app;
+    }
+    known.files = std::move(files);
+    return changed;
+}
+
+void AppCatalogue::index() {
+    auto index = std::make_shared<Index>();
+    // An id met in an earlier folder hides later files of the same id, also when its entry is
+    // no application (hidden, say).
+    std::unordered_set<std::string_view> seen;
+    for (const Folder& folder : read_) {
+        for (const auto& [file, entry] : folder.files) {
+            if (entry.id.empty() || !seen.insert(entry.id).second) continue;
+            if (entry.app) index->apps.push_back(*entry.app);
+        }
+    }
+    index->byId.reserve(index->apps.size());
+    for (std::size_t i = 0; i < index->apps.size(); ++i) index->byId.emplace(index->apps[i].id, i);
+    index_ = index;
+    apps_ = std::shared_ptr<const std::vector<InstalledApp>>(index_, &index_->apps);
+}
+
 std::shared_ptr<const std::vector<InstalledApp>> AppCatalogue::installed() {
     const std::lock_guard guard(lock_);
+    if (read_.size() != folders_.size()) read_.assign(folders_.size(), Folder{});
+    std::vector<std::size_t> changed;
     if (watched_) {
         // The watch starts before the read, so a change during the read is seen next time.
         if (!changes_) changes_ = std::make_unique<FolderChanges>(folders_);
-        if (!changes_->changed() && apps_) return apps_;
-        apps_ = std::make_shared<const std::vector<InstalledApp>>(readFolders(folders_));
-        return apps_;
+        changed = changes_->changed();
+    } else {
+        std::vector<std::timespec> now;
+        now.reserve(folders_.size());
+        for (const std::string& folder : folders_) now.push_back(stamp(folder));
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (!apps_ || racy_ || i >= stamps_.size() || !sameTime(now[i], stamps_[i])) changed.push_back(i);
+        }
+        const std::time_t clock = wallClock();
+        racy_ = std::any_of(now.begin(), now.end(), [&](const std::timespec& s) { return recent(s, clock); });
+        stamps_ = std::move(now);
     }
-    std::vector<std::timespec> now;
-    now.reserve(folders_.size());
-    for (const std::string& folder : folders_) now.push_back(stamp(folder));
-    if (apps_ && !racy_ && sameStamps(now, stamps_)) return apps_;
-    std::timespec clock{};
-    ::clock_gettime(CLOCK_REALTIME, &clock);
-    racy_ = std::any_of(now.begin(), now.end(), [&](const std::timespec& s) { return s.tv_sec + 1 >= clock.tv_sec; });
-    stamps_ = std::move(now);
-    apps_ = std::make_shared<const std::vector<InstalledApp>>(readFolders(folders_));
+    bool any = !apps_;
+    for (std::size_t i : changed) any = relist(i) || any;
+    if (any) index();
     return apps_;
 }
 
@@ -106,7 +177,15 @@ void AppCatalogue::setFolders(std::vector<std::string> folders) {
     const std::lock_guard guard(lock_);
     folders_ = std::move(folders);
     changes_.reset();
+    stamps_.clear();
+    read_.clear();
+    index_.reset();
     apps_.reset();
+}
+
+std::size_t AppCatalogue::entriesRead() {
+    const std::lock_guard guard(lock_);
+    return entriesRead_;
 }
 
 std::string AppCatalogue::appIdOf(const WindowIdentity& window,
@@ -132,11 +211,15 @@ std::string AppCatalogue::appIdOf(const WindowIdentity& window,
 }
 
 std::optional<InstalledApp> AppCatalogue::byId(std::string_view id) {
-    const auto apps = installed();
-    for (const InstalledApp& app : *apps) {
-        if (app.id == id) return app;
+    (void)installed();
+    std::shared_ptr<const Index> index;
+    {
+        const std::lock_guard guard(lock_);
+        index = index_;
     }
-    return std::nullopt;
+    const auto found = index->byId.find(id);
+    if (found == index->byId.end()) return std::nullopt;
+    return index->apps[found->second];
 }
 
 }  // namespace qb
