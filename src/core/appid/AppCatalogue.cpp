@@ -5,13 +5,14 @@
 // listed again: an entry is read again only when its stamp changed, or was too recent to tell.
 #include "core/appid/AppCatalogue.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <system_error>
 #include <unordered_set>
 
@@ -61,24 +62,56 @@ struct FileStamp {
     }
 };
 
-FileStamp fileStamp(const fs::path& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) return {};
+FileStamp stampOf(const struct stat& info) {
     return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+// A file named "*.desktop" found below a folder.
+struct Listed {
+    // Its path below the folder with "\0" for "/": in that order a folder's files come before
+    // a longer name that starts with the folder's name, as std::filesystem::path orders them,
+    // whatever characters the names hold.
+    std::string key;
+    FileStamp stamp;
+};
+
+// Every file named "*.desktop" below `folder` and its folders (links to folders are not
+// followed), with its stamp, in no order.
+void listEntries(const std::string& folder, const std::string& below, std::vector<Listed>& out) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return;
+    const int at = ::dirfd(listing);
+    while (const dirent* item = ::readdir(listing)) {
+        const std::string_view name = item->d_name;
+        if (name == "." || name == "..") continue;
+        bool isFolder = item->d_type == DT_DIR;
+        if (item->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            isFolder = ::fstatat(at, item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+        }
+        std::string key = below.empty() ? std::string(name) : below + '\0' + std::string(name);
+        if (name.ends_with(".desktop")) {
+            struct stat info {};
+            out.push_back({key, ::fstatat(at, item->d_name, &info, 0) == 0 ? stampOf(info) : FileStamp{}});
+        }
+        if (isFolder) listEntries(folder + "/" + item->d_name, key, out);
+    }
+    ::closedir(listing);
 }
 
 }  // namespace
 
 struct AppCatalogue::Folder {
     struct Entry {
+        std::string key;  // Listed::key
         std::string id;
         FileStamp stamp;
         // Written within the clock tick of its reading: a later write may keep the stamp.
         bool racy = false;
         std::optional<InstalledApp> app;
     };
-    // By path, the order the list takes.
-    std::map<fs::path, Entry> files;
+    // In key order, the order the list takes.
+    std::vector<Entry> files;
 };
 
 struct AppCatalogue::Index {
@@ -100,34 +133,41 @@ std::vector<std::string> AppCatalogue::applicationFolders(const UserFolders& fol
 }
 
 bool AppCatalogue::relist(std::size_t i) {
-    const std::string& folder = folders_[i];
-    Folder& known = read_[i];
-    std::map<fs::path, Folder::Entry> files;
-    std::error_code error;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (it->path().extension() == ".desktop") files.emplace(it->path(), Folder::Entry{});
-    }
-    bool changed = files.size() != known.files.size();
+    std::string folder = folders_[i];
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    std::vector<Listed> listed;
+    listEntries(folder, "", listed);
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.key < b.key; });
+    // Both lists are in key order: one walk pairs each file with what was known of it.
+    std::vector<Folder::Entry>& known = read_[i].files;
+    std::vector<Folder::Entry> files;
+    files.reserve(listed.size());
+    bool changed = listed.size() != known.size();
+    auto before = known.begin();
     const std::time_t now = wallClock();
-    for (auto& [file, entry] : files) {
-        entry.stamp = fileStamp(file);
-        const auto before = known.files.find(file);
-        if (before != known.files.end() && !before->second.racy && before->second.stamp == entry.stamp) {
-            entry = std::move(before->second);
+    for (Listed& found : listed) {
+        while (before != known.end() && before->key < found.key) ++before;
+        const bool seen = before != known.end() && before->key == found.key;
+        if (seen && !before->racy && before->stamp == found.stamp) {
+            files.push_back(std::move(*before));
             continue;
         }
-        // The id is the path below the folder with "/" turned into "-".
-        entry.id = file.lexically_relative(folder).replace_extension().string();
-        std::replace(entry.id.begin(), entry.id.end(), '/', '-');
+        Folder::Entry& entry = files.emplace_back();
+        entry.key = std::move(found.key);
+        entry.stamp = found.stamp;
         entry.racy = recent(entry.stamp.modified, now);
+        // The id is the path below the folder with "/" turned into "-".
+        entry.id = entry.key.substr(0, entry.key.size() - std::string_view(".desktop").size());
+        std::replace(entry.id.begin(), entry.id.end(), '\0', '-');
         if (!entry.id.empty()) {
-            entry.app = DesktopEntryFile::read(file.string(), entry.id);
+            std::string path = folder + "/" + entry.key;
+            std::replace(path.begin() + static_cast<std::ptrdiff_t>(folder.size()), path.end(), '\0', '/');
+            entry.app = DesktopEntryFile::read(path, entry.id);
             ++entriesRead_;
         }
-        changed = changed || before == known.files.end() || before->second.app != entry.app;
+        changed = changed || !seen || before->app != entry.app;
     }
-    known.files = std::move(files);
+    known = std::move(files);
     return changed;
 }
 
@@ -137,7 +177,7 @@ void AppCatalogue::index() {
     // no application (hidden, say).
     std::unordered_set<std::string_view> seen;
     for (const Folder& folder : read_) {
-        for (const auto& [file, entry] : folder.files) {
+        for (const Folder::Entry& entry : folder.files) {
             if (entry.id.empty() || !seen.insert(entry.id).second) continue;
             if (entry.app) index->apps.push_back(*entry.app);
         }

@@ -45,6 +45,7 @@ TEST_F(AppCatalogueTest, IdsComeFromPathsAndTheFirstFolderWins) {
     entry("home/applications/org.example.Term.desktop", "Mine");
     entry("usr/applications/org.example.Term.desktop", "Theirs");
     entry("usr/applications/kde4/konsole.desktop", "Konsole");
+    entry("usr/applications/kde4-konsole.desktop", "Same id, after the folder's files");
     entry("usr/applications/notes.txt", "not an entry");
     AppCatalogue catalogue({(root_ / "home/applications").string(), (root_ / "missing").string(),
                             (root_ / "usr/applications").string()});
