@@ -149,7 +149,7 @@ bool AppCatalogue::relist(std::size_t i) {
         while (before != known.end() && before->key < found.key) ++before;
         const bool seen = before != known.end() && before->key == found.key;
         if (seen && !before->racy && before->stamp == found.stamp) {
-            files.push_back(std::move(*before));
+            files.push_back(std::move(*before++));
             continue;
         }
         Folder::Entry& entry = files.emplace_back();

@@ -9,12 +9,11 @@
 
 namespace qb::linux_desktop {
 
-DesktopKeybindingSettings::DesktopKeybindingSettings(std::function<std::string()> windowManager,
-                                                     std::chrono::milliseconds deadline)
-    : windowManager_(std::move(windowManager)), deadline_(deadline) {}
+DesktopKeybindingSettings::DesktopKeybindingSettings(std::function<std::string()> windowManager)
+    : windowManager_(std::move(windowManager)) {}
 
 port::KeybindingReading DesktopKeybindingSettings::read(const std::function<void(const std::string&)>& starting) {
-    const auto deadline = std::chrono::steady_clock::now() + deadline_;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
     const DesktopKeybindings::Sources sources =
         DesktopKeybindings::sourcesFor(desktop ? desktop : "", windowManager_ ? windowManager_() : "");

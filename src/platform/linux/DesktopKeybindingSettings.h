@@ -20,14 +20,12 @@ public:
 
     // `windowManager` gives the running manager's name ("" without one); asked on each read,
     // since the manager can change while the app runs, and on the reading's thread.
-    explicit DesktopKeybindingSettings(std::function<std::string()> windowManager,
-                                       std::chrono::milliseconds deadline = patience);
+    explicit DesktopKeybindingSettings(std::function<std::string()> windowManager);
 
     port::KeybindingReading read(const std::function<void(const std::string& program)>& starting) override;
 
 private:
     std::function<std::string()> windowManager_;
-    std::chrono::milliseconds deadline_;
 };
 
 }  // namespace qb::linux_desktop
