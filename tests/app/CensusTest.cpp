@@ -130,6 +130,24 @@ TEST_F(CensusTest, SnapPlacesARunningAppAtOnceAndRefusesAnUnknownOne) {
     EXPECT_TRUE(app.pendingSnap().empty());
 }
 
+// xterm runs a process per window: the tile takes the app's window in front, and a saved layout
+// keeps where that window is, not the app's oldest.
+TEST_F(CensusTest, ATileAndASavedLayoutTakeTheFrontWindowOfAnAppWithAProcessPerWindow) {
+    addXterms(desktop);
+    AppModel& app = start();
+    app.snap(xtermApp, TileSlot::bottomLeft, std::nullopt);
+    desktop.runUntilIdle();
+    EXPECT_EQ(desktop.frameOf(42), (port::Rect{0, 462.5, 720, 437.5}));
+    EXPECT_EQ(desktop.frameOf(41), (port::Rect{0, 25, 720, 875}));
+    EXPECT_EQ(desktop.frameOf(43), (port::Rect{720, 25, 720, 875}));
+
+    const Layout layout = app.captureLayout("Desk");
+    const auto xterm = std::find_if(layout.assignments.begin(), layout.assignments.end(),
+                                    [](const LayoutAssignment& a) { return a.target == xtermApp; });
+    ASSERT_NE(xterm, layout.assignments.end());
+    EXPECT_EQ(xterm->tile, "bottom-left");
+}
+
 // A chord's launch waits for the app's first window: one that comes (or one of the process the
 // launch started, like a terminal running the app) ends the wait quietly; none within the wait
 // is told in a notice, and a snap left waiting goes with it.
