@@ -78,7 +78,9 @@ std::vector<LiveWindow> groupedByApp(std::vector<Listed> listed) {
         const auto [found, added] = groupOf.emplace(key, groups.size());
         if (added) groups.emplace_back();
         Group& group = groups[found->second];
-        if (!group.windows.empty() && group.windows.front().window.pid != item.window.pid) group.severalProcesses = true;
+        if (!group.windows.empty() && group.windows.front().window.pid != item.window.pid) {
+            group.severalProcesses = true;
+        }
         group.windows.push_back(std::move(item));
     }
     std::vector<LiveWindow> out;
