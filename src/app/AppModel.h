@@ -530,16 +530,24 @@ private:
         std::shared_ptr<port::Cancellable> deadline;
     };
     // Tells `told` once, on the main thread: true when a census lists a new window of `app`
-    // (or of the process its last launch started) within `seconds`, else false.
+    // (or the window its last launch asked for, launchedBy) within `seconds`, else false.
     void awaitWindow(const std::string& app, double seconds, std::function<void(bool shown)> told);
     // The waits the new windows of a census answer.
     void windowsShown(const std::vector<const LiveWindow*>& fresh);
-    // The window belongs to the process the last launch of `app` started (a terminal that
-    // runs it, whose window goes by the terminal's name).
+    // The window is the one the last launch of `app` asked for, though it goes by another name
+    // (a terminal that runs the app): it belongs to the process the launch started, or it
+    // carries the launch's startup id (a terminal that is a server shows it from its own
+    // process).
     bool launchedBy(std::string_view app, const LiveWindow& window) const;
     std::vector<WindowWait> windowWaits_;
     std::uint64_t nextWait_ = 1;
-    std::map<std::string, std::int32_t, std::less<>> launchedPids_;
+    // The last launch of each app while its window is awaited: the process it started (0 when
+    // not known) and the startup id it was told ("" when none).
+    struct Launch {
+        std::int32_t pid = 0;
+        std::string startupId;
+    };
+    std::map<std::string, Launch, std::less<>> launches_;
     // The app a snap of the command under way had to start: the command's reply waits for it.
     std::optional<std::string> commandLaunched_;
 

@@ -18,7 +18,7 @@ LinuxDesktop::LinuxDesktop(const char* displayName, port::LogPort* log) : log_(l
     qtLoop_ = std::make_unique<qt::QtMainLoop>();
     mainLoop_ = std::make_unique<PumpedMainLoop>(*qtLoop_, [this] { pump(); });
     x11_ = std::make_unique<x11::X11Desktop>(displayName, *log_);
-    programs_ = std::make_unique<LinuxPrograms>(x11_->apps());
+    programs_ = std::make_unique<LinuxPrograms>(x11_->apps(), &x11_->connection());
     qtWorkers_ = std::make_unique<qt::QtWorkerPool>(*mainLoop_);
     workers_ = std::make_unique<PumpedWorkerPool>(*qtWorkers_, [this] { requestPump(); });
     displayLinks_ = std::make_unique<qt::QtDisplayLinks>(x11_->screens(), clock_, *mainLoop_);
