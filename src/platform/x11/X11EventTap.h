@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -56,6 +57,10 @@ private:
     port::TapInterest interest_;
     bool enabled_ = false;
     std::set<xcb_keycode_t> grabbed_;
+    // Keys down now whose press was decided, and whether it was swallowed: the server repeats a
+    // held key as further presses (through the grab again, for a grabbed key), and each is
+    // dealt with as its first press was, without asking the callback again.
+    std::map<xcb_keycode_t, bool> pressed_;
     // A swallowed press of a lock key: the server toggled its lock all the same, so the state
     // from before the press is put back once the key is released.
     struct LockRestore {

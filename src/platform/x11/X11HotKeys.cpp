@@ -1,5 +1,5 @@
 // A release is matched by keycode alone: the user may let go of the modifiers first, and the
-// release then carries a state no registration has.
+// release then carries a state no registration has. The same record tells repeats.
 #include "platform/x11/X11HotKeys.h"
 
 #include <algorithm>
@@ -115,6 +115,9 @@ void X11HotKeys::onEvent(const xcb_generic_event_t& event) {
         if (handler_) handler_({id, true});
         return;
     }
+    // With detectable auto-repeat a held key sends presses and no releases: a press of a key
+    // whose chord is down is the server repeating it, and one physical press acts once.
+    if (held_.count(key.detail)) return;
     const auto state = static_cast<std::uint16_t>(key.state & coreModifierBits & ~keyboard_.lockMask());
     for (const Registration& r : registrations_) {
         if (r.keycode != key.detail || r.modifiers != state) continue;

@@ -1,7 +1,8 @@
 // Global hot keys as passive key grabs on the root window. Each registration grabs its key
 // with the mask combined with every lock state (CapsLock, NumLock, ScrollLock), so a lit lock
 // key never turns a chord off. Events reach the handler from dispatchPending(), pressed and
-// released; a held key repeats its press (detectable auto-repeat) and is released once.
+// released, once each for every physical press: the server's auto-repeat of a held chord
+// (detectable, so it sends presses alone) reaches nobody.
 #pragma once
 
 #include <cstdint>

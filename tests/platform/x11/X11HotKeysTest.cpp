@@ -4,6 +4,7 @@
 
 #include <xcb/xtest.h>
 
+#include "KeyRepeat.h"
 #include "X11Fixture.h"
 #include "platform/x11/X11Keyboard.h"
 
@@ -100,21 +101,23 @@ TEST_F(X11HotKeysTest, ReleaseIsReportedWhenModifiersGoFirst) {
     EXPECT_EQ(events_, (std::vector<port::HotKeyEvent>{{3, false}, {3, true}}));
 }
 
-TEST_F(X11HotKeysTest, HeldChordRepeatsItsPressAndIsReleasedOnce) {
+// One physical press is one press, however long the server repeats it; two taps are two.
+TEST_F(X11HotKeysTest, HeldChordIsPressedOnceWhileTheServerRepeatsIt) {
     port::HotKeyRef ref;
     ASSERT_EQ(desktop().hotKeys().registerHotKey(keyK, ctrlOpt, 5, ref), port::hotKeyOk);
+    setKeyRepeat(server().display(), 250, 40);
+    KeyRepeatWatch watch(server().display());
+    const xcb_keycode_t k = *keyboard_->keycode(keyK);
     key(keyCtrl, true);
     key(keyOpt, true);
     key(keyK, true);
-    // The server's own auto-repeat fires while the key stays down.
-    ASSERT_TRUE(waitUntil([&] { return events_.size() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return watch.presses(k) >= 6; }));
     key(keyK, false);
+    tap(keyK);
     key(keyOpt, false);
     key(keyCtrl, false);
-    ASSERT_TRUE(waitUntil([&] { return !events_.empty() && events_.back().released; }));
-    const auto releases = std::count_if(events_.begin(), events_.end(), [](const port::HotKeyEvent& e) { return e.released; });
-    EXPECT_EQ(releases, 1);
-    EXPECT_TRUE(std::all_of(events_.begin(), events_.end(), [](const port::HotKeyEvent& e) { return e.id == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return events_.size() >= 4; }));
+    EXPECT_EQ(events_, (std::vector<port::HotKeyEvent>{{5, false}, {5, true}, {5, false}, {5, true}}));
 }
 
 TEST_F(X11HotKeysTest, ChordHeldByAnotherClientIsRefused) {
