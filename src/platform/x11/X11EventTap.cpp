@@ -87,6 +87,11 @@ void X11EventTap::applyGrabs() {
         for (std::uint32_t code : interest_.leaderChordKeyCodes) want(code);
     }
     for (std::uint32_t code : interest_.bareKeyCodes) want(code);
+    // A swallowed key stays grabbed until it is let go, so its repeats are swallowed with it
+    // even when it turned the interest off (the arrange layer's exit key, a leader chord).
+    for (const auto& [keycode, swallowed] : pressed_) {
+        if (swallowed && grabbed_.count(keycode)) wanted.insert(keycode);
+    }
 
     xcb_connection_t* x = connection_->xcb();
     X11ErrorTrap trap(x, connection_->log(), "grab tap keys");
@@ -182,7 +187,13 @@ void X11EventTap::onRaw(xcb_keycode_t keycode, bool press, bool repeat, xcb_time
     main_.noteUserTime(time);
     const std::uint16_t before = currentCoreState();
     if (state_ && !repeat) xkb_state_update_key(state_, keycode, press ? XKB_KEY_DOWN : XKB_KEY_UP);
-    if (!press) pressed_.erase(keycode);
+    if (!press) {
+        const auto held = pressed_.find(keycode);
+        const bool swallowed = held != pressed_.end() && held->second;
+        if (held != pressed_.end()) pressed_.erase(held);
+        // Its grab may have been kept only for its repeats.
+        if (swallowed && enabled_) applyGrabs();
+    }
     if (!press && lockRestore_ && lockRestore_->keycode == keycode) {
         const LockRestore restore = *lockRestore_;
         lockRestore_.reset();

@@ -29,7 +29,8 @@ public:
     void enable(bool on) override;
     bool isEnabled() const override { return enabled_; }
     // Grabs the interest's keys (the leader; its chords while armed; the bare keys) with no
-    // modifier or Shift, in every lock state, and lets go of the rest.
+    // modifier or Shift, in every lock state, and lets go of the rest (a swallowed key once it
+    // is released).
     void setInterest(const port::TapInterest& interest) override;
 
     X11Connection& connection() { return *connection_; }

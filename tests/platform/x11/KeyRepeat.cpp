@@ -2,8 +2,6 @@
 // own, so the count reads them without blocking, whenever it is asked.
 #include "KeyRepeat.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <stdexcept>
 
@@ -18,10 +16,10 @@ namespace {
 constexpr std::uint8_t fromServer = 0;  // the category of recorded events
 }
 
-void setKeyRepeat(const std::string& display, int delayMs, int perSecond) {
+bool setKeyRepeat(const std::string& display, int delayMs, int perSecond) {
     ChildProcess xset({"xset", "r", "rate", std::to_string(delayMs), std::to_string(perSecond)},
                       {"DISPLAY=" + display});
-    ASSERT_TRUE(xset.waitForExit(10000)) << "xset did not end";
+    return xset.waitForExit(10000);
 }
 
 KeyRepeatWatch::KeyRepeatWatch(const std::string& display) {

@@ -11,9 +11,9 @@
 
 namespace qb::x11test {
 
-// Turns auto-repeat on with this delay and rate (`xset r rate <delayMs> <perSecond>`); fails
-// the test when xset does not run.
-void setKeyRepeat(const std::string& display, int delayMs, int perSecond);
+// Turns auto-repeat on with this delay and rate (`xset r rate <delayMs> <perSecond>`); false
+// when xset did not run to its end.
+bool setKeyRepeat(const std::string& display, int delayMs, int perSecond);
 
 class KeyRepeatWatch {
 public:

@@ -105,7 +105,7 @@ TEST_F(X11HotKeysTest, ReleaseIsReportedWhenModifiersGoFirst) {
 TEST_F(X11HotKeysTest, HeldChordIsPressedOnceWhileTheServerRepeatsIt) {
     port::HotKeyRef ref;
     ASSERT_EQ(desktop().hotKeys().registerHotKey(keyK, ctrlOpt, 5, ref), port::hotKeyOk);
-    setKeyRepeat(server().display(), 250, 40);
+    ASSERT_TRUE(setKeyRepeat(server().display(), 250, 40));
     KeyRepeatWatch watch(server().display());
     const xcb_keycode_t k = *keyboard_->keycode(keyK);
     key(keyCtrl, true);

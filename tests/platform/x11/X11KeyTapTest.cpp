@@ -150,7 +150,7 @@ TEST_F(X11KeyTapTest, HeldKeyIsDecidedOnceWhileTheServerRepeatsIt) {
     port::TapInterest interest;
     interest.bareKeyCodes = {keyH, keyJ};
     startTap({keyH}, interest);
-    setKeyRepeat(server().display(), 250, 40);
+    ASSERT_TRUE(setKeyRepeat(server().display(), 250, 40));
     KeyRepeatWatch watch(server().display());
     for (std::uint32_t code : {keyH, keyJ}) {
         key(code, true);
