@@ -45,8 +45,8 @@ protected:
 };
 
 // The reproduction a user runs: `quillbay hotkey set ctrl+alt+super+g <app>; xset r rate 500 25`
-// and the chord held for more than a second, past the release watchdog too. A second chord
-// typed after it starts its own app: once that one runs, every press before it was handled.
+// and the chord held for more than a second, past the release watchdog. A second chord typed
+// after it starts its own app: once that one runs, every press before it was handled.
 TEST_F(KeyRepeatEndToEndTest, HeldAppChordStartsItsAppOnce) {
     const std::string held = "7001." + std::to_string(::getpid());
     const std::string marker = "7002." + std::to_string(::getpid());
@@ -63,8 +63,10 @@ TEST_F(KeyRepeatEndToEndTest, HeldAppChordStartsItsAppOnce) {
     ASSERT_EQ(tool("/usr/bin/xdotool", {"keydown", "Control_L", "keydown", "Alt_L", "keydown", "Super_L", "keydown", "g"})
                   .exitCode,
               0);
-    // 1.2 s at this rate: the press and 17 repeats.
+    // 1.2 s at this rate: the press and 17 repeats. The chord acts while it is still down, when
+    // its release watchdog stops waiting for the key-up.
     EXPECT_TRUE(poll([&] { return watch.presses(*g) >= 18; })) << watch.presses(*g) << " presses";
+    EXPECT_TRUE(poll([&] { return !processesRunning(held).empty(); })) << appLog();
     ASSERT_EQ(tool("/usr/bin/xdotool", {"keyup", "g", "keyup", "Super_L", "keyup", "Alt_L", "keyup", "Control_L"})
                   .exitCode,
               0);
