@@ -419,6 +419,9 @@ private:
     // chords the desktop's own keybinding settings bind. A chord newly held is told in a
     // notice naming them all.
     void noteHeldChords(const std::vector<HotkeyCenter::Binding>& bindings);
+    // The sentence that tells the press order of Super that works, when the window manager
+    // takes one for itself; empty otherwise.
+    std::string_view superOrderSentence() const;
     // config.toml stopped reading (`error`: the reader's sentence, with its line) or reads
     // again: the flag, the standing banner, and a notice at each change.
     void markDiskUnreadable(const std::string& error);
@@ -499,7 +502,7 @@ private:
     std::vector<HotkeyCenter::Binding> boundChords_;
     std::optional<std::vector<HotkeyChord>> desktopBound_;
     std::string fileMistakes_;  // the last notice of them, "" when none
-    std::optional<bool> superHeld_;  // the window manager takes Super pressed after Ctrl or Alt
+    std::optional<port::SuperTaken> superTaken_;  // the press order of Super the window manager takes
 
     ConfigFile file_;
     // config.toml's text as last read or written by us; none while there is no file.

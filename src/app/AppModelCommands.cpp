@@ -83,8 +83,8 @@ std::vector<DoctorCheck> AppModel::permissionChecks() {
         if (!heldChords_.empty()) {
             checks.push_back({"hotkey", DoctorCheck::Status::fail, HeldChords::sentence(heldChords_)});
         }
-        if (superHeld_.value_or(false)) {
-            checks.push_back({"hotkey", DoctorCheck::Status::warn, std::string(HeldChords::superFirstSentence)});
+        if (const std::string_view order = superOrderSentence(); !order.empty()) {
+            checks.push_back({"hotkey", DoctorCheck::Status::warn, std::string(order)});
         }
     });
     return checks;

@@ -108,10 +108,12 @@ void AppModel::noteHeldChords(const std::vector<HotkeyCenter::Binding>& bindings
     // arrange layer. doctor reads them again (permissionChecks).
     boundChords_ = bindings;
     // Asked once, at the first rebind: the window manager's habit does not change while it runs.
-    if (!superHeld_) {
-        superHeld_ = ports_.hotKeys.superHeldAfterOtherModifiers();
-        if (*superHeld_) {
-            ports_.notices.post(std::string(HeldChords::superFirstTitle), std::string(HeldChords::superFirstSentence));
+    if (!superTaken_) {
+        superTaken_ = ports_.hotKeys.superTaken();
+        if (*superTaken_ != port::SuperTaken::none) {
+            const bool superFirst = *superTaken_ == port::SuperTaken::afterOtherModifiers;
+            ports_.notices.post(std::string(superFirst ? HeldChords::superFirstTitle : HeldChords::superLastTitle),
+                                std::string(superOrderSentence()));
         }
     }
     if (!desktopBound_) desktopBound_ = DesktopKeybindings::chordsOf(ports_.keybindingSettings.boundAccelerators());
@@ -136,6 +138,15 @@ void AppModel::noteHeldChords(const std::vector<HotkeyCenter::Binding>& bindings
     // Once per start, and again after an edit that adds one: the chord does nothing, and the
     // user would otherwise only find out by pressing it.
     if (added) ports_.notices.post("Chords your desktop uses", HeldChords::sentence(heldChords_));
+}
+
+std::string_view AppModel::superOrderSentence() const {
+    switch (superTaken_.value_or(port::SuperTaken::none)) {
+        case port::SuperTaken::afterOtherModifiers: return HeldChords::superFirstSentence;
+        case port::SuperTaken::first: return HeldChords::superLastSentence;
+        case port::SuperTaken::none: return {};
+    }
+    return {};
 }
 
 bool AppModel::chordHeld(std::string_view text) const {

@@ -118,27 +118,46 @@ TEST_F(HeldChordsTest, ChordsTheDesktopsSettingsBindAreHeldThoughTheGrabSucceeds
     EXPECT_THAT(notices(), IsEmpty());
 }
 
-// IceWM takes the bare Super key when it goes down after Ctrl or Alt: said once at start and by
-// doctor, with the press order that works.
+// A window manager that takes the Super key in one press order (IceWM after Ctrl or Alt,
+// Cinnamon's menu when it goes down first): said once at start and by doctor, with the order
+// that works.
 TEST_F(HeldChordsTest, AWindowManagerHoldingSuperIsToldOnceWithThePressOrder) {
-    const std::string sentence =
-        "Your window manager takes the Super key for itself when it goes down after Ctrl or Alt, so press Super "
-        "first for chords with Super (Super, then Ctrl and Alt). In IceWM, Win95Keys=0 in its preferences turns "
-        "this off.";
-    desktop.hotKeys.superHeld = true;
-    AppModel& app = launch();
-    EXPECT_THAT(notices(), ElementsAre(sim::SimNotices::Notice{"Press Super first", sentence}));
-    app.toggleArrangeLayer();
-    desktop.runUntilIdle();
-    app.toggleArrangeLayer();
-    desktop.runUntilIdle();
-    ASSERT_EQ(app.handleRPC({"hotkey", "set", "ctrl+opt+shift+9", "com.example.free"}).exitCode, 0);
-    EXPECT_THAT(notices(), IsEmpty());
-    EXPECT_EQ(desktop.hotKeys.superProbes, 1);
-    EXPECT_EQ(app.permissionChecks().back(), (DoctorCheck{"hotkey", DoctorCheck::Status::warn, sentence}));
+    struct Case {
+        port::SuperTaken taken;
+        std::string title;
+        std::string sentence;
+    };
+    const std::vector<Case> cases = {
+        {port::SuperTaken::afterOtherModifiers, "Press Super first",
+         "Your window manager takes the Super key for itself when it goes down after Ctrl or Alt, so press Super "
+         "first for chords with Super (Super, then Ctrl and Alt). In IceWM, Win95Keys=0 in its preferences turns "
+         "this off."},
+        {port::SuperTaken::first, "Press Super last",
+         "Your window manager takes the Super key for itself when it goes down first, so press Super last for "
+         "chords with Super (Ctrl and Alt, then Super). In Cinnamon, clearing “Keyboard shortcut to open and "
+         "close the menu” in the Menu applet's settings turns this off."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        model.reset();
+        desktop.hotKeys.superProbes = 0;
+        desktop.hotKeys.superTakenAnswer = c.taken;
+        AppModel& app = launch();
+        EXPECT_THAT(notices(), ElementsAre(sim::SimNotices::Notice{c.title, c.sentence}));
+        app.toggleArrangeLayer();
+        desktop.runUntilIdle();
+        app.toggleArrangeLayer();
+        desktop.runUntilIdle();
+        ASSERT_EQ(app.handleRPC({"hotkey", "set", "ctrl+opt+shift+9", "com.example.free"}).exitCode, 0);
+        const auto unset = app.handleRPC({"hotkey", "unset", "ctrl+opt+shift+9", "--yes"});
+        ASSERT_EQ(unset.exitCode, 0) << unset.message;
+        EXPECT_THAT(notices(), IsEmpty());
+        EXPECT_EQ(desktop.hotKeys.superProbes, 1);
+        EXPECT_EQ(app.permissionChecks().back(), (DoctorCheck{"hotkey", DoctorCheck::Status::warn, c.sentence}));
+    }
 
     model.reset();
-    desktop.hotKeys.superHeld = false;
+    desktop.hotKeys.superTakenAnswer = port::SuperTaken::none;
     EXPECT_THAT(launch().permissionChecks(),
                 ::testing::Each(::testing::Field(&DoctorCheck::name, ::testing::Ne("hotkey"))));
     EXPECT_THAT(notices(), IsEmpty());

@@ -27,6 +27,14 @@ inline constexpr std::string_view superFirstSentence =
     "press Super first for chords with Super (Super, then Ctrl and Alt). In IceWM, Win95Keys=0 in "
     "its preferences turns this off.";
 
+// When the window manager takes the bare Super key pressed before other modifiers (Cinnamon's
+// menu key): the press order that works and how to turn it off. A doctor warning and a notice.
+inline constexpr std::string_view superLastTitle = "Press Super last";
+inline constexpr std::string_view superLastSentence =
+    "Your window manager takes the Super key for itself when it goes down first, so press Super "
+    "last for chords with Super (Ctrl and Alt, then Super). In Cinnamon, clearing “Keyboard shortcut "
+    "to open and close the menu” in the Menu applet's settings turns this off.";
+
 // One sentence naming every chord, in the given order, in their display form: "Your desktop
 // already uses Ctrl+Alt+← and Ctrl+Alt+→, so Quillbay cannot use them: pick other chords in
 // Settings › Hotkeys." Empty for no chords.

@@ -13,6 +13,14 @@ inline constexpr int hotKeyExistsStatus = -9878;     // the combination is held 
 inline constexpr int hotKeyInvalidStatus = -9879;    // no registration under that reference
 inline constexpr int hotKeyHandlerFailedStatus = -9874;
 
+// Which press order of the Super key another program (a window manager that opens its menu on
+// Super, say) takes for itself: chords with Super then arrive only in the other order.
+enum class SuperTaken {
+    none,
+    afterOtherModifiers,  // Super pressed after Ctrl or Alt: press Super first (IceWM)
+    first,                // Super pressed before Ctrl and Alt: press Super last (Cinnamon)
+};
+
 struct HotKeyEvent {
     std::uint32_t id = 0;
     bool released = false;
@@ -40,10 +48,8 @@ public:
 
     virtual int unregisterHotKey(HotKeyRef ref) = 0;
 
-    // Whether another program (a window manager that opens its menu on the Super key, say)
-    // takes the Super key for itself when it goes down while Ctrl and Alt are held: chords
-    // with Super then arrive only when Super goes down first. Main thread.
-    virtual bool superHeldAfterOtherModifiers() = 0;
+    // Which press order of Super another program takes for itself, if any. Main thread.
+    virtual SuperTaken superTaken() = 0;
 };
 
 }  // namespace qb::port

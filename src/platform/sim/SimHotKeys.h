@@ -34,12 +34,12 @@ public:
 
     // Test side.
     void refuse(std::uint32_t keyCode, std::uint32_t modifiers) { refused_.insert({keyCode, modifiers}); }
-    // What superHeldAfterOtherModifiers answers, and how often it was asked.
-    bool superHeld = false;
+    // What superTaken answers, and how often it was asked.
+    port::SuperTaken superTakenAnswer = port::SuperTaken::none;
     int superProbes = 0;
-    bool superHeldAfterOtherModifiers() override {
+    port::SuperTaken superTaken() override {
         ++superProbes;
-        return superHeld;
+        return superTakenAnswer;
     }
     void allow(std::uint32_t keyCode, std::uint32_t modifiers) { refused_.erase({keyCode, modifiers}); }
     void setInstallStatus(int status) { installStatus_ = status; }

@@ -1,7 +1,8 @@
 // Global hot keys as passive key grabs on the root window. Each registration grabs its key
 // with the mask combined with every lock state (CapsLock, NumLock, ScrollLock), so a lit lock
 // key never turns a chord off. Events reach the handler from dispatchPending(), pressed and
-// released; a held key repeats its press (detectable auto-repeat) and is released once.
+// released, once each for every physical press: the server's auto-repeat of a held chord
+// (detectable, so it sends presses alone) reaches nobody.
 #pragma once
 
 #include <cstdint>
@@ -34,9 +35,10 @@ public:
     int registerHotKey(std::uint32_t keyCode, std::uint32_t modifierMask, std::uint32_t id,
                        port::HotKeyRef& out) override;
     int unregisterHotKey(port::HotKeyRef ref) override;
-    // Asks the X server for the left Super key with Ctrl and Alt down: a grab refused as taken
-    // means another client holds it (our probe grab is released at once).
-    bool superHeldAfterOtherModifiers() override;
+    // Asks the X server for the left Super key with Ctrl and Alt down, then bare, through core
+    // and XInput 2 grabs: a probe grab refused as taken means another client holds it (ours
+    // are released at once).
+    port::SuperTaken superTaken() override;
 
 private:
     struct Registration {
@@ -50,6 +52,9 @@ private:
     // Grabs every lock variant; on any refusal releases what it took and returns false.
     bool grab(xcb_keycode_t keycode, std::uint16_t modifiers);
     void ungrab(xcb_keycode_t keycode, std::uint16_t modifiers);
+    // Whether another client holds the bare key through an XInput 2 passive grab, which never
+    // clashes with a core one.
+    bool heldThroughXInput(xcb_keycode_t keycode);
     void onEvent(const xcb_generic_event_t& event);
     // After a keyboard mapping change: read the keymap again and grab the new keycodes.
     void regrabAll();

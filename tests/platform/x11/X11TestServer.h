@@ -4,7 +4,8 @@
 // no keys; QB_X11_WM chooses another as a user has it, with its packaged settings and key
 // bindings: openbox-stock (openbox's packaged rc.xml: ctrl+alt+arrows switch desktops), xfwm4
 // (compositor on, with Xfce's settings daemon xfsettingsd), kwin_x11 (its compositor), metacity
-// and marco (compositing on; marco with mate-settings-daemon) or icewm (its own taskbar). Every
+// and marco (compositing on; marco with mate-settings-daemon), icewm (its own taskbar) or
+// cinnamon (Cinnamon's shell and manager, muffin, with its panel; its menu takes the Super key). Every
 // manager but openbox runs on a private D-Bus session bus with configuration folders of its own.
 // Programs the test starts get that session bus (none under openbox: "disabled:"), so none
 // starts a bus of its own.
@@ -27,7 +28,7 @@ public:
     // or did not come up (whyUnavailable() says which).
     static X11TestServer* shared();
     static const std::string& whyUnavailable();
-    // "openbox", "openbox-stock", "xfwm4", "kwin_x11", "metacity", "marco" or "icewm", as
+    // "openbox", "openbox-stock", "xfwm4", "kwin_x11", "metacity", "marco", "icewm" or "cinnamon", as
     // QB_X11_WM chooses (openbox when unset or unknown).
     static std::string windowManager();
     // Whether that manager runs a compositor (client-side shadows are drawn only then).
@@ -57,6 +58,9 @@ private:
     static std::vector<std::vector<std::string>> desktopDaemons();
     // Waits until the selection has an owner; false when `owner` ends first or after 30 s.
     bool selectionOwned(const std::string& name, ChildProcess& owner);
+    // Waits until another client holds the bare left Super key through an XInput grab; false
+    // when `owner` ends first or after 30 s.
+    bool superKeyBound(ChildProcess& owner);
     // Waits until the manager announces itself and manages a probe window.
     bool managerUp(ChildProcess& manager);
     // Maps a window and waits until the manager lists it, then destroys it.
