@@ -9,6 +9,7 @@
 
 #include "CliFixture.h"
 #include "FullDisk.h"
+#include "support/MachineDeadline.h"
 
 namespace qb::test {
 namespace {
@@ -204,8 +205,8 @@ TEST_F(WebAppFilesTest, EntriesStartFromAnyFolderEvenWithAPercentSign) {
         // user's environment.
         const ToolResult launched = runTool("/usr/bin/gio", {"launch", entry}, options);
         EXPECT_EQ(launched.exitCode, 0) << launched.stderr;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!exists(home + "/launched") && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 20);
+        MachineDeadline deadline(std::chrono::seconds(20));
+        while (!exists(home + "/launched") && !deadline.expired()) ::poll(nullptr, 0, 20);
         EXPECT_TRUE(exists(home + "/launched")) << program;
 
         EXPECT_EQ(runTool(tool_, {"app", "remove", c.name, "--yes"}, options), ok("Removed " + c.name + ".\n"));

@@ -95,7 +95,7 @@ TEST_F(AppLaunchTest, ATileStartsATerminalProgramInTheTerminalAndFailsWithoutAWi
     };
     EXPECT_TRUE(waitUntil(inLeftHalf)) << text(frameOf(started0));
 
-    tiled = quillbay({"tile", "qb-quiet", "right-half"});
+    tiled = quillbay({"--timeout", "5", "tile", "qb-quiet", "right-half"});
     EXPECT_EQ(tiled.exitCode, 8);
     EXPECT_EQ(tiled.stdout, "");
     EXPECT_EQ(tiled.stderr, "Quillbay started Qb Quiet, but it showed no window within 4 seconds.\n");

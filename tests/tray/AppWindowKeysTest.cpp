@@ -87,8 +87,18 @@ protected:
     // Types through the X server: "ctrl+w", "Return", "Caps_Lock".
     void key(const std::string& keys) { xdotool({"key", keys}); }
     void type(const std::string& text) { xdotool({"type", "--delay", "20", text}); }
+    // Clicks the middle of `widget` where it settles: a page just shown is still laying out
+    // its rows (its layout requests are posted events), and a point taken before that lands on
+    // whatever stands there first. Nothing moves while xdotool runs: this thread waits for it.
     void clickOn(QWidget* widget) {
-        const QPoint at = widget->mapToGlobal(widget->rect().center());
+        QPoint at;
+        ASSERT_TRUE(spinUntil([&] {
+            QCoreApplication::sendPostedEvents();
+            const QPoint now = widget->mapToGlobal(widget->rect().center());
+            const bool settled = widget->isVisible() && now == at;
+            at = now;
+            return settled;
+        }));
         xdotool({"mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()), "click", "1"});
     }
     void capsLock(bool on) {
