@@ -235,6 +235,34 @@ TEST_F(AppStartTest, TwoStartsAtOnceRunOneAppWhichOpensItsSettings) {
     EXPECT_EQ(sanitizerReports(), "");
 }
 
+// Regression: the instance was keyed by the text of $DISPLAY, so the desktop menu's ":N.0"
+// beside a terminal's ":N" ran two apps on one X server, the second telling of every chord as
+// taken by the desktop. Whichever form starts first, a start in another form opens the running
+// app's Settings and goes without a word.
+TEST_F(AppStartTest, OneAppPerXServerHoweverTheDisplayIsWritten) {
+    const std::string n = server().display().substr(1);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {":" + n, ":" + n + ".0"}, {":" + n + ".0", ":" + n}, {":" + n, "unix:" + n}, {"unix:" + n + ".0", ":" + n}};
+    for (const auto& [first, second] : cases) {
+        SCOPED_TRACE(first + " then " + second);
+        const std::vector<std::string> firstEnvironment = with(environment(), "DISPLAY=" + first);
+        auto running = start(firstEnvironment, (home_ / "app.log").string());
+        ASSERT_TRUE(poll([&] { return !running->running() || answers(firstEnvironment); }, 30000)) << appLog();
+        ASSERT_TRUE(running->running()) << appLog();
+
+        const std::string log = (home_ / "second.log").string();
+        fs::remove(log);
+        auto again = start(with(environment(), "DISPLAY=" + second), log);
+        EXPECT_EQ(again->waitForExit(30000), std::optional<int>(0)) << readFile(log);
+        EXPECT_EQ(readFile(log), "");
+        EXPECT_TRUE(poll([&] { return settingsShownBy() == std::vector<int>{running->pid()}; }, 20000));
+
+        EXPECT_EQ(terminate(*running), std::optional<int>(0)) << appLog();
+        ASSERT_TRUE(poll([&] { return settingsShownBy().empty(); }));
+    }
+    EXPECT_EQ(sanitizerReports(), "");
+}
+
 TEST_F(AppStartTest, ALockFileOfAnotherUserIsAnErrorNotAnotherInstance) {
     std::string why;
     const qb::test::OtherUser* other = qb::test::OtherUser::get(why);
