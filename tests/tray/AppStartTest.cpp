@@ -263,6 +263,51 @@ TEST_F(AppStartTest, OneAppPerXServerHoweverTheDisplayIsWritten) {
     EXPECT_EQ(sanitizerReports(), "");
 }
 
+// The app of another home on the same X server runs beside the first, but cannot have the
+// chords the first grabbed: its notice and its doctor say that another Quillbay has them, never
+// that the desktop does.
+TEST_F(AppStartTest, ChordsTheAppOfAnotherHomeHoldsAreSaidToBeQuillbaysNotTheDesktops) {
+    const fs::path otherHome = makeHome();
+    ASSERT_FALSE(otherHome.empty());
+    const x11test::SessionBus bus(otherHome.string(), {});
+    x11test::ChildProcess notices({QB_FAKE_NOTIFICATIONS}, {bus.environmentEntry()}, true);
+    ASSERT_EQ(notices.readLine(10000), std::optional<std::string>("ready"));
+    const char* path = std::getenv("PATH");
+    std::vector<std::string> other = AppProcess::environmentIn(otherHome.string(), path ? path : "/usr/bin:/bin");
+    other.push_back(server().displayEnvironment());
+    other = with(other, bus.environmentEntry());
+
+    AppProcess& first = startApp();
+    const std::string log = (otherHome / "app.log").string();
+    auto second = start(other, log);
+    ASSERT_TRUE(poll([&] { return !second->running() || answers(other); }, 30000)) << readFile(log);
+    const std::string lead = "Chords another Quillbay uses\tAnother Quillbay on this display already uses "
+                             "Ctrl+Alt+Super+Space, Ctrl+Alt+Super+A, ";
+    const std::string end = " and Ctrl+Alt+Super+Esc, so this one cannot use them: quit that one, or pick other "
+                            "chords in Settings › Hotkeys.";
+    const std::string told = notices.readLine(30000).value_or("");
+    EXPECT_TRUE(told.starts_with(lead) && told.ends_with(end)) << told;
+    qb::test::ToolOptions options;
+    options.environment = other;
+    const auto doctorRun = qb::test::runTool(QB_CLI_PROGRAM, {"doctor"}, options);
+    const std::string doctor = doctorRun.stdout + doctorRun.stderr;
+    EXPECT_NE(doctor.find("Another Quillbay on this display already uses Ctrl+Alt+Super+Space, "), std::string::npos)
+        << doctor;
+    const std::string help = qb::test::runTool(QB_CLI_PROGRAM, {"help"}, options).stdout;
+    EXPECT_TRUE(help.ends_with("\n(held): another Quillbay on this display already uses the chord, so it does nothing "
+                               "here; quit that one, or pick another in Settings › Hotkeys.\n"))
+        << help;
+    for (const std::string& text : {told, doctor, help, readFile(log)}) {
+        EXPECT_EQ(text.find("Your desktop"), std::string::npos) << text;
+        EXPECT_EQ(text.find("your desktop"), std::string::npos) << text;
+    }
+
+    EXPECT_EQ(terminate(*second), std::optional<int>(0)) << readFile(log);
+    EXPECT_EQ(terminate(first), std::optional<int>(0)) << appLog();
+    std::error_code ignored;
+    fs::remove_all(otherHome, ignored);
+}
+
 TEST_F(AppStartTest, ALockFileOfAnotherUserIsAnErrorNotAnotherInstance) {
     std::string why;
     const qb::test::OtherUser* other = qb::test::OtherUser::get(why);

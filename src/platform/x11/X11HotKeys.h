@@ -12,6 +12,7 @@
 #include "platform/ports/HotKeyPort.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Keyboard.h"
+#include "platform/x11/X11QuillbayGrabs.h"
 
 namespace qb::x11 {
 
@@ -30,7 +31,8 @@ public:
 
     int installHandler(std::function<void(port::HotKeyEvent)> handler) override;
     // hotKeyExistsStatus when another client holds the chord (BadAccess) or it is already
-    // registered here; hotKeyUnmappedStatus when the keyboard lacks the key or a modifier.
+    // registered here, hotKeyHeldByQuillbayStatus when that client is another Quillbay's hot
+    // keys (X11QuillbayGrabs); hotKeyUnmappedStatus when the keyboard lacks the key or a modifier.
     int registerHotKey(std::uint32_t keyCode, std::uint32_t modifierMask, std::uint32_t id,
                        port::HotKeyRef& out) override;
     int unregisterHotKey(port::HotKeyRef ref) override;
@@ -53,9 +55,12 @@ private:
     void onEvent(const xcb_generic_event_t& event);
     // After a keyboard mapping change: read the keymap again and grab the new keycodes.
     void regrabAll();
+    // Lists the registrations' grabs for the other Quillbays on this X server.
+    void publish();
 
     X11Connection& connection_;
     X11Keyboard& keyboard_;
+    X11QuillbayGrabs grabs_;
     std::function<void(port::HotKeyEvent)> handler_;
     std::vector<Registration> registrations_;
     std::map<xcb_keycode_t, std::uint32_t> held_;  // keycode → id of the chord it pressed
