@@ -2,7 +2,8 @@
 // own are never another user's (a place another user had a hand in is passed over, and the app
 // runs); the folder of the control socket, the single-instance lock and the second-start socket
 // is private whoever makes it; a second start opens the running app's Settings, also when both
-// start at once; a lock that cannot be made, or is not ours, is an error the user is told of,
+// start at once and whatever form of $DISPLAY names its X server; the app of another home on the
+// same server tells the chords the first one holds as that Quillbay's; a lock that cannot be made, or is not ours, is an error the user is told of,
 // never the silent exit of a second start; a control socket the app of another display serves
 // is told of; and no D-Bus process outlives the app. The cases of another user's folders and
 // files run with a second user made for the test (as root, as CI runs).

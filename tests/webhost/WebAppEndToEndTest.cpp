@@ -2,8 +2,9 @@
 // the bundle's program is started the way its desktop entry says, and the X tools see one
 // window of the web app's own class; a second start raises it instead, two web apps keep
 // their cookies apart (also bundles without a data-store key), `app remove` quits a running
-// one first, a window-style switch keeps the tile the window manager gave it, and a start the
-// engine would refuse, or a relative HOME, says why.
+// one first, a window-style switch keeps the tile the window manager gave it, a start the
+// engine would refuse, or a relative HOME, says why, no D-Bus of its own outlives a web app
+// started without a session bus, and a long home keeps its socket from another user.
 #include <QProcess>
 #include <QProcessEnvironment>
 
