@@ -134,12 +134,14 @@ void X11HotKeys::regrabAll() {
     keyboard_.reload();
     held_.clear();
     for (Registration& r : registrations_) {
+        r.grabbed = false;
         auto keycode = keyboard_.keycode(r.keyCode);
         auto modifiers = keyboard_.modifiers(r.mask);
         if (!keycode || !modifiers) continue;
         r.keycode = *keycode;
         r.modifiers = *modifiers;
-        if (!grab(r.keycode, r.modifiers)) {
+        r.grabbed = grab(r.keycode, r.modifiers);
+        if (!r.grabbed) {
             connection_.log().log("X11", "hot key lost after a keyboard change: another program holds it");
         }
     }
@@ -148,7 +150,9 @@ void X11HotKeys::regrabAll() {
 
 void X11HotKeys::publish() {
     std::vector<X11QuillbayGrabs::Grab> grabs;
-    for (const Registration& r : registrations_) grabs.push_back({r.keycode, r.modifiers});
+    for (const Registration& r : registrations_) {
+        if (r.grabbed) grabs.push_back({r.keycode, r.modifiers});
+    }
     grabs_.publish(grabs);
 }
 

@@ -48,6 +48,7 @@ private:
         std::uint32_t id = 0;
         xcb_keycode_t keycode = 0;
         std::uint16_t modifiers = 0;
+        bool grabbed = true;  // false once a keyboard change lost it to another program
     };
     // Grabs every lock variant; on any refusal releases what it took and returns false.
     bool grab(xcb_keycode_t keycode, std::uint16_t modifiers);
