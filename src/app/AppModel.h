@@ -125,6 +125,14 @@ public:
     const std::vector<HotkeyChord>& heldChords() const { return heldChords_; }
     // Whether the chord text names one of them (any spelling of it); false when it does not read.
     bool chordHeld(std::string_view text) const;
+    // Those of heldChords() another Quillbay on this display holds; the desktop holds the rest.
+    const std::vector<HotkeyChord>& heldByQuillbay() const { return heldByQuillbay_; }
+    // Beside a chord: who holds it (HeldChords::rowSentence, or quillbayRowSentence for another
+    // Quillbay's); empty when it is not held or does not read.
+    std::string heldNote(std::string_view text) const;
+    // Every held chord named, by who holds it: the desktop's sentence, then the other
+    // Quillbay's; empty when none is held.
+    std::string heldSentence() const;
     void setSettingsTab(SettingsTab tab);
     void setRegrantingAccessibility(bool on);
 
@@ -262,6 +270,7 @@ public:
     // Window access and the key tap, for the doctor.
     std::vector<DoctorCheck> permissionChecks() override;
     std::vector<std::string> heldChordTexts() override;
+    std::string heldMarkNote() override;
     std::optional<std::string> configFileProblem() override;
 
     // --- Census and placement.
@@ -422,6 +431,8 @@ private:
     // The sentence that tells the press order of Super that works, when the window manager
     // takes one for itself; empty otherwise.
     std::string_view superOrderSentence() const;
+    // heldChords_ less heldByQuillbay_.
+    std::vector<HotkeyChord> desktopHeld() const;
     // config.toml stopped reading (`error`: the reader's sentence, with its line) or reads
     // again: the flag, the standing banner, and a notice at each change.
     void markDiskUnreadable(const std::string& error);
@@ -497,6 +508,7 @@ private:
     bool inputMonitoringOn_ = false;
     bool grantRecorded_ = false;  // the grant file names this build
     std::vector<HotkeyChord> heldChords_;
+    std::vector<HotkeyChord> heldByQuillbay_;
     // The chords in force at the last rebind, and those the desktop's keybinding settings bind
     // (read at the first rebind and again by doctor).
     std::vector<HotkeyCenter::Binding> boundChords_;

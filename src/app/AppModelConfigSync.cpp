@@ -23,6 +23,7 @@
 #include "core/siteicon/SiteIconSearch.h"
 #include "core/skill/BundledResources.h"
 #include "core/tile/TileKeys.h"
+#include "core/web/WebHostSocket.h"
 #include "ipc/IPCError.h"
 #include "ipc/SocketServer.h"
 #include "ipc/WebHostQuit.h"
@@ -220,8 +221,8 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
                            [](const std::string&) { return false; }, std::move(iconForURL));
     context.payloadWanted = invocation.json;  // the tool prints the payload only for --json
     context.apps = liveApps_.get();
-    context.quitWebApp = [runtimeDir = folders().runtimeDir](const std::string& dataFolder) {
-        (void)WebHostQuit::quit(dataFolder, runtimeDir, WebHostQuit::patience);
+    context.quitWebApp = [socketFolder = WebHostSocket::privateFolder(folders())](const std::string& dataFolder) {
+        (void)WebHostQuit::quit(dataFolder, socketFolder, WebHostQuit::patience);
     };
     // What "app add" puts on disk is taken back when its record cannot be saved, so the
     // launcher never shows a web app that the configuration does not have.

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/hotkey/DesktopKeybindings.h"
 #include "core/hotkey/HeldChords.h"
@@ -117,27 +118,67 @@ void AppModel::noteHeldChords(const std::vector<HotkeyCenter::Binding>& bindings
         }
     }
     if (!desktopBound_) desktopBound_ = DesktopKeybindings::chordsOf(ports_.keybindingSettings.boundAccelerators());
-    const auto& refused = hotkeys_.held();
+    const auto contains = [](const auto& list, const auto& item) {
+        return std::find(list.begin(), list.end(), item) != list.end();
+    };
     std::vector<HotkeyChord> held;
+    std::vector<HotkeyChord> byQuillbay;
     for (const auto& binding : bindings) {
         // A grab the desktop refused, or one it let us take while its own settings bind the
         // chord (a window manager that binds it on each window, or reads keys another way).
-        const bool taken = std::find(refused.begin(), refused.end(), binding) != refused.end() ||
-                           std::find(desktopBound_->begin(), desktopBound_->end(), binding.chord) != desktopBound_->end();
-        if (taken && std::find(held.begin(), held.end(), binding.chord) == held.end()) held.push_back(binding.chord);
+        const bool bound = contains(*desktopBound_, binding.chord);
+        if (!bound && !contains(hotkeys_.held(), binding)) continue;
+        if (contains(held, binding.chord)) continue;
+        held.push_back(binding.chord);
+        // Refused because another Quillbay grabbed it first: its own, unless the desktop binds
+        // it too, which outlasts that app.
+        if (!bound && contains(hotkeys_.heldByQuillbay(), binding)) byQuillbay.push_back(binding.chord);
     }
-    if (held == heldChords_) return;
-    const bool added = std::any_of(held.begin(), held.end(), [this](const HotkeyChord& chord) {
-        return std::find(heldChords_.begin(), heldChords_.end(), chord) == heldChords_.end();
-    });
+    if (held == heldChords_ && byQuillbay == heldByQuillbay_) return;
+    const auto addsTo = [&](const std::vector<HotkeyChord>& now, const std::vector<HotkeyChord>& before,
+                            const std::vector<HotkeyChord>& exclude) {
+        return std::any_of(now.begin(), now.end(), [&](const HotkeyChord& chord) {
+            return !contains(exclude, chord) && !contains(before, chord);
+        });
+    };
+    const std::vector<HotkeyChord> desktopHeldBefore = desktopHeld();
     heldChords_ = std::move(held);
+    const std::vector<HotkeyChord> quillbayHeldBefore = std::exchange(heldByQuillbay_, std::move(byQuillbay));
     std::vector<std::string> canonical;
     for (const auto& chord : heldChords_) canonical.push_back(chord.canonical());
     overlay_.setHeldChords(std::move(canonical));
     changed();
     // Once per start, and again after an edit that adds one: the chord does nothing, and the
     // user would otherwise only find out by pressing it.
-    if (added) ports_.notices.post("Chords your desktop uses", HeldChords::sentence(heldChords_));
+    if (addsTo(heldChords_, desktopHeldBefore, heldByQuillbay_)) {
+        ports_.notices.post("Chords your desktop uses", HeldChords::sentence(desktopHeld()));
+    }
+    if (addsTo(heldByQuillbay_, quillbayHeldBefore, {})) {
+        ports_.notices.post(std::string(HeldChords::quillbayTitle), HeldChords::quillbaySentence(heldByQuillbay_));
+    }
+}
+
+std::vector<HotkeyChord> AppModel::desktopHeld() const {
+    std::vector<HotkeyChord> chords;
+    for (const HotkeyChord& chord : heldChords_) {
+        if (std::find(heldByQuillbay_.begin(), heldByQuillbay_.end(), chord) == heldByQuillbay_.end()) {
+            chords.push_back(chord);
+        }
+    }
+    return chords;
+}
+
+std::string AppModel::heldNote(std::string_view text) const {
+    const auto chord = HotkeyParser::tryParse(text);
+    if (!chord || std::find(heldChords_.begin(), heldChords_.end(), *chord) == heldChords_.end()) return "";
+    const bool quillbays = std::find(heldByQuillbay_.begin(), heldByQuillbay_.end(), *chord) != heldByQuillbay_.end();
+    return std::string(quillbays ? HeldChords::quillbayRowSentence : HeldChords::rowSentence);
+}
+
+std::string AppModel::heldSentence() const {
+    const std::string desktop = HeldChords::sentence(desktopHeld());
+    const std::string quillbay = HeldChords::quillbaySentence(heldByQuillbay_);
+    return desktop.empty() || quillbay.empty() ? desktop + quillbay : desktop + " " + quillbay;
 }
 
 std::string_view AppModel::superOrderSentence() const {

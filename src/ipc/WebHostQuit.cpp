@@ -50,13 +50,13 @@ bool sendQuit(const std::string& path) {
 
 }  // namespace
 
-bool quit(const std::string& dataFolder, const std::string& runtimeDir, std::chrono::milliseconds limit) {
+bool quit(const std::string& dataFolder, const std::string& privateFolder, std::chrono::milliseconds limit) {
     const std::string lockPath = WebHostSocket::lockPath(dataFolder);
     const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return true;  // the web app never ran here
     const UnixSocket::Descriptor lock(fd);
     if (lockIsFree(fd)) return true;
-    const auto socketPath = WebHostSocket::path(dataFolder, runtimeDir);
+    const auto socketPath = WebHostSocket::path(dataFolder, privateFolder);
     if (!socketPath || !sendQuit(*socketPath)) return false;
     // The host closes its window, lets the engine write what it keeps, and ends.
     const Clock::time_point deadline = Clock::now() + limit;

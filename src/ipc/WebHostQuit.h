@@ -8,9 +8,10 @@
 namespace qb::WebHostQuit {
 
 // True once no host runs from `dataFolder` (none ran, or the one that ran ended within `limit`);
-// false when one still holds its lock after `limit`, or cannot be reached. `runtimeDir` is the
-// user's runtime folder (UserFolders::runtimeDir), where a host with a long folder path listens.
-bool quit(const std::string& dataFolder, const std::string& runtimeDir, std::chrono::milliseconds limit);
+// false when one still holds its lock after `limit`, or cannot be reached. `privateFolder` is the
+// user's private socket folder (WebHostSocket::privateFolder), where a host with a long folder
+// path listens.
+bool quit(const std::string& dataFolder, const std::string& privateFolder, std::chrono::milliseconds limit);
 
 // How long the tool and the tray app wait for a host to end: it closes its windows and lets the
 // engine write what it keeps first. A host that takes longer keeps running.

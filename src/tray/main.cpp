@@ -52,10 +52,7 @@ int main(int argc, char** argv) {
     // application name the second. Programs the app starts get neither this nor the bus below.
     setOwnVariable("RESOURCE_NAME", "app.quillbay.mac");
     // Without a session bus, D-Bus would start one for the display that outlives the app.
-    const char* display = std::getenv("DISPLAY");
-    if (!qb::x11::SessionBusProbe::busExists(display ? display : "")) {
-        setOwnVariable("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    }
+    qb::x11::SessionBusProbe::disableWhenMissing();
     QApplication application(argc, argv);
     QApplication::setApplicationName("app.quillbay.mac");
     QApplication::setDesktopFileName("app.quillbay.mac");

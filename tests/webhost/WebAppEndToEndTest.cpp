@@ -2,20 +2,27 @@
 // the bundle's program is started the way its desktop entry says, and the X tools see one
 // window of the web app's own class; a second start raises it instead, two web apps keep
 // their cookies apart (also bundles without a data-store key), `app remove` quits a running
-// one first, a window-style switch keeps the tile the window manager gave it, and a start the
-// engine would refuse, or a relative HOME, says why.
+// one first, a window-style switch keeps the tile the window manager gave it, a start the
+// engine would refuse, or a relative HOME, says why, no D-Bus of its own outlives a web app
+// started without a session bus, and a long home keeps its socket from another user.
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <algorithm>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <sstream>
 
 #include "WebHostFixture.h"
+#include "core/identity/SHA1.h"
 #include "core/identity/StableIdentity.h"
 #include "core/web/DesktopEntry.h"
+#include "support/OtherUser.h"
 
 namespace qb::webhost::test {
 namespace {
@@ -47,14 +54,28 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", QString::fromStdString(userHome_));
         env.remove("XDG_CONFIG_HOME");
+        for (const QString& name : unset_) env.remove(name);
+        for (const auto& [name, value] : set_) env.insert(name, value);
         return env;
+    }
+
+    // Starts the program in environment(), as runAs_ when that is set.
+    void startProgram(QProcess& process, const QString& program, const QStringList& arguments) const {
+        process.setProcessEnvironment(environment());
+        if (runAs_ == nullptr) {
+            process.start(program, arguments);
+            return;
+        }
+        process.start("/usr/bin/setpriv", QStringList{"--reuid=" + QString::number(runAs_->uid()),
+                                                      "--regid=" + QString::number(runAs_->gid()), "--clear-groups",
+                                                      "--", program} +
+                                              arguments);
     }
 
     // Runs a program to its end while the site keeps answering; its exit status.
     int run(const QString& program, const QStringList& arguments, std::string* output = nullptr) {
         QProcess process;
-        process.setProcessEnvironment(environment());
-        process.start(program, arguments);
+        startProgram(process, program, arguments);
         const bool ended = waitUntil([&] { return process.state() == QProcess::NotRunning; }, 60000);
         if (output != nullptr) *output = process.readAllStandardOutput().toStdString() + process.readAllStandardError().toStdString();
         return ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -79,9 +100,8 @@ protected:
     // Standard error goes to the test's own unless `keepOutput`: then it is kept for the test.
     QProcess* startEntry(const std::string& bundleIdentifier, bool keepOutput = false) {
         auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment());
         process->setProcessChannelMode(keepOutput ? QProcess::MergedChannels : QProcess::ForwardedErrorChannel);
-        process->start(QString::fromStdString(execOfEntry(bundleIdentifier)), {});
+        startProgram(*process, QString::fromStdString(execOfEntry(bundleIdentifier)), {});
         hosts_.push_back(std::move(process));
         return hosts_.back().get();
     }
@@ -147,6 +167,11 @@ protected:
 
     std::string macos_, userHome_;
     std::vector<std::unique_ptr<QProcess>> hosts_;
+    // What environment() leaves out and sets, and the user the programs run as (this one's when
+    // none).
+    QStringList unset_;
+    std::map<QString, QString> set_;
+    const qb::test::OtherUser* runAs_ = nullptr;
 };
 
 TEST_F(WebAppEndToEndTest, OwnWindowOneInstanceOwnCookies) {
@@ -361,6 +386,158 @@ TEST_F(WebAppEndToEndTest, ARelativeHomeIsRefused) {
     host.start(QString::fromStdString(execOfEntry("app.quillbay.web.homeless")), {});
     expectRefused(host, "app.quillbay.web.homeless", "Homeless cannot start: HOME must be an absolute path.");
     EXPECT_FALSE(std::filesystem::exists(userHome_ + "/relative"));
+}
+
+// The pids of processes whose environment holds `entry`.
+std::vector<int> processesWith(const std::string& entry) {
+    std::vector<int> pids;
+    for (const auto& process : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = process.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(process.path() / "environ", std::ios::binary);
+        const std::string environment = std::string(1, '\0') + std::string(std::istreambuf_iterator<char>(in), {});
+        if (environment.find(std::string(1, '\0') + entry + std::string(1, '\0')) != std::string::npos) {
+            pids.push_back(std::stoi(name));
+        }
+    }
+    return pids;
+}
+
+// Regression: started without a session bus, the web app's D-Bus started dbus-launch and a
+// dbus-daemon for the display, which outlived it.
+TEST_F(WebAppEndToEndTest, WithoutASessionBusNoDBusProcessOutlivesTheWebApp) {
+    ASSERT_TRUE(x11test::X11TestServer::installed("dbus-launch")) << "dbus-launch (dbus-x11) is not installed";
+    unset_ = {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
+    ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
+    QProcess* alpha = startEntry("app.quillbay.web.alpha");
+    ASSERT_TRUE(waitForWindow("app.quillbay.web.alpha", "Alpha Inbox"));
+    ASSERT_TRUE(waitUntil([&] { return !site_.requestsTo("/report?alpha").empty(); }));
+    // Its window closed, as the user closes it.
+    ASSERT_EQ(xdotool({"search", "--onlyvisible", "--classname", "^app.quillbay.web.alpha$", "windowactivate", "--sync"}),
+              0);
+    ASSERT_EQ(xdotool({"key", "ctrl+w"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return alpha->state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(alpha->exitCode(), 0);
+    const std::vector<int> left = processesWith("HOME=" + userHome_);
+    std::vector<std::string> names;
+    for (const int pid : left) {
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, std::vector<std::string>{});
+    // Started by this test's web app: ended, so that they do not outlive the test either.
+    for (const int pid : left) ::kill(pid, SIGKILL);
+}
+
+// A socket another user could be listening on already, as anyone may in a shared folder. The
+// requests that reach it, read on demand.
+class SocketInTheWay {
+public:
+    explicit SocketInTheWay(const std::string& path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        bound_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                 ::chmod(path.c_str(), 0777) == 0 && ::listen(fd_, 8) == 0;
+    }
+    ~SocketInTheWay() { ::close(fd_); }
+    bool bound() const { return bound_; }
+    // What the connections made so far sent.
+    std::string heard() {
+        std::string text;
+        while (true) {
+            const int peer = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (peer < 0) break;
+            char buffer[256];
+            // The request is written before the peer waits for the end: a blocking read finds it.
+            const ssize_t n = ::read(peer, buffer, sizeof buffer);
+            if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+            ::close(peer);
+        }
+        return text;
+    }
+
+private:
+    int fd_ = -1;
+    bool bound_ = false;
+};
+
+// Regression: with no runtime folder and a long home, a web app's socket went to the shared
+// temporary folder, where another user could take its name first: the user's second start
+// "raised" that user's program, and `app remove` never reached the running web app. Here the
+// web app is a second local user's, and this test takes the names in the shared folder first.
+TEST_F(WebAppEndToEndTest, ALongHomeWithoutARuntimeFolderKeepsTheSocketInTheUsersOwnFolder) {
+    std::string why;
+    const qb::test::OtherUser* user = qb::test::OtherUser::get(why);
+    if (user == nullptr) GTEST_SKIP() << why;
+    // A home of 60 characters: the data folder's socket path is too long for an address.
+    userHome_ = home() + "/home-";
+    userHome_ += std::string(60 - userHome_.size(), 'u');
+    std::filesystem::create_directories(userHome_);
+    user->own(userHome_, 0700);
+    const std::string shared = home() + "/shared-tmp";
+    std::filesystem::create_directories(shared);
+    ::chmod(shared.c_str(), 01777);
+    runAs_ = user;
+    unset_ = {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"};
+    set_ = {{"TMPDIR", QString::fromStdString(shared)}};
+
+    // Taken first: Qt's runtime folder of that user in the shared folder, so that Qt has none,
+    // and the name that was used then.
+    std::filesystem::create_directory(shared + "/runtime-" + user->name());
+    const std::string dataFolder = userHome_ + "/.local/share/quillbay/web-data/" +
+                                   StableIdentity::dataStoreIdentifier("app.quillbay.web.alpha").text();
+    SHA1::Context digest;
+    digest.update(dataFolder);
+    SocketInTheWay theirs(shared + "/quillbay-webhost-" + SHA1::hex(digest.finish()).substr(0, 20) + ".sock");
+    ASSERT_TRUE(theirs.bound());
+
+    site_.page("/a", "<title>Alpha Inbox</title>");
+    const QString cli = QString::fromStdString(macos_ + "/quillbay-cli");
+    std::string output;
+    ASSERT_EQ(run(cli, {"app", "add", QString::fromStdString(site_.home("/a")), "--name", "Alpha"}, &output), 0) << output;
+    QProcess* alpha = startEntry("app.quillbay.web.alpha");
+    ASSERT_TRUE(waitForWindow("app.quillbay.web.alpha", "Alpha Inbox"));
+
+    // The socket is in the user's own folder, which nobody else may enter.
+    const std::string own = userHome_ + "/.local/share/quillbay";
+    struct stat folder {};
+    ASSERT_EQ(::stat(own.c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
+    EXPECT_EQ(folder.st_uid, user->uid());
+    int sockets = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(own)) sockets += entry.is_socket() ? 1 : 0;
+    EXPECT_EQ(sockets, 1);
+
+    // A second start reaches the running web app, and nothing reaches the other user.
+    QProcess* second = startEntry("app.quillbay.web.alpha");
+    ASSERT_TRUE(waitUntil([&] { return second->state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(theirs.heard(), "");
+
+    // `app remove` reaches it too: it quits before its bundle goes.
+    ASSERT_EQ(run(cli, {"app", "remove", "Alpha", "--yes"}, &output), 0) << output;
+    EXPECT_EQ(output, "Removed Alpha.\n");
+    EXPECT_TRUE(waitUntil([&] { return alpha->state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(alpha->exitCode(), 0);
+    EXPECT_EQ(theirs.heard(), "");
+
+    // Nothing of the user's went into the shared folder.
+    std::vector<std::string> inShared;
+    for (const auto& entry : std::filesystem::directory_iterator(shared)) {
+        if (entry.symlink_status().type() == std::filesystem::file_type::directory &&
+            entry.path().filename() == "runtime-" + user->name()) {
+            continue;
+        }
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) == 0 && info.st_uid == user->uid()) {
+            inShared.push_back(entry.path().filename().string());
+        }
+    }
+    EXPECT_EQ(inShared, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "core/paths/QuillbayPaths.h"
 #include "core/protocol/RPCRequest.h"
 #include "core/skill/BundledResources.h"
+#include "core/web/WebHostSocket.h"
 #include "ipc/IPCClient.h"
 #include "ipc/WebHostQuit.h"
 
@@ -164,9 +165,9 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
                            BundledResources::skillFolders(), input.controller,
                            [yes](const std::string&) { return yes; });
     context.apps = &apps;
-    const std::string runtimeDir = input.folders.runtimeDir;
-    context.quitWebApp = [runtimeDir](const std::string& dataFolder) {
-        (void)WebHostQuit::quit(dataFolder, runtimeDir, WebHostQuit::patience);
+    const std::string socketFolder = WebHostSocket::privateFolder(input.folders);
+    context.quitWebApp = [socketFolder](const std::string& dataFolder) {
+        (void)WebHostQuit::quit(dataFolder, socketFolder, WebHostQuit::patience);
     };
     // Without --json only the message is printed.
     context.payloadWanted = invocation.json;

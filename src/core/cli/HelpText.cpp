@@ -43,7 +43,7 @@ constexpr std::string_view usage =
 
 }  // namespace
 
-std::string render(const GeneralConfig& general, const std::vector<std::string>& held) {
+std::string render(const GeneralConfig& general, const std::vector<std::string>& held, std::string_view heldNote) {
     const auto chord = [&](std::string_view id) { return ChordNotes::binding(general, id, held); };
     std::string text(usage);
     text += std::string(ChordNotes::modifierKeys) + "\n";
@@ -62,7 +62,7 @@ std::string render(const GeneralConfig& general, const std::vector<std::string>&
     text += "  Leave arrange layer: " + chord("exit_return") + " or " + chord("exit_escape") + ".\n";
     text += "Rebind them in [tile_hotkeys] in config.toml. [ and ] are stored as\n";
     text += "leftbracket and rightbracket.";
-    if (text.find(HeldChords::mark) != std::string::npos) text += "\n" + std::string(HeldChords::markNote);
+    if (text.find(HeldChords::mark) != std::string::npos) text += "\n" + std::string(heldNote);
     return text;
 }
 

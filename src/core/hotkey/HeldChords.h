@@ -1,5 +1,6 @@
 // What the user reads about chords the desktop holds: another program (the window manager,
-// most often) grabbed them first, so they cannot be registered and do nothing here.
+// most often) grabbed them first, so they cannot be registered and do nothing here; and about
+// those another Quillbay on the same display holds.
 #pragma once
 
 #include <string>
@@ -39,5 +40,21 @@ inline constexpr std::string_view superLastSentence =
 // already uses Ctrl+Alt+← and Ctrl+Alt+→, so Quillbay cannot use them: pick other chords in
 // Settings › Hotkeys." Empty for no chords.
 std::string sentence(const std::vector<HotkeyChord>& chords);
+
+// The same for chords another Quillbay on this display holds (the app of another home): its
+// grabs came first. Never said to be the desktop's: quitting that app frees them.
+inline constexpr std::string_view quillbayRowSentence = "Another Quillbay on this display already uses this chord.";
+inline constexpr std::string_view quillbayTitle = "Chords another Quillbay uses";
+// The help's line for the mark when another Quillbay holds every marked chord, and when it
+// holds some and the desktop the others.
+inline constexpr std::string_view quillbayMarkNote =
+    "(held): another Quillbay on this display already uses the chord, so it does nothing here; quit that one, or "
+    "pick another in Settings › Hotkeys.";
+inline constexpr std::string_view eitherMarkNote =
+    "(held): your desktop or another Quillbay on this display already uses the chord, so it does nothing here; "
+    "pick another in Settings › Hotkeys.";
+// "Another Quillbay on this display already uses Ctrl+Alt+← and Ctrl+Alt+→, so this one cannot
+// use them: quit that one, or pick other chords in Settings › Hotkeys." Empty for no chords.
+std::string quillbaySentence(const std::vector<HotkeyChord>& chords);
 
 }  // namespace qb::HeldChords

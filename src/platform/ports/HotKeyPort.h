@@ -10,6 +10,7 @@ namespace qb::port {
 // Statuses: 0 is success, anything else a refusal or failure, passed to the log as is.
 inline constexpr int hotKeyOk = 0;
 inline constexpr int hotKeyExistsStatus = -9878;     // the combination is held elsewhere
+inline constexpr int hotKeyHeldByQuillbayStatus = -9877;  // held by another Quillbay on this display
 inline constexpr int hotKeyInvalidStatus = -9879;    // no registration under that reference
 inline constexpr int hotKeyHandlerFailedStatus = -9874;
 

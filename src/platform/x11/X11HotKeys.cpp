@@ -19,7 +19,7 @@ constexpr std::uint16_t coreModifierBits = 0xFF;  // drops XKB group and button 
 }
 
 X11HotKeys::X11HotKeys(X11Connection& connection, X11Keyboard& keyboard)
-    : connection_(connection), keyboard_(keyboard) {
+    : connection_(connection), keyboard_(keyboard), grabs_(connection) {
     X11ErrorTrap trap(connection_.xcb(), connection_.log(), "enable detectable auto-repeat");
     const std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     trap.reply(xcb_xkb_per_client_flags_reply,
@@ -71,9 +71,13 @@ int X11HotKeys::registerHotKey(std::uint32_t keyCode, std::uint32_t modifierMask
     for (const Registration& r : registrations_) {
         if (r.keycode == *keycode && r.modifiers == *modifiers) return port::hotKeyExistsStatus;
     }
-    if (!grab(*keycode, *modifiers)) return port::hotKeyExistsStatus;
+    if (!grab(*keycode, *modifiers)) {
+        return grabs_.heldByAnother({*keycode, *modifiers}) ? port::hotKeyHeldByQuillbayStatus
+                                                            : port::hotKeyExistsStatus;
+    }
     Registration registration{nextRef_++, keyCode, modifierMask, id, *keycode, *modifiers};
     registrations_.push_back(registration);
+    publish();
     out = {registration.ref};
     return port::hotKeyOk;
 }
@@ -84,6 +88,7 @@ int X11HotKeys::unregisterHotKey(port::HotKeyRef ref) {
     if (it == registrations_.end()) return port::hotKeyInvalidStatus;
     ungrab(it->keycode, it->modifiers);
     registrations_.erase(it);
+    publish();
     return port::hotKeyOk;
 }
 
@@ -164,15 +169,26 @@ void X11HotKeys::regrabAll() {
     keyboard_.reload();
     held_.clear();
     for (Registration& r : registrations_) {
+        r.grabbed = false;
         auto keycode = keyboard_.keycode(r.keyCode);
         auto modifiers = keyboard_.modifiers(r.mask);
         if (!keycode || !modifiers) continue;
         r.keycode = *keycode;
         r.modifiers = *modifiers;
-        if (!grab(r.keycode, r.modifiers)) {
+        r.grabbed = grab(r.keycode, r.modifiers);
+        if (!r.grabbed) {
             connection_.log().log("X11", "hot key lost after a keyboard change: another program holds it");
         }
     }
+    publish();
+}
+
+void X11HotKeys::publish() {
+    std::vector<X11QuillbayGrabs::Grab> grabs;
+    for (const Registration& r : registrations_) {
+        if (r.grabbed) grabs.push_back({r.keycode, r.modifiers});
+    }
+    grabs_.publish(grabs);
 }
 
 }  // namespace qb::x11

@@ -13,6 +13,7 @@
 #include "platform/ports/HotKeyPort.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Keyboard.h"
+#include "platform/x11/X11QuillbayGrabs.h"
 
 namespace qb::x11 {
 
@@ -31,7 +32,8 @@ public:
 
     int installHandler(std::function<void(port::HotKeyEvent)> handler) override;
     // hotKeyExistsStatus when another client holds the chord (BadAccess) or it is already
-    // registered here; hotKeyUnmappedStatus when the keyboard lacks the key or a modifier.
+    // registered here, hotKeyHeldByQuillbayStatus when that client is another Quillbay's hot
+    // keys (X11QuillbayGrabs); hotKeyUnmappedStatus when the keyboard lacks the key or a modifier.
     int registerHotKey(std::uint32_t keyCode, std::uint32_t modifierMask, std::uint32_t id,
                        port::HotKeyRef& out) override;
     int unregisterHotKey(port::HotKeyRef ref) override;
@@ -48,6 +50,7 @@ private:
         std::uint32_t id = 0;
         xcb_keycode_t keycode = 0;
         std::uint16_t modifiers = 0;
+        bool grabbed = true;  // false once a keyboard change lost it to another program
     };
     // Grabs every lock variant; on any refusal releases what it took and returns false.
     bool grab(xcb_keycode_t keycode, std::uint16_t modifiers);
@@ -58,9 +61,12 @@ private:
     void onEvent(const xcb_generic_event_t& event);
     // After a keyboard mapping change: read the keymap again and grab the new keycodes.
     void regrabAll();
+    // Lists the registrations' grabs for the other Quillbays on this X server.
+    void publish();
 
     X11Connection& connection_;
     X11Keyboard& keyboard_;
+    X11QuillbayGrabs grabs_;
     std::function<void(port::HotKeyEvent)> handler_;
     std::vector<Registration> registrations_;
     std::map<xcb_keycode_t, std::uint32_t> held_;  // keycode → id of the chord it pressed

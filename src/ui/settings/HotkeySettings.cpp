@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "app/AppModel.h"
-#include "core/hotkey/HeldChords.h"
 #include "core/query/ChordNotes.h"
 #include "core/tile/TileKeys.h"
 #include "ui/kit/Look.h"
@@ -161,7 +160,7 @@ void HotkeySettings::alignPreviews() {
 void HotkeySettings::showHeld() {
     const GeneralConfig& general = model_.config().general;
     const auto warning = [this](const std::string& chord) {
-        return model_.chordHeld(chord) ? qs(std::string(HeldChords::rowSentence)) : QString();
+        return qs(model_.heldNote(chord));
     };
     // The leader key is a key name, never grabbed as a chord.
     for (auto& [chord, draft] : general_) {

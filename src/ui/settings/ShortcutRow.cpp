@@ -9,7 +9,6 @@
 
 #include "app/AppModel.h"
 #include "core/base/UnicodeText.h"
-#include "core/hotkey/HeldChords.h"
 #include "core/hotkey/HotkeyKeycaps.h"
 #include "core/tile/TileSlot.h"
 #include "ui/forms/SettingsRules.h"
@@ -163,17 +162,17 @@ void ShortcutRow::showRow() {
 }
 
 void ShortcutRow::showHeld() {
-    const bool held = row_.hotkey && model_.chordHeld(*row_.hotkey);
-    if (held == shownHeld_) return;
-    shownHeld_ = held;
+    const std::string note = row_.hotkey ? model_.heldNote(*row_.hotkey) : std::string();
+    if (note == shownHeld_) return;
+    shownHeld_ = note;
     if (!held_) {
-        held_ = new kit::Label(qs(std::string(HeldChords::rowSentence)), kit::font(kit::Style::caption), ThemeColor::warn,
-                               this);
+        held_ = new kit::Label({}, kit::font(kit::Style::caption), ThemeColor::warn, this);
         held_->setObjectName("heldWarning");
         held_->setContentsMargins(44, 0, 0, 0);  // under the name, past the mark
         static_cast<QVBoxLayout*>(layout())->insertWidget(1, held_);
     }
-    held_->setVisible(held);
+    held_->setText(qs(note));
+    held_->setVisible(!note.empty());
 }
 
 void ShortcutRow::showMark() {

@@ -203,6 +203,34 @@ TEST_F(X11HotKeysTest, TheSuperKeyAnotherClientTakesIsToldByItsPressOrder) {
     }
 }
 
+// The app of another home on this display holds its chords: a refusal of one of them says it
+// is another Quillbay's, while a chord a plain client holds stays the desktop's.
+TEST_F(X11HotKeysTest, AChordAnotherQuillbayHoldsIsToldApartFromTheDesktops) {
+    x11::X11Connection theirConnection(server().display().c_str(), log_);
+    x11::X11Keyboard theirKeyboard(theirConnection);
+    x11::X11Connection plain(server().display().c_str(), log_);
+    auto keycode = keyboard_->keycode(keyJ);
+    ASSERT_TRUE(keycode);
+    ASSERT_EQ(xcb_request_check(plain.xcb(), xcb_grab_key_checked(plain.xcb(), 1, plain.root(), XCB_MOD_MASK_CONTROL,
+                                                                 *keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
+              nullptr);
+    port::HotKeyRef theirs, ours;
+    {
+        x11::X11HotKeys theirApp(theirConnection, theirKeyboard);
+        ASSERT_EQ(theirApp.registerHotKey(keyK, ctrlOpt, 1, theirs), port::hotKeyOk);
+        EXPECT_EQ(desktop().hotKeys().registerHotKey(keyK, ctrlOpt, 1, ours), port::hotKeyHeldByQuillbayStatus);
+        EXPECT_EQ(desktop().hotKeys().registerHotKey(keyJ, 0x1000, 2, ours), port::hotKeyExistsStatus);
+        // Let go of there, the chord is ours.
+        ASSERT_EQ(theirApp.unregisterHotKey(theirs), port::hotKeyOk);
+        EXPECT_EQ(desktop().hotKeys().registerHotKey(keyK, ctrlOpt, 1, ours), port::hotKeyOk);
+        ASSERT_EQ(desktop().hotKeys().unregisterHotKey(ours), port::hotKeyOk);
+        ASSERT_EQ(theirApp.registerHotKey(keyK, ctrlOpt, 1, theirs), port::hotKeyOk);
+    }
+    // Nor does an app that ended hold anything.
+    EXPECT_TRUE(waitUntil([&] { return desktop().hotKeys().registerHotKey(keyK, ctrlOpt, 1, ours) == port::hotKeyOk; }));
+    EXPECT_FALSE(log_.contains("BadAccess"));
+}
+
 TEST_F(X11HotKeysTest, KeysTheKeyboardLacksAreRefused) {
     port::HotKeyRef ref;
     EXPECT_EQ(desktop().hotKeys().registerHotKey(keyFn, 0x1000, 1, ref), x11::hotKeyUnmappedStatus);

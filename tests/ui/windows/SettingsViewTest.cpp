@@ -446,6 +446,9 @@ TEST_F(SettingsViewTest, ChordsTheDesktopHoldsSaySoInTheirRows) {
         const HotkeyChord chord = HotkeyParser::parse(text);
         desktop.hotKeys.refuse(*MacKeyCodes::code(chord.key), MacKeyCodes::carbonModifiers(chord.modifiers));
     }
+    // One the app of another home on this display holds.
+    const HotkeyChord theirs = HotkeyParser::parse("ctrl+opt+cmd+1");
+    desktop.hotKeys.refuseAsQuillbays(*MacKeyCodes::code(theirs.key), MacKeyCodes::carbonModifiers(theirs.modifiers));
     openSettings(apps, SettingsTab::hotkeys);
     auto* page = static_cast<HotkeySettings*>(settings().page());
     const QString sentence = "Your desktop already uses this chord.";
@@ -456,6 +459,7 @@ TEST_F(SettingsViewTest, ChordsTheDesktopHoldsSaySoInTheirRows) {
     EXPECT_EQ(warned(page->binding("focus_right")), "");
     EXPECT_EQ(warned(page->general(SettingsRules::GeneralChord::arrangeLayer)), sentence);
     EXPECT_EQ(warned(page->general(SettingsRules::GeneralChord::newApp)), "");
+    EXPECT_EQ(warned(page->binding("layout_1")), "Another Quillbay on this display already uses this chord.");
     auto* list = find<SavedShortcutList>(page, "savedShortcuts");
     const auto rowWarning = [&](const char* id) {
         kit::Label* line = list->row(id)->heldWarning();
