@@ -511,7 +511,7 @@ TEST_F(SettingsViewTest, AddingAnAppHotkeyNeedsBothFieldsAndEmptiesThem) {
 // Regression: the Tiling tab named held chords as if they worked.
 TEST_F(SettingsViewTest, TheTilingTabMarksTheChordsTheDesktopHolds) {
     const std::string intro = "Tile chords work any time: hold Ctrl, Alt and Super, then the key. Shift moves the "
-                              "window. Focus right on L is Ctrl+Alt+Super+L, so Ctrl+Alt+Super+P cycles layouts. ";
+                              "window. Ctrl+Alt+Super+P cycles layouts (P for preset: L is focus right, as in vim). ";
     const std::string rest = " While it is on, arrows or HJKL move focus, 1 through 6 apply layouts, F fills the "
                              "screen, ] and [ move between displays, and Return or Esc leaves.";
     openSettings(apps, SettingsTab::tiling);
