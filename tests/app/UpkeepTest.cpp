@@ -354,11 +354,14 @@ TEST_F(UpdaterTest, UserChecksReportEveryOutcome) {
         if (!c.body.empty()) desktop.fetcher.serve(feedQuery, c.body);
         AppModel& app = start();
         app.setUpdateFeed(std::string(feed));
+        desktop.notices.clear();
         app.prepareUpdater()->checkForUpdates();
         EXPECT_TRUE(app.prepareUpdater()->checking());
         desktop.runUntilIdle();
         EXPECT_EQ(app.banner(), c.banner);
         EXPECT_EQ(app.bannerIsSuccess(), c.success);
+        // Answered at once where the user looks, whatever window is open.
+        EXPECT_THAT(desktop.notices.posted(), ElementsAre(sim::SimNotices::Notice{"Check for Updates", c.banner}));
         EXPECT_THAT(desktop.fetcher.requests(), ElementsAre(feedQuery));
         EXPECT_TRUE(UpdateDisk::load(stampFile()));
     }
