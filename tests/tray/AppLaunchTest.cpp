@@ -10,8 +10,8 @@ namespace {
 class AppLaunchTest : public TrayAppFixture {
 protected:
     // Quillbay's own launcher entry, as `cmake --install` puts it: it claims windows of the
-    // class app.quillbay.mac, so a program that inherited the app's window name would be taken
-    // for the app itself.
+    // class Quillbay, so a program that inherited the app's window name would be taken for the
+    // app itself.
     void installLauncherEntry() {
         writeFile(home_ / ".local/share/applications/app.quillbay.mac.desktop", LauncherEntry::text(QB_MENU_PROGRAM));
     }
