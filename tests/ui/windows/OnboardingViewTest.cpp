@@ -317,6 +317,7 @@ TEST_F(OnboardingViewTest, TheCommandLineStepSaysWhenQuillbayIsAlreadyOnThePath)
             if (shown.empty()) continue;
             EXPECT_EQ(line->kind(), StatusLine::Kind::ok);
             EXPECT_EQ(line->textLabel()->text().toStdString(), shown);
+            gallery("setup-3-on-path");
         }
     }
 }
