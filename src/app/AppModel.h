@@ -54,6 +54,8 @@ public:
     // The notice's title, and the log line's start (category "Socket"), when the control socket
     // cannot be served; the notice's text says why.
     static constexpr std::string_view noSocketTitle = "Quillbay runs without its control socket";
+    // The title of the notice that answers a check for updates the user asked for.
+    static constexpr std::string_view updateNoticeTitle = "Check for Updates";
 
     struct Options {
         UserFolders folders;  // the user's home and XDG folders; every path the controller builds starts here

@@ -329,5 +329,37 @@ TEST_F(AppWindowKeysTest, CtrlTabAndCtrlPageKeysSwitchSettingsTabs) {
     EXPECT_TRUE(spinUntil([&] { return model().settingsTab() == SettingsTab::general; }));
 }
 
+// Regression: the chord fields showed config.toml's tokens (ctrl+opt+cmd+p). Typed on the keys,
+// in the keys' words, a chord is stored in the file's tokens and shown again in the words.
+TEST_F(AppWindowKeysTest, AChordFieldShowsAndTakesTheWordsOnTheKeys) {
+    start(setUpConfig);
+    model().setSettingsTab(SettingsTab::hotkeys);
+    model().show("settings");
+    ASSERT_TRUE(active("settings"));
+    const auto layoutField = [&]() -> QLineEdit* {
+        QWidget* row = panel("settings") ? panel("settings")->findChild<QWidget*>("general-Cycle layouts") : nullptr;
+        return row ? row->findChild<QLineEdit*>("chordField") : nullptr;
+    };
+    QLineEdit* field = layoutField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text().toStdString(), "ctrl+alt+super+p");
+    clickOn(field);
+    ASSERT_TRUE(spinUntil([&] { return field->hasFocus(); }));
+    key("ctrl+a");
+    type("ctrl+alt+super+b");
+    key("Return");
+    EXPECT_TRUE(spinUntil([&] { return readFile(configPath()).find("layout_hotkey = \"ctrl+opt+cmd+b\"\n") != std::string::npos; }))
+        << readFile(configPath());
+    EXPECT_EQ(field->text().toStdString(), "ctrl+alt+super+b");
+
+    // Shown anew, the field holds the stored chord in the same words.
+    key("ctrl+w");
+    ASSERT_TRUE(spinUntil([&] { return panel("settings") == nullptr; }));
+    model().show("settings");
+    ASSERT_TRUE(active("settings"));
+    ASSERT_NE(layoutField(), nullptr);
+    EXPECT_EQ(layoutField()->text().toStdString(), "ctrl+alt+super+b");
+}
+
 }  // namespace
 }  // namespace qb::tray::test

@@ -5,6 +5,7 @@
 
 #include "core/hotkey/HeldChords.h"
 #include "core/query/ChordNotes.h"
+#include "core/tile/TileKeys.h"
 
 namespace qb::HelpText {
 namespace {
@@ -52,11 +53,13 @@ std::string render(const GeneralConfig& general, const std::vector<std::string>&
     text += "While it is on, the bare keys work too.\n";
     text += "  Focus: " + chord("focus_left") + ", " + chord("focus_down") + ", " + chord("focus_up") + ", " +
             chord("focus_right") + ",\n";
-    text += "    or " + chord("focus_h") + ", " + chord("focus_j") + ", " + chord("focus_k") + ".\n";
-    text += "    Focus right on L is " + chord("focus_l") + ", so " + ChordNotes::shown(general.layoutHotkey, held) +
-            " cycles layouts.\n";
+    text += "    or " + chord("focus_h") + ", " + chord("focus_j") + ", " + chord("focus_k") + ", " + chord("focus_l") +
+            ".\n";
     text += "  Move the window: add Shift, for example " + chord("move_h") + ".\n";
     text += "  Layouts: " + chord("layout_1") + " through " + chord("layout_6") + ".\n";
+    text += "  Cycle layouts: " + ChordNotes::shown(general.layoutHotkey, held);
+    if (ChordNotes::layoutOnP(general)) text += " (" + std::string(TileKeys::layoutKeyReason) + ")";
+    text += ".\n";
     text += "  Fill the screen: " + chord("fill") + ".\n";
     text += "  Previous display: " + chord("previous_display") + "    Next display: " + chord("next_display") + "\n";
     text += "  Leave arrange layer: " + chord("exit_return") + " or " + chord("exit_escape") + ".\n";

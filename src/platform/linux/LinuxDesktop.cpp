@@ -6,13 +6,16 @@
 #include <QAbstractEventDispatcher>
 #include <QObject>
 
+#include <cstdlib>
+
 #include "platform/x11/X11Window.h"
 
 namespace qb::linux_desktop {
 
 LinuxDesktop::LinuxDesktop(const char* displayName, port::LogPort* log) : log_(log) {
     if (!log_) {
-        ownLog_ = std::make_unique<qt::StderrLog>();
+        const bool traces = qt::StderrLog::debugAsked(std::getenv(qt::StderrLog::debugVariable));
+        ownLog_ = std::make_unique<qt::StderrLog>(2, traces);
         log_ = ownLog_.get();
     }
     qtLoop_ = std::make_unique<qt::QtMainLoop>();

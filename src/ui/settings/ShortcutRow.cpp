@@ -72,7 +72,7 @@ ShortcutRow::ShortcutRow(AppModel& model, const SavedShortcut& row, int index, Q
     actions->setSpacing(8);
     auto* open = new ThemeButton("Open", ButtonKind::primary, this);
     open->setObjectName("open");
-    hotkeyField_ = new kit::TextField("opt+cmd+x", true, this);
+    hotkeyField_ = new kit::TextField("alt+super+x", true, this);
     hotkeyField_->setObjectName("hotkeyField");
     hotkeyField_->setFixedWidth(150);
     auto* edit = new ThemeButton("Edit", ButtonKind::secondary, this);
@@ -156,7 +156,7 @@ void ShortcutRow::showRow() {
     // The chord field follows the stored chord when the row appears and whenever it changes;
     // typing in between is left alone.
     if (!seeded_) {
-        hotkeyField_->show(qs(row_.hotkey.value_or("")));
+        hotkeyField_->show(qs(SettingsRules::fieldText(row_.hotkey.value_or(""))));
         seeded_ = true;
     }
 }
