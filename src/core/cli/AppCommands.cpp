@@ -153,9 +153,7 @@ CommandOutput addApp(const Command::AppAdd& arguments, ConfigFile& file, const C
         file = before;
         throw;
     }
-    if (context.created) {
-        for (const std::string& path : made.paths()) context.created->add(path);
-    }
+    if (context.created) context.created->addAll(made);
     return CommandOutput{0, "Added " + name + "\n  " + plan.bundlePath, appJSON(record)};
 }
 

@@ -54,9 +54,9 @@ CommandOutput removeRule(const std::string& target, ConfigFile& file, AppDirecto
 
 // The configuration as a whole (ConfigCommands.cpp, DoctorCommand.cpp).
 CommandOutput showConfig(const ConfigFile& file, bool payloadWanted = true);
-// Writes the bundle of every recorded web app missing on disk; changes no configuration. When
-// a desktop entry that Quillbay did not write is in the way of one, the others are still
-// written and then the first such refusal is thrown.
+// Writes the bundle of every recorded web app missing on disk, each whole or not at all;
+// changes no configuration. When a desktop entry that Quillbay did not write has the id of one
+// (missing or present), the others are still written and then the first such refusal is thrown.
 void reconcile(const QuillbayConfig& config, const CommandContext& context);
 CommandOutput apply(const ConfigFile& file, const CommandContext& context);
 CommandOutput doctor(const ConfigFile& file, const CommandContext& context);
