@@ -2,13 +2,16 @@
 // the bundle's program is started the way its desktop entry says, and the X tools see one
 // window of the web app's own class; a second start raises it instead, two web apps keep
 // their cookies apart (also bundles without a data-store key), `app remove` quits a running
-// one first, a window-style switch keeps the tile the window manager gave it, and a start the
-// engine would refuse, or a relative HOME, says why.
+// one first, a host that goes on after its removal ends cleanly, a window-style switch keeps
+// the tile the window manager gave it, and a start the engine would refuse, or a relative
+// HOME, says why.
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <algorithm>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -16,6 +19,7 @@
 #include "WebHostFixture.h"
 #include "core/identity/StableIdentity.h"
 #include "core/web/DesktopEntry.h"
+#include "core/web/WebHostSocket.h"
 
 namespace qb::webhost::test {
 namespace {
@@ -47,6 +51,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", QString::fromStdString(userHome_));
         env.remove("XDG_CONFIG_HOME");
+        for (const auto& [name, value] : extraEnvironment_) env.insert(name, value);
         return env;
     }
 
@@ -77,9 +82,10 @@ protected:
     }
 
     // Standard error goes to the test's own unless `keepOutput`: then it is kept for the test.
-    QProcess* startEntry(const std::string& bundleIdentifier, bool keepOutput = false) {
+    QProcess* startEntry(const std::string& bundleIdentifier, bool keepOutput = false,
+                         const QProcessEnvironment& env = QProcessEnvironment()) {
         auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment());
+        process->setProcessEnvironment(env.isEmpty() ? environment() : env);
         process->setProcessChannelMode(keepOutput ? QProcess::MergedChannels : QProcess::ForwardedErrorChannel);
         process->start(QString::fromStdString(execOfEntry(bundleIdentifier)), {});
         hosts_.push_back(std::move(process));
@@ -145,8 +151,27 @@ protected:
         EXPECT_TRUE(lines.contains(line)) << QByteArray(lines.join('\n')).toStdString();
     }
 
+    // The web app's host, running (its window shown), then stopped with SIGSTOP: it can answer
+    // nothing, as a host that hangs.
+    QProcess* startStopped(const std::string& bundleIdentifier, const std::string& title,
+                           const QProcessEnvironment& env = QProcessEnvironment()) {
+        QProcess* host = startEntry(bundleIdentifier, true, env);
+        if (!waitForWindow(bundleIdentifier, title)) return nullptr;
+        if (::kill(static_cast<pid_t>(host->processId()), SIGSTOP) != 0) return nullptr;
+        return host;
+    }
+
+    // A private runtime folder for the host, the tool and the app, where a long socket path goes.
+    void useRuntimeFolder() {
+        const std::string run = home() + "/run";
+        std::filesystem::create_directories(run);
+        std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+        extraEnvironment_["XDG_RUNTIME_DIR"] = QString::fromStdString(run);
+    }
+
     std::string macos_, userHome_;
     std::vector<std::unique_ptr<QProcess>> hosts_;
+    std::map<QString, QString> extraEnvironment_;
 };
 
 TEST_F(WebAppEndToEndTest, OwnWindowOneInstanceOwnCookies) {
@@ -241,6 +266,46 @@ TEST_F(WebAppEndToEndTest, RemovingARunningWebAppQuitsItFirstAndNothingIsLeftOut
     // Removing a web app that does not run does not wait for it.
     ASSERT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"), {"app", "remove", "Beta", "--yes"}, &output), 0)
         << output;
+}
+
+// Regression: a host that went on after `app remove` had given up on it (it was stopped) found
+// the quit request and the change of config.toml waiting together, and crashed: reading the
+// change runs the events, the quit closed the window there and deleted the file watch that was
+// delivering the change. It now ends cleanly, whatever of its bundle is gone. Freed memory is
+// filled in the host, so a use after free inside the toolkit's own code crashes here as it does
+// in a release build.
+TEST_F(WebAppEndToEndTest, AWebAppThatGoesOnAfterItsRemovalEndsCleanly) {
+    useRuntimeFolder();
+    ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
+    QProcessEnvironment env = environment();
+    const QString sanitizer = env.value("ASAN_OPTIONS");
+    env.insert("ASAN_OPTIONS", (sanitizer.isEmpty() ? "" : sanitizer + ":") + "max_free_fill_size=1048576");
+    QProcess* alpha = startStopped("app.quillbay.web.alpha", "Alpha Inbox", env);
+    ASSERT_NE(alpha, nullptr);
+
+    // What an earlier version's removal did to it: the quit request on its socket, then the
+    // bundle and the record gone.
+    const std::string store = userHome_ + "/.local/share/quillbay/web-data/" +
+                              StableIdentity::dataStoreIdentifier("app.quillbay.web.alpha").text();
+    const auto socketPath = WebHostSocket::path(store, home() + "/run");
+    ASSERT_TRUE(socketPath);
+    QLocalSocket client;
+    client.connectToServer(QString::fromStdString(*socketPath));
+    ASSERT_TRUE(client.waitForConnected(5000));
+    client.write(QByteArray::fromStdString(std::string(WebHostSocket::quitRequest)));
+    ASSERT_TRUE(client.waitForBytesWritten(5000));
+    client.abort();
+    std::filesystem::remove_all(userHome_ + "/.local/share/quillbay/apps/Alpha.app");
+    const std::string config = userHome_ + "/.config/quillbay/config.toml";
+    std::ofstream(config + ".new") << "version = 1\n";
+    std::filesystem::rename(config + ".new", config);
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(alpha->processId()), SIGCONT), 0);
+    ASSERT_TRUE(waitUntil([&] { return alpha->state() == QProcess::NotRunning; }, 60000));
+    const std::string printed = alpha->readAll().toStdString();
+    EXPECT_EQ(alpha->exitStatus(), QProcess::NormalExit) << printed;
+    EXPECT_EQ(alpha->exitCode(), 0) << printed;
+    EXPECT_EQ(printed.find("Sanitizer"), std::string::npos) << printed;
 }
 
 // A sign-in is kept however soon the web app is closed after the page set its cookie: each
