@@ -2,9 +2,9 @@
 // the bundle's program is started the way its desktop entry says, and the X tools see one
 // window of the web app's own class; a second start raises it instead, two web apps keep
 // their cookies apart (also bundles without a data-store key), `app remove` quits a running
-// one first, a host that goes on after its removal ends cleanly, a window-style switch keeps
-// the tile the window manager gave it, and a start the engine would refuse, or a relative
-// HOME, says why.
+// one first and ends one that does not quit (directly and through the tray app), a host that
+// goes on after its removal ends cleanly, a window-style switch keeps the tile the window
+// manager gave it, and a start the engine would refuse, or a relative HOME, says why.
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -161,6 +161,12 @@ protected:
         return host;
     }
 
+    // Whether the host ended by SIGKILL (a stopped process takes no other signal) within a while.
+    static bool killed(QProcess& host) {
+        return waitUntil([&] { return host.state() == QProcess::NotRunning; }, 20000) &&
+               host.exitStatus() == QProcess::CrashExit && host.exitCode() == SIGKILL;
+    }
+
     // A private runtime folder for the host, the tool and the app, where a long socket path goes.
     void useRuntimeFolder() {
         const std::string run = home() + "/run";
@@ -266,6 +272,61 @@ TEST_F(WebAppEndToEndTest, RemovingARunningWebAppQuitsItFirstAndNothingIsLeftOut
     // Removing a web app that does not run does not wait for it.
     ASSERT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"), {"app", "remove", "Beta", "--yes"}, &output), 0)
         << output;
+}
+
+// Regression: a web app that did not quit (here stopped with SIGSTOP) kept the tool 10 s and
+// was then left running on its deleted bundle while the tool said "Removed". The answer now
+// comes within the tool's time limit and says the web app was ended; the other web app, running
+// beside it, is untouched.
+TEST_F(WebAppEndToEndTest, RemovingAWebAppThatDoesNotQuitEndsItAndSaysSo) {
+    useRuntimeFolder();
+    ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
+    QProcess* beta = startEntry("app.quillbay.web.beta");
+    ASSERT_TRUE(waitForWindow("app.quillbay.web.beta", "Beta Board"));
+    QProcess* alpha = startStopped("app.quillbay.web.alpha", "Alpha Inbox");
+    ASSERT_NE(alpha, nullptr);
+
+    std::string output;
+    EXPECT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"), {"app", "remove", "Alpha", "--yes"}, &output), 0);
+    EXPECT_EQ(output, "Removed Alpha. It did not quit in time and was ended.\n");
+    EXPECT_TRUE(killed(*alpha));
+    EXPECT_FALSE(std::filesystem::exists(userHome_ + "/.local/share/quillbay/apps/Alpha.app"));
+    EXPECT_EQ(beta->state(), QProcess::Running);
+    EXPECT_EQ(windowsOfClass("app.quillbay.web.beta"), std::vector<std::string>{"Beta Board"});
+}
+
+// Regression: through the running tray app the tool gave up after its 5 s ("Quillbay did not
+// answer in time.", exit status 3) while the app went on to remove the web app. The app now
+// answers in time, with what happened, and goes on answering.
+TEST_F(WebAppEndToEndTest, RemovingAWebAppThatDoesNotQuitThroughTheAppAnswersInTime) {
+    useRuntimeFolder();
+    std::filesystem::create_directories(userHome_ + "/.config/quillbay");
+    std::ofstream(userHome_ + "/.config/quillbay/config.toml")
+        << "version = 1\n\n[general]\ncheck_for_updates = false\nonboarding_complete = true\n";
+    ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
+    // The app in a folder of its own, without the web host beside it: it then has no host
+    // program to compare the bundles' with, whose digest (of the test build's 190 MB) would
+    // keep its main thread for seconds at some moment after it first answers.
+    const std::string menu = home() + "/menu/Quillbay.app/Contents/MacOS/QuillbayMenu";
+    std::filesystem::create_directories(std::filesystem::path(menu).parent_path());
+    std::filesystem::copy_file(QB_MENU_PROGRAM, menu);
+    auto app = std::make_unique<QProcess>();
+    app->setProcessEnvironment(environment());
+    app->setProcessChannelMode(QProcess::ForwardedChannels);
+    app->start(QString::fromStdString(menu), {});
+    hosts_.push_back(std::move(app));
+    const QString cli = QString::fromStdString(macos_ + "/quillbay-cli");
+    std::string output;
+    ASSERT_TRUE(waitUntil([&] { return run(cli, {"ping"}, &output) == 0 && output == "ok\n"; }, 60000)) << output;
+    QProcess* alpha = startStopped("app.quillbay.web.alpha", "Alpha Inbox");
+    ASSERT_NE(alpha, nullptr);
+
+    EXPECT_EQ(run(cli, {"app", "remove", "Alpha", "--yes"}, &output), 0) << output;
+    EXPECT_EQ(output, "Removed Alpha. It did not quit in time and was ended.\n");
+    EXPECT_TRUE(killed(*alpha));
+    EXPECT_FALSE(std::filesystem::exists(userHome_ + "/.local/share/quillbay/apps/Alpha.app"));
+    EXPECT_EQ(run(cli, {"app", "list"}, &output), 0);
+    EXPECT_EQ(output, "Beta\t" + site_.home("/b") + "\n");
 }
 
 // Regression: a host that went on after `app remove` had given up on it (it was stopped) found
