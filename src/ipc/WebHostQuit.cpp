@@ -150,7 +150,7 @@ bool end(int lockFd, std::optional<pid_t> peer, Clock::time_point killAt, Clock:
 
 }  // namespace
 
-milliseconds endingTime(milliseconds limit) { return std::min(milliseconds(1000), limit / 4); }
+milliseconds endingTime(milliseconds limit) { return std::min(milliseconds(500), limit / 4); }
 
 milliseconds limitWithin(double timeoutSeconds) {
     if (!std::isfinite(timeoutSeconds) || timeoutSeconds <= 0) return milliseconds(0);

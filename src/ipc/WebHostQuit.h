@@ -22,7 +22,8 @@ namespace qb::WebHostQuit {
 // (UserFolders::runtimeDir), where a host with a long folder path listens.
 HostQuitOutcome quit(const std::string& dataFolder, const std::string& runtimeDir, std::chrono::milliseconds limit);
 
-// The part of `limit` kept for ending a host that did not quit: a quarter, a second at most.
+// The part of `limit` kept for ending a host that did not quit: a quarter, half a second at
+// most (a host that quits writes what it keeps first, so it gets all the rest).
 std::chrono::milliseconds endingTime(std::chrono::milliseconds limit);
 
 // CommandContext::quitWebApp for one command: quit() within `limit`, each data folder once, so

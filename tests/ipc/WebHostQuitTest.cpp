@@ -150,8 +150,8 @@ TEST(WebHostQuitTest, OnlyAHostOfThisUserOtherThanThisProcessIsEverEnded) {
 TEST(WebHostQuitTest, TheTimeGivenLeavesRoomForTheAnswer) {
     const std::pair<double, long long> cases[] = {{5, 4000}, {10, 9000}, {1.5, 750}, {0.2, 100}, {0, 0}, {-1, 0}};
     for (const auto& [timeout, limit] : cases) EXPECT_EQ(WebHostQuit::limitWithin(timeout), milliseconds(limit)) << timeout;
-    EXPECT_EQ(WebHostQuit::endingTime(milliseconds(4000)), milliseconds(1000));
-    EXPECT_EQ(WebHostQuit::endingTime(milliseconds(2000)), milliseconds(500));
+    EXPECT_EQ(WebHostQuit::endingTime(milliseconds(4000)), milliseconds(500));
+    EXPECT_EQ(WebHostQuit::endingTime(milliseconds(1000)), milliseconds(250));
 }
 
 }  // namespace

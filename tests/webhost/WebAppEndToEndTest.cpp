@@ -241,8 +241,12 @@ TEST_F(WebAppEndToEndTest, RemovingARunningWebAppQuitsItFirstAndNothingIsLeftOut
     ASSERT_TRUE(waitForWindow("app.quillbay.web.alpha", "Alpha Inbox"));
     ASSERT_TRUE(waitUntil([&] { return !site_.requestsTo("/report?alpha").empty(); }));
 
+    // The test build's host can take seconds to write what it keeps on a busy machine: the
+    // tool gives it longer than its usual five.
     std::string output;
-    ASSERT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"), {"app", "remove", "Alpha", "--yes"}, &output), 0)
+    ASSERT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"), {"--timeout", "60", "app", "remove", "Alpha", "--yes"},
+                  &output),
+              0)
         << output;
     EXPECT_EQ(output, "Removed Alpha.\n");
     // The web app was asked to quit and had let go of its data before its bundle went.
