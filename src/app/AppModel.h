@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -32,6 +33,7 @@
 #include "core/tile/Direction.h"
 #include "core/tile/TileSlot.h"
 #include "core/update/ServiceEndpoints.h"
+#include "core/web/HostQuitOutcome.h"
 #include "engine/AccessibilityClient.h"
 #include "engine/FrameAnimator.h"
 #include "engine/HotkeyCenter.h"
@@ -207,6 +209,7 @@ public:
     // --- Settings actions (each reports through the banner).
     void setAppHotkey(const std::string& slug, const std::string& chord);
     void publishCommand(const std::string& message);
+    // Through handleRPCAsync: the banner follows once the web app's host quit or was ended.
     void removeApp(const std::string& slug);
     void setShortcutHotkey(const SavedShortcut& shortcut, const std::string& chord);
     void unsetHotkey(const std::string& chord);
@@ -418,10 +421,22 @@ public:
     // ===== End of panels, upkeep, login item and updates. =====
 
 private:
-    // handleRPC, then `done` with the reply; a tile that had to start its app replies once the
-    // app's window is placed, or with the failure when none comes in time.
+    // How the host of the web app that "app remove" is about to remove took the request to quit.
+    struct HostQuitAhead {
+        std::string dataFolder;
+        HostQuitOutcome outcome;
+    };
+    // handleRPC (with the quit quitAhead did), then `done` with the reply; a tile that had to
+    // start its app replies once the app's window is placed, or with the failure when none
+    // comes in time.
     void answer(const std::vector<std::string>& arguments, std::optional<std::optional<std::vector<std::uint8_t>>> icon,
-                std::function<void(RPCResponse)> done);
+                std::optional<HostQuitAhead> quit, std::function<void(RPCResponse)> done);
+    // For "app remove --yes" of a web app: its host is asked to quit, and ended when it does not
+    // in time for the caller's --timeout counted from `arrived` (when the request came), on a
+    // worker, so the main thread never waits on it; then `then` runs on the main thread with
+    // how it went. Other commands go on at once.
+    void quitAhead(const std::vector<std::string>& arguments, std::chrono::steady_clock::time_point arrived,
+                   std::function<void(std::optional<HostQuitAhead>)> then);
     void performToken(const std::string& token);
     void performTile(const TileAction& action);
     // Clears the layer flag, hides the panel and rebinds, whether or not the layer was open.
@@ -567,6 +582,8 @@ private:
     std::map<std::string, Launch, std::less<>> launches_;
     // The app a snap of the command under way had to start: the command's reply waits for it.
     std::optional<std::string> commandLaunched_;
+    // Handed from quitAhead to the handleRPC of its command.
+    std::optional<HostQuitAhead> hostQuitAhead_;
 
     std::vector<std::pair<ListenerId, std::shared_ptr<Listener>>> listeners_;
     ListenerId nextListener_ = 1;

@@ -152,8 +152,8 @@ TEST_F(UpkeepTest, MissingBundlesAreWrittenAgainAndAFailureStaysInTheBanner) {
 }
 
 // A web app whose id names another program's entry in a system data folder: the start-up
-// upkeep writes no entry for it, says why, and takes away the entry an earlier version wrote,
-// which hid that program.
+// upkeep writes no bundle or entry for it, says why (for the first such app, installed or
+// not), and takes away the entry an earlier version wrote, which hid that program.
 TEST_F(UpkeepTest, AnIdOfAnotherProgramInASystemDataFolderIsNeverHidden) {
     UserFolders folders(home);
     folders.dataDirs = {home + "/system"};
@@ -178,8 +178,8 @@ TEST_F(UpkeepTest, AnIdOfAnotherProgramInASystemDataFolderIsNeverHidden) {
     model->setProgramPath(program());
 
     model->reconcileMissingApps();
-    EXPECT_EQ(model->banner(), "Quillbay left " + kwrite + " alone: it is a desktop entry Quillbay did not write.");
-    EXPECT_TRUE(std::filesystem::exists(apps() + "/Notes.app/Contents/MacOS/QuillbayWebHost"));
+    EXPECT_EQ(model->banner(), "Quillbay left " + kate + " alone: it is a desktop entry Quillbay did not write.");
+    EXPECT_FALSE(std::filesystem::exists(apps() + "/Notes.app"));
     model->refreshStaleWebHosts();
     EXPECT_EQ(slurp(hostOf(apps() + "/Mail.app")), "new host");
     EXPECT_TRUE(std::filesystem::is_empty(home + "/.local/share/applications"));  // the shadow gone, nothing new

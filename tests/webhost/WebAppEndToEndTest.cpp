@@ -2,14 +2,18 @@
 // the bundle's program is started the way its desktop entry says, and the X tools see one
 // window of the web app's own class; a second start raises it instead, two web apps keep
 // their cookies apart (also bundles without a data-store key), `app remove` quits a running
-// one first, a window-style switch keeps the tile the window manager gave it, a start the
-// engine would refuse, or a relative HOME, says why, no D-Bus of its own outlives a web app
-// started without a session bus, and a long home keeps its socket from another user.
+// one first and ends one that does not quit (directly and through the tray app), a host that
+// goes on after its removal ends cleanly, a window-style switch keeps the tile the window
+// manager gave it, a start the engine would refuse, or a relative HOME, says why, no D-Bus of
+// its own outlives a web app started without a session bus, and a long home keeps its socket
+// from another user.
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <algorithm>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -22,6 +26,7 @@
 #include "core/identity/SHA1.h"
 #include "core/identity/StableIdentity.h"
 #include "core/web/DesktopEntry.h"
+#include "core/web/WebHostSocket.h"
 #include "support/OtherUser.h"
 
 namespace qb::webhost::test {
@@ -59,9 +64,10 @@ protected:
         return env;
     }
 
-    // Starts the program in environment(), as runAs_ when that is set.
-    void startProgram(QProcess& process, const QString& program, const QStringList& arguments) const {
-        process.setProcessEnvironment(environment());
+    // Starts the program in `env` (environment() when empty), as runAs_ when that is set.
+    void startProgram(QProcess& process, const QString& program, const QStringList& arguments,
+                      const QProcessEnvironment& env = QProcessEnvironment()) const {
+        process.setProcessEnvironment(env.isEmpty() ? environment() : env);
         if (runAs_ == nullptr) {
             process.start(program, arguments);
             return;
@@ -98,10 +104,11 @@ protected:
     }
 
     // Standard error goes to the test's own unless `keepOutput`: then it is kept for the test.
-    QProcess* startEntry(const std::string& bundleIdentifier, bool keepOutput = false) {
+    QProcess* startEntry(const std::string& bundleIdentifier, bool keepOutput = false,
+                         const QProcessEnvironment& env = QProcessEnvironment()) {
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(keepOutput ? QProcess::MergedChannels : QProcess::ForwardedErrorChannel);
-        startProgram(*process, QString::fromStdString(execOfEntry(bundleIdentifier)), {});
+        startProgram(*process, QString::fromStdString(execOfEntry(bundleIdentifier)), {}, env);
         hosts_.push_back(std::move(process));
         return hosts_.back().get();
     }
@@ -163,6 +170,30 @@ protected:
         EXPECT_EQ(host.exitCode(), 1);
         const QList<QByteArray> lines = host.readAllStandardError().split('\n');
         EXPECT_TRUE(lines.contains(line)) << QByteArray(lines.join('\n')).toStdString();
+    }
+
+    // The web app's host, running (its window shown), then stopped with SIGSTOP: it can answer
+    // nothing, as a host that hangs.
+    QProcess* startStopped(const std::string& bundleIdentifier, const std::string& title,
+                           const QProcessEnvironment& env = QProcessEnvironment()) {
+        QProcess* host = startEntry(bundleIdentifier, true, env);
+        if (!waitForWindow(bundleIdentifier, title)) return nullptr;
+        if (::kill(static_cast<pid_t>(host->processId()), SIGSTOP) != 0) return nullptr;
+        return host;
+    }
+
+    // Whether the host ended by SIGKILL (a stopped process takes no other signal) within a while.
+    static bool killed(QProcess& host) {
+        return waitUntil([&] { return host.state() == QProcess::NotRunning; }, 20000) &&
+               host.exitStatus() == QProcess::CrashExit && host.exitCode() == SIGKILL;
+    }
+
+    // A private runtime folder for the host, the tool and the app, where a long socket path goes.
+    void useRuntimeFolder() {
+        const std::string run = home() + "/run";
+        std::filesystem::create_directories(run);
+        std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+        set_["XDG_RUNTIME_DIR"] = QString::fromStdString(run);
     }
 
     std::string macos_, userHome_;
@@ -235,8 +266,12 @@ TEST_F(WebAppEndToEndTest, RemovingARunningWebAppQuitsItFirstAndNothingIsLeftOut
     ASSERT_TRUE(waitForWindow("app.quillbay.web.alpha", "Alpha Inbox"));
     ASSERT_TRUE(waitUntil([&] { return !site_.requestsTo("/report?alpha").empty(); }));
 
+    // The test build's host can take seconds to write what it keeps on a busy machine: the
+    // tool gives it longer than its usual five.
     std::string output;
-    ASSERT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"), {"app", "remove", "Alpha", "--yes"}, &output), 0)
+    ASSERT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"), {"--timeout", "60", "app", "remove", "Alpha", "--yes"},
+                  &output),
+              0)
         << output;
     EXPECT_EQ(output, "Removed Alpha.\n");
     // The web app was asked to quit and had let go of its data before its bundle went.
@@ -266,6 +301,101 @@ TEST_F(WebAppEndToEndTest, RemovingARunningWebAppQuitsItFirstAndNothingIsLeftOut
     // Removing a web app that does not run does not wait for it.
     ASSERT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"), {"app", "remove", "Beta", "--yes"}, &output), 0)
         << output;
+}
+
+// Regression: a web app that did not quit (here stopped with SIGSTOP) kept the tool 10 s and
+// was then left running on its deleted bundle while the tool said "Removed". The answer now
+// comes within the tool's time limit and says the web app was ended; the other web app, running
+// beside it, is untouched.
+TEST_F(WebAppEndToEndTest, RemovingAWebAppThatDoesNotQuitEndsItAndSaysSo) {
+    useRuntimeFolder();
+    ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
+    QProcess* beta = startEntry("app.quillbay.web.beta");
+    ASSERT_TRUE(waitForWindow("app.quillbay.web.beta", "Beta Board"));
+    QProcess* alpha = startStopped("app.quillbay.web.alpha", "Alpha Inbox");
+    ASSERT_NE(alpha, nullptr);
+
+    std::string output;
+    EXPECT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"), {"app", "remove", "Alpha", "--yes"}, &output), 0);
+    EXPECT_EQ(output, "Removed Alpha. It did not quit in time and was ended.\n");
+    EXPECT_TRUE(killed(*alpha));
+    EXPECT_FALSE(std::filesystem::exists(userHome_ + "/.local/share/quillbay/apps/Alpha.app"));
+    EXPECT_EQ(beta->state(), QProcess::Running);
+    EXPECT_EQ(windowsOfClass("app.quillbay.web.beta"), std::vector<std::string>{"Beta Board"});
+}
+
+// Regression: through the running tray app the tool gave up after its 5 s ("Quillbay did not
+// answer in time.", exit status 3) while the app went on to remove the web app. The app now
+// answers in time, with what happened, and goes on answering.
+TEST_F(WebAppEndToEndTest, RemovingAWebAppThatDoesNotQuitThroughTheAppAnswersInTime) {
+    useRuntimeFolder();
+    std::filesystem::create_directories(userHome_ + "/.config/quillbay");
+    std::ofstream(userHome_ + "/.config/quillbay/config.toml")
+        << "version = 1\n\n[general]\ncheck_for_updates = false\nonboarding_complete = true\n";
+    ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
+    // The app in a folder of its own, without the web host beside it: it then has no host
+    // program to compare the bundles' with, whose digest (of the test build's 190 MB) would
+    // keep its main thread for seconds at some moment after it first answers.
+    const std::string menu = home() + "/menu/Quillbay.app/Contents/MacOS/QuillbayMenu";
+    std::filesystem::create_directories(std::filesystem::path(menu).parent_path());
+    std::filesystem::copy_file(QB_MENU_PROGRAM, menu);
+    auto app = std::make_unique<QProcess>();
+    app->setProcessEnvironment(environment());
+    app->setProcessChannelMode(QProcess::ForwardedChannels);
+    app->start(QString::fromStdString(menu), {});
+    hosts_.push_back(std::move(app));
+    const QString cli = QString::fromStdString(macos_ + "/quillbay-cli");
+    std::string output;
+    ASSERT_TRUE(waitUntil([&] { return run(cli, {"ping"}, &output) == 0 && output == "ok\n"; }, 60000)) << output;
+    QProcess* alpha = startStopped("app.quillbay.web.alpha", "Alpha Inbox");
+    ASSERT_NE(alpha, nullptr);
+
+    EXPECT_EQ(run(cli, {"app", "remove", "Alpha", "--yes"}, &output), 0) << output;
+    EXPECT_EQ(output, "Removed Alpha. It did not quit in time and was ended.\n");
+    EXPECT_TRUE(killed(*alpha));
+    EXPECT_FALSE(std::filesystem::exists(userHome_ + "/.local/share/quillbay/apps/Alpha.app"));
+    EXPECT_EQ(run(cli, {"app", "list"}, &output), 0);
+    EXPECT_EQ(output, "Beta\t" + site_.home("/b") + "\n");
+}
+
+// Regression: a host that went on after `app remove` had given up on it (it was stopped) found
+// the quit request and the change of config.toml waiting together, and crashed: reading the
+// change runs the events, the quit closed the window there and deleted the file watch that was
+// delivering the change. It now ends cleanly, whatever of its bundle is gone. Freed memory is
+// filled in the host, so a use after free inside the toolkit's own code crashes here as it does
+// in a release build.
+TEST_F(WebAppEndToEndTest, AWebAppThatGoesOnAfterItsRemovalEndsCleanly) {
+    useRuntimeFolder();
+    ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
+    QProcessEnvironment env = environment();
+    const QString sanitizer = env.value("ASAN_OPTIONS");
+    env.insert("ASAN_OPTIONS", (sanitizer.isEmpty() ? "" : sanitizer + ":") + "max_free_fill_size=1048576");
+    QProcess* alpha = startStopped("app.quillbay.web.alpha", "Alpha Inbox", env);
+    ASSERT_NE(alpha, nullptr);
+
+    // What an earlier version's removal did to it: the quit request on its socket, then the
+    // bundle and the record gone.
+    const std::string store = userHome_ + "/.local/share/quillbay/web-data/" +
+                              StableIdentity::dataStoreIdentifier("app.quillbay.web.alpha").text();
+    const auto socketPath = WebHostSocket::path(store, home() + "/run/quillbay");
+    ASSERT_TRUE(socketPath);
+    QLocalSocket client;
+    client.connectToServer(QString::fromStdString(*socketPath));
+    ASSERT_TRUE(client.waitForConnected(5000));
+    client.write(QByteArray::fromStdString(std::string(WebHostSocket::quitRequest)));
+    ASSERT_TRUE(client.waitForBytesWritten(5000));
+    client.abort();
+    std::filesystem::remove_all(userHome_ + "/.local/share/quillbay/apps/Alpha.app");
+    const std::string config = userHome_ + "/.config/quillbay/config.toml";
+    std::ofstream(config + ".new") << "version = 1\n";
+    std::filesystem::rename(config + ".new", config);
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(alpha->processId()), SIGCONT), 0);
+    ASSERT_TRUE(waitUntil([&] { return alpha->state() == QProcess::NotRunning; }, 60000));
+    const std::string printed = alpha->readAll().toStdString();
+    EXPECT_EQ(alpha->exitStatus(), QProcess::NormalExit) << printed;
+    EXPECT_EQ(alpha->exitCode(), 0) << printed;
+    EXPECT_EQ(printed.find("Sanitizer"), std::string::npos) << printed;
 }
 
 // A sign-in is kept however soon the web app is closed after the page set its cookie: each

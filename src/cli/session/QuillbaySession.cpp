@@ -166,9 +166,9 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
                            [yes](const std::string&) { return yes; });
     context.apps = &apps;
     const std::string socketFolder = WebHostSocket::privateFolder(input.folders);
-    context.quitWebApp = [socketFolder](const std::string& dataFolder) {
-        (void)WebHostQuit::quit(dataFolder, socketFolder, WebHostQuit::patience);
-    };
+    // A web app that does not quit is ended in time for the answer to come within --timeout,
+    // here as through the app.
+    context.quitWebApp = WebHostQuit::forCommand(socketFolder, WebHostQuit::limitWithin(invocation.timeout));
     // Without --json only the message is printed.
     context.payloadWanted = invocation.json;
     CreatedPaths created;
