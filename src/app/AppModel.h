@@ -334,8 +334,9 @@ public:
     // frame of its screen (in probe mode 28 points in from the bottom-right corner), made key
     // now and once more on the next main-loop turn.
     void present(const std::string& windowId, const std::string& title, port::Size size);
-    // The requested content size limited to the main screen's visible frame less 16 points
-    // (a limit never below 320 x 200; without screens 800 x 600 stands in).
+    // The requested content size in points, in the screen's pixels (times the panel host's
+    // scale), limited to the main screen's visible frame less 16 points (a limit never below
+    // 320 x 200; without screens 800 x 600 stands in).
     port::Size fittedContentSize(port::Size size);
     // Centres the panel in the visible frame of its screen (else the main, else the first one),
     // at most that frame less 16 points, kept 8 points inside its edges.

@@ -320,6 +320,17 @@ bool X11TestServer::probeManaged(xcb_window_t root) {
     return managed;
 }
 
+void X11TestServer::setResources(const std::string& text) {
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(keeper_)).data->root;
+    if (text.empty()) {
+        xcb_delete_property(keeper_, root, XCB_ATOM_RESOURCE_MANAGER);
+    } else {
+        xcb_change_property(keeper_, XCB_PROP_MODE_REPLACE, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(text.size()), text.data());
+    }
+    std::free(xcb_get_input_focus_reply(keeper_, xcb_get_input_focus(keeper_), nullptr));  // done when this returns
+}
+
 X11TestServer::~X11TestServer() {
     daemons_.clear();
     manager_.reset();

@@ -43,6 +43,9 @@ public:
     xcb_connection_t* keeper() const { return keeper_; }
     // The window manager's process (a test may hold it still with SIGSTOP).
     pid_t managerPid() const { return manager_ ? manager_->pid() : -1; }
+    // Replaces the X resources clients read at start (the root's RESOURCE_MANAGER, as xrdb
+    // -load does), such as "Xft.dpi:\t120\n"; an empty text removes them.
+    void setResources(const std::string& text);
 
     // Left monitor 1280x1080 at 0,0; right 1280x720 at 1280,0 (top-left space).
     static constexpr int leftWidth = 1280, leftHeight = 1080, rightWidth = 1280, rightHeight = 720;
