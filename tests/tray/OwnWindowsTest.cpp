@@ -47,7 +47,7 @@ TEST_F(OwnWindowsTest, SetupAndSettingsAreNamedQuillbayAndNeverTakenForAnotherAp
     writeFile(home_ / ".local/share/applications/app.quillbay.mac.desktop", entry);
     // The entry's app is started (a second start, which opens Settings), and none of its
     // windows is taken for the new one.
-    tiled = quillbay({"tile", "app.quillbay.mac", "left-half"});
+    tiled = quillbay({"--timeout", "5", "tile", "app.quillbay.mac", "left-half"});
     EXPECT_EQ(tiled.exitCode, 8) << tiled.stdout;
     EXPECT_EQ(tiled.stderr, "Quillbay started Quillbay, but it showed no window within 4 seconds.\n");
     EXPECT_EQ(placeOnScreen(settings), before);
