@@ -15,6 +15,12 @@ namespace qb::AgentLauncher {
 
 namespace {
 
+// The part after the last "/", or the whole text without one.
+std::string lastComponent(const std::string& text) {
+    const auto slash = text.rfind('/');
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
 std::optional<std::vector<std::string>> resolved(const std::vector<std::string>& command, port::ProgramPort& programs) {
     const auto path = programs.findProgram(command.front());
     if (!path) return std::nullopt;
@@ -25,11 +31,11 @@ std::optional<std::vector<std::string>> resolved(const std::vector<std::string>&
 
 }  // namespace
 
-std::optional<std::vector<std::string>> terminalCommand(std::string_view terminalIdentifier,
-                                                        port::ProgramPort& programs) {
+std::optional<std::vector<std::string>> terminalCommand(std::string_view terminalIdentifier, port::ProgramPort& programs,
+                                                        const std::string& title) {
     if (!terminalIdentifier.empty()) {
         if (const auto terminal = LinuxTerminals::known(terminalIdentifier)) {
-            if (auto command = resolved(terminal->argv, programs)) return command;
+            if (auto command = resolved(LinuxTerminals::titled(*terminal, title), programs)) return command;
         }
         if (auto entry = programs.desktopEntryCommand(terminalIdentifier); entry && !entry->empty()) {
             entry->push_back("-e");
@@ -38,7 +44,7 @@ std::optional<std::vector<std::string>> terminalCommand(std::string_view termina
     }
     // The default: Debian's alternative first, then whichever known terminal is installed.
     for (const LinuxTerminal& terminal : LinuxTerminals::table()) {
-        if (auto command = resolved(terminal.argv, programs)) return command;
+        if (auto command = resolved(LinuxTerminals::titled(terminal, title), programs)) return command;
     }
     return std::nullopt;
 }
@@ -51,7 +57,8 @@ void launch(const std::vector<std::string>& argv, std::string_view terminalIdent
     const std::string script = QuillbayPaths::commandFile(folders);
     AtomicFile::write(ShellQuote::launchScript(folder, argv), script, 0755);
 
-    auto command = terminalCommand(terminalIdentifier, programs);
+    // Titled after the agent: terminals otherwise name the window after the script file.
+    auto command = terminalCommand(terminalIdentifier, programs, lastComponent(argv.front()));
     if (!command) throw QuillbayError::failed("Quillbay could not find a terminal app.");
     command->push_back(script);
     if (!programs.spawn(*command)) throw QuillbayError::failed("Quillbay could not start the terminal.");

@@ -21,14 +21,18 @@ namespace qb::AgentLauncher {
 //  - otherwise the session's default terminal: the first on $PATH of x-terminal-emulator and
 //    the table's other programs, in table order.
 // None when no terminal can be found. The identifier is only ever looked up, never run.
-std::optional<std::vector<std::string>> terminalCommand(std::string_view terminalIdentifier, port::ProgramPort& programs);
+// A terminal of the table that takes a title gets `title` as its window's title.
+std::optional<std::vector<std::string>> terminalCommand(std::string_view terminalIdentifier, port::ProgramPort& programs,
+                                                        const std::string& title = {});
 
 // 1. argv empty: throws QuillbayError failed "Set an agent command in Settings.".
 // 2. Makes QuillbayPaths::configDirectory(folders) (the script's working folder) and writes
 //    ShellQuote::launchScript of it and argv to QuillbayPaths::commandFile(folders), mode 0755,
 //    replacing the last one; file-system errors are thrown as std::filesystem::filesystem_error
 //    and nothing is started.
-// 3. Starts terminalCommand() + the script's path. Throws QuillbayError failed
+// 3. Starts terminalCommand() + the script's path, the terminal titled after the agent: the last
+//    path component of argv's first word ("claude" for /usr/local/bin/claude), not the
+//    script's file name. Throws QuillbayError failed
 //    "Quillbay could not find a terminal app." without a terminal, and
 //    "Quillbay could not start the terminal." when the start fails at once.
 void launch(const std::vector<std::string>& argv, std::string_view terminalIdentifier, const UserFolders& folders,

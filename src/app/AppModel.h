@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -32,6 +33,7 @@
 #include "core/tile/Direction.h"
 #include "core/tile/TileSlot.h"
 #include "core/update/ServiceEndpoints.h"
+#include "core/web/HostQuitOutcome.h"
 #include "engine/AccessibilityClient.h"
 #include "engine/FrameAnimator.h"
 #include "engine/HotkeyCenter.h"
@@ -57,6 +59,8 @@ public:
     // How long doctor waits for a fresh reading of the desktop's keybinding settings before it
     // answers from the last one (at most half the tool's wait).
     static constexpr double doctorSettingsWait = 1;
+    // The title of the notice that answers a check for updates the user asked for.
+    static constexpr std::string_view updateNoticeTitle = "Check for Updates";
 
     struct Options {
         UserFolders folders;  // the user's home and XDG folders; every path the controller builds starts here
@@ -128,6 +132,14 @@ public:
     const std::vector<HotkeyChord>& heldChords() const { return heldChords_; }
     // Whether the chord text names one of them (any spelling of it); false when it does not read.
     bool chordHeld(std::string_view text) const;
+    // Those of heldChords() another Quillbay on this display holds; the desktop holds the rest.
+    const std::vector<HotkeyChord>& heldByQuillbay() const { return heldByQuillbay_; }
+    // Beside a chord: who holds it (HeldChords::rowSentence, or quillbayRowSentence for another
+    // Quillbay's); empty when it is not held or does not read.
+    std::string heldNote(std::string_view text) const;
+    // Every held chord named, by who holds it: the desktop's sentence, then the other
+    // Quillbay's; empty when none is held.
+    std::string heldSentence() const;
     void setSettingsTab(SettingsTab tab);
     void setRegrantingAccessibility(bool on);
 
@@ -200,6 +212,7 @@ public:
     // --- Settings actions (each reports through the banner).
     void setAppHotkey(const std::string& slug, const std::string& chord);
     void publishCommand(const std::string& message);
+    // Through handleRPCAsync: the banner follows once the web app's host quit or was ended.
     void removeApp(const std::string& slug);
     void setShortcutHotkey(const SavedShortcut& shortcut, const std::string& chord);
     void unsetHotkey(const std::string& chord);
@@ -265,6 +278,7 @@ public:
     // Window access and the key tap, for the doctor.
     std::vector<DoctorCheck> permissionChecks() override;
     std::vector<std::string> heldChordTexts() override;
+    std::string heldMarkNote() override;
     std::optional<std::string> configFileProblem() override;
 
     // --- Census and placement.
@@ -323,8 +337,9 @@ public:
     // frame of its screen (in probe mode 28 points in from the bottom-right corner), made key
     // now and once more on the next main-loop turn.
     void present(const std::string& windowId, const std::string& title, port::Size size);
-    // The requested content size limited to the main screen's visible frame less 16 points
-    // (a limit never below 320 x 200; without screens 800 x 600 stands in).
+    // The requested content size in points, in the screen's pixels (times the panel host's
+    // scale), limited to the main screen's visible frame less 16 points (a limit never below
+    // 320 x 200; without screens 800 x 600 stands in).
     port::Size fittedContentSize(port::Size size);
     // Centres the panel in the visible frame of its screen (else the main, else the first one),
     // at most that frame less 16 points, kept 8 points inside its edges.
@@ -410,10 +425,22 @@ public:
     // ===== End of panels, upkeep, login item and updates. =====
 
 private:
-    // handleRPC, then `done` with the reply; a tile that had to start its app replies once the
-    // app's window is placed, or with the failure when none comes in time.
+    // How the host of the web app that "app remove" is about to remove took the request to quit.
+    struct HostQuitAhead {
+        std::string dataFolder;
+        HostQuitOutcome outcome;
+    };
+    // handleRPC (with the quit quitAhead did), then `done` with the reply; a tile that had to
+    // start its app replies once the app's window is placed, or with the failure when none
+    // comes in time.
     void answer(const std::vector<std::string>& arguments, std::optional<std::optional<std::vector<std::uint8_t>>> icon,
-                std::function<void(RPCResponse)> done);
+                std::optional<HostQuitAhead> quit, std::function<void(RPCResponse)> done);
+    // For "app remove --yes" of a web app: its host is asked to quit, and ended when it does not
+    // in time for the caller's --timeout counted from `arrived` (when the request came), on a
+    // worker, so the main thread never waits on it; then `then` runs on the main thread with
+    // how it went. Other commands go on at once.
+    void quitAhead(const std::vector<std::string>& arguments, std::chrono::steady_clock::time_point arrived,
+                   std::function<void(std::optional<HostQuitAhead>)> then);
     void performToken(const std::string& token);
     void performTile(const TileAction& action);
     // Clears the layer flag, hides the panel and rebinds, whether or not the layer was open.
@@ -436,7 +463,12 @@ private:
     std::vector<std::string> unansweredPrograms() const;
     // handleRPC, then `done` with the reply (answer() without doctor's wait).
     void answerNow(const std::vector<std::string>& arguments, std::optional<std::optional<std::vector<std::uint8_t>>> icon,
-                   std::function<void(RPCResponse)> done);
+                   std::optional<HostQuitAhead> quit, std::function<void(RPCResponse)> done);
+    // The sentence that tells the press order of Super that works, when the window manager
+    // takes one for itself; empty otherwise.
+    std::string_view superOrderSentence() const;
+    // heldChords_ less heldByQuillbay_.
+    std::vector<HotkeyChord> desktopHeld() const;
     // config.toml stopped reading (`error`: the reader's sentence, with its line) or reads
     // again: the flag, the standing banner, and a notice at each change.
     void markDiskUnreadable(const std::string& error);
@@ -512,11 +544,15 @@ private:
     bool inputMonitoringOn_ = false;
     bool grantRecorded_ = false;  // the grant file names this build
     std::vector<HotkeyChord> heldChords_;
+    std::vector<HotkeyChord> heldByQuillbay_;
     // The chords in force at the last rebind, and those the desktop's keybinding settings bind
     // (read at the first rebind and again by doctor; none before the first reading arrived).
     std::vector<HotkeyCenter::Binding> boundChords_;
     std::optional<std::vector<HotkeyChord>> desktopBound_;
-    bool heldNoticeOwed_ = false;  // a chord became held before the settings were first read
+    // A chord became held (by the desktop, by another Quillbay) while the settings were not read
+    // yet: the notice waits for them.
+    bool desktopNoticeOwed_ = false;
+    bool quillbayNoticeOwed_ = false;
     struct DesktopReading {
         bool running = false;
         bool again = false;  // asked for while one ran: another starts when it ends
@@ -528,7 +564,7 @@ private:
     };
     DesktopReading desktopReading_;
     std::string fileMistakes_;  // the last notice of them, "" when none
-    std::optional<bool> superHeld_;  // the window manager takes Super pressed after Ctrl or Alt
+    std::optional<port::SuperTaken> superTaken_;  // the press order of Super the window manager takes
 
     ConfigFile file_;
     // config.toml's text as last read or written by us; none while there is no file.
@@ -559,18 +595,28 @@ private:
         std::shared_ptr<port::Cancellable> deadline;
     };
     // Tells `told` once, on the main thread: true when a census lists a new window of `app`
-    // (or of the process its last launch started) within `seconds`, else false.
+    // (or the window its last launch asked for, launchedBy) within `seconds`, else false.
     void awaitWindow(const std::string& app, double seconds, std::function<void(bool shown)> told);
     // The waits the new windows of a census answer.
     void windowsShown(const std::vector<const LiveWindow*>& fresh);
-    // The window belongs to the process the last launch of `app` started (a terminal that
-    // runs it, whose window goes by the terminal's name).
+    // The window is the one the last launch of `app` asked for, though it goes by another name
+    // (a terminal that runs the app): it belongs to the process the launch started, or it
+    // carries the launch's startup id (a terminal that is a server shows it from its own
+    // process).
     bool launchedBy(std::string_view app, const LiveWindow& window) const;
     std::vector<WindowWait> windowWaits_;
     std::uint64_t nextWait_ = 1;
-    std::map<std::string, std::int32_t, std::less<>> launchedPids_;
+    // The last launch of each app while its window is awaited: the process it started (0 when
+    // not known) and the startup id it was told ("" when none).
+    struct Launch {
+        std::int32_t pid = 0;
+        std::string startupId;
+    };
+    std::map<std::string, Launch, std::less<>> launches_;
     // The app a snap of the command under way had to start: the command's reply waits for it.
     std::optional<std::string> commandLaunched_;
+    // Handed from quitAhead to the handleRPC of its command.
+    std::optional<HostQuitAhead> hostQuitAhead_;
 
     std::vector<std::pair<ListenerId, std::shared_ptr<Listener>>> listeners_;
     ListenerId nextListener_ = 1;

@@ -177,12 +177,10 @@ void AppModel::focusBundle(const std::string& bundleIdentifier) {
     const auto ownsApp = [&](const port::RunningApp& app) {
         return AppIds::owns(bundleIdentifier, app.bundleIdentifier, app.identity, *installed);
     };
-    std::optional<port::RunningApp> running;
-    for (const auto& app : ports_.workspace.runningApplications()) {
-        if (!app.terminated && ownsApp(app)) {
-            running = app;
-            break;
-        }
+    // An app may run a process per window (xterm): each of them is the app.
+    std::vector<port::RunningApp> running;
+    for (auto& app : ports_.workspace.runningApplications()) {
+        if (!app.terminated && ownsApp(app)) running.push_back(std::move(app));
     }
     const auto front = ports_.workspace.frontmostApplication();
     const bool isFrontmost = front && ownsApp(*front);
@@ -190,6 +188,13 @@ void AppModel::focusBundle(const std::string& bundleIdentifier) {
     std::vector<LiveWindow> windows;
     for (auto& window : client_.windows()) {
         if (owns(bundleIdentifier, window)) windows.push_back(std::move(window));
+    }
+    // Bringing the app forward brings its window in front, whichever process shows it.
+    std::optional<std::int32_t> focusPid;
+    if (!windows.empty()) {
+        focusPid = windows.front().pid;
+    } else if (!running.empty()) {
+        focusPid = running.front().pid;
     }
     std::stable_sort(windows.begin(), windows.end(),
                      [](const LiveWindow& a, const LiveWindow& b) { return a.frame.x < b.frame.x; });
@@ -203,7 +208,7 @@ void AppModel::focusBundle(const std::string& bundleIdentifier) {
         }
     }
 
-    const FocusAction action = focusAction(running.has_value(), isFrontmost, static_cast<int>(windows.size()),
+    const FocusAction action = focusAction(!running.empty(), isFrontmost, static_cast<int>(windows.size()),
                                            focusedIndex, config_.general.cycleWindows, config_.general.hideOnRepeat);
     // A chord whose app cannot be found or started says so where the user is looking.
     const auto launch = [&] {
@@ -218,14 +223,14 @@ void AppModel::focusBundle(const std::string& bundleIdentifier) {
     switch (action.kind) {
     case FocusAction::Kind::launch: launch(); break;
     case FocusAction::Kind::focus:
-        if (running) {
-            ports_.workspace.activate(running->pid);
+        if (focusPid) {
+            ports_.workspace.activate(*focusPid);
         } else {
             launch();
         }
         break;
     case FocusAction::Kind::hide:
-        if (running) ports_.workspace.hide(running->pid);
+        for (const auto& app : running) ports_.workspace.hide(app.pid);
         break;
     case FocusAction::Kind::cycle:
         if (action.index >= 0 && static_cast<std::size_t>(action.index) < windows.size()) {

@@ -74,7 +74,7 @@ void AppModel::awaitWindow(const std::string& app, double seconds, std::function
         // A window that comes later is not placed either: the command already said it failed.
         if (std::none_of(windowWaits_.begin(), windowWaits_.end(), [&](const WindowWait& w) { return w.app == ended.app; })) {
             pendingSnap_.erase(ended.app);
-            launchedPids_.erase(ended.app);
+            launches_.erase(ended.app);
         }
         ended.told(false);
     });
@@ -93,14 +93,18 @@ void AppModel::windowsShown(const std::vector<const LiveWindow*>& fresh) {
     });
     for (WindowWait& wait : answered) {
         wait.deadline->cancel();
-        launchedPids_.erase(wait.app);
+        launches_.erase(wait.app);
     }
     for (WindowWait& wait : answered) wait.told(true);
 }
 
 bool AppModel::launchedBy(std::string_view app, const LiveWindow& window) const {
-    const auto launched = launchedPids_.find(app);
-    return launched != launchedPids_.end() && launched->second > 0 && launched->second == window.pid;
+    const auto launched = launches_.find(app);
+    if (launched == launches_.end()) return false;
+    const Launch& launch = launched->second;
+    if (launch.pid > 0 && launch.pid == window.pid) return true;
+    // Only the new windows of a census are asked, so a launch costs no reads while nothing opens.
+    return !launch.startupId.empty() && ports_.accessibility.startupId(window.element) == launch.startupId;
 }
 
 void AppModel::placeNew(const LiveWindow& window) {
@@ -183,21 +187,26 @@ std::optional<std::string> AppModel::startProblem(const std::string& bundleIdent
         const auto name = AppIds::entryName(bundleIdentifier, *installed);
         return "Quillbay could not start " + name.value_or(bundleIdentifier) + ".";
     };
-    std::optional<std::int32_t> pid;
+    Launch launch;
     const InstalledApp* entry = AppIds::entryOf(bundleIdentifier, *installed);
     if (entry && entry->terminal && entry->path == *path) {
-        // It opens no window of its own: it runs in the terminal the agent command uses.
+        // It opens no window of its own: it runs in the terminal the agent command uses. Many
+        // terminals hand the window to a server process of theirs, so the process started here
+        // may never show it; they put the startup id it was told on the window instead.
         auto command = AgentLauncher::terminalCommand(config_.general.terminalBundleIdentifier, ports_.programs);
         if (!command) return "Quillbay could not find a terminal app.";
         auto arguments = DesktopEntryFile::launchArguments(*entry);
         if (!arguments || arguments->empty()) return cannotStart();
         command->insert(command->end(), arguments->begin(), arguments->end());
-        pid = ports_.programs.spawn(*command);
+        auto started = ports_.programs.spawnWithStartupId(*command);
+        if (!started) return cannotStart();
+        launch = {started->pid, std::move(started->startupId)};
     } else {
-        pid = ports_.workspace.openApplication(*path, true);
+        const auto pid = ports_.workspace.openApplication(*path, true);
+        if (!pid) return cannotStart();
+        launch.pid = *pid;
     }
-    if (!pid) return cannotStart();
-    launchedPids_[bundleIdentifier] = *pid;
+    launches_[bundleIdentifier] = std::move(launch);
     return std::nullopt;
 }
 

@@ -55,6 +55,18 @@ std::vector<std::string> AppModel::heldChordTexts() {
     return texts;
 }
 
+std::string AppModel::heldMarkNote() {
+    std::string note;
+    onMain([&] {
+        if (heldByQuillbay_.empty()) {
+            note = HeldChords::markNote;
+        } else {
+            note = heldByQuillbay_.size() == heldChords_.size() ? HeldChords::quillbayMarkNote : HeldChords::eitherMarkNote;
+        }
+    });
+    return note;
+}
+
 std::vector<DoctorCheck> AppModel::permissionChecks() {
     std::vector<DoctorCheck> checks;
     onMain([&] {
@@ -76,11 +88,14 @@ std::vector<DoctorCheck> AppModel::permissionChecks() {
         }
         // As of the last reading of the desktop's settings: doctor's reply waits a moment for a
         // fresh one first (answer()).
-        if (!heldChords_.empty()) {
-            checks.push_back({"hotkey", DoctorCheck::Status::fail, HeldChords::sentence(heldChords_)});
+        if (const auto desktops = desktopHeld(); !desktops.empty()) {
+            checks.push_back({"hotkey", DoctorCheck::Status::fail, HeldChords::sentence(desktops)});
         }
-        if (superHeld_.value_or(false)) {
-            checks.push_back({"hotkey", DoctorCheck::Status::warn, std::string(HeldChords::superFirstSentence)});
+        if (!heldByQuillbay_.empty()) {
+            checks.push_back({"hotkey", DoctorCheck::Status::fail, HeldChords::quillbaySentence(heldByQuillbay_)});
+        }
+        if (const std::string_view order = superOrderSentence(); !order.empty()) {
+            checks.push_back({"hotkey", DoctorCheck::Status::warn, std::string(order)});
         }
         for (const std::string& program : unansweredPrograms()) {
             checks.push_back({"hotkey", DoctorCheck::Status::warn, HeldChords::unanswered(program)});

@@ -23,6 +23,7 @@
 #include "core/siteicon/SiteIconSearch.h"
 #include "core/skill/BundledResources.h"
 #include "core/tile/TileKeys.h"
+#include "core/web/WebHostSocket.h"
 #include "ipc/IPCError.h"
 #include "ipc/SocketServer.h"
 #include "ipc/WebHostQuit.h"
@@ -220,9 +221,13 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
                            [](const std::string&) { return false; }, std::move(iconForURL));
     context.payloadWanted = invocation.json;  // the tool prints the payload only for --json
     context.apps = liveApps_.get();
-    context.quitWebApp = [runtimeDir = folders().runtimeDir](const std::string& dataFolder) {
-        (void)WebHostQuit::quit(dataFolder, runtimeDir, WebHostQuit::patience);
-    };
+    // The host was mostly asked to quit already, on a worker (quitAhead); a web app the command
+    // finds only now (an edit adopted meanwhile) is asked here.
+    std::map<std::string, HostQuitOutcome> known;
+    if (hostQuitAhead_) known.emplace(hostQuitAhead_->dataFolder, hostQuitAhead_->outcome);
+    context.quitWebApp =
+        WebHostQuit::forCommand(WebHostSocket::privateFolder(folders()), WebHostQuit::limitWithin(invocation.timeout),
+                                std::move(known));
     // What "app add" puts on disk is taken back when its record cannot be saved, so the
     // launcher never shows a web app that the configuration does not have.
     CreatedPaths created;
@@ -268,8 +273,39 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
     return unsaved(ExitCode::config, "config.toml kept changing while Quillbay was saving it. Try again.");
 }
 
+void AppModel::quitAhead(const std::vector<std::string>& arguments, std::chrono::steady_clock::time_point arrived,
+                         std::function<void(std::optional<HostQuitAhead>)> then) {
+    std::optional<std::string> dataFolder;
+    double timeout = Invocation{}.timeout;
+    try {
+        const Invocation invocation = CommandParser::parse(arguments);
+        const auto* remove = invocation.command.get<Command::AppRemove>();
+        // Without --yes the app refuses the command: nothing to quit.
+        if (remove && invocation.yes && !diskUnreadable_) {
+            dataFolder = CommandRouter::removedAppDataFolder(remove->name, file_, folders());
+        }
+        timeout = invocation.timeout;
+    } catch (const std::exception&) {
+        // the command reports its own fault
+    }
+    if (!dataFolder) return then(std::nullopt);
+    auto weak = std::weak_ptr<AppModel*>(self_);
+    auto& mainLoop = ports_.mainLoop;
+    // Time the request spent waiting for this thread or a worker is taken from the web app's.
+    const auto deadline = arrived + WebHostQuit::limitWithin(timeout);
+    ports_.workers.post([weak, &mainLoop, folder = *dataFolder, socketFolder = WebHostSocket::privateFolder(folders()), deadline,
+                         then = std::move(then)]() mutable {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const HostQuitOutcome outcome =
+            WebHostQuit::quit(folder, socketFolder, std::max(left, std::chrono::milliseconds(0)));
+        mainLoop.post([weak, ahead = HostQuitAhead{std::move(folder), outcome}, then = std::move(then)]() mutable {
+            if (weak.lock()) then(std::move(ahead));
+        });
+    });
+}
+
 void AppModel::answer(const std::vector<std::string>& arguments,
-                      std::optional<std::optional<std::vector<std::uint8_t>>> icon,
+                      std::optional<std::optional<std::vector<std::uint8_t>>> icon, std::optional<HostQuitAhead> quit,
                       std::function<void(RPCResponse)> done) {
     // doctor tells the chords the desktop's settings hold as they are now: it waits a moment for
     // them to be read again (off the main thread), else answers from the last reading.
@@ -283,20 +319,22 @@ void AppModel::answer(const std::vector<std::string>& arguments,
         if (invocation && invocation->command.get<Command::Doctor>()) {
             const double wait = std::min(doctorSettingsWait, invocation->timeout / 2);
             awaitDesktopSettings(wait, [self = std::weak_ptr<AppModel*>(self_), arguments, icon = std::move(icon),
-                                        done = std::move(done)]() mutable {
-                if (auto alive = self.lock()) (*alive)->answerNow(arguments, std::move(icon), std::move(done));
+                                        quit = std::move(quit), done = std::move(done)]() mutable {
+                if (auto alive = self.lock()) (*alive)->answerNow(arguments, std::move(icon), std::move(quit), std::move(done));
             });
             return;
         }
     }
-    answerNow(arguments, std::move(icon), std::move(done));
+    answerNow(arguments, std::move(icon), std::move(quit), std::move(done));
 }
 
 void AppModel::answerNow(const std::vector<std::string>& arguments,
-                         std::optional<std::optional<std::vector<std::uint8_t>>> icon,
+                         std::optional<std::optional<std::vector<std::uint8_t>>> icon, std::optional<HostQuitAhead> quit,
                          std::function<void(RPCResponse)> done) {
     commandLaunched_.reset();
+    hostQuitAhead_ = std::move(quit);
     RPCResponse response = handleRPC(arguments, std::move(icon));
+    hostQuitAhead_.reset();
     const auto launched = std::exchange(commandLaunched_, std::nullopt);
     if (!launched || response.exitCode != 0) {
         if (done) done(std::move(response));
@@ -315,12 +353,17 @@ void AppModel::answerNow(const std::vector<std::string>& arguments,
 void AppModel::handleRPCAsync(std::vector<std::string> arguments, std::function<void(RPCResponse)> done) {
     auto weak = std::weak_ptr<AppModel*>(self_);
     auto& mainLoop = ports_.mainLoop;
-    ports_.workers.post([weak, &mainLoop, arguments = std::move(arguments), done = std::move(done)]() mutable {
+    const auto arrived = std::chrono::steady_clock::now();
+    ports_.workers.post([weak, &mainLoop, arrived, arguments = std::move(arguments), done = std::move(done)]() mutable {
         auto icon = prefetchIcon(arguments);
-        mainLoop.post([weak, arguments = std::move(arguments), done = std::move(done), icon = std::move(icon)] {
+        mainLoop.post([weak, arrived, arguments = std::move(arguments), done = std::move(done),
+                       icon = std::move(icon)]() mutable {
             auto alive = weak.lock();
             if (!alive) return;
-            (*alive)->answer(arguments, icon, std::move(done));
+            (*alive)->quitAhead(arguments, arrived, [weak, arguments, icon = std::move(icon),
+                                            done = std::move(done)](std::optional<HostQuitAhead> quit) mutable {
+                if (auto model = weak.lock()) (*model)->answer(arguments, std::move(icon), std::move(quit), std::move(done));
+            });
         });
     });
 }
@@ -437,19 +480,25 @@ void AppModel::startSocket() {
     auto closing = closing_;
     auto& mainLoop = ports_.mainLoop;
     auto handler = [weak, closing, &mainLoop](const std::vector<std::string>& arguments) -> RPCResponse {
+        const auto arrived = std::chrono::steady_clock::now();
         const RPCResponse gone = reply(ExitCode::unavailable, "Quillbay is not running.");
         if (closing->load() || weak.expired()) return gone;
         // The network part of "app add" runs here, on the socket's thread, never on the GUI's.
         auto icon = prefetchIcon(arguments);
         auto promise = std::make_shared<std::promise<RPCResponse>>();
         std::future<RPCResponse> answer = promise->get_future();
-        mainLoop.post([weak, promise, arguments, icon = std::move(icon)] {
+        mainLoop.post([weak, promise, arguments, arrived, icon = std::move(icon)] {
             auto alive = weak.lock();
             if (!alive) {
                 promise->set_value(reply(ExitCode::unavailable, "Quillbay is not running."));
                 return;
             }
-            (*alive)->answer(arguments, icon, [promise](RPCResponse response) { promise->set_value(std::move(response)); });
+            (*alive)->quitAhead(arguments, arrived, [weak, promise, arguments, icon](std::optional<HostQuitAhead> quit) {
+                auto model = weak.lock();
+                if (!model) return promise->set_value(reply(ExitCode::unavailable, "Quillbay is not running."));
+                (*model)->answer(arguments, icon, std::move(quit),
+                                 [promise](RPCResponse response) { promise->set_value(std::move(response)); });
+            });
         });
         // Requests stay one at a time: this thread waits for the main thread's answer, but
         // gives up when the controller is being torn down.

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/hotkey/DesktopKeybindings.h"
 #include "core/hotkey/HeldChords.h"
@@ -106,10 +107,12 @@ void AppModel::rebind() {
 void AppModel::noteHeldChords(const std::vector<HotkeyCenter::Binding>& bindings) {
     boundChords_ = bindings;
     // Asked once, at the first rebind: the window manager's habit does not change while it runs.
-    if (!superHeld_) {
-        superHeld_ = ports_.hotKeys.superHeldAfterOtherModifiers();
-        if (*superHeld_) {
-            ports_.notices.post(std::string(HeldChords::superFirstTitle), std::string(HeldChords::superFirstSentence));
+    if (!superTaken_) {
+        superTaken_ = ports_.hotKeys.superTaken();
+        if (*superTaken_ != port::SuperTaken::none) {
+            const bool superFirst = *superTaken_ == port::SuperTaken::afterOtherModifiers;
+            ports_.notices.post(std::string(superFirst ? HeldChords::superFirstTitle : HeldChords::superLastTitle),
+                                std::string(superOrderSentence()));
         }
     }
     // Read once, off the main thread: the settings programs take a moment (or hang), and rebind
@@ -117,33 +120,81 @@ void AppModel::noteHeldChords(const std::vector<HotkeyCenter::Binding>& bindings
     if (!desktopBound_ && !desktopReading_.running) readDesktopSettings();
     const std::vector<HotkeyChord> notRead;
     const auto& desktopBound = desktopBound_ ? *desktopBound_ : notRead;
-    const auto& refused = hotkeys_.held();
+    const auto contains = [](const auto& list, const auto& item) {
+        return std::find(list.begin(), list.end(), item) != list.end();
+    };
     std::vector<HotkeyChord> held;
+    std::vector<HotkeyChord> byQuillbay;
     for (const auto& binding : bindings) {
         // A grab the desktop refused, or one it let us take while its own settings bind the
         // chord (a window manager that binds it on each window, or reads keys another way).
-        const bool taken = std::find(refused.begin(), refused.end(), binding) != refused.end() ||
-                           std::find(desktopBound.begin(), desktopBound.end(), binding.chord) != desktopBound.end();
-        if (taken && std::find(held.begin(), held.end(), binding.chord) == held.end()) held.push_back(binding.chord);
+        const bool bound = contains(desktopBound, binding.chord);
+        if (!bound && !contains(hotkeys_.held(), binding)) continue;
+        if (contains(held, binding.chord)) continue;
+        held.push_back(binding.chord);
+        // Refused because another Quillbay grabbed it first: its own, unless the desktop binds
+        // it too, which outlasts that app.
+        if (!bound && contains(hotkeys_.heldByQuillbay(), binding)) byQuillbay.push_back(binding.chord);
     }
-    if (held != heldChords_) {
-        const bool added = std::any_of(held.begin(), held.end(), [this](const HotkeyChord& chord) {
-            return std::find(heldChords_.begin(), heldChords_.end(), chord) == heldChords_.end();
-        });
+    if (held != heldChords_ || byQuillbay != heldByQuillbay_) {
+        const auto addsTo = [&](const std::vector<HotkeyChord>& now, const std::vector<HotkeyChord>& before,
+                                const std::vector<HotkeyChord>& exclude) {
+            return std::any_of(now.begin(), now.end(), [&](const HotkeyChord& chord) {
+                return !contains(exclude, chord) && !contains(before, chord);
+            });
+        };
+        const std::vector<HotkeyChord> desktopHeldBefore = desktopHeld();
         heldChords_ = std::move(held);
+        const std::vector<HotkeyChord> quillbayHeldBefore = std::exchange(heldByQuillbay_, std::move(byQuillbay));
         std::vector<std::string> canonical;
         for (const auto& chord : heldChords_) canonical.push_back(chord.canonical());
         overlay_.setHeldChords(std::move(canonical));
         changed();
-        if (added) heldNoticeOwed_ = true;
+        if (addsTo(heldChords_, desktopHeldBefore, heldByQuillbay_)) desktopNoticeOwed_ = true;
+        if (addsTo(heldByQuillbay_, quillbayHeldBefore, {})) quillbayNoticeOwed_ = true;
     }
     // Once per start, and again after an edit that adds one: the chord does nothing, and the
-    // user would otherwise only find out by pressing it. At start it waits for the desktop's
-    // settings, so that one notice names every held chord.
-    if (heldNoticeOwed_ && desktopBound_) {
-        heldNoticeOwed_ = false;
-        if (!heldChords_.empty()) ports_.notices.post("Chords your desktop uses", HeldChords::sentence(heldChords_));
+    // user would otherwise only find out by pressing it. At start they wait for the desktop's
+    // settings, which tell whose a chord is, so that one notice names every chord held.
+    if (!desktopBound_) return;
+    if (std::exchange(desktopNoticeOwed_, false) && !desktopHeld().empty()) {
+        ports_.notices.post("Chords your desktop uses", HeldChords::sentence(desktopHeld()));
     }
+    if (std::exchange(quillbayNoticeOwed_, false) && !heldByQuillbay_.empty()) {
+        ports_.notices.post(std::string(HeldChords::quillbayTitle), HeldChords::quillbaySentence(heldByQuillbay_));
+    }
+}
+
+std::vector<HotkeyChord> AppModel::desktopHeld() const {
+    std::vector<HotkeyChord> chords;
+    for (const HotkeyChord& chord : heldChords_) {
+        if (std::find(heldByQuillbay_.begin(), heldByQuillbay_.end(), chord) == heldByQuillbay_.end()) {
+            chords.push_back(chord);
+        }
+    }
+    return chords;
+}
+
+std::string AppModel::heldNote(std::string_view text) const {
+    const auto chord = HotkeyParser::tryParse(text);
+    if (!chord || std::find(heldChords_.begin(), heldChords_.end(), *chord) == heldChords_.end()) return "";
+    const bool quillbays = std::find(heldByQuillbay_.begin(), heldByQuillbay_.end(), *chord) != heldByQuillbay_.end();
+    return std::string(quillbays ? HeldChords::quillbayRowSentence : HeldChords::rowSentence);
+}
+
+std::string AppModel::heldSentence() const {
+    const std::string desktop = HeldChords::sentence(desktopHeld());
+    const std::string quillbay = HeldChords::quillbaySentence(heldByQuillbay_);
+    return desktop.empty() || quillbay.empty() ? desktop + quillbay : desktop + " " + quillbay;
+}
+
+std::string_view AppModel::superOrderSentence() const {
+    switch (superTaken_.value_or(port::SuperTaken::none)) {
+        case port::SuperTaken::afterOtherModifiers: return HeldChords::superFirstSentence;
+        case port::SuperTaken::first: return HeldChords::superLastSentence;
+        case port::SuperTaken::none: return {};
+    }
+    return {};
 }
 
 bool AppModel::chordHeld(std::string_view text) const {

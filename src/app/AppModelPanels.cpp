@@ -1,5 +1,6 @@
 // The app's panels: opening, sizing and placing them, and forgetting them when they close.
-// Screens and panel frames are in the bottom-left space of the screen port.
+// Screens and panel frames are in the bottom-left space of the screen port, in its pixels; the
+// windows' sizes and margins are in points of their views, times the panel host's scale.
 #include "app/AppModel.h"
 
 #include <algorithm>
@@ -59,9 +60,10 @@ void AppModel::present(const std::string& windowId, const std::string& title, po
 
     auto screen = screenOfPanel(handle);
     if (!screen) screen = mainOrFirstScreen();
-    const port::Size minimum = screen ? port::Size{std::min(screen->visibleFrame.width, 360.0),
-                                                   std::min(screen->visibleFrame.height, 220.0)}
-                                      : port::Size{std::min(fitted.width, 360.0), std::min(fitted.height, 220.0)};
+    const double s = ports_.panels.scale();
+    const port::Size minimum = screen ? port::Size{std::min(screen->visibleFrame.width, 360 * s),
+                                                   std::min(screen->visibleFrame.height, 220 * s)}
+                                      : port::Size{std::min(fitted.width, 360 * s), std::min(fitted.height, 220 * s)};
     ports_.panels.setMinimumContentSize(handle, minimum);
     placeWithinVisibleScreen(handle);
     panels_[windowId] = handle;
@@ -74,8 +76,8 @@ void AppModel::present(const std::string& windowId, const std::string& title, po
         const auto frame = ports_.panels.frame(handle);
         if (corner && frame) {
             const port::Rect& visible = corner->visibleFrame;
-            ports_.panels.setFrame(handle, {visible.maxX() - frame->width - 28, visible.minY() + 28, frame->width,
-                                            frame->height});
+            ports_.panels.setFrame(handle, {visible.maxX() - frame->width - 28 * s, visible.minY() + 28 * s,
+                                            frame->width, frame->height});
         }
     }
 
@@ -89,10 +91,11 @@ void AppModel::present(const std::string& windowId, const std::string& title, po
 }
 
 port::Size AppModel::fittedContentSize(port::Size size) {
-    port::Rect visible{0, 0, 800, 600};
+    const double s = ports_.panels.scale();
+    port::Rect visible{0, 0, 800 * s, 600 * s};
     if (const auto screen = mainOrFirstScreen()) visible = screen->visibleFrame;
-    return {std::min(std::max(visible.width - 16, 320.0), size.width),
-            std::min(std::max(visible.height - 16, 200.0), size.height)};
+    return {std::min(std::max(visible.width - 16 * s, 320 * s), size.width * s),
+            std::min(std::max(visible.height - 16 * s, 200 * s), size.height * s)};
 }
 
 void AppModel::placeWithinVisibleScreen(port::PanelHandle handle) {
@@ -104,14 +107,15 @@ void AppModel::placeWithinVisibleScreen(port::PanelHandle handle) {
     if (!screen) return;
 
     const port::Rect& visible = screen->visibleFrame;
-    const double w = std::min(frame->width, visible.width - 16);
-    const double h = std::min(frame->height, visible.height - 16);
+    const double s = ports_.panels.scale();
+    const double w = std::min(frame->width, visible.width - 16 * s);
+    const double h = std::min(frame->height, visible.height - 16 * s);
     double x = visible.midX() - w / 2;
     double y = visible.midY() - h / 2;
-    if (x < visible.minX()) x = visible.minX() + 8;
-    if (y < visible.minY()) y = visible.minY() + 8;
-    if (x + w > visible.maxX()) x = visible.maxX() - w - 8;
-    if (y + h > visible.maxY()) y = visible.maxY() - h - 8;
+    if (x < visible.minX()) x = visible.minX() + 8 * s;
+    if (y < visible.minY()) y = visible.minY() + 8 * s;
+    if (x + w > visible.maxX()) x = visible.maxX() - w - 8 * s;
+    if (y + h > visible.maxY()) y = visible.maxY() - h - 8 * s;
     ports_.panels.setFrame(handle, {x, y, w, h});
 }
 

@@ -68,7 +68,8 @@ void AppModel::setAppHotkey(const std::string& slug, const std::string& chord) {
 void AppModel::removeApp(const std::string& slug) {
     const auto app = webApp(slug);
     if (!app) return;
-    showResult(handleRPC({"app", "remove", app->slug, "--yes"}));
+    // The web app may be running and slow to quit: the window stays live while it is asked.
+    handleRPCAsync({"app", "remove", app->slug, "--yes"}, [this](const RPCResponse& reply) { showResult(reply); });
 }
 
 void AppModel::setShortcutHotkey(const SavedShortcut& shortcut, const std::string& chord) {

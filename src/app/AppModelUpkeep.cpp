@@ -349,9 +349,12 @@ UpdateChecker* AppModel::prepareUpdater() {
     if (!updater_) {
         updater_ = std::make_unique<UpdateChecker>(
             ports_, updateFeed_, folders(), std::string(QuillbayVersion::current),
-            [self = std::weak_ptr<AppModel*>(self_)](const UpdateChecker::Report& report, bool) {
+            [self = std::weak_ptr<AppModel*>(self_)](const UpdateChecker::Report& report, bool userInitiated) {
                 auto alive = self.lock();
                 if (!alive) return;
+                // The user chose the menu row or the button and is waiting for the answer: the
+                // menu is closed by then, so the answer comes as a notice at once.
+                if (userInitiated) (*alive)->ports_.notices.post(std::string(updateNoticeTitle), report.message);
                 // A build without a feed is no failure: the answer is plain information.
                 if (report.outcome == UpdateChecker::Outcome::available ||
                     report.outcome == UpdateChecker::Outcome::upToDate ||

@@ -36,6 +36,23 @@ std::string install(const std::optional<std::string>& commandBinary, const std::
     return "Could not link quillbay. Copy the command into a directory on your PATH.";
 }
 
+std::optional<std::string> onPath(std::string_view path) {
+    while (!path.empty()) {
+        const std::size_t colon = path.find(':');
+        const std::string_view folder = path.substr(0, colon);
+        path = colon == std::string_view::npos ? std::string_view() : path.substr(colon + 1);
+        if (folder.empty() || folder.front() != '/') continue;
+        std::string candidate(folder);
+        if (candidate.back() != '/') candidate += '/';
+        candidate += "quillbay";
+        std::error_code error;
+        if (fs::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return std::nullopt;
+}
+
+std::string alreadyThere(const std::string& found) { return "quillbay is already on your PATH at " + found; }
+
 std::string install(const std::string& programPath, const UserFolders& folders) {
     return install(AppLocations::commandBinary(programPath), QuillbayPaths::preferredCLILinks(folders));
 }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/paths/UserFolders.h"
@@ -20,6 +21,14 @@ std::string install(const std::string& programPath, const UserFolders& folders);
 // "The quillbay command is not in this build." without a tool, and "Could not link quillbay.
 // Copy the command into a directory on your PATH." when every path failed. Never throws.
 std::string install(const std::optional<std::string>& commandBinary, const std::vector<std::string>& linkPaths);
+
+// Where a shell finds `quillbay` on `path` (a PATH value): the first absolute entry holding an
+// executable file of that name (links followed); nullopt when none does. Relative entries are
+// passed over, as they depend on the folder a shell happens to be in.
+std::optional<std::string> onPath(std::string_view path);
+
+// The step's answer when onPath() found the command: "quillbay is already on your PATH at <path>".
+std::string alreadyThere(const std::string& found);
 
 // True only when the item at `path` is itself a symbolic link (not followed).
 bool symbolic(const std::string& path);

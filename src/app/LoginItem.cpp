@@ -24,7 +24,7 @@ std::string entryText(std::string_view program) {
     fields.name = "Quillbay";
     fields.executable = std::string(program);
     fields.icon = std::string(identifier);  // the tray app's icon, installed in the icon theme
-    fields.startupWMClass = std::string(identifier);
+    fields.startupWMClass = std::string(windowClass);
     return DesktopEntry::text(fields);
 }
 

@@ -13,12 +13,17 @@ namespace qb::LoginItem {
 // The app's identifier, also the autostart entry's file name.
 inline constexpr std::string_view identifier = "app.quillbay.mac";
 
+// WM_CLASS of the app's windows, instance and class: the name a taskbar groups them under, and
+// the StartupWMClass of the entries, so the desktop takes the windows for the entry's app.
+inline constexpr std::string_view windowInstance = "quillbay";
+inline constexpr std::string_view windowClass = "Quillbay";
+
 // QuillbayPaths::autostartDirectory + "/app.quillbay.mac.desktop".
 std::string entryPath(const UserFolders& folders);
 
 // The entry's text: Name "Quillbay", Exec the program (quoted and escaped like every desktop
-// entry we write), Icon and StartupWMClass the identifier (the icon theme's name of the app's
-// icon).
+// entry we write), Icon the identifier (the icon theme's name of the app's icon) and
+// StartupWMClass the windows' class.
 std::string entryText(std::string_view program);
 
 // True only when the entry file holds exactly entryText(program); an entry for another

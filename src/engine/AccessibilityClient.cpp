@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -45,13 +46,55 @@ std::optional<double> readNumber(port::AccessibilityPort& access, port::AxElemen
     return port::axNumber(value);
 }
 
-// A window that passed the attribute filters, waiting for its window-list row.
+// A window that passed the attribute filters, waiting for its window-list row (an index
+// into the table).
 struct Candidate {
     port::AxElement element;
     Frame frame;
     std::optional<std::int64_t> ownNumber;
-    std::optional<std::int64_t> matched;
+    std::optional<std::size_t> matched;
 };
+
+// A listed window and its row, front-most rows first.
+struct Listed {
+    LiveWindow window;
+    std::size_t row = 0;
+};
+
+// The windows of one app together, where its first process stands. An app may run a process
+// per window (xterm): its windows then go front to back across the processes, so the app's
+// first window is the one in front, as it is for an app with one process. A window without an
+// app id belongs to its own process alone.
+std::vector<LiveWindow> groupedByApp(std::vector<Listed> listed) {
+    struct Group {
+        std::vector<Listed> windows;
+        bool severalProcesses = false;
+    };
+    std::vector<Group> groups;
+    std::map<std::pair<std::string, std::int32_t>, std::size_t> groupOf;
+    for (auto& item : listed) {
+        const std::string& app = item.window.bundleIdentifier;
+        const auto key = std::make_pair(app, app.empty() ? item.window.pid : 0);
+        const auto [found, added] = groupOf.emplace(key, groups.size());
+        if (added) groups.emplace_back();
+        Group& group = groups[found->second];
+        if (!group.windows.empty() && group.windows.front().window.pid != item.window.pid) {
+            group.severalProcesses = true;
+        }
+        group.windows.push_back(std::move(item));
+    }
+    std::vector<LiveWindow> out;
+    out.reserve(listed.size());
+    for (Group& group : groups) {
+        // One process lists its own windows in its own order, which stays.
+        if (group.severalProcesses) {
+            std::stable_sort(group.windows.begin(), group.windows.end(),
+                             [](const Listed& a, const Listed& b) { return a.row < b.row; });
+        }
+        for (Listed& item : group.windows) out.push_back(std::move(item.window));
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -96,7 +139,7 @@ std::vector<LiveWindow> AccessibilityClient::windows() {
 std::vector<LiveWindow> AccessibilityClient::windowsFrom(const std::vector<Row>& table) {
     auto& access = ports_.accessibility;
     std::vector<bool> taken(table.size(), false);
-    std::vector<LiveWindow> out;
+    std::vector<Listed> out;
 
     // Each application only ever looks at its own rows, in table order.
     std::unordered_map<std::int32_t, std::vector<std::size_t>> rowsByPid;
@@ -142,7 +185,7 @@ std::vector<LiveWindow> AccessibilityClient::windowsFrom(const std::vector<Row>&
             for (std::size_t r : numbered->second) {
                 if (taken[r]) continue;
                 taken[r] = true;
-                if (near(c.frame, table[r].frame)) c.matched = table[r].number;
+                if (near(c.frame, table[r].frame)) c.matched = r;
                 break;
             }
         }
@@ -161,13 +204,13 @@ std::vector<LiveWindow> AccessibilityClient::windowsFrom(const std::vector<Row>&
         for (const auto& [d, r, w] : pairs) {
             if (taken[r] || candidates[w].matched) continue;
             taken[r] = true;
-            candidates[w].matched = table[r].number;
+            candidates[w].matched = r;
         }
 
         for (const auto& c : candidates) {
             if (!c.matched) continue;
             LiveWindow window;
-            window.id = windowId(*c.matched);
+            window.id = windowId(table[*c.matched].number);
             window.pid = app.pid;
             // Each window by its own identity: one process may show windows of several apps.
             if (auto identity = access.identity(c.element)) {
@@ -181,10 +224,10 @@ std::vector<LiveWindow> AccessibilityClient::windowsFrom(const std::vector<Row>&
             window.title = read<std::string>(access, c.element, ax::title).value_or("");
             window.frame = c.frame;
             window.element = c.element;
-            out.push_back(std::move(window));
+            out.push_back({std::move(window), *c.matched});
         }
     }
-    return out;
+    return groupedByApp(std::move(out));
 }
 
 std::optional<LiveWindow> AccessibilityClient::focusedWindow() {

@@ -32,7 +32,9 @@ public:
     explicit AccessibilityClient(const port::Ports& ports) : ports_(ports) {}
 
     // Main thread. The tileable windows: regular applications other than this program, in
-    // workspace order, each application's windows in its "AXWindows" order. A window is kept
+    // workspace order, each application's windows in its "AXWindows" order; an app that runs
+    // several processes (one per window, as xterm does) is listed once, where its first
+    // process stands, its windows front to back across them. A window is kept
     // when it has a position and a size of at least 80 x 80, is a window (role), is no dialog,
     // is neither minimised nor full screen, and is matched to an on-screen window-list row of
     // its application. Rows are matched one to one: when the port knows the element's window

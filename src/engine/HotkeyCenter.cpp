@@ -96,6 +96,7 @@ void HotkeyCenter::apply(const std::vector<Binding>& permanent, bool arrangeLaye
     }
     chords_.clear();
     held_.clear();
+    heldByQuillbay_.clear();
 
     std::set<std::string> seen;
     bool failed = false;
@@ -119,7 +120,8 @@ void HotkeyCenter::apply(const std::vector<Binding>& permanent, bool arrangeLaye
             seen.insert(std::move(keyText));
         } else {
             failed = true;
-            if (status == port::hotKeyExistsStatus) held_.push_back(binding);
+            if (status == port::hotKeyExistsStatus || status == port::hotKeyHeldByQuillbayStatus) held_.push_back(binding);
+            if (status == port::hotKeyHeldByQuillbayStatus) heldByQuillbay_.push_back(binding);
         }
     }
 

@@ -64,6 +64,8 @@ public:
     // The chords of the last apply that another program holds: their registration was refused
     // as taken. In the order apply was given them; empty after an apply that fully succeeded.
     const std::vector<Binding>& held() const { return held_; }
+    // Those of held() that another Quillbay on this display holds.
+    const std::vector<Binding>& heldByQuillbay() const { return heldByQuillbay_; }
 
 private:
     struct Chord {
@@ -90,6 +92,7 @@ private:
     ActionHandler onAction_;
     std::map<std::uint32_t, Chord> chords_;
     std::vector<Binding> held_;
+    std::vector<Binding> heldByQuillbay_;
     std::uint32_t nextID_ = 1;
     bool handlerInstalled_ = false;
     std::string appliedFingerprint_;

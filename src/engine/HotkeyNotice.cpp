@@ -3,6 +3,6 @@
 
 namespace qb {
 
-void hotkeyNotice(port::LogPort& log, std::string_view message) { log.log(hotkeyLogCategory, message); }
+void hotkeyNotice(port::LogPort& log, std::string_view message) { log.trace(hotkeyLogCategory, message); }
 
 }  // namespace qb

@@ -1,4 +1,5 @@
-// The one writer of the hot-key centre's and the key tap's log lines, all under "Hotkey".
+// The one writer of the hot-key centre's and the key tap's log lines, all under "Hotkey": their
+// trace of every registration and press, which the real log writes only when asked.
 #pragma once
 
 #include <string_view>
@@ -9,7 +10,7 @@ namespace qb {
 
 inline constexpr std::string_view hotkeyLogCategory = "Hotkey";
 
-// Writes `message` as one line under the "Hotkey" category.
+// Traces `message` as one line under the "Hotkey" category.
 void hotkeyNotice(port::LogPort& log, std::string_view message);
 
 }  // namespace qb

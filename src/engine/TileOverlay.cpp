@@ -1,5 +1,6 @@
 // The arrange-layer overlay: sizing, placing and refreshing its surfaces, and the texts the
-// views draw.
+// views draw. Window frames and screens are in the screen's pixels; the surfaces' own sizes and
+// distances are in points of the views, multiplied by the surfaces' scale.
 #include "engine/TileOverlay.h"
 
 #include <algorithm>
@@ -15,12 +16,14 @@ namespace qb {
 
 namespace {
 
+// In points.
 constexpr double screenMargin = 24;   // the panels stay this much narrower than the screen
 constexpr double edgeDistance = 28;   // panel above the bottom, agent toast below the top
 constexpr double maxPanelWidth = 1080;
+constexpr double focusedOutset = 5;   // the focused ring's line lies just outside the window
+// In the screen's pixels, as the window frames they compare.
 constexpr double slotTolerance = 28;  // a focused frame names a slot while closer than this
 constexpr double sameOrigin = 8;      // a window of the focused app this close is the focused one
-constexpr double focusedOutset = 5;
 
 // The ring's frame (bottom-left space) with each side that reaches past the screen's edge, where
 // the window itself does not, pulled back to that edge: a window flush with the screen keeps
@@ -36,6 +39,8 @@ port::Rect keptOnScreen(port::Rect ring, double windowBottom, const Frame& windo
 }
 
 bool near(double a, double b, double tolerance) { return std::abs(a - b) < tolerance; }
+
+Frame times(const Frame& f, double k) { return {f.x * k, f.y * k, f.width * k, f.height * k}; }
 
 }  // namespace
 
@@ -108,17 +113,20 @@ void TileOverlay::showNotice(std::string text, std::optional<Frame> near) {
     for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
     const port::Size size{std::clamp(28 + 7.5 * static_cast<double>(characters), noticeSize.width, maxNoticeWidth),
                           noticeSize.height};
+    const double s = ports_.overlays.scale();
     setText(notice_, std::move(text));
     port::OverlaySurface& panel = ensure(noticePanel_, port::SurfaceKind::noticeToast, size);
-    panel.setContentSize(size);
+    panel.setContentSize({size.width * s, size.height * s});
 
     std::optional<port::ScreenInfo> screen;
     if (near) screen = ax_.screenContaining(*near);
     if (!screen) screen = ax_.mainScreen();
     if (screen) {
         const double flip = ax_.primaryHeight();
-        const Frame area = ax_.usableArea(*screen);
-        const Frame placed = displayNoticeFrame(near, {size.width, size.height}, area);
+        // Laid out in points, as the toast's margins are.
+        const Frame area = times(ax_.usableArea(*screen), 1 / s);
+        const std::optional<Frame> nearPoints = near ? std::optional<Frame>(times(*near, 1 / s)) : std::nullopt;
+        const Frame placed = times(displayNoticeFrame(nearPoints, {size.width, size.height}, area), s);
         const Frame rect = bottomLeftFrame(placed, flip);
         panel.setFrame({rect.x, rect.y, rect.width, rect.height}, false);
     }
@@ -136,9 +144,10 @@ void TileOverlay::showAgentToast(std::string_view terminalName, std::string_view
     port::OverlaySurface& panel = ensure(toastPanel_, port::SurfaceKind::agentToast, agentToastSize);
     if (auto screen = ax_.mainScreen()) {
         const port::Rect& v = screen->visibleFrame;
-        panel.setContentSize({std::min(v.width - screenMargin, agentToastSize.width), agentToastSize.height});
+        const double s = ports_.overlays.scale();
+        panel.setContentSize({std::min(v.width - screenMargin * s, agentToastSize.width * s), agentToastSize.height * s});
         const port::Rect f = panel.frame();
-        panel.setFrameOrigin({v.midX() - f.width / 2, v.maxY() - f.height - edgeDistance});
+        panel.setFrameOrigin({v.midX() - f.width / 2, v.maxY() - f.height - edgeDistance * s});
     }
     panel.orderFront();
     if (toastTimer_) toastTimer_->invalidate();
@@ -193,9 +202,10 @@ void TileOverlay::placePanel(double height) {
     auto screen = ax_.mainScreen();
     if (!screen) return;
     const port::Rect& v = screen->visibleFrame;
-    panel_->setContentSize({std::min(v.width - screenMargin, maxPanelWidth), height});
+    const double s = ports_.overlays.scale();
+    panel_->setContentSize({std::min(v.width - screenMargin * s, maxPanelWidth * s), height * s});
     const port::Rect f = panel_->frame();
-    panel_->setFrameOrigin({v.midX() - f.width / 2, v.minY() + edgeDistance});
+    panel_->setFrameOrigin({v.midX() - f.width / 2, v.minY() + edgeDistance * s});
 }
 
 std::string TileOverlay::subtitleFor(const LiveWindow& focused) {
@@ -228,6 +238,8 @@ void TileOverlay::updateRings(const std::vector<LiveWindow>& windows, const std:
     }
 
     const double flip = ax_.primaryHeight();
+    // Whole pixels, so the ring's edges fall on the window's pixel grid.
+    const double outset = std::round(focusedOutset * ports_.overlays.scale());
     // The focused window's ring goes last, so it lies above the outlines of the windows beside it.
     for (const bool focusedPass : {false, true}) {
         for (std::size_t i = 0; i < count; ++i) {
@@ -237,7 +249,7 @@ void TileOverlay::updateRings(const std::vector<LiveWindow>& windows, const std:
             const bool isFocused = focused && w.pid == focused->pid && near(w.frame.x, focused->frame.x, sameOrigin) &&
                                    near(w.frame.y, focused->frame.y, sameOrigin);
             if (isFocused != focusedPass) continue;
-            const double e = isFocused ? focusedOutset : 0;
+            const double e = isFocused ? outset : 0;
             port::Rect frame{w.frame.x - e, flip - w.frame.y - w.frame.height - e, w.frame.width + 2 * e,
                              w.frame.height + 2 * e};
             const double windowBottom = flip - w.frame.y - w.frame.height;
@@ -258,7 +270,8 @@ void TileOverlay::clearRings() {
 }
 
 port::OverlaySurface& TileOverlay::ensure(Surface& field, port::SurfaceKind kind, port::Size contentSize) {
-    if (!field) field = ports_.overlays.createSurface(kind, contentSize);
+    const double s = ports_.overlays.scale();
+    if (!field) field = ports_.overlays.createSurface(kind, {contentSize.width * s, contentSize.height * s});
     return *field;
 }
 

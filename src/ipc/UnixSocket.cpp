@@ -62,4 +62,12 @@ bool peerIsSameUser(int fd) {
     return peer && *peer == ::geteuid();
 }
 
+std::optional<pid_t> peerProcessOfSameUser(int fd) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return std::nullopt;
+    if (length != sizeof credentials || credentials.pid <= 0 || credentials.uid != ::geteuid()) return std::nullopt;
+    return credentials.pid;
+}
+
 }  // namespace qb::UnixSocket

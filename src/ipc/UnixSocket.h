@@ -51,4 +51,9 @@ std::optional<uid_t> peerUser(int fd);
 // Whether the process at the other end of `fd` runs as this process's effective user.
 bool peerIsSameUser(int fd);
 
+// The process at the other end of the connected socket `fd` (for a client: the one that
+// listens) when it runs as this process's effective user; none otherwise or when the system
+// cannot tell.
+std::optional<pid_t> peerProcessOfSameUser(int fd);
+
 }  // namespace qb::UnixSocket

@@ -4,15 +4,26 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
 
 #include "core/web/WebHostSocket.h"
+#include "ipc/FileLocks.h"
 #include "ipc/UnixSocket.h"
 
 namespace qb::WebHostQuit {
@@ -20,6 +31,10 @@ namespace qb::WebHostQuit {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// How long a process sent SIGKILL is given to end, at least.
+constexpr milliseconds killGrace{300};
 
 // Whether nobody holds the lock on the open lock file; the lock taken to learn it is given back.
 bool lockIsFree(int fd) {
@@ -28,43 +43,154 @@ bool lockIsFree(int fd) {
     return true;
 }
 
-// Sends the quit line to the host's socket, waiting at most a second to connect and write.
-bool sendQuit(const std::string& path) {
+// Waits until the lock is free or `until` has come; whether it is free.
+bool freedBy(int fd, Clock::time_point until) {
+    while (!lockIsFree(fd)) {
+        const auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now()).count();
+        if (left <= 0) return false;
+        ::poll(nullptr, 0, static_cast<int>(std::min<long long>(left, 20)));
+    }
+    return true;
+}
+
+// Sends the quit line to the host's socket, waiting at most `patience` to connect and write.
+// The process that listens there, when the line went and it is this user's; none otherwise
+// (`sent` tells whether the line went).
+std::optional<pid_t> sendQuit(const std::string& path, milliseconds patience, bool& sent) {
+    sent = false;
     sockaddr_un address{};
-    if (path.empty() || path.size() >= sizeof address.sun_path || path.find('\0') != std::string::npos) return false;
+    if (path.empty() || path.size() >= sizeof address.sun_path || path.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.data(), path.size());
     UnixSocket::Descriptor socket;
     try {
         socket = UnixSocket::openStream();
     } catch (const std::exception&) {
-        return false;
+        return std::nullopt;
     }
-    const timeval second{1, 0};
-    ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &second, sizeof second);
+    // Bounds the connect too: a host that is stopped and whose queue is full never accepts.
+    const auto ms = std::max<long long>(1, patience.count());
+    const timeval wait{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>((ms % 1000) * 1000)};
+    ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
-    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) return false;
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) return std::nullopt;
     const std::string_view line = WebHostSocket::quitRequest;
-    return ::send(socket.get(), line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
+    sent = ::send(socket.get(), line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
+    return UnixSocket::peerProcessOfSameUser(socket.get());
+}
+
+// The system calls themselves: the C library's declarations of them cannot be linked from C++
+// on every system this builds on.
+int openProcess(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+bool signalProcess(int process, int number) { return ::syscall(SYS_pidfd_send_signal, process, number, nullptr, 0) == 0; }
+
+// Whether the process runs as this process's effective user, by the "Uid:" line of its status
+// (real, effective, saved, file system); its /proc folder can belong to root whatever it runs as.
+bool runsAsThisUser(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (!line.starts_with("Uid:")) continue;
+        std::istringstream ids(line.substr(4));
+        uid_t real = 0, effective = 0;
+        return static_cast<bool>(ids >> real >> effective) && effective == ::geteuid();
+    }
+    return false;
+}
+
+// The process to end for the lock file `lock`: the socket's peer when it holds the lock, else
+// the one process of this user holding it; none when neither can be told.
+std::optional<pid_t> holderToEnd(const struct stat& lock, std::optional<pid_t> peer) {
+    const std::vector<FileLocks::Held> held = FileLocks::current();
+    const auto sameInode = [&](const FileLocks::Held& entry) { return entry.inode == lock.st_ino; };
+    const auto sameFile = [&](const FileLocks::Held& entry) {
+        return sameInode(entry) && entry.major == ::major(lock.st_dev) && entry.minor == ::minor(lock.st_dev);
+    };
+    const pid_t self = ::getpid();
+    // Some file systems list another device number than they give the file (a btrfs
+    // subvolume): the listener's own lock of that inode still ties it to the web app. Its user
+    // is known from the socket.
+    if (peer && *peer != self &&
+        std::any_of(held.begin(), held.end(), [&](const auto& entry) { return entry.pid == *peer && sameInode(entry); })) {
+        return peer;
+    }
+    std::optional<pid_t> chosen;
+    for (const FileLocks::Held& entry : held) {
+        if (!sameFile(entry)) continue;
+        if (chosen && *chosen != entry.pid) return std::nullopt;  // more than one: none is sure
+        chosen = entry.pid;
+    }
+    if (!chosen || *chosen == self || !runsAsThisUser(*chosen)) return std::nullopt;
+    return chosen;
+}
+
+// Ends the host holding `lockFd`: SIGTERM, then SIGKILL at `killAt`; true once the lock is
+// free by `deadline`, and `signalled` once a signal went. The process is pinned (pidfd) and
+// checked to hold the lock again after, so a number reused by another process meanwhile is
+// never signalled.
+bool end(int lockFd, std::optional<pid_t> peer, Clock::time_point killAt, Clock::time_point deadline,
+         bool& signalled) {
+    signalled = false;
+    struct stat lock {};
+    if (::fstat(lockFd, &lock) != 0) return false;
+    const std::optional<pid_t> pid = holderToEnd(lock, peer);
+    if (!pid) return false;
+    const int raw = openProcess(*pid);
+    if (raw < 0) return false;
+    const UnixSocket::Descriptor process(raw);
+    if (holderToEnd(lock, peer) != pid) return false;
+    signalled = signalProcess(process.get(), SIGTERM);
+    if (freedBy(lockFd, killAt)) return signalled;
+    signalled = signalProcess(process.get(), SIGKILL) || signalled;
+    // A killed process lets go of its files within moments, even when the time is up.
+    return freedBy(lockFd, std::max(deadline, Clock::now() + killGrace));
 }
 
 }  // namespace
 
-bool quit(const std::string& dataFolder, const std::string& runtimeDir, std::chrono::milliseconds limit) {
+milliseconds endingTime(milliseconds limit) { return std::min(milliseconds(500), limit / 4); }
+
+milliseconds limitWithin(double timeoutSeconds) {
+    if (!std::isfinite(timeoutSeconds) || timeoutSeconds <= 0) return milliseconds(0);
+    const double seconds = std::max(timeoutSeconds - 1, timeoutSeconds / 2);
+    return milliseconds(static_cast<long long>(std::min(seconds, 86400.0) * 1000));
+}
+
+HostQuitOutcome quit(const std::string& dataFolder, const std::string& privateFolder, milliseconds limit) {
+    const Clock::time_point deadline = Clock::now() + limit;
     const std::string lockPath = WebHostSocket::lockPath(dataFolder);
     const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return true;  // the web app never ran here
+    if (fd < 0) return HostQuitOutcome::notRunning;  // the web app never ran here
     const UnixSocket::Descriptor lock(fd);
-    if (lockIsFree(fd)) return true;
-    const auto socketPath = WebHostSocket::path(dataFolder, runtimeDir);
-    if (!socketPath || !sendQuit(*socketPath)) return false;
-    // The host closes its window, lets the engine write what it keeps, and ends.
-    const Clock::time_point deadline = Clock::now() + limit;
-    while (Clock::now() < deadline) {
-        if (lockIsFree(fd)) return true;
-        ::poll(nullptr, 0, 20);
+    if (lockIsFree(fd)) return HostQuitOutcome::notRunning;
+
+    const milliseconds ending = endingTime(limit);
+    std::optional<pid_t> peer;
+    bool asked = false;
+    if (const auto socketPath = WebHostSocket::path(dataFolder, privateFolder)) {
+        peer = sendQuit(*socketPath, std::min(milliseconds(1000), std::max(milliseconds(1), limit / 4)), asked);
     }
-    return lockIsFree(fd);
+    // The host closes its window, lets the engine write what it keeps, and ends. One that was
+    // not reached is not waited for: nothing asked it to.
+    if (asked && freedBy(fd, deadline - ending)) return HostQuitOutcome::quit;
+    bool signalled = false;
+    if (end(fd, peer, deadline - ending / 2, deadline, signalled) || lockIsFree(fd)) {
+        return signalled ? HostQuitOutcome::ended : HostQuitOutcome::quit;
+    }
+    return HostQuitOutcome::stillRunning;
+}
+
+std::function<HostQuitOutcome(const std::string&)> forCommand(std::string privateFolder, milliseconds limit,
+                                                               std::map<std::string, HostQuitOutcome> known) {
+    auto outcomes = std::make_shared<std::map<std::string, HostQuitOutcome>>(std::move(known));
+    return [outcomes, privateFolder = std::move(privateFolder), limit](const std::string& dataFolder) {
+        if (const auto found = outcomes->find(dataFolder); found != outcomes->end()) return found->second;
+        const HostQuitOutcome outcome = quit(dataFolder, privateFolder, limit);
+        outcomes->emplace(dataFolder, outcome);
+        return outcome;
+    };
 }
 
 }  // namespace qb::WebHostQuit

@@ -1,19 +1,39 @@
 // Asks the web host running from a web app's data folder to quit, as `app remove` does before
-// it deletes the bundle the host runs from, and waits until the host has let go of its lock.
+// it deletes the bundle the host runs from, and ends one that does not quit in time (a host
+// stopped or hung would otherwise keep its window on a deleted program).
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <string>
+
+#include "core/web/HostQuitOutcome.h"
 
 namespace qb::WebHostQuit {
 
-// True once no host runs from `dataFolder` (none ran, or the one that ran ended within `limit`);
-// false when one still holds its lock after `limit`, or cannot be reached. `runtimeDir` is the
-// user's runtime folder (UserFolders::runtimeDir), where a host with a long folder path listens.
-bool quit(const std::string& dataFolder, const std::string& runtimeDir, std::chrono::milliseconds limit);
+// Sends the quit request to the host that holds the lock of `dataFolder` and waits until the
+// lock is free, `limit` in all. A host still running when endingTime(limit) is left is ended:
+// SIGTERM, then SIGKILL halfway through that time (a killed host gets a moment to go, even past
+// `limit`). Only a process tied to the web app is ever
+// signalled, and never this one: the one listening on the web app's socket (its peer
+// credentials) when it holds the lock, else the one holding the lock, of this user either way;
+// when none can be told, none is. `privateFolder` is the user's private socket folder
+// (WebHostSocket::privateFolder), where a host with a long folder path listens.
+HostQuitOutcome quit(const std::string& dataFolder, const std::string& privateFolder, std::chrono::milliseconds limit);
 
-// How long the tool and the tray app wait for a host to end: it closes its windows and lets the
-// engine write what it keeps first. A host that takes longer keeps running.
-inline constexpr std::chrono::milliseconds patience{10000};
+// The part of `limit` kept for ending a host that did not quit: a quarter, half a second at
+// most (a host that quits writes what it keeps first, so it gets all the rest).
+std::chrono::milliseconds endingTime(std::chrono::milliseconds limit);
+
+// CommandContext::quitWebApp for one command: quit() within `limit`, each data folder once, so
+// a command run again (on an edit that came meanwhile) hears how it went the first time; the
+// outcomes in `known` (a quit done before the command ran) are taken as they are.
+std::function<HostQuitOutcome(const std::string& dataFolder)> forCommand(
+    std::string privateFolder, std::chrono::milliseconds limit, std::map<std::string, HostQuitOutcome> known = {});
+
+// How long `app remove` may give a running web app when its answer is awaited `timeoutSeconds`
+// (the tool's --timeout): all but a second, and half at least, so the answer comes in time.
+std::chrono::milliseconds limitWithin(double timeoutSeconds);
 
 }  // namespace qb::WebHostQuit

@@ -25,6 +25,7 @@
 #include "core/base/QuillbayError.h"
 #include "core/identity/SHA1.h"
 #include "ipc/SocketFolder.h"
+#include "platform/x11/X11DisplayName.h"
 
 namespace qb::tray {
 
@@ -52,7 +53,9 @@ SingleInstance::SingleInstance(std::string folder, const std::string& display, c
 
 SingleInstance::SingleInstance(std::string folder, const std::string& display, const std::string& home, Timing timing)
     : folder_(std::move(folder)), timing_(timing) {
-    const std::string stem = "menu-" + safeName(display) + "-" + digits(home);
+    // By the X server, not the text: the menu starts programs with ":0.0" where a terminal has
+    // ":0", and two apps on one server would fight over every chord.
+    const std::string stem = "menu-" + safeName(x11::X11DisplayName::server(display)) + "-" + digits(home);
     lockPath_ = folder_ + "/" + stem + ".lock";
     socketPath_ = folder_ + "/" + stem + ".sock";
     if (socketPath_.size() > socketPathMax) socketPath_ = folder_ + "/m-" + digits(stem) + ".sock";

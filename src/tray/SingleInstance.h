@@ -1,4 +1,4 @@
-// One tray app per home and display: the first start holds a lock and listens for messages;
+// One tray app per home and X server: the first start holds a lock and listens for messages;
 // a later start finds the lock taken, asks the running app to show Settings, waits until it
 // says it did, and goes away. A lock that cannot be made at all (a read-only home), or that
 // is not ours, is no sign of another app: it is a failure the program reports, as is a running
@@ -22,7 +22,8 @@ public:
 
     // `folder` holds the lock file and the local socket: the control socket's folder, made
     // private as the socket server makes it (SocketFolder). `display` names the user's display
-    // (":0") and `home` the home folder: each pair has its own app.
+    // as $DISPLAY does (":0", ":0.0", "unix:0": one X server, X11DisplayName) and `home` the
+    // home folder: each pair of X server and home has its own app.
     SingleInstance(std::string folder, const std::string& display, const std::string& home);
     SingleInstance(std::string folder, const std::string& display, const std::string& home, Timing timing);
     ~SingleInstance();
@@ -49,8 +50,8 @@ public:
     //  - "Quillbay is already running on this display but did not answer. Try again in a moment."
     const std::string& failure() const { return failure_; }
 
-    // The lock file ("menu-<display>-<home>.lock", the display's name with every byte but
-    // [A-Za-z0-9] as "_", and 8 hexadecimal digits of the home's SHA-1) and the local socket
+    // The lock file ("menu-<server>-<home>.lock", the X server's name (":0") with every byte
+    // but [A-Za-z0-9] as "_", and 8 hexadecimal digits of the home's SHA-1) and the local socket
     // beside it (".sock"; "m-<digits>.sock" when that path would not fit a socket address).
     const std::string& lockPath() const { return lockPath_; }
     const std::string& socketPath() const { return socketPath_; }

@@ -37,7 +37,7 @@ TrayApp::TrayApp(Options options) {
     desktop_ = std::make_unique<linux_desktop::LinuxDesktop>();
     overlays_ = std::make_unique<ui::QtOverlays>(desktop_->x11().screens());
     desktop_->useOverlays(overlays_.get());
-    panels_ = std::make_unique<ui::QtPanelHost>();
+    panels_ = std::make_unique<ui::QtPanelHost>(&desktop_->x11().screens());
     // Our panels are never windows the tiling acts on.
     panels_->setWindowMarker([desktop = desktop_.get()](std::uint64_t window) {
         desktop->x11().workspace().markOwnWindow(static_cast<std::uint32_t>(window));

@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 
+#include "app/LoginItem.h"
 #include "app/UIProbe.h"
 #include "cli/session/HomeFolder.h"
 #include "cli/session/HostBinary.h"
@@ -47,18 +48,19 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0:s
 int main(int argc, char** argv) {
     using qb::x11::ProcessLauncher::setOwnVariable;
     qb::OwnFolder::keepOthersFromWriting();
-    // The app's windows carry its identifier as both parts of WM_CLASS, as the launcher and
-    // autostart entries' StartupWMClass name it: RESOURCE_NAME gives the first part, the
-    // application name the second. Programs the app starts get neither this nor the bus below.
-    setOwnVariable("RESOURCE_NAME", "app.quillbay.mac");
+    // The app's windows are "quillbay", "Quillbay" in WM_CLASS, the name taskbars show for them
+    // and the launcher and autostart entries' StartupWMClass: RESOURCE_NAME gives the first
+    // part, the application name the second. Programs the app starts get neither this nor the
+    // bus below. The app still knows its windows by its identifier, which they carry apart.
+    setOwnVariable("RESOURCE_NAME", std::string(qb::LoginItem::windowInstance));
     // Without a session bus, D-Bus would start one for the display that outlives the app.
-    const char* display = std::getenv("DISPLAY");
-    if (!qb::x11::SessionBusProbe::busExists(display ? display : "")) {
-        setOwnVariable("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    }
+    qb::x11::SessionBusProbe::disableWhenMissing();
     QApplication application(argc, argv);
-    QApplication::setApplicationName("app.quillbay.mac");
-    QApplication::setDesktopFileName("app.quillbay.mac");
+    QApplication::setApplicationName(QString::fromUtf8(qb::LoginItem::windowClass.data(),
+                                                       static_cast<qsizetype>(qb::LoginItem::windowClass.size())));
+    // The launcher entry's file name: desktops that go by it find the entry and its icon.
+    QApplication::setDesktopFileName(QString::fromUtf8(qb::LoginItem::identifier.data(),
+                                                       static_cast<qsizetype>(qb::LoginItem::identifier.size())));
     QApplication::setQuitOnLastWindowClosed(false);
     const qb::UserFolders folders = qb::UserFolders::fromEnvironment(qb::HomeFolder::current());
     if (!folders.refusal.empty()) {

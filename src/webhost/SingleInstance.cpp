@@ -6,13 +6,16 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <exception>
+
 #include "core/web/WebHostSocket.h"
+#include "ipc/SocketFolder.h"
 
 namespace qb::webhost {
 
@@ -20,8 +23,8 @@ namespace {
 QByteArray request(std::string_view text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
 }  // namespace
 
-SingleInstance::SingleInstance(QString folder, QString runtimeDir, QObject* parent)
-    : QObject(parent), folder_(std::move(folder)), runtimeDir_(std::move(runtimeDir)) {
+SingleInstance::SingleInstance(QString folder, QString privateFolder, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)), privateFolder_(std::move(privateFolder)) {
     QDir().mkpath(folder_);
     QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
@@ -32,15 +35,11 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::socketPath() const {
-    const std::string folder = QFile::encodeName(folder_).toStdString();
-    if (const auto path = WebHostSocket::path(folder, QFile::encodeName(runtimeDir_).toStdString())) {
-        return QFile::decodeName(QByteArray::fromStdString(*path));
-    }
-    // Without a runtime folder of the user's: Qt's own, which it keeps private.
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty()) runtime = QDir::tempPath();
-    const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(folder_), QCryptographicHash::Sha1).toHex();
-    return runtime + "/quillbay-webhost-" + QString::fromLatin1(digest.left(20)) + ".sock";
+    // Never the shared temporary folder: another user could take the name there first, hear
+    // every later start and keep "app remove" from reaching this host.
+    const auto path = WebHostSocket::path(QFile::encodeName(folder_).toStdString(),
+                                          QFile::encodeName(privateFolder_).toStdString());
+    return path ? QFile::decodeName(QByteArray::fromStdString(*path)) : QString();
 }
 
 bool SingleInstance::acquire(std::function<void()> raise, std::function<void()> quit) {
@@ -53,6 +52,19 @@ bool SingleInstance::acquire(std::function<void()> raise, std::function<void()> 
         return false;
     }
     const QString path = socketPath();
+    if (path.isEmpty()) {
+        std::fprintf(stderr, "A second start cannot reach this web app: no socket path fits in %s.\n",
+                     QFile::encodeName(privateFolder_).constData());
+        return true;
+    }
+    if (!path.startsWith(folder_ + "/")) {
+        try {
+            SocketFolder::make(QFile::encodeName(privateFolder_).toStdString());
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "A second start cannot reach this web app: %s\n", error.what());
+            return true;
+        }
+    }
     QLocalServer::removeServer(path);  // a socket left by a crashed host
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_.listen(path)) return true;
@@ -74,6 +86,7 @@ bool SingleInstance::acquire(std::function<void()> raise, std::function<void()> 
 bool SingleInstance::askRunningToRaise(int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     const QString path = socketPath();
+    if (path.isEmpty()) return false;
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
         socket.connectToServer(path);

@@ -432,8 +432,10 @@ void WebWindowController::teardown() {
     if (tornDown_) return;
     tornDown_ = true;
     popups_.closeAll();
-    delete configWatch_;
-    configWatch_ = nullptr;
+    // The file watch stays (doing nothing from now on) until the controller goes: the window
+    // can close while the watch is delivering a change, since reading one waits for the X
+    // server and runs the events meanwhile (a quit request that came with the change), and a
+    // watch deleted under its own delivery crashes the program.
 }
 
 void WebWindowController::commitAddress() {

@@ -30,7 +30,9 @@ TEST_F(AgentLaunchTest, CommandRunsInTheTerminalAndTheToastNamesBoth) {
     app.launchAgent();
     desktop.runUntilIdle();
     ASSERT_EQ(desktop.programs.spawned.size(), 1u);
-    EXPECT_EQ(desktop.programs.spawned[0].back(), home + "/.local/share/quillbay/agent.command");
+    EXPECT_EQ(desktop.programs.spawned[0],
+              (std::vector<std::string>{"/usr/bin/alacritty", "--title", "claude", "-e",
+                                        home + "/.local/share/quillbay/agent.command"}));
     EXPECT_EQ(app.banner(), "");
     const auto toasts = desktop.overlays.of(port::SurfaceKind::agentToast, true);
     ASSERT_EQ(toasts.size(), 1u);

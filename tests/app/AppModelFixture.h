@@ -22,6 +22,25 @@ namespace qb::test {
 // Main screen usable area (0, 25, 1440, 875); side screen (1440, -150, 1920, 1050).
 inline port::Rect rect(const Frame& f) { return {f.x, f.y, f.width, f.height}; }
 
+// An app that runs a process per window, as xterm does: pids 201, 202 and 203 in launch order
+// (after the standard desktop's apps), one window each, 41 at (0, 25, 720, 875), 42 at
+// (100, 100, 500, 400) and 43 at (720, 25, 720, 875). Stacked 42, 43, 41 front to back, behind
+// the windows already open; the focus stays where it was.
+inline constexpr const char* xtermApp = "org.example.xterm";
+inline void addXterms(sim::SimDesktop& desktop) {
+    const std::vector<std::pair<std::int32_t, port::Rect>> windows = {
+        {201, {0, 25, 720, 875}}, {202, {100, 100, 500, 400}}, {203, {720, 25, 720, 875}}};
+    auto& stacking = desktop.model.stacking;
+    const std::vector<sim::StackItem> before = stacking;
+    stacking.clear();
+    for (const auto& [pid, frame] : windows) {
+        desktop.addApp(pid, xtermApp, "XTerm");
+        desktop.addWindow(pid, sim::fixture::makeWindow(pid - 160, "xterm", frame));
+    }
+    desktop.model.bringToFront(42);
+    stacking.insert(stacking.begin(), before.begin(), before.end());
+}
+
 class AppModelFixture : public sim::SimFixture {
 protected:
     AppModelFixture() {

@@ -164,6 +164,24 @@ TEST_F(CensusTest, SnapPlacesARunningAppAtOnceAndRefusesAnUnknownOne) {
     EXPECT_TRUE(app.pendingSnap().empty());
 }
 
+// xterm runs a process per window: the tile takes the app's window in front, and a saved layout
+// keeps where that window is, not the app's oldest.
+TEST_F(CensusTest, ATileAndASavedLayoutTakeTheFrontWindowOfAnAppWithAProcessPerWindow) {
+    addXterms(desktop);
+    AppModel& app = start();
+    app.snap(xtermApp, TileSlot::bottomLeft, std::nullopt);
+    desktop.runUntilIdle();
+    EXPECT_EQ(desktop.frameOf(42), (port::Rect{0, 462.5, 720, 437.5}));
+    EXPECT_EQ(desktop.frameOf(41), (port::Rect{0, 25, 720, 875}));
+    EXPECT_EQ(desktop.frameOf(43), (port::Rect{720, 25, 720, 875}));
+
+    const Layout layout = app.captureLayout("Desk");
+    const auto xterm = std::find_if(layout.assignments.begin(), layout.assignments.end(),
+                                    [](const LayoutAssignment& a) { return a.target == xtermApp; });
+    ASSERT_NE(xterm, layout.assignments.end());
+    EXPECT_EQ(xterm->tile, "bottom-left");
+}
+
 // A chord's launch waits for the app's first window: one that comes (or one of the process the
 // launch started, like a terminal running the app) ends the wait quietly; none within the wait
 // is told in a notice, and a snap left waiting goes with it.
@@ -192,6 +210,41 @@ TEST_F(CensusTest, ALaunchWaitsForTheAppsWindowAndSaysWhenNoneCame) {
     EXPECT_EQ(app.overlay().notice(), "");
     desktop.advance(1);
     EXPECT_EQ(app.overlay().notice(), "Quillbay started com.example.top, but it showed no window within 15 seconds.");
+    EXPECT_TRUE(app.pendingSnap().empty());
+}
+
+// A terminal program runs in the terminal, and many terminals show its window from a server
+// process of theirs, not from the process started: the window carries the launch's startup id
+// instead. The tile takes that window; another new window of the terminal, with no id or the
+// id of another launch, stays where it opened.
+TEST_F(CensusTest, ATerminalProgramsWindowIsKnownByTheLaunchsStartupId) {
+    const std::string folder = home + "/applications";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/qb-watch.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Qb Watch\nExec=sleep 600\nTerminal=true\n";
+    desktop.apps.setFolders({folder});
+    desktop.model.installedApps["qb-watch"] = folder + "/qb-watch.desktop";
+    desktop.programs.onPath["x-terminal-emulator"] = "/usr/bin/x-terminal-emulator";
+    desktop.programs.spawnedPid = 900;  // the terminal's client, which hands the window over
+    AppModel& app = start();
+    tick();
+
+    app.snap("qb-watch", TileSlot::leftHalf, std::nullopt);
+    EXPECT_THAT(desktop.programs.spawned,
+                ElementsAre(std::vector<std::string>{"/usr/bin/x-terminal-emulator", "-e", "sleep", "600"}));
+    ASSERT_THAT(desktop.programs.startupIds, ElementsAre("sim-start-1"));
+    desktop.addApp(950, "org.example.Terminal", "Terminal");  // its server
+    sim::SimWindow another = makeWindow(0, "another", {100, 100, 500, 400});
+    another.startupId = "launcher-7_TIME100";
+    const auto plain = desktop.addWindow(950, makeWindow(0, "plain", {120, 120, 500, 400}));
+    const auto other = desktop.addWindow(950, another);
+    sim::SimWindow launched = makeWindow(0, "sleep", {140, 140, 500, 400});
+    launched.startupId = "sim-start-1";
+    const auto ours = desktop.addWindow(950, launched);
+    tick();
+    EXPECT_EQ(desktop.frameOf(ours), (port::Rect{0, 25, 720, 875}));
+    EXPECT_EQ(desktop.frameOf(plain), (port::Rect{120, 120, 500, 400}));
+    EXPECT_EQ(desktop.frameOf(other), (port::Rect{100, 100, 500, 400}));
     EXPECT_TRUE(app.pendingSnap().empty());
 }
 

@@ -188,6 +188,35 @@ TEST_F(DispatchTest, AppHotkeyLaunchesFocusesCyclesOrHides) {
     }
 }
 
+// xterm runs a process per window: the hotkey brings forward the process whose window is in
+// front, and hiding hides every window of the app.
+TEST_F(DispatchTest, AppHotkeyActsOnTheWholeAppWhenItRunsAProcessPerWindow) {
+    const std::vector<FocusCase> cases = {
+        {"not frontmost: its front window's process", xtermApp, true, false, notesWindow, {"main app:202 activate"}},
+        {"frontmost, no cycle: the focused one's process", xtermApp, false, false, 43, {"main app:203 activate"}},
+        {"frontmost, hide on repeat: every process", xtermApp, false, true, 43,
+         {"main app:201 hide", "main app:202 hide", "main app:203 hide"}},
+    };
+    for (const auto& c : cases) {
+        sim::SimDesktop fresh;
+        populateStandardDesktop(fresh);
+        addXterms(fresh);
+        fresh.focus(c.focus);
+        QuillbayConfig cfg;
+        cfg.general.cycleWindows = c.cycle;
+        cfg.general.hideOnRepeat = c.hideOnRepeat;
+        cfg.hotkeys = {{"ctrl+opt+9", c.bundle}};
+        AppModel app(fresh.ports(), cfg, {UserFolders(home)});
+        fresh.runUntilIdle();
+        fresh.journal.clear();
+        ASSERT_TRUE(fresh.hotKeys.pressKey(25, 6144));  // 9
+        fresh.runUntilIdle();
+        ASSERT_TRUE(fresh.hotKeys.releaseKey(25, 6144));
+        fresh.runUntilIdle();
+        EXPECT_EQ(fresh.journalLines(), c.writes) << c.name;
+    }
+}
+
 TEST_F(DispatchTest, NewConfigurationRebindsItsChords) {
     AppModel& app = start();
     QuillbayConfig next = app.config();

@@ -1,5 +1,6 @@
 // Chords the desktop holds: the controller's published list, the notice that names them once
-// per start and again when an edit adds one, and the doctor's failing check.
+// per start and again when an edit adds one, and the doctor's failing check; and those another
+// Quillbay on the display holds, told as its own.
 #include <gmock/gmock.h>
 
 #include "AppModelFixture.h"
@@ -185,27 +186,96 @@ TEST_F(HeldChordsTest, DoctorNamesASettingsProgramThatDidNotAnswerAndWaitsASecon
     EXPECT_THAT(doctor->message, ::testing::Not(::testing::HasSubstr("did not answer")));
 }
 
-// IceWM takes the bare Super key when it goes down after Ctrl or Alt: said once at start and by
-// doctor, with the press order that works.
-TEST_F(HeldChordsTest, AWindowManagerHoldingSuperIsToldOnceWithThePressOrder) {
-    const std::string sentence =
-        "Your window manager takes the Super key for itself when it goes down after Ctrl or Alt, so press Super "
-        "first for chords with Super (Super, then Ctrl and Alt). In IceWM, Win95Keys=0 in its preferences turns "
-        "this off.";
-    desktop.hotKeys.superHeld = true;
+// The app of another home on this display grabbed some chords first: they are held, and said
+// to be that Quillbay's, never the desktop's; the desktop's own are still named as its own.
+TEST_F(HeldChordsTest, ChordsAnotherQuillbayHoldsAreSaidToBeItsNotTheDesktops) {
+    for (std::string_view text : {"ctrl+opt+cmd+left", "ctrl+opt+cmd+right"}) {
+        const HotkeyChord chord = HotkeyParser::parse(text);
+        desktop.hotKeys.refuseAsQuillbays(*MacKeyCodes::code(chord.key), MacKeyCodes::carbonModifiers(chord.modifiers));
+    }
+    holdElsewhere("ctrl+opt+cmd+down");
     AppModel& app = launch();
-    EXPECT_THAT(notices(), ElementsAre(sim::SimNotices::Notice{"Press Super first", sentence}));
-    app.toggleArrangeLayer();
-    desktop.runUntilIdle();
-    app.toggleArrangeLayer();
-    desktop.runUntilIdle();
-    ASSERT_EQ(app.handleRPC({"hotkey", "set", "ctrl+opt+shift+9", "com.example.free"}).exitCode, 0);
+    EXPECT_THAT(held(), ElementsAre("ctrl+opt+cmd+left", "ctrl+opt+cmd+down", "ctrl+opt+cmd+right"));
+    const std::string desktops = "Your desktop already uses Ctrl+Alt+Super+↓, so Quillbay cannot use it: pick another "
+                                 "chord in Settings › Hotkeys.";
+    const std::string quillbays = "Another Quillbay on this display already uses Ctrl+Alt+Super+← and "
+                                  "Ctrl+Alt+Super+→, so this one cannot use them: quit that one, or pick other chords "
+                                  "in Settings › Hotkeys.";
+    EXPECT_THAT(notices(), ElementsAre(notice(desktops), sim::SimNotices::Notice{"Chords another Quillbay uses", quillbays}));
+    EXPECT_EQ(app.heldNote("ctrl+opt+cmd+left"), "Another Quillbay on this display already uses this chord.");
+    EXPECT_EQ(app.heldNote("ctrl+opt+cmd+down"), "Your desktop already uses this chord.");
+    EXPECT_EQ(app.heldNote("ctrl+opt+cmd+up"), "");
+    EXPECT_EQ(app.heldSentence(), desktops + " " + quillbays);
+    // help marks them all "(held)", and its last line says who holds them.
+    EXPECT_THAT(app.handleRPC({"help"}).message,
+                ::testing::EndsWith("\n(held): your desktop or another Quillbay on this display already uses the "
+                                    "chord, so it does nothing here; pick another in Settings › Hotkeys."));
+    const auto checks = app.permissionChecks();
+    ASSERT_EQ(checks.size(), 4u);
+    EXPECT_EQ(checks[2], (DoctorCheck{"hotkey", DoctorCheck::Status::fail, desktops}));
+    EXPECT_EQ(checks[3], (DoctorCheck{"hotkey", DoctorCheck::Status::fail, quillbays}));
     EXPECT_THAT(notices(), IsEmpty());
-    EXPECT_EQ(desktop.hotKeys.superProbes, 1);
-    EXPECT_EQ(app.permissionChecks().back(), (DoctorCheck{"hotkey", DoctorCheck::Status::warn, sentence}));
+
+    // That app quit, and the window manager turns out to hold one of them too: that one is now
+    // the desktop's, told anew; the other is free.
+    for (std::string_view text : {"ctrl+opt+cmd+left", "ctrl+opt+cmd+right"}) {
+        const HotkeyChord chord = HotkeyParser::parse(text);
+        desktop.hotKeys.allow(*MacKeyCodes::code(chord.key), MacKeyCodes::carbonModifiers(chord.modifiers));
+    }
+    holdElsewhere("ctrl+opt+cmd+right");
+    app.toggleArrangeLayer();
+    desktop.runUntilIdle();
+    app.toggleArrangeLayer();
+    desktop.runUntilIdle();
+    EXPECT_THAT(held(), ElementsAre("ctrl+opt+cmd+down", "ctrl+opt+cmd+right"));
+    EXPECT_THAT(notices(), ElementsAre(notice("Your desktop already uses Ctrl+Alt+Super+↓ and Ctrl+Alt+Super+→, so "
+                                              "Quillbay cannot use them: pick other chords in Settings › Hotkeys.")));
+    EXPECT_EQ(app.heldNote("ctrl+opt+cmd+right"), "Your desktop already uses this chord.");
+    EXPECT_THAT(app.handleRPC({"help"}).message,
+                ::testing::EndsWith("\n(held): your desktop already uses the chord, so it does nothing here; pick "
+                                    "another in Settings › Hotkeys."));
+}
+
+// A window manager that takes the Super key in one press order (IceWM after Ctrl or Alt,
+// Cinnamon's menu when it goes down first): said once at start and by doctor, with the order
+// that works.
+TEST_F(HeldChordsTest, AWindowManagerHoldingSuperIsToldOnceWithThePressOrder) {
+    struct Case {
+        port::SuperTaken taken;
+        std::string title;
+        std::string sentence;
+    };
+    const std::vector<Case> cases = {
+        {port::SuperTaken::afterOtherModifiers, "Press Super first",
+         "Your window manager takes the Super key for itself when it goes down after Ctrl or Alt, so press Super "
+         "first for chords with Super (Super, then Ctrl and Alt). In IceWM, Win95Keys=0 in its preferences turns "
+         "this off."},
+        {port::SuperTaken::first, "Press Super last",
+         "Your window manager takes the Super key for itself when it goes down first, so press Super last for "
+         "chords with Super (Ctrl and Alt, then Super). In Cinnamon, clearing “Keyboard shortcut to open and "
+         "close the menu” in the Menu applet's settings turns this off."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        model.reset();
+        desktop.hotKeys.superProbes = 0;
+        desktop.hotKeys.superTakenAnswer = c.taken;
+        AppModel& app = launch();
+        EXPECT_THAT(notices(), ElementsAre(sim::SimNotices::Notice{c.title, c.sentence}));
+        app.toggleArrangeLayer();
+        desktop.runUntilIdle();
+        app.toggleArrangeLayer();
+        desktop.runUntilIdle();
+        ASSERT_EQ(app.handleRPC({"hotkey", "set", "ctrl+opt+shift+9", "com.example.free"}).exitCode, 0);
+        const auto unset = app.handleRPC({"hotkey", "unset", "ctrl+opt+shift+9", "--yes"});
+        ASSERT_EQ(unset.exitCode, 0) << unset.message;
+        EXPECT_THAT(notices(), IsEmpty());
+        EXPECT_EQ(desktop.hotKeys.superProbes, 1);
+        EXPECT_EQ(app.permissionChecks().back(), (DoctorCheck{"hotkey", DoctorCheck::Status::warn, c.sentence}));
+    }
 
     model.reset();
-    desktop.hotKeys.superHeld = false;
+    desktop.hotKeys.superTakenAnswer = port::SuperTaken::none;
     EXPECT_THAT(launch().permissionChecks(),
                 ::testing::Each(::testing::Field(&DoctorCheck::name, ::testing::Ne("hotkey"))));
     EXPECT_THAT(notices(), IsEmpty());

@@ -81,6 +81,21 @@ TEST_F(PanelsTest, PanelsFitSmallScreens) {
     }
 }
 
+// At a screen scale of 1.5 (Xft.dpi 144) a window keeps its size in points, half as large again
+// in the screen's pixels, and is still fitted to the screen and kept inside it.
+TEST_F(PanelsTest, AtAScreenScaleWindowsKeepTheirSizesInPointsAndStillFit) {
+    desktop.panels.setScale(1.5);
+    AppModel& app = start();
+    app.show("settings");
+    EXPECT_THAT(calls(), ElementsAre("create 1 settings \"Settings\" 1080x851", "setMinimumContentSize 1 540x330",
+                                     "setFrame 1 (180, 12, 1080, 851)", "makeKeyAndOrderFront 1",
+                                     "makeKeyAndOrderFront 1"));
+    app.show("new-app");
+    EXPECT_THAT(calls(), ElementsAre("create 2 new-app \"New web app\" 750x810", "setMinimumContentSize 2 540x330",
+                                     "setFrame 2 (345, 32.5, 750, 810)", "makeKeyAndOrderFront 2",
+                                     "makeKeyAndOrderFront 2"));
+}
+
 TEST_F(PanelsTest, WithoutScreensTheWindowSystemPlacesThePanel) {
     desktop.model.screens.clear();
     AppModel& app = start();

@@ -66,7 +66,9 @@ TEST_F(AgentLauncherTest, WritesTheScriptAndRunsItInTheChosenTerminal) {
     ASSERT_EQ(::stat(script().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0755U);
     EXPECT_TRUE(fs::is_directory(home + "/.config/quillbay"));
-    EXPECT_THAT(programs.spawned, ElementsAre(std::vector<std::string>{"/usr/bin/gnome-terminal", "--", script()}));
+    // Titled after the agent, not the script.
+    EXPECT_THAT(programs.spawned,
+                ElementsAre(std::vector<std::string>{"/usr/bin/gnome-terminal", "--title=agent", "--", script()}));
 
     // Replaced, not appended to.
     AgentLauncher::launch({"other"}, "org.gnome.Terminal", UserFolders(home), programs);
@@ -100,6 +102,38 @@ TEST_F(AgentLauncherTest, TerminalsAreLookedUpNeverRunAsText) {
     programs.onPath.erase("x-terminal-emulator");
     programs.onPath.erase("tilix");
     EXPECT_EQ(AgentLauncher::terminalCommand("", programs), (std::vector<std::string>{"/opt/kitty/bin/kitty"}));
+}
+
+// Regression: the agent's terminal was titled "agent.command". Each terminal takes the title its
+// own way, before the words that end its options; one that takes none gets none.
+TEST_F(AgentLauncherTest, TheTerminalIsTitledAfterTheAgentItsOwnWay) {
+    struct Case {
+        const char* terminal;
+        const char* program;
+        std::vector<std::string> command;
+    };
+    const Case cases[] = {
+        {"x-terminal-emulator", "x-terminal-emulator", {"/bin/x-terminal-emulator", "-T", "claude", "-e"}},
+        {"xterm", "xterm", {"/bin/xterm", "-T", "claude", "-e"}},
+        {"org.gnome.Terminal", "gnome-terminal", {"/bin/gnome-terminal", "--title=claude", "--"}},
+        {"kitty", "kitty", {"/bin/kitty", "--title", "claude"}},
+        {"com.github.wez.wezterm", "wezterm", {"/bin/wezterm", "start", "--"}},
+        {"org.kde.konsole", "konsole", {"/bin/konsole", "-e"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.terminal);
+        programs.onPath = {{c.program, std::string("/bin/") + c.program}};
+        programs.spawned.clear();
+        AgentLauncher::launch({"/usr/local/bin/claude", "--resume"}, c.terminal, UserFolders(home), programs);
+        std::vector<std::string> command = c.command;
+        command.push_back(script());
+        EXPECT_THAT(programs.spawned, ElementsAre(command));
+    }
+    // A terminal known only by its desktop entry is started as the entry says, untitled.
+    programs.desktopEntries = {{"org.example.Term", {"/opt/term/bin/term"}}};
+    programs.spawned.clear();
+    AgentLauncher::launch({"codex"}, "org.example.Term", UserFolders(home), programs);
+    EXPECT_THAT(programs.spawned, ElementsAre(std::vector<std::string>{"/opt/term/bin/term", "-e", script()}));
 }
 
 TEST_F(AgentLauncherTest, Failures) {

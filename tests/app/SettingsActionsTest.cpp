@@ -169,7 +169,9 @@ TEST_F(SettingsActionsTest, RemovalsClearTheBannerWithoutSuccess) {
     model->unsetHotkey("ctrl+opt+t");
     EXPECT_EQ(model->banner(), "");
     EXPECT_THAT(configText(), Not(HasSubstr("ctrl+opt+t")));
-    model->removeApp("mailbox");
+    model->setBanner("old");
+    model->removeApp("mailbox");  // answered once its web app was asked to quit, on a worker
+    desktop.runUntilIdle();
     EXPECT_EQ(model->banner(), "");
     EXPECT_EQ(model->config().apps.size(), 1u);
     model->unsetHotkey("ctrl+opt+q");

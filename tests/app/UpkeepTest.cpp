@@ -152,8 +152,8 @@ TEST_F(UpkeepTest, MissingBundlesAreWrittenAgainAndAFailureStaysInTheBanner) {
 }
 
 // A web app whose id names another program's entry in a system data folder: the start-up
-// upkeep writes no entry for it, says why, and takes away the entry an earlier version wrote,
-// which hid that program.
+// upkeep writes no bundle or entry for it, says why (for the first such app, installed or
+// not), and takes away the entry an earlier version wrote, which hid that program.
 TEST_F(UpkeepTest, AnIdOfAnotherProgramInASystemDataFolderIsNeverHidden) {
     UserFolders folders(home);
     folders.dataDirs = {home + "/system"};
@@ -178,8 +178,8 @@ TEST_F(UpkeepTest, AnIdOfAnotherProgramInASystemDataFolderIsNeverHidden) {
     model->setProgramPath(program());
 
     model->reconcileMissingApps();
-    EXPECT_EQ(model->banner(), "Quillbay left " + kwrite + " alone: it is a desktop entry Quillbay did not write.");
-    EXPECT_TRUE(std::filesystem::exists(apps() + "/Notes.app/Contents/MacOS/QuillbayWebHost"));
+    EXPECT_EQ(model->banner(), "Quillbay left " + kate + " alone: it is a desktop entry Quillbay did not write.");
+    EXPECT_FALSE(std::filesystem::exists(apps() + "/Notes.app"));
     model->refreshStaleWebHosts();
     EXPECT_EQ(slurp(hostOf(apps() + "/Mail.app")), "new host");
     EXPECT_TRUE(std::filesystem::is_empty(home + "/.local/share/applications"));  // the shadow gone, nothing new
@@ -246,7 +246,7 @@ TEST_F(UpkeepTest, LoginItemFollowsTheSettingAsAnAutostartEntry) {
     EXPECT_EQ(slurp(entry),
               "[Desktop Entry]\nType=Application\nName=Quillbay\n"
               "Exec=env \"/opt/My \\\\\"Apps\\\\\"/100%%/QuillbayMenu\"\nIcon=app.quillbay.mac\n"
-              "StartupWMClass=app.quillbay.mac\n");
+              "StartupWMClass=Quillbay\n");
     // The desktop's own checker takes it, the app's icon included.
     qb::test::ToolOptions options;
     const auto validated = qb::test::runTool("/usr/bin/desktop-file-validate", {entry}, options);
@@ -256,6 +256,12 @@ TEST_F(UpkeepTest, LoginItemFollowsTheSettingAsAnAutostartEntry) {
 
     // The app moved: the entry is rewritten for the new place.
     app.setProgramPath("/usr/lib/quillbay/QuillbayMenu");
+    app.syncLoginItem();
+    EXPECT_EQ(slurp(entry), LoginItem::entryText("/usr/lib/quillbay/QuillbayMenu"));
+    // An entry of an earlier version, matching the windows' former class, is brought up to date.
+    std::string earlier = LoginItem::entryText("/usr/lib/quillbay/QuillbayMenu");
+    earlier.replace(earlier.find("StartupWMClass=Quillbay"), 23, "StartupWMClass=app.quillbay.mac");
+    put(entry, earlier);
     app.syncLoginItem();
     EXPECT_EQ(slurp(entry), LoginItem::entryText("/usr/lib/quillbay/QuillbayMenu"));
 
@@ -354,11 +360,14 @@ TEST_F(UpdaterTest, UserChecksReportEveryOutcome) {
         if (!c.body.empty()) desktop.fetcher.serve(feedQuery, c.body);
         AppModel& app = start();
         app.setUpdateFeed(std::string(feed));
+        desktop.notices.clear();
         app.prepareUpdater()->checkForUpdates();
         EXPECT_TRUE(app.prepareUpdater()->checking());
         desktop.runUntilIdle();
         EXPECT_EQ(app.banner(), c.banner);
         EXPECT_EQ(app.bannerIsSuccess(), c.success);
+        // Answered at once where the user looks, whatever window is open.
+        EXPECT_THAT(desktop.notices.posted(), ElementsAre(sim::SimNotices::Notice{"Check for Updates", c.banner}));
         EXPECT_THAT(desktop.fetcher.requests(), ElementsAre(feedQuery));
         EXPECT_TRUE(UpdateDisk::load(stampFile()));
     }

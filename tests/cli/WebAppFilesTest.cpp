@@ -5,10 +5,12 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "CliFixture.h"
 #include "FullDisk.h"
+#include "support/MachineDeadline.h"
 
 namespace qb::test {
 namespace {
@@ -126,15 +128,13 @@ TEST_F(WebAppFilesTest, ADesktopEntryQuillbayDidNotWriteIsNeverReplacedOrRemoved
 
     EXPECT_EQ(quillbay({"apply"}), failed(2, refusal + "\n"));
     EXPECT_EQ(readFile(entry("firefox-esr")), theirs);
-    EXPECT_TRUE(exists(bundle("Web") + "/Contents/MacOS/QuillbayWebHost"));
+    EXPECT_FALSE(exists(bundle("Web")));
     EXPECT_EQ(quillbay({"app", "remove", "Web", "--yes"}), failed(2, refusal + " Nothing was deleted.\n"));
     EXPECT_EQ(readFile(entry("firefox-esr")), theirs);
-    EXPECT_TRUE(exists(bundle("Web")));
     EXPECT_EQ(quillbay({"app", "list"}), ok("Web\thttps://web.example.com/\n"));
 
     // Once the user's entry has moved away, the place is ours to write and to clear.
     fs::remove(entry("firefox-esr"));
-    fs::remove_all(bundle("Web"));
     EXPECT_EQ(quillbay({"apply"}).exitCode, 0);
     EXPECT_NE(readFile(entry("firefox-esr")).find("\nX-Quillbay-Bundle=firefox-esr\n"), std::string::npos);
     EXPECT_EQ(quillbay({"app", "remove", "Web", "--yes"}), ok("Removed Web.\n"));
@@ -163,6 +163,48 @@ TEST_F(WebAppFilesTest, AnIdOfAnotherProgramInASystemDataFolderIsNeverHidden) {
     // The web app goes without touching the other program's entry.
     EXPECT_EQ(quillbay({"app", "remove", "Web", "--yes"}), ok("Removed Web.\n"));
     EXPECT_EQ(readFile(path("system/applications/org.kde.kate.desktop")), theirs);
+}
+
+// Regression: an apply refused for an id of another program's entry in a system data folder
+// left the whole bundle behind, with its copy of the web host, and every later apply passed
+// over it as present and said "Applied config.toml." with no entry written; a refused app add
+// left the empty folders it had made. Now nothing of either stays, and apply keeps refusing
+// while the id is another program's, also for a bundle an earlier version left.
+TEST_F(WebAppFilesTest, ARefusedApplyOrAppAddLeavesNothingAndApplyRefusesAgain) {
+    const std::string theirs = "[Desktop Entry]\nType=Application\nName=Firefox\nExec=firefox %u\n";
+    writeFile(path("system/applications/firefox.desktop"), theirs);
+    writeFile(path("system/applications/app.quillbay.web.mail.desktop"), theirs);
+    const std::string config = "version = 1\n\n[apps.fx]\nurl = \"https://fx.example.com/\"\nname = \"Fx\"\n"
+                               "bundle_id = \"firefox\"\n";
+    writeFile(configPath(), config);
+    const auto refusal = [&](const std::string& entry) {
+        return failed(2, "Quillbay left " + path("system/applications/" + entry) +
+                             " alone: it is a desktop entry Quillbay did not write.\n");
+    };
+    // Everything under the home, folders included, but config.toml's lock file, which writers
+    // keep for the next.
+    const auto tree = [&] {
+        std::vector<std::string> paths;
+        for (const auto& item : fs::recursive_directory_iterator(home())) {
+            if (item.path().filename() != ".config.toml.lock") paths.push_back(item.path().string());
+        }
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    };
+    const std::vector<std::string> before = tree();
+
+    EXPECT_EQ(quillbay({"apply"}), refusal("firefox.desktop"));
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(quillbay({"apply"}), refusal("firefox.desktop")) << "the second apply";
+    EXPECT_EQ(quillbay({"app", "add", "https://mail.example.com", "--name", "Mail"}),
+              refusal("app.quillbay.web.mail.desktop"));
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(readFile(configPath()), config);
+
+    // A bundle an earlier version left for it does not make apply say it applied.
+    fs::create_directories(bundle("Fx") + "/Contents/MacOS");
+    EXPECT_EQ(quillbay({"apply"}), refusal("firefox.desktop"));
+    EXPECT_FALSE(exists(home() + "/.local/share/applications"));
 }
 
 // GLib refuses an entry whose program path holds a "%" ("Unable to load application
@@ -204,8 +246,8 @@ TEST_F(WebAppFilesTest, EntriesStartFromAnyFolderEvenWithAPercentSign) {
         // user's environment.
         const ToolResult launched = runTool("/usr/bin/gio", {"launch", entry}, options);
         EXPECT_EQ(launched.exitCode, 0) << launched.stderr;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!exists(home + "/launched") && std::chrono::steady_clock::now() < deadline) ::poll(nullptr, 0, 20);
+        MachineDeadline deadline(std::chrono::seconds(20));
+        while (!exists(home + "/launched") && !deadline.expired()) ::poll(nullptr, 0, 20);
         EXPECT_TRUE(exists(home + "/launched")) << program;
 
         EXPECT_EQ(runTool(tool_, {"app", "remove", c.name, "--yes"}, options), ok("Removed " + c.name + ".\n"));

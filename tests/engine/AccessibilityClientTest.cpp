@@ -135,6 +135,24 @@ TEST_F(AccessibilityClientTest, FrontWindowFollowsTheWindowListOrder) {
     EXPECT_EQ(client.frontWindow()->id, "cg:21");
 }
 
+// An app that runs a process per window (xterm) is one app: its windows are listed together,
+// where its first process stands, front to back whichever process shows them, so its first
+// listed window is the one in front. Processes that tell no app id stay apart.
+TEST_F(AccessibilityClientTest, AnAppWithAProcessPerWindowIsListedFrontToBack) {
+    for (std::int32_t pid : {201, 202, 203}) desktop.addApp(pid, "org.example.xterm", "XTerm");
+    for (std::int32_t pid : {301, 302}) desktop.addApp(pid, "", "tool");
+    desktop.addWindow(201, makeWindow(41, "one", {0, 25, 500, 400}));
+    desktop.addWindow(301, makeWindow(51, "tool one", {0, 25, 500, 400}));
+    desktop.addWindow(202, makeWindow(42, "two", {100, 100, 500, 400}));
+    desktop.addWindow(302, makeWindow(52, "tool two", {100, 100, 500, 400}));
+    desktop.addWindow(203, makeWindow(43, "three", {200, 200, 500, 400}));
+    desktop.model.bringToFront(41);
+    desktop.model.bringToFront(52);
+    // Front to back: 52, 41, 43, 42, 51, then the standard desktop's windows.
+    EXPECT_EQ(ids(client.windows()), (std::vector<std::string>{"cg:11", "cg:12", "cg:21", "cg:31", "cg:41", "cg:43",
+                                                                "cg:42", "cg:51", "cg:52"}));
+}
+
 // Two windows of one application at nearly the same frame: each keeps its own id, whether
 // the port knows window numbers or rows are matched by frame, and the front one is the one
 // in front.

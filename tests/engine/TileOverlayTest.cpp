@@ -331,6 +331,23 @@ TEST(TileOverlayNoScreenTest, SurfacesShowUnplacedAndTheNoticeStillExpires) {
     EXPECT_FALSE(desktop.overlays.of(SurfaceKind::noticeToast).at(0).visible);
 }
 
+// At a screen scale of 1.5 (Xft.dpi 144) the surfaces keep their sizes in points around window
+// frames in the screen's pixels: the panel, the toasts, their distances from the edges and the
+// focused ring's outset (a whole 8 pixels) half as large again, the other rings as they were.
+TEST_F(TileOverlayTest, AtAScreenScaleSurfacesKeepTheirSizesInPoints) {
+    desktop.overlays.setScale(1.5);
+    showLayer();
+    EXPECT_EQ(only(SurfaceKind::panel).frame, (Rect{18, 42, 1404, 630}));
+    EXPECT_EQ(rings(), (std::vector<Ring>{{{0, 0, 728, 883}, true},
+                                          {{200, 200, 800, 600}, false},
+                                          {{1540, 180, 1200, 800}, false},
+                                          {{760, 200, 600, 400}, false}}));
+    overlay.showAgentToast("Terminal", "quillbay agent");
+    EXPECT_EQ(only(SurfaceKind::agentToast).frame, (Rect{405, 725, 630, 108}));
+    overlay.showNotice(std::string(DisplayNotice::onlyOne), std::nullopt);
+    EXPECT_EQ(only(SurfaceKind::noticeToast).frame, (Rect{525, 737, 390, 54}));
+}
+
 TEST_F(TileOverlayTest, OwnsItsPanelsAndLiveRingsOnly) {
     for (std::uint64_t id = 0; id < 8; ++id) EXPECT_FALSE(overlay.owns({id}));
 

@@ -10,8 +10,8 @@ namespace {
 class AppLaunchTest : public TrayAppFixture {
 protected:
     // Quillbay's own launcher entry, as `cmake --install` puts it: it claims windows of the
-    // class app.quillbay.mac, so a program that inherited the app's window name would be taken
-    // for the app itself.
+    // class Quillbay, so a program that inherited the app's window name would be taken for the
+    // app itself.
     void installLauncherEntry() {
         writeFile(home_ / ".local/share/applications/app.quillbay.mac.desktop", LauncherEntry::text(QB_MENU_PROGRAM));
     }
@@ -72,6 +72,34 @@ TEST_F(AppLaunchTest, ProgramsStartedByChordsAreThemselves) {
     EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
 }
 
+// Regression: the agent's terminal was titled "agent.command", the launch script's name. It is
+// titled after the agent.
+TEST_F(AppLaunchTest, TheAgentsTerminalIsTitledAfterTheAgent) {
+    const fs::path agent = home_ / "bin/myagent";
+    fs::create_directories(agent.parent_path());
+    writeFile(agent, "#!/bin/sh\nexec sleep 600\n");
+    fs::permissions(agent, fs::perms(0755));
+    writeFile(configPath(), std::string(baseConfig) +
+                                "agent_hotkey_enabled = true\n"
+                                "agent_hotkey = \"ctrl+opt+shift+y\"\n"
+                                "agent_command = [\"" + agent.string() + "\", \"--resume\"]\n"
+                                "terminal_bundle_id = \"xterm\"\n");
+    AppProcess& app = startApp();
+    typeChord("ctrl+alt+shift+y");
+    const auto started = xterms(1);
+    ASSERT_EQ(started.size(), 1u) << appLog();
+    // As the window list reads it (xterm sets only WM_NAME for a plain title).
+    std::optional<std::string> title;
+    EXPECT_TRUE(waitUntil([&] {
+        const auto read = x11::X11Window::read(connection(), started[0]);
+        return (title = read ? read->title : std::nullopt) == "myagent";
+    })) << title.value_or("(no title)");
+    EXPECT_EQ(tool("/usr/bin/xprop", {"-id", std::to_string(started[0]), "WM_NAME"}).stdout,
+              "WM_NAME(STRING) = \"myagent\"\n");
+    closeAll("XTerm");
+    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
+}
+
 // A program that runs in a terminal starts in the terminal the agent command uses, whose window
 // the tile command places; an app that shows no window makes the command fail, never "Tiled".
 TEST_F(AppLaunchTest, ATileStartsATerminalProgramInTheTerminalAndFailsWithoutAWindow) {
@@ -95,7 +123,7 @@ TEST_F(AppLaunchTest, ATileStartsATerminalProgramInTheTerminalAndFailsWithoutAWi
     };
     EXPECT_TRUE(waitUntil(inLeftHalf)) << text(frameOf(started0));
 
-    tiled = quillbay({"tile", "qb-quiet", "right-half"});
+    tiled = quillbay({"--timeout", "5", "tile", "qb-quiet", "right-half"});
     EXPECT_EQ(tiled.exitCode, 8);
     EXPECT_EQ(tiled.stdout, "");
     EXPECT_EQ(tiled.stderr, "Quillbay started Qb Quiet, but it showed no window within 4 seconds.\n");

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include "support/MachineDeadline.h"
 
 namespace qb::tray::test {
 
@@ -51,7 +52,7 @@ AppProcess::~AppProcess() {
 }
 
 std::optional<int> AppProcess::waitForExit(int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    qb::test::MachineDeadline deadline(timeoutMs);
     while (!status_) {
         int raw = 0;
         const pid_t done = ::waitpid(pid_, &raw, WNOHANG);
@@ -59,7 +60,7 @@ std::optional<int> AppProcess::waitForExit(int timeoutMs) {
             status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
             break;
         }
-        if (done < 0 || std::chrono::steady_clock::now() > deadline) break;
+        if (done < 0 || deadline.expired()) break;
         ::poll(nullptr, 0, 10);
     }
     return status_;

@@ -2,7 +2,8 @@
 // own are never another user's (a place another user had a hand in is passed over, and the app
 // runs); the folder of the control socket, the single-instance lock and the second-start socket
 // is private whoever makes it; a second start opens the running app's Settings, also when both
-// start at once; a lock that cannot be made, or is not ours, is an error the user is told of,
+// start at once and whatever form of $DISPLAY names its X server; the app of another home on the
+// same server tells the chords the first one holds as that Quillbay's; a lock that cannot be made, or is not ours, is an error the user is told of,
 // never the silent exit of a second start; a control socket the app of another display serves
 // is told of; and no D-Bus process outlives the app. The cases of another user's folders and
 // files run with a second user made for the test (as root, as CI runs).
@@ -233,6 +234,79 @@ TEST_F(AppStartTest, TwoStartsAtOnceRunOneAppWhichOpensItsSettings) {
     }
     EXPECT_EQ(opened, trials);
     EXPECT_EQ(sanitizerReports(), "");
+}
+
+// Regression: the instance was keyed by the text of $DISPLAY, so the desktop menu's ":N.0"
+// beside a terminal's ":N" ran two apps on one X server, the second telling of every chord as
+// taken by the desktop. Whichever form starts first, a start in another form opens the running
+// app's Settings and goes without a word.
+TEST_F(AppStartTest, OneAppPerXServerHoweverTheDisplayIsWritten) {
+    const std::string n = server().display().substr(1);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {":" + n, ":" + n + ".0"}, {":" + n + ".0", ":" + n}, {":" + n, "unix:" + n}, {"unix:" + n + ".0", ":" + n}};
+    for (const auto& [first, second] : cases) {
+        SCOPED_TRACE(first + " then " + second);
+        const std::vector<std::string> firstEnvironment = with(environment(), "DISPLAY=" + first);
+        auto running = start(firstEnvironment, (home_ / "app.log").string());
+        ASSERT_TRUE(poll([&] { return !running->running() || answers(firstEnvironment); }, 30000)) << appLog();
+        ASSERT_TRUE(running->running()) << appLog();
+
+        const std::string log = (home_ / "second.log").string();
+        fs::remove(log);
+        auto again = start(with(environment(), "DISPLAY=" + second), log);
+        EXPECT_EQ(again->waitForExit(30000), std::optional<int>(0)) << readFile(log);
+        EXPECT_EQ(readFile(log), "");
+        EXPECT_TRUE(poll([&] { return settingsShownBy() == std::vector<int>{running->pid()}; }, 20000));
+
+        EXPECT_EQ(terminate(*running), std::optional<int>(0)) << appLog();
+        ASSERT_TRUE(poll([&] { return settingsShownBy().empty(); }));
+    }
+    EXPECT_EQ(sanitizerReports(), "");
+}
+
+// The app of another home on the same X server runs beside the first, but cannot have the
+// chords the first grabbed: its notice and its doctor say that another Quillbay has them, never
+// that the desktop does.
+TEST_F(AppStartTest, ChordsTheAppOfAnotherHomeHoldsAreSaidToBeQuillbaysNotTheDesktops) {
+    const fs::path otherHome = makeHome();
+    ASSERT_FALSE(otherHome.empty());
+    const x11test::SessionBus bus(otherHome.string(), {});
+    x11test::ChildProcess notices({QB_FAKE_NOTIFICATIONS}, {bus.environmentEntry()}, true);
+    ASSERT_EQ(notices.readLine(10000), std::optional<std::string>("ready"));
+    const char* path = std::getenv("PATH");
+    std::vector<std::string> other = AppProcess::environmentIn(otherHome.string(), path ? path : "/usr/bin:/bin");
+    other.push_back(server().displayEnvironment());
+    other = with(other, bus.environmentEntry());
+
+    AppProcess& first = startApp();
+    const std::string log = (otherHome / "app.log").string();
+    auto second = start(other, log);
+    ASSERT_TRUE(poll([&] { return !second->running() || answers(other); }, 30000)) << readFile(log);
+    const std::string lead = "Chords another Quillbay uses\tAnother Quillbay on this display already uses "
+                             "Ctrl+Alt+Super+Space, Ctrl+Alt+Super+A, ";
+    const std::string end = " and Ctrl+Alt+Super+Esc, so this one cannot use them: quit that one, or pick other "
+                            "chords in Settings › Hotkeys.";
+    const std::string told = notices.readLine(30000).value_or("");
+    EXPECT_TRUE(told.starts_with(lead) && told.ends_with(end)) << told;
+    qb::test::ToolOptions options;
+    options.environment = other;
+    const auto doctorRun = qb::test::runTool(QB_CLI_PROGRAM, {"doctor"}, options);
+    const std::string doctor = doctorRun.stdout + doctorRun.stderr;
+    EXPECT_NE(doctor.find("Another Quillbay on this display already uses Ctrl+Alt+Super+Space, "), std::string::npos)
+        << doctor;
+    const std::string help = qb::test::runTool(QB_CLI_PROGRAM, {"help"}, options).stdout;
+    EXPECT_TRUE(help.ends_with("\n(held): another Quillbay on this display already uses the chord, so it does nothing "
+                               "here; quit that one, or pick another in Settings › Hotkeys.\n"))
+        << help;
+    for (const std::string& text : {told, doctor, help, readFile(log)}) {
+        EXPECT_EQ(text.find("Your desktop"), std::string::npos) << text;
+        EXPECT_EQ(text.find("your desktop"), std::string::npos) << text;
+    }
+
+    EXPECT_EQ(terminate(*second), std::optional<int>(0)) << readFile(log);
+    EXPECT_EQ(terminate(first), std::optional<int>(0)) << appLog();
+    std::error_code ignored;
+    fs::remove_all(otherHome, ignored);
 }
 
 TEST_F(AppStartTest, ALockFileOfAnotherUserIsAnErrorNotAnotherInstance) {

@@ -87,8 +87,18 @@ protected:
     // Types through the X server: "ctrl+w", "Return", "Caps_Lock".
     void key(const std::string& keys) { xdotool({"key", keys}); }
     void type(const std::string& text) { xdotool({"type", "--delay", "20", text}); }
+    // Clicks the middle of `widget` where it settles: a page just shown is still laying out
+    // its rows (its layout requests are posted events), and a point taken before that lands on
+    // whatever stands there first. Nothing moves while xdotool runs: this thread waits for it.
     void clickOn(QWidget* widget) {
-        const QPoint at = widget->mapToGlobal(widget->rect().center());
+        QPoint at;
+        ASSERT_TRUE(spinUntil([&] {
+            QCoreApplication::sendPostedEvents();
+            const QPoint now = widget->mapToGlobal(widget->rect().center());
+            const bool settled = widget->isVisible() && now == at;
+            at = now;
+            return settled;
+        }));
         xdotool({"mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()), "click", "1"});
     }
     void capsLock(bool on) {
@@ -317,6 +327,38 @@ TEST_F(AppWindowKeysTest, CtrlTabAndCtrlPageKeysSwitchSettingsTabs) {
     ASSERT_TRUE(spinUntil([&] { return folder->hasFocus(); }));
     key("ctrl+Next");
     EXPECT_TRUE(spinUntil([&] { return model().settingsTab() == SettingsTab::general; }));
+}
+
+// Regression: the chord fields showed config.toml's tokens (ctrl+opt+cmd+p). Typed on the keys,
+// in the keys' words, a chord is stored in the file's tokens and shown again in the words.
+TEST_F(AppWindowKeysTest, AChordFieldShowsAndTakesTheWordsOnTheKeys) {
+    start(setUpConfig);
+    model().setSettingsTab(SettingsTab::hotkeys);
+    model().show("settings");
+    ASSERT_TRUE(active("settings"));
+    const auto layoutField = [&]() -> QLineEdit* {
+        QWidget* row = panel("settings") ? panel("settings")->findChild<QWidget*>("general-Cycle layouts") : nullptr;
+        return row ? row->findChild<QLineEdit*>("chordField") : nullptr;
+    };
+    QLineEdit* field = layoutField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text().toStdString(), "ctrl+alt+super+p");
+    clickOn(field);
+    ASSERT_TRUE(spinUntil([&] { return field->hasFocus(); }));
+    key("ctrl+a");
+    type("ctrl+alt+super+b");
+    key("Return");
+    EXPECT_TRUE(spinUntil([&] { return readFile(configPath()).find("layout_hotkey = \"ctrl+opt+cmd+b\"\n") != std::string::npos; }))
+        << readFile(configPath());
+    EXPECT_EQ(field->text().toStdString(), "ctrl+alt+super+b");
+
+    // Shown anew, the field holds the stored chord in the same words.
+    key("ctrl+w");
+    ASSERT_TRUE(spinUntil([&] { return panel("settings") == nullptr; }));
+    model().show("settings");
+    ASSERT_TRUE(active("settings"));
+    ASSERT_NE(layoutField(), nullptr);
+    EXPECT_EQ(layoutField()->text().toStdString(), "ctrl+alt+super+b");
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Chords a desktop binds in its own keybinding settings without refusing Quillbay's grab, end to
 // end: marco as packaged (its moves to another workspace are bound on each window) and Cinnamon
 // (its GSettings schemas read under the plain manager of the tests); doctor names them as held.
+// And the press order of Super a manager takes for itself, under each manager as packaged.
+#include <map>
+
+#include "SessionBus.h"
 #include "TrayAppFixture.h"
 
 namespace qb::tray::test {
@@ -53,18 +57,50 @@ TEST_F(DesktopChordsTest, ArrowsTheDesktopsSettingsBindAreHeld) {
     EXPECT_EQ(sanitizerReports(), "");
 }
 
-// IceWM (Win95Keys, on as packaged) takes the Super key pressed after Ctrl or Alt; doctor warns
-// with the press order that works. openbox with its packaged bindings leaves Super alone.
+// IceWM (Win95Keys, on as packaged) takes the Super key pressed after Ctrl or Alt, Cinnamon's
+// menu the Super key pressed first; a notice at start and doctor's warning say so, with the
+// press order that works, and a chord typed in that order arrives. The other managers leave
+// Super alone.
 TEST_F(DesktopChordsTest, ABareSuperTheManagerTakesIsToldWithThePressOrder) {
-    const bool icewm = x11test::X11TestServer::windowManager() == "icewm";
-    startApp();
+    const std::string wm = x11test::X11TestServer::windowManager();
+    struct Order {
+        std::string notice;
+        std::string typed;
+    };
+    const std::map<std::string, Order> orders = {
+        {"icewm",
+         {"Press Super first\tYour window manager takes the Super key for itself when it goes down after Ctrl or Alt, "
+          "so press Super first for chords with Super (Super, then Ctrl and Alt). In IceWM, Win95Keys=0 in its "
+          "preferences turns this off.",
+          "super+ctrl+alt+n"}},
+        {"cinnamon",
+         {"Press Super last\tYour window manager takes the Super key for itself when it goes down first, so press "
+          "Super last for chords with Super (Ctrl and Alt, then Super). In Cinnamon, clearing “Keyboard shortcut to "
+          "open and close the menu” in the Menu applet's settings turns this off.",
+          "ctrl+alt+super+n"}},
+    };
+    const auto order = orders.find(wm);
+    if (wm == "cinnamon") extraEnvironment_.push_back("XDG_CURRENT_DESKTOP=X-Cinnamon");
+    x11test::SessionBus bus(home_.string(), {});
+    extraEnvironment_.push_back(bus.environmentEntry());
+    x11test::ChildProcess notices({QB_FAKE_NOTIFICATIONS}, environment(), true);
+    ASSERT_EQ(notices.readLine(10000), std::optional<std::string>("ready"));
+    AppProcess& app = startApp();
+    if (order != orders.end()) {
+        EXPECT_EQ(notices.readLine(20000), order->second.notice) << appLog();
+    }
+
     const auto doctor = quillbay({"doctor"});
     const std::string said = doctor.stdout + doctor.stderr;
-    const std::string line =
-        "\n[warn] hotkey: Your window manager takes the Super key for itself when it goes down after Ctrl or Alt, so "
-        "press Super first for chords with Super (Super, then Ctrl and Alt). In IceWM, Win95Keys=0 in its "
-        "preferences turns this off.\n";
-    EXPECT_EQ(said.find(line) != std::string::npos, icewm) << said << appLog();
+    if (order != orders.end()) {
+        const std::string sentence = order->second.notice.substr(order->second.notice.find('\t') + 1);
+        EXPECT_NE(said.find("\n[warn] hotkey: " + sentence + "\n"), std::string::npos) << said << appLog();
+        typeChord(order->second.typed);
+        EXPECT_TRUE(poll([&] { return !windowTitled("New web app").empty(); })) << appLog();
+    } else {
+        EXPECT_EQ(said.find("Your window manager takes the Super key"), std::string::npos) << said << appLog();
+    }
+    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
     EXPECT_EQ(sanitizerReports(), "");
 }
 

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "X11Fixture.h"
 #include "cli/ToolRun.h"
 #include "platform/x11/X11Window.h"
+#include "support/MachineDeadline.h"
 
 namespace qb::tray::test {
 
@@ -110,7 +112,13 @@ protected:
         return app;
     }
 
+    // Runs the built tool against the app. Unless the test gives --timeout, the tool waits its
+    // usual five seconds on a quiet machine and longer on a busy one, in proportion.
     qb::test::ToolResult quillbay(std::vector<std::string> arguments) {
+        if (std::find(arguments.begin(), arguments.end(), "--timeout") == arguments.end()) {
+            const double share = qb::test::MachineDeadline::lastingShare();
+            if (share < 1.0) arguments.insert(arguments.begin(), {"--timeout", std::to_string(5.0 / share)});
+        }
         qb::test::ToolOptions options;
         options.environment = environment();
         return qb::test::runTool(QB_CLI_PROGRAM, arguments, options);
@@ -133,9 +141,9 @@ protected:
     }
 
     static bool poll(const std::function<bool()>& condition, int timeoutMs = 15000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        qb::test::MachineDeadline deadline(timeoutMs);
         while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (deadline.expired()) return false;
             ::poll(nullptr, 0, 20);
         }
         return true;

@@ -97,6 +97,34 @@ TEST_F(TrayEndToEndTest, AChordAddedByAnOutsideAtomicReplaceMovesAWindow) {
     EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
 }
 
+// Regression: every chord press left its trace on standard error, which the session keeps
+// (hundreds of lines an hour, naming the app each chord went to). The trace is written only
+// when QUILLBAY_DEBUG asks for it.
+TEST_F(TrayEndToEndTest, ChordPressesLeaveNoTraceOnStandardErrorUnlessDebugAsks) {
+    writeFile(configPath(), std::string(baseConfig) + "\n[tile_hotkeys]\nfill = \"ctrl+opt+shift+g\"\n");
+    Client& term = openTerm("org.example.Term");
+    for (const bool debug : {false, true}) {
+        SCOPED_TRACE(debug ? "QUILLBAY_DEBUG=1" : "no QUILLBAY_DEBUG");
+        extraEnvironment_.clear();
+        if (debug) extraEnvironment_.push_back("QUILLBAY_DEBUG=1");
+        writeFile(home_ / "app.log", "");
+        AppProcess& app = startApp();
+        ASSERT_EQ(quillbay({"tile", "org.example.Term", "left-half"}).exitCode, 0);
+        ASSERT_TRUE(landsAt(term, leftHalf)) << text(frameOf(term));
+        activate(term);
+        typeChord("ctrl+alt+shift+g");
+        EXPECT_TRUE(landsAt(term, fillLeft)) << text(frameOf(term)) << "\n" << appLog();
+        EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
+        const std::string log = appLog();
+        if (debug) {
+            EXPECT_NE(log.find("quillbay[Hotkey] fire token=tile:fill\n"), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log.find("quillbay[Hotkey]"), std::string::npos) << log;
+        }
+        apps_.clear();
+    }
+}
+
 TEST_F(TrayEndToEndTest, ABrokenConfigStaysByteForByteAndAWriteFails) {
     const std::string broken = "# half edited\nversion = 1\n[general\nanimate_tiles = \n";
     writeFile(configPath(), broken);

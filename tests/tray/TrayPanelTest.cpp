@@ -1,12 +1,14 @@
 // The tray icon in real panels: xfce4-panel with its default look (dark) and with its light
 // look, and the stock tint2, lxpanel and IceWM taskbar, which name no colour for their icons;
 // each on a session bus it shares with the app, as in a desktop session. Everything is read
-// back from the screen's pixels: the mark stands out from the panel behind it by 3:1 at least,
-// turns into the coloured mark while the arrange layer is on, and appears when the panel comes
-// after the app (the login race).
+// back from the screen's pixels: the mark stands out from the panel behind it by 3:1 at least
+// (also once a window that covered the panel while the icon docked has gone, under compositing
+// managers too), turns into the coloured mark while the arrange layer is on, and appears when
+// the panel comes after the app (the login race).
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <tuple>
 
@@ -382,33 +384,90 @@ protected:
         return out;
     }
 
+    // Starts the panel (unless it is the window manager's own) and waits until its tray is up
+    // and it has finished drawing (two looks alike).
+    ::testing::AssertionResult panelShows() {
+        const StockPanel& panel = GetParam();
+        if (!panel.command.empty()) stockPanel_ = std::make_unique<x11test::ChildProcess>(panel.command, environment());
+        std::vector<Shot> before;
+        if (waitUntil([&] {
+                if (!trayOwned()) return false;
+                std::vector<Shot> now = panelShots(panel.windowClass);
+                const bool settled = !now.empty() && now == before;
+                before = std::move(now);
+                return settled;
+            }, 30000)) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << panel.name << " did not show";
+    }
+
+    // Waits until the app's mark on the panel stands out from it by 3:1, then ends the app.
+    void markStandsOut(AppProcess& app) {
+        const StockPanel& panel = GetParam();
+        Reading seen;
+        waitUntil([&] {
+            seen = reading(panel.windowClass);
+            return seen.ink >= 20 && seen.contrast >= 3;
+        }, 30000);
+        EXPECT_GE(seen.ink, 20) << "no icon on " << panel.name << "\n" << appLog();
+        EXPECT_GE(seen.contrast, 3.0) << colour(seen.mark) << " on " << colour(seen.behind) << " (" << seen.ink << " pixels)\n"
+                                      << appLog();
+        EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog() << sanitizerReports();
+    }
+
     std::unique_ptr<x11test::ChildProcess> stockPanel_;
 };
 
 TEST_P(StockPanelTest, TheMarkStandsOutFromThePanelBehindIt) {
+    ASSERT_TRUE(panelShows());
+    AppProcess& app = startApp();
+    markStandsOut(app);
+}
+
+// A window over the panel while the icon docks, gone a few seconds later: a login splash, say.
+// Under a compositor the panel is not exposed again when it goes (its pixels were kept), so the
+// mark must come from the panel itself, not from what covered it.
+TEST_P(StockPanelTest, TheMarkStandsOutOnceAWindowThatCoveredThePanelGoes) {
     const StockPanel& panel = GetParam();
-    if (!panel.command.empty()) stockPanel_ = std::make_unique<x11test::ChildProcess>(panel.command, environment());
-    // The app starts once the panel's tray is up and the panel has finished drawing (two looks
-    // alike).
-    std::vector<Shot> before;
-    ASSERT_TRUE(waitUntil([&] {
-        if (!trayOwned()) return false;
-        std::vector<Shot> now = panelShots(panel.windowClass);
-        const bool settled = !now.empty() && now == before;
-        before = std::move(now);
-        return settled;
-    }, 30000)) << panel.name << " did not show";
+    ASSERT_TRUE(panelShows());
+    const auto panels = windowsWhere([&](const WindowFacts& w) { return w.cls == panel.windowClass && w.frame.width > 200; });
+    ASSERT_FALSE(panels.empty());
+    const port::Rect under = panels.front().frame;
+
+    // A white window over the whole width of the panel, 100 pixels taller; on screen once the
+    // panel's middle shows white.
+    xcb_connection_t* c = server().keeper();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t splash = xcb_generate_id(c);
+    const std::uint32_t values[] = {screen->white_pixel, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, splash, screen->root, 0, static_cast<std::int16_t>(std::max(0.0, under.y - 50)),
+                      screen->width_in_pixels, static_cast<std::uint16_t>(under.height + 100), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(c, splash);
+    xcb_flush(c);
+    struct Gone {
+        xcb_connection_t* c;
+        xcb_window_t window;
+        ~Gone() {
+            xcb_destroy_window(c, window);
+            xcb_flush(c);
+        }
+    };
+    std::optional<Gone> goes(std::in_place, c, splash);
+    const port::Rect middle{under.x + under.width / 2, under.y + under.height / 2, 1, 1};
+    ASSERT_TRUE(waitUntil([&] { return grab(middle).rgb == std::vector<look::Rgb>{{255, 255, 255}}; })) << "the splash never showed";
 
     AppProcess& app = startApp();
-    Reading seen;
-    waitUntil([&] {
-        seen = reading(panel.windowClass);
-        return seen.ink >= 20 && seen.contrast >= 3;
-    }, 30000);
-    EXPECT_GE(seen.ink, 20) << "no icon on " << panel.name << "\n" << appLog();
-    EXPECT_GE(seen.contrast, 3.0) << colour(seen.mark) << " on " << colour(seen.behind) << " (" << seen.ink << " pixels)\n"
-                                  << appLog();
-    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog() << sanitizerReports();
+    ASSERT_TRUE(waitUntil([&] { return !windowsWhere([](const WindowFacts& w) { return w.embeds && w.docked; }).empty(); }, 30000))
+        << "the icon never docked\n" << appLog();
+    // The splash's life: the app looks at the panel when its icon docks and shows, and a
+    // little later again.
+    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    waitUntil([&] { return std::chrono::steady_clock::now() >= gone; }, 10000);
+    goes.reset();
+
+    markStandsOut(app);
 }
 
 INSTANTIATE_TEST_SUITE_P(TrayPanel, StockPanelTest,

@@ -23,7 +23,7 @@ Type=Application
 Name=Quillbay
 Exec=\"$prefix/Quillbay.app/Contents/MacOS/QuillbayMenu\"
 Icon=app.quillbay.mac
-StartupWMClass=app.quillbay.mac
+StartupWMClass=Quillbay
 Comment=Tile windows, bind chords to apps and turn sites into web apps
 Categories=Utility;"
 [[ "$(cat "$entry")" == "$expected" ]] || fail "the entry reads:

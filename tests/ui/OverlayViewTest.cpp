@@ -121,6 +121,13 @@ TEST_F(OverlayViewTest, PanelCardShowsTheLayerOnTheMainScreen) {
         for (const auto* c : chords) notes += c->note ? 1 : 0;
         EXPECT_EQ(hud->alwaysBlocks()[static_cast<std::size_t>(g)]->layout()->count(), 1 + rows + notes) << g;
     }
+    // The focus block's note says why the layout chord is on P (it read as if P came first).
+    std::vector<std::string> layoutNotes;
+    for (const QLabel* label : hud->alwaysBlocks()[0]->findChildren<QLabel*>()) {
+        if (label->text().contains(QStringLiteral("layouts"))) layoutNotes.push_back(label->text().toStdString());
+    }
+    EXPECT_EQ(layoutNotes,
+              std::vector<std::string>{"Ctrl+Alt+Super+P cycles layouts (P for preset: L is focus right, as in vim)."});
 
     // A rebind with other modifiers shows every chord whole, two to a row, and drops the note.
     showLayer(false, {{"focus_l", "ctrl+shift+y"}});

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "app/AppModelFixture.h"
+#include "core/base/QuillbayVersion.h"
 #include "core/hotkey/HotkeyParser.h"
 #include "core/hotkey/MacKeyCodes.h"
 #include "ui/menu/TrayMenu.h"
@@ -177,6 +178,23 @@ TEST_F(TrayMenuTest, EachRowsAction) {
     menu->row("Quit Quillbay")->trigger();
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(menu->isVisible());
+}
+
+// Regression: the answer to "Check for Updates…" showed only inside the menu, the next time
+// it was opened. It comes at once as a notice, where the user looks after choosing the row.
+TEST_F(TrayMenuTest, CheckForUpdatesAnswersAtOnceInANotice) {
+    const std::string feed = "https://updates.example/feed.json";
+    desktop.fetcher.serve(feed + "?version=" + std::string(QuillbayVersion::current),
+                          R"({"version":"99.1.0","downloadURL":"https://example.com/q.tar"})");
+    start();
+    model->setUpdateFeed(feed);
+    open();
+    menu->row("Check for Updates…")->trigger();
+    EXPECT_FALSE(menu->isVisible());
+    desktop.runUntilIdle();
+    EXPECT_EQ(desktop.notices.posted(),
+              (std::vector<sim::SimNotices::Notice>{
+                  {"Check for Updates", "Quillbay 99.1.0 is available. Download it from https://example.com/q.tar."}}));
 }
 
 // Regression: the first row read "Enter arrange laye", its keycaps over its title.

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEnterEvent>
 #include <QImage>
@@ -16,6 +15,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "support/MachineDeadline.h"
 
 namespace qb::ui::test {
 
@@ -48,9 +49,9 @@ inline QColor over(QColor top, double alpha, QColor bottom) {
 }
 
 inline bool waitFor(const std::function<bool()>& done, int milliseconds = 3000) {
-    QDeadlineTimer deadline(milliseconds);
+    qb::test::MachineDeadline deadline(milliseconds);
     while (!done()) {
-        if (deadline.hasExpired()) return false;
+        if (deadline.expired()) return false;
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;

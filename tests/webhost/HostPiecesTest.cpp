@@ -140,21 +140,22 @@ TEST_F(HostPiecesTest, TheQuitRequestReachesTheRunningHostAtEveryFolderLength) {
         const std::string base = home() + "/q" + std::to_string(socketPathLength) + "/";
         const std::size_t fill = socketPathLength - base.size() - std::string("/host.sock").size();
         const std::string folder = base + std::string(fill, 'd');
-        EXPECT_TRUE(WebHostQuit::quit(folder, runtimeDir, std::chrono::milliseconds(0))) << "nothing ran there";
+        EXPECT_EQ(WebHostQuit::quit(folder, runtimeDir, std::chrono::milliseconds(0)), HostQuitOutcome::notRunning)
+            << "nothing ran there";
 
         auto host = std::make_unique<SingleInstance>(QString::fromStdString(folder), QString::fromStdString(runtimeDir));
         bool asked = false;
         ASSERT_TRUE(host->acquire({}, [&] { asked = true; })) << socketPathLength;
         // The request is answered by this thread's event loop; the host ends when asked.
-        std::future<bool> ended = std::async(std::launch::async, [&] {
+        std::future<HostQuitOutcome> ended = std::async(std::launch::async, [&] {
             return WebHostQuit::quit(folder, runtimeDir, std::chrono::seconds(20));
         });
         EXPECT_TRUE(waitUntil([&] { return asked; }, 10000)) << socketPathLength;
         EXPECT_EQ(ended.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "it waits for the end";
         host.reset();
         EXPECT_TRUE(waitUntil([&] { return ended.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }));
-        EXPECT_TRUE(ended.get()) << socketPathLength;
-        EXPECT_TRUE(WebHostQuit::quit(folder, runtimeDir, std::chrono::milliseconds(0)));
+        EXPECT_EQ(ended.get(), HostQuitOutcome::quit) << socketPathLength;
+        EXPECT_EQ(WebHostQuit::quit(folder, runtimeDir, std::chrono::milliseconds(0)), HostQuitOutcome::notRunning);
     }
 }
 

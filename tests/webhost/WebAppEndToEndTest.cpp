@@ -2,20 +2,32 @@
 // the bundle's program is started the way its desktop entry says, and the X tools see one
 // window of the web app's own class; a second start raises it instead, two web apps keep
 // their cookies apart (also bundles without a data-store key), `app remove` quits a running
-// one first, a window-style switch keeps the tile the window manager gave it, and a start the
-// engine would refuse, or a relative HOME, says why.
+// one first and ends one that does not quit (directly and through the tray app), a host that
+// goes on after its removal ends cleanly, a window-style switch keeps the tile the window
+// manager gave it, a start the engine would refuse, or a relative HOME, says why, no D-Bus of
+// its own outlives a web app started without a session bus, and a long home keeps its socket
+// from another user.
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <algorithm>
 
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <sstream>
 
 #include "WebHostFixture.h"
+#include "core/identity/SHA1.h"
 #include "core/identity/StableIdentity.h"
 #include "core/web/DesktopEntry.h"
+#include "core/web/WebHostSocket.h"
+#include "support/OtherUser.h"
 
 namespace qb::webhost::test {
 namespace {
@@ -47,14 +59,29 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", QString::fromStdString(userHome_));
         env.remove("XDG_CONFIG_HOME");
+        for (const QString& name : unset_) env.remove(name);
+        for (const auto& [name, value] : set_) env.insert(name, value);
         return env;
+    }
+
+    // Starts the program in `env` (environment() when empty), as runAs_ when that is set.
+    void startProgram(QProcess& process, const QString& program, const QStringList& arguments,
+                      const QProcessEnvironment& env = QProcessEnvironment()) const {
+        process.setProcessEnvironment(env.isEmpty() ? environment() : env);
+        if (runAs_ == nullptr) {
+            process.start(program, arguments);
+            return;
+        }
+        process.start("/usr/bin/setpriv", QStringList{"--reuid=" + QString::number(runAs_->uid()),
+                                                      "--regid=" + QString::number(runAs_->gid()), "--clear-groups",
+                                                      "--", program} +
+                                              arguments);
     }
 
     // Runs a program to its end while the site keeps answering; its exit status.
     int run(const QString& program, const QStringList& arguments, std::string* output = nullptr) {
         QProcess process;
-        process.setProcessEnvironment(environment());
-        process.start(program, arguments);
+        startProgram(process, program, arguments);
         const bool ended = waitUntil([&] { return process.state() == QProcess::NotRunning; }, 60000);
         if (output != nullptr) *output = process.readAllStandardOutput().toStdString() + process.readAllStandardError().toStdString();
         return ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -77,11 +104,11 @@ protected:
     }
 
     // Standard error goes to the test's own unless `keepOutput`: then it is kept for the test.
-    QProcess* startEntry(const std::string& bundleIdentifier, bool keepOutput = false) {
+    QProcess* startEntry(const std::string& bundleIdentifier, bool keepOutput = false,
+                         const QProcessEnvironment& env = QProcessEnvironment()) {
         auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment());
         process->setProcessChannelMode(keepOutput ? QProcess::MergedChannels : QProcess::ForwardedErrorChannel);
-        process->start(QString::fromStdString(execOfEntry(bundleIdentifier)), {});
+        startProgram(*process, QString::fromStdString(execOfEntry(bundleIdentifier)), {}, env);
         hosts_.push_back(std::move(process));
         return hosts_.back().get();
     }
@@ -145,8 +172,37 @@ protected:
         EXPECT_TRUE(lines.contains(line)) << QByteArray(lines.join('\n')).toStdString();
     }
 
+    // The web app's host, running (its window shown), then stopped with SIGSTOP: it can answer
+    // nothing, as a host that hangs.
+    QProcess* startStopped(const std::string& bundleIdentifier, const std::string& title,
+                           const QProcessEnvironment& env = QProcessEnvironment()) {
+        QProcess* host = startEntry(bundleIdentifier, true, env);
+        if (!waitForWindow(bundleIdentifier, title)) return nullptr;
+        if (::kill(static_cast<pid_t>(host->processId()), SIGSTOP) != 0) return nullptr;
+        return host;
+    }
+
+    // Whether the host ended by SIGKILL (a stopped process takes no other signal) within a while.
+    static bool killed(QProcess& host) {
+        return waitUntil([&] { return host.state() == QProcess::NotRunning; }, 20000) &&
+               host.exitStatus() == QProcess::CrashExit && host.exitCode() == SIGKILL;
+    }
+
+    // A private runtime folder for the host, the tool and the app, where a long socket path goes.
+    void useRuntimeFolder() {
+        const std::string run = home() + "/run";
+        std::filesystem::create_directories(run);
+        std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+        set_["XDG_RUNTIME_DIR"] = QString::fromStdString(run);
+    }
+
     std::string macos_, userHome_;
     std::vector<std::unique_ptr<QProcess>> hosts_;
+    // What environment() leaves out and sets, and the user the programs run as (this one's when
+    // none).
+    QStringList unset_;
+    std::map<QString, QString> set_;
+    const qb::test::OtherUser* runAs_ = nullptr;
 };
 
 TEST_F(WebAppEndToEndTest, OwnWindowOneInstanceOwnCookies) {
@@ -210,8 +266,12 @@ TEST_F(WebAppEndToEndTest, RemovingARunningWebAppQuitsItFirstAndNothingIsLeftOut
     ASSERT_TRUE(waitForWindow("app.quillbay.web.alpha", "Alpha Inbox"));
     ASSERT_TRUE(waitUntil([&] { return !site_.requestsTo("/report?alpha").empty(); }));
 
+    // The test build's host can take seconds to write what it keeps on a busy machine: the
+    // tool gives it longer than its usual five.
     std::string output;
-    ASSERT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"), {"app", "remove", "Alpha", "--yes"}, &output), 0)
+    ASSERT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"), {"--timeout", "60", "app", "remove", "Alpha", "--yes"},
+                  &output),
+              0)
         << output;
     EXPECT_EQ(output, "Removed Alpha.\n");
     // The web app was asked to quit and had let go of its data before its bundle went.
@@ -241,6 +301,101 @@ TEST_F(WebAppEndToEndTest, RemovingARunningWebAppQuitsItFirstAndNothingIsLeftOut
     // Removing a web app that does not run does not wait for it.
     ASSERT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"), {"app", "remove", "Beta", "--yes"}, &output), 0)
         << output;
+}
+
+// Regression: a web app that did not quit (here stopped with SIGSTOP) kept the tool 10 s and
+// was then left running on its deleted bundle while the tool said "Removed". The answer now
+// comes within the tool's time limit and says the web app was ended; the other web app, running
+// beside it, is untouched.
+TEST_F(WebAppEndToEndTest, RemovingAWebAppThatDoesNotQuitEndsItAndSaysSo) {
+    useRuntimeFolder();
+    ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
+    QProcess* beta = startEntry("app.quillbay.web.beta");
+    ASSERT_TRUE(waitForWindow("app.quillbay.web.beta", "Beta Board"));
+    QProcess* alpha = startStopped("app.quillbay.web.alpha", "Alpha Inbox");
+    ASSERT_NE(alpha, nullptr);
+
+    std::string output;
+    EXPECT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"), {"app", "remove", "Alpha", "--yes"}, &output), 0);
+    EXPECT_EQ(output, "Removed Alpha. It did not quit in time and was ended.\n");
+    EXPECT_TRUE(killed(*alpha));
+    EXPECT_FALSE(std::filesystem::exists(userHome_ + "/.local/share/quillbay/apps/Alpha.app"));
+    EXPECT_EQ(beta->state(), QProcess::Running);
+    EXPECT_EQ(windowsOfClass("app.quillbay.web.beta"), std::vector<std::string>{"Beta Board"});
+}
+
+// Regression: through the running tray app the tool gave up after its 5 s ("Quillbay did not
+// answer in time.", exit status 3) while the app went on to remove the web app. The app now
+// answers in time, with what happened, and goes on answering.
+TEST_F(WebAppEndToEndTest, RemovingAWebAppThatDoesNotQuitThroughTheAppAnswersInTime) {
+    useRuntimeFolder();
+    std::filesystem::create_directories(userHome_ + "/.config/quillbay");
+    std::ofstream(userHome_ + "/.config/quillbay/config.toml")
+        << "version = 1\n\n[general]\ncheck_for_updates = false\nonboarding_complete = true\n";
+    ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
+    // The app in a folder of its own, without the web host beside it: it then has no host
+    // program to compare the bundles' with, whose digest (of the test build's 190 MB) would
+    // keep its main thread for seconds at some moment after it first answers.
+    const std::string menu = home() + "/menu/Quillbay.app/Contents/MacOS/QuillbayMenu";
+    std::filesystem::create_directories(std::filesystem::path(menu).parent_path());
+    std::filesystem::copy_file(QB_MENU_PROGRAM, menu);
+    auto app = std::make_unique<QProcess>();
+    app->setProcessEnvironment(environment());
+    app->setProcessChannelMode(QProcess::ForwardedChannels);
+    app->start(QString::fromStdString(menu), {});
+    hosts_.push_back(std::move(app));
+    const QString cli = QString::fromStdString(macos_ + "/quillbay-cli");
+    std::string output;
+    ASSERT_TRUE(waitUntil([&] { return run(cli, {"ping"}, &output) == 0 && output == "ok\n"; }, 60000)) << output;
+    QProcess* alpha = startStopped("app.quillbay.web.alpha", "Alpha Inbox");
+    ASSERT_NE(alpha, nullptr);
+
+    EXPECT_EQ(run(cli, {"app", "remove", "Alpha", "--yes"}, &output), 0) << output;
+    EXPECT_EQ(output, "Removed Alpha. It did not quit in time and was ended.\n");
+    EXPECT_TRUE(killed(*alpha));
+    EXPECT_FALSE(std::filesystem::exists(userHome_ + "/.local/share/quillbay/apps/Alpha.app"));
+    EXPECT_EQ(run(cli, {"app", "list"}, &output), 0);
+    EXPECT_EQ(output, "Beta\t" + site_.home("/b") + "\n");
+}
+
+// Regression: a host that went on after `app remove` had given up on it (it was stopped) found
+// the quit request and the change of config.toml waiting together, and crashed: reading the
+// change runs the events, the quit closed the window there and deleted the file watch that was
+// delivering the change. It now ends cleanly, whatever of its bundle is gone. Freed memory is
+// filled in the host, so a use after free inside the toolkit's own code crashes here as it does
+// in a release build.
+TEST_F(WebAppEndToEndTest, AWebAppThatGoesOnAfterItsRemovalEndsCleanly) {
+    useRuntimeFolder();
+    ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
+    QProcessEnvironment env = environment();
+    const QString sanitizer = env.value("ASAN_OPTIONS");
+    env.insert("ASAN_OPTIONS", (sanitizer.isEmpty() ? "" : sanitizer + ":") + "max_free_fill_size=1048576");
+    QProcess* alpha = startStopped("app.quillbay.web.alpha", "Alpha Inbox", env);
+    ASSERT_NE(alpha, nullptr);
+
+    // What an earlier version's removal did to it: the quit request on its socket, then the
+    // bundle and the record gone.
+    const std::string store = userHome_ + "/.local/share/quillbay/web-data/" +
+                              StableIdentity::dataStoreIdentifier("app.quillbay.web.alpha").text();
+    const auto socketPath = WebHostSocket::path(store, home() + "/run/quillbay");
+    ASSERT_TRUE(socketPath);
+    QLocalSocket client;
+    client.connectToServer(QString::fromStdString(*socketPath));
+    ASSERT_TRUE(client.waitForConnected(5000));
+    client.write(QByteArray::fromStdString(std::string(WebHostSocket::quitRequest)));
+    ASSERT_TRUE(client.waitForBytesWritten(5000));
+    client.abort();
+    std::filesystem::remove_all(userHome_ + "/.local/share/quillbay/apps/Alpha.app");
+    const std::string config = userHome_ + "/.config/quillbay/config.toml";
+    std::ofstream(config + ".new") << "version = 1\n";
+    std::filesystem::rename(config + ".new", config);
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(alpha->processId()), SIGCONT), 0);
+    ASSERT_TRUE(waitUntil([&] { return alpha->state() == QProcess::NotRunning; }, 60000));
+    const std::string printed = alpha->readAll().toStdString();
+    EXPECT_EQ(alpha->exitStatus(), QProcess::NormalExit) << printed;
+    EXPECT_EQ(alpha->exitCode(), 0) << printed;
+    EXPECT_EQ(printed.find("Sanitizer"), std::string::npos) << printed;
 }
 
 // A sign-in is kept however soon the web app is closed after the page set its cookie: each
@@ -361,6 +516,158 @@ TEST_F(WebAppEndToEndTest, ARelativeHomeIsRefused) {
     host.start(QString::fromStdString(execOfEntry("app.quillbay.web.homeless")), {});
     expectRefused(host, "app.quillbay.web.homeless", "Homeless cannot start: HOME must be an absolute path.");
     EXPECT_FALSE(std::filesystem::exists(userHome_ + "/relative"));
+}
+
+// The pids of processes whose environment holds `entry`.
+std::vector<int> processesWith(const std::string& entry) {
+    std::vector<int> pids;
+    for (const auto& process : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = process.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(process.path() / "environ", std::ios::binary);
+        const std::string environment = std::string(1, '\0') + std::string(std::istreambuf_iterator<char>(in), {});
+        if (environment.find(std::string(1, '\0') + entry + std::string(1, '\0')) != std::string::npos) {
+            pids.push_back(std::stoi(name));
+        }
+    }
+    return pids;
+}
+
+// Regression: started without a session bus, the web app's D-Bus started dbus-launch and a
+// dbus-daemon for the display, which outlived it.
+TEST_F(WebAppEndToEndTest, WithoutASessionBusNoDBusProcessOutlivesTheWebApp) {
+    ASSERT_TRUE(x11test::X11TestServer::installed("dbus-launch")) << "dbus-launch (dbus-x11) is not installed";
+    unset_ = {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
+    ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
+    QProcess* alpha = startEntry("app.quillbay.web.alpha");
+    ASSERT_TRUE(waitForWindow("app.quillbay.web.alpha", "Alpha Inbox"));
+    ASSERT_TRUE(waitUntil([&] { return !site_.requestsTo("/report?alpha").empty(); }));
+    // Its window closed, as the user closes it.
+    ASSERT_EQ(xdotool({"search", "--onlyvisible", "--classname", "^app.quillbay.web.alpha$", "windowactivate", "--sync"}),
+              0);
+    ASSERT_EQ(xdotool({"key", "ctrl+w"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return alpha->state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(alpha->exitCode(), 0);
+    const std::vector<int> left = processesWith("HOME=" + userHome_);
+    std::vector<std::string> names;
+    for (const int pid : left) {
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, std::vector<std::string>{});
+    // Started by this test's web app: ended, so that they do not outlive the test either.
+    for (const int pid : left) ::kill(pid, SIGKILL);
+}
+
+// A socket another user could be listening on already, as anyone may in a shared folder. The
+// requests that reach it, read on demand.
+class SocketInTheWay {
+public:
+    explicit SocketInTheWay(const std::string& path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        bound_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                 ::chmod(path.c_str(), 0777) == 0 && ::listen(fd_, 8) == 0;
+    }
+    ~SocketInTheWay() { ::close(fd_); }
+    bool bound() const { return bound_; }
+    // What the connections made so far sent.
+    std::string heard() {
+        std::string text;
+        while (true) {
+            const int peer = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (peer < 0) break;
+            char buffer[256];
+            // The request is written before the peer waits for the end: a blocking read finds it.
+            const ssize_t n = ::read(peer, buffer, sizeof buffer);
+            if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+            ::close(peer);
+        }
+        return text;
+    }
+
+private:
+    int fd_ = -1;
+    bool bound_ = false;
+};
+
+// Regression: with no runtime folder and a long home, a web app's socket went to the shared
+// temporary folder, where another user could take its name first: the user's second start
+// "raised" that user's program, and `app remove` never reached the running web app. Here the
+// web app is a second local user's, and this test takes the names in the shared folder first.
+TEST_F(WebAppEndToEndTest, ALongHomeWithoutARuntimeFolderKeepsTheSocketInTheUsersOwnFolder) {
+    std::string why;
+    const qb::test::OtherUser* user = qb::test::OtherUser::get(why);
+    if (user == nullptr) GTEST_SKIP() << why;
+    // A home of 60 characters: the data folder's socket path is too long for an address.
+    userHome_ = home() + "/home-";
+    userHome_ += std::string(60 - userHome_.size(), 'u');
+    std::filesystem::create_directories(userHome_);
+    user->own(userHome_, 0700);
+    const std::string shared = home() + "/shared-tmp";
+    std::filesystem::create_directories(shared);
+    ::chmod(shared.c_str(), 01777);
+    runAs_ = user;
+    unset_ = {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"};
+    set_ = {{"TMPDIR", QString::fromStdString(shared)}};
+
+    // Taken first: Qt's runtime folder of that user in the shared folder, so that Qt has none,
+    // and the name that was used then.
+    std::filesystem::create_directory(shared + "/runtime-" + user->name());
+    const std::string dataFolder = userHome_ + "/.local/share/quillbay/web-data/" +
+                                   StableIdentity::dataStoreIdentifier("app.quillbay.web.alpha").text();
+    SHA1::Context digest;
+    digest.update(dataFolder);
+    SocketInTheWay theirs(shared + "/quillbay-webhost-" + SHA1::hex(digest.finish()).substr(0, 20) + ".sock");
+    ASSERT_TRUE(theirs.bound());
+
+    site_.page("/a", "<title>Alpha Inbox</title>");
+    const QString cli = QString::fromStdString(macos_ + "/quillbay-cli");
+    std::string output;
+    ASSERT_EQ(run(cli, {"app", "add", QString::fromStdString(site_.home("/a")), "--name", "Alpha"}, &output), 0) << output;
+    QProcess* alpha = startEntry("app.quillbay.web.alpha");
+    ASSERT_TRUE(waitForWindow("app.quillbay.web.alpha", "Alpha Inbox"));
+
+    // The socket is in the user's own folder, which nobody else may enter.
+    const std::string own = userHome_ + "/.local/share/quillbay";
+    struct stat folder {};
+    ASSERT_EQ(::stat(own.c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
+    EXPECT_EQ(folder.st_uid, user->uid());
+    int sockets = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(own)) sockets += entry.is_socket() ? 1 : 0;
+    EXPECT_EQ(sockets, 1);
+
+    // A second start reaches the running web app, and nothing reaches the other user.
+    QProcess* second = startEntry("app.quillbay.web.alpha");
+    ASSERT_TRUE(waitUntil([&] { return second->state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(theirs.heard(), "");
+
+    // `app remove` reaches it too: it quits before its bundle goes.
+    ASSERT_EQ(run(cli, {"app", "remove", "Alpha", "--yes"}, &output), 0) << output;
+    EXPECT_EQ(output, "Removed Alpha.\n");
+    EXPECT_TRUE(waitUntil([&] { return alpha->state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(alpha->exitCode(), 0);
+    EXPECT_EQ(theirs.heard(), "");
+
+    // Nothing of the user's went into the shared folder.
+    std::vector<std::string> inShared;
+    for (const auto& entry : std::filesystem::directory_iterator(shared)) {
+        if (entry.symlink_status().type() == std::filesystem::file_type::directory &&
+            entry.path().filename() == "runtime-" + user->name()) {
+            continue;
+        }
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) == 0 && info.st_uid == user->uid()) {
+            inShared.push_back(entry.path().filename().string());
+        }
+    }
+    EXPECT_EQ(inShared, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "webhost/HostPorts.h"
 #include "webhost/WebProfile.h"
 #include "webhost/WebWindowController.h"
+#include "support/MachineDeadline.h"
 
 namespace qb::webhost::test {
 
@@ -61,10 +62,9 @@ struct RecordingBadge : Badge {
 
 // Runs the event loop until `done()` holds; false after `timeoutMs`.
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
-    QElapsedTimer clock;
-    clock.start();
+    qb::test::MachineDeadline deadline(timeoutMs);
     while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
+        if (deadline.expired()) return false;
         QEventLoop loop;
         QTimer::singleShot(5, &loop, &QEventLoop::quit);
         loop.exec();

@@ -32,6 +32,7 @@
 #include "core/paths/QuillbayPaths.h"
 #include "core/protocol/RPCRequest.h"
 #include "core/skill/BundledResources.h"
+#include "core/web/WebHostSocket.h"
 #include "ipc/IPCClient.h"
 #include "ipc/WebHostQuit.h"
 
@@ -164,10 +165,10 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
                            BundledResources::skillFolders(), input.controller,
                            [yes](const std::string&) { return yes; });
     context.apps = &apps;
-    const std::string runtimeDir = input.folders.runtimeDir;
-    context.quitWebApp = [runtimeDir](const std::string& dataFolder) {
-        (void)WebHostQuit::quit(dataFolder, runtimeDir, WebHostQuit::patience);
-    };
+    const std::string socketFolder = WebHostSocket::privateFolder(input.folders);
+    // A web app that does not quit is ended in time for the answer to come within --timeout,
+    // here as through the app.
+    context.quitWebApp = WebHostQuit::forCommand(socketFolder, WebHostQuit::limitWithin(invocation.timeout));
     // Without --json only the message is printed.
     context.payloadWanted = invocation.json;
     CreatedPaths created;

@@ -36,20 +36,6 @@ std::optional<Bytes> readFile(const std::string& path) {
     return Bytes(text->begin(), text->end());
 }
 
-// Where the web app of a bundle keeps its data, and its running host its lock: the data store
-// its Info.plist names, else the one its identifier gives (as the host decides).
-std::string dataFolderOf(const std::string& bundlePath, const std::string& bundleIdentifier,
-                         const UserFolders& folders) {
-    std::optional<Uuid> store;
-    if (!bundlePath.empty()) {
-        if (const auto plist = PlistReader::readFile(bundlePath + "/Contents/Info.plist")) {
-            if (const auto text = plist->stringFor("QBDataStoreUUID")) store = Uuid::parse(*text);
-        }
-    }
-    if (!store) store = StableIdentity::dataStoreIdentifier(bundleIdentifier);
-    return QuillbayPaths::webDataDirectory(folders) + "/" + store->text();
-}
-
 bool startsWith(const Bytes& bytes, std::initializer_list<std::uint8_t> prefix) {
     return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
 }
@@ -153,9 +139,7 @@ CommandOutput addApp(const Command::AppAdd& arguments, ConfigFile& file, const C
         file = before;
         throw;
     }
-    if (context.created) {
-        for (const std::string& path : made.paths()) context.created->add(path);
-    }
+    if (context.created) context.created->addAll(made);
     return CommandOutput{0, "Added " + name + "\n  " + plan.bundlePath, appJSON(record)};
 }
 
@@ -178,6 +162,30 @@ CommandOutput listApps(const ConfigFile& file, bool payloadWanted) {
     return output;
 }
 
+std::string webAppDataFolder(const WebAppRecord& app, const UserFolders& folders) {
+    std::optional<Uuid> store;
+    try {
+        const std::string bundlePath = BundleFolder::bundlePath(QuillbayPaths::appsDirectory(folders), app.spec.name);
+        if (const auto plist = PlistReader::readFile(bundlePath + "/Contents/Info.plist")) {
+            if (const auto text = plist->stringFor("QBDataStoreUUID")) store = Uuid::parse(*text);
+        }
+    } catch (const QuillbayError&) {
+        // a name that cannot be a bundle folder never had a bundle written for it
+    }
+    if (!store) store = StableIdentity::dataStoreIdentifier(app.spec.bundleIdentifier);
+    return QuillbayPaths::webDataDirectory(folders) + "/" + store->text();
+}
+
+std::optional<std::string> removedAppDataFolder(const std::string& name, const ConfigFile& file,
+                                                const UserFolders& folders) {
+    try {
+        const auto target = resolveTarget(name, file.decode());
+        if (const WebAppRecord* app = target ? target->webAppValue() : nullptr) return webAppDataFolder(*app, folders);
+    } catch (const QuillbayError&) {
+    }
+    return std::nullopt;
+}
+
 CommandOutput removeApp(const std::string& name, ConfigFile& file, const CommandContext& context) {
     auto target = resolveTarget(name, file.decode());
     const WebAppRecord* found = target ? target->webAppValue() : nullptr;
@@ -193,12 +201,16 @@ CommandOutput removeApp(const std::string& name, ConfigFile& file, const Command
     } catch (const QuillbayError&) {
     }
     // A web app still running from the bundle would keep its window on a deleted program: it
-    // is asked to quit first.
-    if (context.quitWebApp) context.quitWebApp(dataFolderOf(bundlePath, app.spec.bundleIdentifier, context.folders));
+    // is asked to quit first, and ended when it does not in time.
+    HostQuitOutcome running = HostQuitOutcome::notRunning;
+    if (context.quitWebApp) running = context.quitWebApp(webAppDataFolder(app, context.folders));
     // The writer refuses a folder whose Info.plist names another app, so a hand-edited name
     // cannot make this delete some other bundle.
     if (!bundlePath.empty()) WebBundleWriter::remove(bundlePath, app.spec.bundleIdentifier, context.folders);
-    return CommandOutput{0, "Removed " + app.spec.name + ".", JSONValue::Object{{"slug", app.slug}}};
+    std::string message = "Removed " + app.spec.name + ".";
+    if (running == HostQuitOutcome::ended) message += " It did not quit in time and was ended.";
+    if (running == HostQuitOutcome::stillRunning) message += " It is still running: close its window.";
+    return CommandOutput{0, std::move(message), JSONValue::Object{{"slug", app.slug}}};
 }
 
 }  // namespace qb::CommandRouter

@@ -13,6 +13,7 @@
 #include "core/cli/QuillbayControlling.h"
 #include "core/paths/CreatedPaths.h"
 #include "core/paths/UserFolders.h"
+#include "core/web/HostQuitOutcome.h"
 
 namespace qb {
 
@@ -45,9 +46,10 @@ struct CommandContext {
     // entry and icon of "app add") is noted here, so the caller can take it back when the
     // document cannot be saved. Not owned.
     CreatedPaths* created = nullptr;
-    // When given, asks the web app running from this data folder, if one runs, to quit and
-    // waits a little for it to end ("app remove" before it deletes the bundle).
-    std::function<void(const std::string& dataFolder)> quitWebApp;
+    // When given, asks the web app running from this data folder, if one runs, to quit, ends
+    // it when it does not in time, and tells how it went ("app remove" before it deletes the
+    // bundle, within the time its caller waits for the answer).
+    std::function<HostQuitOutcome(const std::string& dataFolder)> quitWebApp;
 };
 
 }  // namespace qb

@@ -4,6 +4,7 @@
 // the document, hands it in for in-place edits and writes it back when its text changed.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/cli/Command.h"
@@ -31,7 +32,16 @@ CommandOutput perform(const Command& command, ConfigFile& file, const CommandCon
 
 // Web apps (AppCommands.cpp).
 CommandOutput addApp(const Command::AppAdd& arguments, ConfigFile& file, const CommandContext& context);
+// Asks the web app to quit (CommandContext::quitWebApp) before it deletes the bundle; the
+// message adds when it had to be ended or still runs.
 CommandOutput removeApp(const std::string& name, ConfigFile& file, const CommandContext& context);
+// Where the web app keeps its data, and its running host its lock: the data store its bundle's
+// Info.plist names, else the one its identifier gives (as the host decides).
+std::string webAppDataFolder(const WebAppRecord& app, const UserFolders& folders);
+// webAppDataFolder of the web app that "app remove <name>" would remove from the document; none
+// when the name is no web app's.
+std::optional<std::string> removedAppDataFolder(const std::string& name, const ConfigFile& file,
+                                                const UserFolders& folders);
 // The listing and showing handlers build their payload only when `payloadWanted`; otherwise it
 // is an empty object.
 CommandOutput listApps(const ConfigFile& file, bool payloadWanted = true);
@@ -54,9 +64,9 @@ CommandOutput removeRule(const std::string& target, ConfigFile& file, AppDirecto
 
 // The configuration as a whole (ConfigCommands.cpp, DoctorCommand.cpp).
 CommandOutput showConfig(const ConfigFile& file, bool payloadWanted = true);
-// Writes the bundle of every recorded web app missing on disk; changes no configuration. When
-// a desktop entry that Quillbay did not write is in the way of one, the others are still
-// written and then the first such refusal is thrown.
+// Writes the bundle of every recorded web app missing on disk, each whole or not at all;
+// changes no configuration. When a desktop entry that Quillbay did not write has the id of one
+// (missing or present), the others are still written and then the first such refusal is thrown.
 void reconcile(const QuillbayConfig& config, const CommandContext& context);
 CommandOutput apply(const ConfigFile& file, const CommandContext& context);
 CommandOutput doctor(const ConfigFile& file, const CommandContext& context);

@@ -5,6 +5,7 @@
 
 #include "core/hotkey/HeldChords.h"
 #include "core/query/ChordNotes.h"
+#include "core/tile/TileKeys.h"
 
 namespace qb::HelpText {
 namespace {
@@ -43,7 +44,7 @@ constexpr std::string_view usage =
 
 }  // namespace
 
-std::string render(const GeneralConfig& general, const std::vector<std::string>& held) {
+std::string render(const GeneralConfig& general, const std::vector<std::string>& held, std::string_view heldNote) {
     const auto chord = [&](std::string_view id) { return ChordNotes::binding(general, id, held); };
     std::string text(usage);
     text += std::string(ChordNotes::modifierKeys) + "\n";
@@ -52,17 +53,19 @@ std::string render(const GeneralConfig& general, const std::vector<std::string>&
     text += "While it is on, the bare keys work too.\n";
     text += "  Focus: " + chord("focus_left") + ", " + chord("focus_down") + ", " + chord("focus_up") + ", " +
             chord("focus_right") + ",\n";
-    text += "    or " + chord("focus_h") + ", " + chord("focus_j") + ", " + chord("focus_k") + ".\n";
-    text += "    Focus right on L is " + chord("focus_l") + ", so " + ChordNotes::shown(general.layoutHotkey, held) +
-            " cycles layouts.\n";
+    text += "    or " + chord("focus_h") + ", " + chord("focus_j") + ", " + chord("focus_k") + ", " + chord("focus_l") +
+            ".\n";
     text += "  Move the window: add Shift, for example " + chord("move_h") + ".\n";
     text += "  Layouts: " + chord("layout_1") + " through " + chord("layout_6") + ".\n";
+    text += "  Cycle layouts: " + ChordNotes::shown(general.layoutHotkey, held);
+    if (ChordNotes::layoutOnP(general)) text += " (" + std::string(TileKeys::layoutKeyReason) + ")";
+    text += ".\n";
     text += "  Fill the screen: " + chord("fill") + ".\n";
     text += "  Previous display: " + chord("previous_display") + "    Next display: " + chord("next_display") + "\n";
     text += "  Leave arrange layer: " + chord("exit_return") + " or " + chord("exit_escape") + ".\n";
     text += "Rebind them in [tile_hotkeys] in config.toml. [ and ] are stored as\n";
     text += "leftbracket and rightbracket.";
-    if (text.find(HeldChords::mark) != std::string::npos) text += "\n" + std::string(HeldChords::markNote);
+    if (text.find(HeldChords::mark) != std::string::npos) text += "\n" + std::string(heldNote);
     return text;
 }
 

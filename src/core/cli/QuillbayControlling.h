@@ -9,6 +9,7 @@
 
 #include "core/cli/DoctorCheck.h"
 #include "core/config/Layout.h"
+#include "core/hotkey/HeldChords.h"
 #include "core/tile/TileSlot.h"
 
 namespace qb {
@@ -34,6 +35,10 @@ public:
 
     // The canonical texts of the chords the desktop holds, which the app could not register.
     virtual std::vector<std::string> heldChordTexts() { return {}; }
+    // The help's line that explains their mark: who holds them (HeldChords::markNote, the
+    // desktop; quillbayMarkNote or eitherMarkNote when another Quillbay on the display holds them
+    // all or some).
+    virtual std::string heldMarkNote() { return std::string(HeldChords::markNote); }
 
     // Why config.toml on disk does not read (its syntax error, or "Could not read <path>."),
     // while the app keeps its last good copy in force; nothing when the file reads.

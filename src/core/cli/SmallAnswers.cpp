@@ -4,6 +4,7 @@
 #include "core/cli/CommandRouter.h"
 #include "core/cli/HelpText.h"
 #include "core/cli/QuillbayControlling.h"
+#include "core/hotkey/HeldChords.h"
 
 namespace qb::CommandRouter {
 
@@ -14,7 +15,8 @@ CommandOutput ping(const CommandContext& context) {
 
 CommandOutput help(const ConfigFile& file, const CommandContext& context) {
     const std::vector<std::string> held = context.controller ? context.controller->heldChordTexts() : std::vector<std::string>{};
-    std::string text = HelpText::render(file.decode().general, held);
+    const std::string note = context.controller ? context.controller->heldMarkNote() : std::string(HeldChords::markNote);
+    std::string text = HelpText::render(file.decode().general, held, note);
     return CommandOutput{0, text, JSONValue::Object{{"help", text}}};
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/base/QuillbayError.h"
+#include "core/config/LockHolder.h"
 
 namespace qb {
 
@@ -46,18 +47,34 @@ ConfigWriteLock::ConfigWriteLock(const std::string& configPath, std::chrono::mil
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) throw unwritable(configPath);
 
-    // flock has no time-out of its own; trying again after short, growing pauses keeps the
-    // wait bounded and still takes a lock soon after it is released.
-    const Clock::time_point deadline = Clock::now() + wait;
+    // flock has no time-out of its own; trying again after short, growing pauses takes a lock
+    // soon after it is released. The wait is counted from the last sign of progress seen here:
+    // a lock that changes hands, or a holder that keeps running, is worth waiting for however
+    // busy the machine is (many writers at once take turns, and this process itself may not
+    // run for seconds); a holder that stands still (stopped, or stuck waiting) is given up on
+    // after `wait`. Where the lock table cannot be read, `wait` counts from the start.
+    Clock::time_point deadline = Clock::now() + wait;
     std::chrono::milliseconds pause = firstPause;
+    LockHolder holder;
+    bool holderSeen = false;
     for (;;) {
         if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
         const int error = errno;
         if (error == EINTR) continue;
-        if (error != EWOULDBLOCK || Clock::now() >= deadline) {
+        if (error != EWOULDBLOCK) {
             ::close(fd_);
             fd_ = -1;
-            if (error != EWOULDBLOCK) throw unwritable(configPath);
+            throw unwritable(configPath);
+        }
+        const LockHolder now = LockHolder::of(fd_);
+        if (now.pid != 0 && now != holder) {
+            deadline = Clock::now() + wait;
+            holder = now;
+            holderSeen = true;
+        } else if (Clock::now() >= deadline && (now.pid != 0 || !holderSeen)) {
+            // (No holder listed after one was: it let go just now, so the next try decides.)
+            ::close(fd_);
+            fd_ = -1;
             throw QuillbayError::config("Could not write " + configPath + " because another program kept it locked.");
         }
         std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - Clock::now()));

@@ -29,6 +29,16 @@ std::string HotkeyChord::display() const {
     return text + hotkeyKeyFace(key);
 }
 
+std::string HotkeyChord::typed() const {
+    if (isLeader()) return "leader+" + key.canonical();
+    std::string text;
+    for (HotkeyModifier modifier : modifiers) {
+        text += typedName(modifier);
+        text += '+';
+    }
+    return text + key.canonical();
+}
+
 unsigned hotkeyModifierBits(const HotkeyModifiers& modifiers) noexcept {
     unsigned bits = 0;
     for (HotkeyModifier modifier : modifiers) bits |= 1u << static_cast<unsigned>(modifier);

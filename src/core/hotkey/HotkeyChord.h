@@ -28,6 +28,11 @@ struct HotkeyChord {
     // by "+": "Ctrl+Alt+H", "Ctrl+Alt+Shift+←".
     std::string display() const;
 
+    // What a chord field shows, and reads back as this chord: the words on the keys in lower
+    // case in the order ctrl, alt, shift, super, then the key's canonical text, joined by "+":
+    // "ctrl+alt+super+b", "alt+shift+left"; "leader+" and the key for a leader chord.
+    std::string typed() const;
+
     friend bool operator==(const HotkeyChord&, const HotkeyChord&) = default;
 };
 

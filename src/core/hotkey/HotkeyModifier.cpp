@@ -33,4 +33,15 @@ std::string_view displayName(HotkeyModifier modifier) noexcept {
     return {};
 }
 
+std::string_view typedName(HotkeyModifier modifier) noexcept {
+    switch (modifier) {
+    case HotkeyModifier::ctrl: return "ctrl";
+    case HotkeyModifier::opt: return "alt";
+    case HotkeyModifier::shift: return "shift";
+    case HotkeyModifier::cmd: return "super";
+    case HotkeyModifier::leader: return "leader";
+    }
+    return {};
+}
+
 }  // namespace qb

@@ -30,4 +30,7 @@ std::optional<HotkeyModifier> hotkeyModifierFromRaw(std::string_view raw) noexce
 // "Ctrl", "Alt", "Shift", "Super", or "Leader": what the modifier is called where chords are shown.
 std::string_view displayName(HotkeyModifier modifier) noexcept;
 
+// "ctrl", "alt", "shift", "super" or "leader": the key's own word, as one types it in a field.
+std::string_view typedName(HotkeyModifier modifier) noexcept;
+
 }  // namespace qb

@@ -25,8 +25,12 @@ std::string binding(const GeneralConfig& general, std::string_view id, const Hel
 }
 
 std::string layoutCycling(const GeneralConfig& general, const Held& held) {
-    return "Focus right on L is " + binding(general, "focus_l", held) + ", so " + shown(general.layoutHotkey, held) +
-           " cycles layouts.";
+    return TileKeys::layoutCyclingNote(shown(general.layoutHotkey, held), layoutOnP(general));
+}
+
+bool layoutOnP(const GeneralConfig& general) {
+    const auto chord = HotkeyParser::tryParse(general.layoutHotkey);
+    return chord && !chord->isLeader() && chord->key == HotkeyKey::character("p");
 }
 
 std::optional<std::string> bindingNote(const GeneralConfig& general, const ResolvedTileChord& binding) {

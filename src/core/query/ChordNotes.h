@@ -24,11 +24,14 @@ std::string shown(std::string_view chordText, const Held& held = {});
 // chord); empty for an unknown binding id.
 std::string binding(const GeneralConfig& general, std::string_view id, const Held& held = {});
 
-// "Focus right on L is Ctrl+Alt+Super+L, so Ctrl+Alt+Super+P cycles layouts."
+// The layout-cycling chord and, while it is on P, why:
+// "Ctrl+Alt+Super+P cycles layouts (P for preset: L is focus right, as in vim)."
 std::string layoutCycling(const GeneralConfig& general, const Held& held = {});
+// Whether the layout-cycling chord in force is on P (any modifiers, not after the leader key).
+bool layoutOnP(const GeneralConfig& general);
 
-// The note under an arrange-layer binding in Settings, naming the chords in force: the focus
-// right on L note is layoutCycling; nullopt where the binding has none.
+// The note under an arrange-layer binding in Settings, naming the chords in force: focus right
+// on L's note is layoutCycling; nullopt where the binding has none.
 std::optional<std::string> bindingNote(const GeneralConfig& general, const ResolvedTileChord& binding);
 
 // "Ctrl+Alt+Super+Space turns the arrange layer on."

@@ -12,18 +12,19 @@ namespace qb::LinuxTerminals {
 
 const std::vector<LinuxTerminal>& table() {
     static const std::vector<LinuxTerminal> terminals = {
-        {"Default terminal", "x-terminal-emulator", {"x-terminal-emulator", "-e"}, {}},
-        {"GNOME Terminal", "org.gnome.Terminal", {"gnome-terminal", "--"}, {}},
-        {"Console", "org.gnome.Console", {"kgx", "--"}, {}},
-        {"Konsole", "org.kde.konsole", {"konsole", "-e"}, {}},
-        {"Xfce Terminal", "xfce4-terminal", {"xfce4-terminal", "-x"}, {}},
-        {"Tilix", "com.gexperts.Tilix", {"tilix", "-e"}, {}},
-        {"Terminator", "terminator", {"terminator", "-x"}, {}},
-        {"kitty", "kitty", {"kitty"}, {"net.kovidgoyal.kitty"}},
-        {"Alacritty", "Alacritty", {"alacritty", "-e"}, {"org.alacritty"}},
-        {"WezTerm", "com.github.wez.wezterm", {"wezterm", "start", "--"}, {}},
-        {"Ghostty", "com.mitchellh.ghostty", {"ghostty", "-e"}, {}},
-        {"XTerm", "xterm", {"xterm", "-e"}, {}},
+        // Debian asks every x-terminal-emulator to take -T and -e.
+        {"Default terminal", "x-terminal-emulator", {"x-terminal-emulator", "-e"}, {}, "-T"},
+        {"GNOME Terminal", "org.gnome.Terminal", {"gnome-terminal", "--"}, {}, "--title="},
+        {"Console", "org.gnome.Console", {"kgx", "--"}, {}, "--title="},
+        {"Konsole", "org.kde.konsole", {"konsole", "-e"}, {}, ""},
+        {"Xfce Terminal", "xfce4-terminal", {"xfce4-terminal", "-x"}, {}, "--title="},
+        {"Tilix", "com.gexperts.Tilix", {"tilix", "-e"}, {}, "--title="},
+        {"Terminator", "terminator", {"terminator", "-x"}, {}, "--title="},
+        {"kitty", "kitty", {"kitty"}, {"net.kovidgoyal.kitty"}, "--title"},
+        {"Alacritty", "Alacritty", {"alacritty", "-e"}, {"org.alacritty"}, "--title"},
+        {"WezTerm", "com.github.wez.wezterm", {"wezterm", "start", "--"}, {}, ""},
+        {"Ghostty", "com.mitchellh.ghostty", {"ghostty", "-e"}, {}, "--title="},
+        {"XTerm", "xterm", {"xterm", "-e"}, {}, "-T"},
     };
     return terminals;
 }
@@ -43,6 +44,19 @@ std::optional<LinuxTerminal> known(std::string_view identifier) {
         }
     }
     return std::nullopt;
+}
+
+std::vector<std::string> titled(const LinuxTerminal& terminal, const std::string& title) {
+    std::vector<std::string> argv = terminal.argv;
+    if (title.empty() || terminal.titleOption.empty() || argv.empty()) return argv;
+    std::vector<std::string> option;
+    if (terminal.titleOption.back() == '=') {
+        option = {terminal.titleOption + title};
+    } else {
+        option = {terminal.titleOption, title};
+    }
+    argv.insert(argv.begin() + 1, option.begin(), option.end());
+    return argv;
 }
 
 namespace {

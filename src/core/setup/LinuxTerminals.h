@@ -23,6 +23,9 @@ struct LinuxTerminal {
     std::vector<std::string> argv;
     // Other identifiers the same terminal goes by (another desktop-file id, the setup's id).
     std::vector<std::string> otherIds;
+    // The option that sets the window's title, written before the title as its own word, or
+    // glued to it when it ends in "="; empty for a terminal that takes none.
+    std::string titleOption;
     friend bool operator==(const LinuxTerminal&, const LinuxTerminal&) = default;
 };
 
@@ -36,6 +39,11 @@ const std::vector<LinuxTerminal>& table();
 std::optional<LinuxTerminal> find(std::string_view desktopId);
 // The entry known by this identifier: its desktop-file id or one of its other ids.
 std::optional<LinuxTerminal> known(std::string_view identifier);
+
+// The terminal's vector with the title set, right after the program (before the words that
+// end its options): {"xterm", "-T", "claude", "-e"}, {"gnome-terminal", "--title=claude", "--"}.
+// The vector alone for an empty title or a terminal that takes none.
+std::vector<std::string> titled(const LinuxTerminal& terminal, const std::string& title);
 
 // Whether a terminal is installed: a desktop file named after its id lies in one of `folders`
 // (AppCatalogue::applicationFolders),

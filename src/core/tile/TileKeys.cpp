@@ -104,8 +104,8 @@ std::vector<TileKeyBinding> buildBindings() {
          {"\x1B"}, makeChord(plain, named("escape"))},
     };
 
-    const std::string focusRightNote = "Focus right on L is " + makeChord(plain, character("l")).display() +
-                                       ", so " + makeChord(plain, character("p")).display() + " cycles layouts.";
+    // Under focus right on L, the note says why layouts are not on L.
+    const std::string focusRightNote = layoutCyclingNote(makeChord(plain, character("p")).display(), true);
 
     std::vector<TileKeyBinding> out;
     out.reserve(rows.size());
@@ -119,6 +119,12 @@ std::vector<TileKeyBinding> buildBindings() {
 }
 
 }  // namespace
+
+std::string layoutCyclingNote(std::string_view shown, bool onP) {
+    std::string text = std::string(shown) + " cycles layouts";
+    if (onP) text += " (" + std::string(layoutKeyReason) + ")";
+    return text + ".";
+}
 
 const std::vector<TileKeyBinding>& bindings() {
     static const std::vector<TileKeyBinding> table = buildBindings();

@@ -33,6 +33,13 @@ std::vector<ResolvedTileChord> resolved(const Overrides& overrides);
 // or its lower-cased form. nullopt when nothing matches.
 std::optional<TileAction> action(std::uint32_t keyCode, std::string_view characters, bool shift);
 
+// Why the layout-cycling chord is on P, not L: "P for preset: L is focus right, as in vim".
+inline constexpr std::string_view layoutKeyReason = "P for preset: L is focus right, as in vim";
+
+// The note on the layout-cycling chord, `shown` being its shown form: "<shown> cycles layouts"
+// followed by " (" layoutKeyReason ")" while the chord is on P, and a full stop.
+std::string layoutCyclingNote(std::string_view shown, bool onP);
+
 // The title of the first resolved binding whose token and chord both equal the given ones.
 std::optional<std::string> title(std::string_view token, std::string_view chord, const Overrides& overrides);
 

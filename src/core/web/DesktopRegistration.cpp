@@ -130,9 +130,7 @@ void writeNamed(std::span<const std::uint8_t> bytes, const std::string& path) {
 
 }  // namespace
 
-void registerBundle(const UserFolders& folders, std::string_view bundlePath, std::string_view bundleIdentifier,
-                    CreatedPaths* created) {
-    if (bundleIdentifier.empty()) return;
+void requireFreeId(const UserFolders& folders, std::string_view bundleIdentifier) {
     try {
         requireOwnEntry(folders, bundleIdentifier, false);
     } catch (const QuillbayError&) {
@@ -147,10 +145,18 @@ void registerBundle(const UserFolders& folders, std::string_view bundlePath, std
         }
         throw;
     }
+}
+
+void registerBundle(const UserFolders& folders, std::string_view bundlePath, std::string_view bundleIdentifier,
+                    CreatedPaths* created) {
+    if (bundleIdentifier.empty()) return;
+    requireFreeId(folders, bundleIdentifier);
     // Exec must be absolute: the desktop starts it from its own working folder.
     const fs::path bundle = fs::absolute(fs::path(std::string(bundlePath))).lexically_normal();
     const auto note = [created](const std::string& path) {
-        if (created && !somethingAt(path)) created->add(path);
+        if (!created || somethingAt(path)) return;
+        created->addMissingFolders(fs::path(path).parent_path().string());
+        created->add(path);
     };
 
     DesktopEntry::Fields fields;

@@ -39,15 +39,19 @@ std::string launcherPath(const UserFolders& folders, std::string_view bundleIden
 // Nothing there, ours, or an empty identifier: no error.
 void requireOwnEntry(const UserFolders& folders, std::string_view bundleIdentifier, bool removing);
 
+// requireOwnEntry for a registration about to be written: throws its refusal when another
+// program's entry goes by the identifier, after removing an entry of ours (with its icon and
+// launcher link) that would go on hiding that program under its id.
+void requireFreeId(const UserFolders& folders, std::string_view bundleIdentifier);
+
 // Writes the entry for the bundle (atomically, mode 0644): Name = the Info.plist's
 // CFBundleDisplayName, else CFBundleName, else the folder name without ".app"; Exec = the
 // bundle's Contents/MacOS/QuillbayWebHost (DesktopEntry::execLine); Icon =
 // the largest PNG of Contents/Resources/AppIcon.icns, copied to iconPath() (no Icon key, and no
 // icon file, when the icon file holds no PNG); StartupWMClass and X-Quillbay-Bundle = the
-// identifier. Does nothing for an empty identifier. First refuses an entry that is not ours as
-// requireOwnEntry does, writing nothing and removing an entry of ours (with its icon) that
-// would hide the other program's. Files that did not exist before are noted in
-// `created` (when given). Throws std::filesystem::filesystem_error when a file cannot be
+// identifier. Does nothing for an empty identifier. First refuses as requireFreeId does,
+// writing nothing. Files and folders that did not exist before are noted in `created` (when
+// given). Throws std::filesystem::filesystem_error when a file cannot be
 // written.
 void registerBundle(const UserFolders& folders, std::string_view bundlePath, std::string_view bundleIdentifier,
                     CreatedPaths* created = nullptr);

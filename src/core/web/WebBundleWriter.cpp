@@ -111,7 +111,15 @@ bool isReadable(const fs::path& file) {
 void install(const WebAppBundlePlan& plan, const std::optional<std::string>& hostBinary,
              std::span<const std::uint8_t> icon, const UserFolders& folders, CreatedPaths* created) {
     const fs::path contents = contentsOf(plan.bundlePath);
-    if (created && !somethingAt(plan.bundlePath)) created->add(plan.bundlePath);
+    std::error_code probe;
+    const bool registers = hostBinary && fs::exists(*hostBinary, probe) && !folders.home.empty();
+    // A web app is written whole or not at all: an id that another program's desktop entry goes
+    // by is refused before anything is written, not after the bundle is in place.
+    if (registers) DesktopRegistration::requireFreeId(folders, plan.bundleIdentifier);
+    if (created && !somethingAt(plan.bundlePath)) {
+        created->addMissingFolders(fs::path(plan.bundlePath).parent_path().string());
+        created->add(plan.bundlePath);
+    }
     bool copied = false;
     try {
         fs::create_directories(contents / "MacOS");

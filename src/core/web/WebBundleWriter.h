@@ -8,7 +8,7 @@
 // the path ("Permission denied: /x/Contents/Info.plist."); steps done before are not undone.
 // Signing and registration never make an operation fail, but for one case: a desktop entry
 // that Quillbay did not write is in the way (DesktopRegistration::requireOwnEntry's
-// QuillbayError::config, exit status 2), after the bundle itself was written.
+// QuillbayError::config, exit status 2); install finds that out before it writes anything.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +27,10 @@ namespace qb::WebBundleWriter {
 // Resources/stub.json and Resources/AppIcon.icns. When hostBinary is given and something exists
 // there, replaces Contents/MacOS/QuillbayWebHost with a copy of it (mode 0755), then signs and
 // registers under folders. Without a host program nothing else happens and no error is raised.
-// The bundle folder, when it did not exist, and the registration's new files are noted in
-// `created` (when given), also when a later step throws.
+// When it will register (a host program, a home), an id another program's entry goes by is
+// refused first (DesktopRegistration::requireFreeId), with nothing written. The bundle folder
+// and the folders on its way, when they did not exist, and the registration's new files and
+// folders are noted in `created` (when given), also when a later step throws.
 void install(const WebAppBundlePlan& plan, const std::optional<std::string>& hostBinary,
              std::span<const std::uint8_t> icon, const UserFolders& folders, CreatedPaths* created = nullptr);
 

@@ -1,12 +1,14 @@
 // Where a running web host can be reached: each host holds the lock file in its web app's data
 // folder and listens on a local socket beside it (or, when that path is too long for a socket
-// address, in the user's runtime folder), taking one request line. The host, the tool and the
-// tray app find it by the same rule.
+// address, in the user's private socket folder), taking one request line. The host, the tool
+// and the tray app find it by the same rule.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/paths/UserFolders.h"
 
 namespace qb::WebHostSocket {
 
@@ -21,9 +23,14 @@ inline constexpr std::size_t pathLimit = 106;
 // <dataFolder>/host.lock, held by the running host.
 std::string lockPath(std::string_view dataFolder);
 
-// <dataFolder>/host.sock when it is at most pathLimit bytes; else, when `runtimeDir` is given,
-// <runtimeDir>/quillbay-webhost-<the first 20 hexadecimal digits of the folder's SHA-1>.sock
-// when that fits; none otherwise.
-std::optional<std::string> path(std::string_view dataFolder, std::string_view runtimeDir);
+// The user's private socket folder: the control socket's (QuillbayPaths::resolvedSocketFile), so
+// $XDG_RUNTIME_DIR/quillbay, else the state folder, else the config folder. The host makes it
+// private (SocketFolder) before it listens there; never a folder others share.
+std::string privateFolder(const UserFolders& folders);
+
+// <dataFolder>/host.sock when it is at most pathLimit bytes; else
+// <privateFolder>/w-<the first 9 hexadecimal digits of the data folder's SHA-1>.sock when that
+// fits (it does wherever the control socket's name fits); none otherwise.
+std::optional<std::string> path(std::string_view dataFolder, std::string_view privateFolder);
 
 }  // namespace qb::WebHostSocket

@@ -6,19 +6,22 @@
 #include <QAbstractEventDispatcher>
 #include <QObject>
 
+#include <cstdlib>
+
 #include "platform/x11/X11Window.h"
 
 namespace qb::linux_desktop {
 
 LinuxDesktop::LinuxDesktop(const char* displayName, port::LogPort* log) : log_(log) {
     if (!log_) {
-        ownLog_ = std::make_unique<qt::StderrLog>();
+        const bool traces = qt::StderrLog::debugAsked(std::getenv(qt::StderrLog::debugVariable));
+        ownLog_ = std::make_unique<qt::StderrLog>(2, traces);
         log_ = ownLog_.get();
     }
     qtLoop_ = std::make_unique<qt::QtMainLoop>();
     mainLoop_ = std::make_unique<PumpedMainLoop>(*qtLoop_, [this] { pump(); });
     x11_ = std::make_unique<x11::X11Desktop>(displayName, *log_);
-    programs_ = std::make_unique<LinuxPrograms>(x11_->apps());
+    programs_ = std::make_unique<LinuxPrograms>(x11_->apps(), &x11_->connection());
     qtWorkers_ = std::make_unique<qt::QtWorkerPool>(*mainLoop_);
     workers_ = std::make_unique<PumpedWorkerPool>(*qtWorkers_, [this] { requestPump(); });
     displayLinks_ = std::make_unique<qt::QtDisplayLinks>(x11_->screens(), clock_, *mainLoop_);

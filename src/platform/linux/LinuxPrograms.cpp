@@ -57,4 +57,15 @@ std::optional<std::int32_t> LinuxPrograms::spawn(const std::vector<std::string>&
     return pid;
 }
 
+std::optional<port::ProgramPort::NotifiedStart> LinuxPrograms::spawnWithStartupId(
+    const std::vector<std::string>& argv) {
+    if (argv.empty()) return std::nullopt;
+    std::string id = "quillbay-" + std::to_string(::getpid()) + "-" + std::to_string(++starts_);
+    const auto time = connection_ ? connection_->userTime() : XCB_CURRENT_TIME;
+    if (time != XCB_CURRENT_TIME) id += "_TIME" + std::to_string(time);
+    const int pid = x11::ProcessLauncher::spawn(argv, {"DESKTOP_STARTUP_ID=" + id});
+    if (pid < 0) return std::nullopt;
+    return NotifiedStart{pid, std::move(id)};
+}
+
 }  // namespace qb::linux_desktop

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/appid/WindowIdentity.h"
@@ -48,6 +49,11 @@ public:
     // What a window element tells of its app, when the backend knows the window; nullopt
     // otherwise (the app's identity then stands for all its windows).
     virtual std::optional<WindowIdentity> identity(AxElement) { return std::nullopt; }
+
+    // The startup-notification id a window carries: the one the program that asked for it was
+    // started with (ProgramPort::spawnWithStartupId), also when another process shows the
+    // window, as a terminal that is a server does; nullopt when it carries none.
+    virtual std::optional<std::string> startupId(AxElement) { return std::nullopt; }
 
     // A number that stays the same for as long as nothing the window listing reads (windows,
     // their properties and frames, the stacking order) may have changed, once every change

@@ -10,8 +10,17 @@ namespace qb::port {
 // Statuses: 0 is success, anything else a refusal or failure, passed to the log as is.
 inline constexpr int hotKeyOk = 0;
 inline constexpr int hotKeyExistsStatus = -9878;     // the combination is held elsewhere
+inline constexpr int hotKeyHeldByQuillbayStatus = -9877;  // held by another Quillbay on this display
 inline constexpr int hotKeyInvalidStatus = -9879;    // no registration under that reference
 inline constexpr int hotKeyHandlerFailedStatus = -9874;
+
+// Which press order of the Super key another program (a window manager that opens its menu on
+// Super, say) takes for itself: chords with Super then arrive only in the other order.
+enum class SuperTaken {
+    none,
+    afterOtherModifiers,  // Super pressed after Ctrl or Alt: press Super first (IceWM)
+    first,                // Super pressed before Ctrl and Alt: press Super last (Cinnamon)
+};
 
 struct HotKeyEvent {
     std::uint32_t id = 0;
@@ -40,10 +49,8 @@ public:
 
     virtual int unregisterHotKey(HotKeyRef ref) = 0;
 
-    // Whether another program (a window manager that opens its menu on the Super key, say)
-    // takes the Super key for itself when it goes down while Ctrl and Alt are held: chords
-    // with Super then arrive only when Super goes down first. Main thread.
-    virtual bool superHeldAfterOtherModifiers() = 0;
+    // Which press order of Super another program takes for itself, if any. Main thread.
+    virtual SuperTaken superTaken() = 0;
 };
 
 }  // namespace qb::port

@@ -56,6 +56,11 @@ public:
 
     // A new hidden surface with frame (0, 0, contentSize).
     virtual std::unique_ptr<OverlaySurface> createSurface(SurfaceKind kind, Size contentSize) = 0;
+
+    // Frames are in the screens' pixels; the surfaces' views draw in points of this many pixels
+    // (the toolkit's screen scale), so a caller sizing a surface for its view multiplies the
+    // view's size in points by it.
+    virtual double scale() const { return 1; }
 };
 
 }  // namespace qb::port

@@ -1,6 +1,6 @@
 // The app's own windows (settings, first-run setup, new web app): key-capable top-level panels
 // that the controller opens, places and closes by handle. Frames are content rectangles in the
-// bottom-left space of the screen port. Main thread only.
+// bottom-left space of the screen port, in its pixels. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +52,10 @@ public:
 
     // The open panel that has the keyboard focus now, if any.
     virtual std::optional<PanelHandle> keyPanel() const = 0;
+
+    // The panels' views draw in points of this many of the screen's pixels (the toolkit's
+    // screen scale): a window's size in points times this is its size in frames.
+    virtual double scale() const { return 1; }
 };
 
 }  // namespace qb::port

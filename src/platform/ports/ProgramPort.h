@@ -25,6 +25,17 @@ public:
     // Starts argv[0] (a path, or a name looked up on $PATH) with these arguments, detached
     // from this process: its pid; nullopt when it could not be started.
     virtual std::optional<std::int32_t> spawn(const std::vector<std::string>& argv) = 0;
+
+    // A start that was told a startup-notification id.
+    struct NotifiedStart {
+        std::int32_t pid = 0;
+        std::string startupId;
+    };
+    // Starts argv as spawn() does, telling it (DESKTOP_STARTUP_ID) a startup-notification id
+    // made for this start alone. A program that hands its window to another process, as a
+    // terminal that is a server does, puts the id on that window, where
+    // AccessibilityPort::startupId finds it. nullopt when it could not be started.
+    virtual std::optional<NotifiedStart> spawnWithStartupId(const std::vector<std::string>& argv) = 0;
 };
 
 }  // namespace qb::port

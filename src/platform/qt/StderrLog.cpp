@@ -17,6 +17,12 @@ void appendOneLine(std::string& out, std::string_view text) {
 
 }  // namespace
 
+bool StderrLog::debugAsked(const char* value) { return value && *value && std::string_view(value) != "0"; }
+
+void StderrLog::trace(std::string_view category, std::string_view line) {
+    if (traces_) log(category, line);
+}
+
 void StderrLog::log(std::string_view category, std::string_view line) {
     std::string text = "quillbay[";
     text.reserve(text.size() + category.size() + line.size() + 3);

@@ -272,6 +272,13 @@ std::optional<WindowIdentity> SimAccessibility::identity(port::AxElement element
     return window->identity;
 }
 
+std::optional<std::string> SimAccessibility::startupId(port::AxElement element) {
+    if (elements::kindOf(element) != Kind::window) return std::nullopt;
+    const SimWindow* window = model_.findWindow(elements::idOf(element));
+    if (!window) return std::nullopt;
+    return window->startupId;
+}
+
 void SimAccessibility::journal(port::AxElement element, std::string_view name, const AxValue& value, AxError result,
                                double time) {
     journal_.add({time, threads_.current(), element, std::string(name), value, result});

@@ -21,6 +21,7 @@ int SimHotKeys::registerHotKey(std::uint32_t keyCode, std::uint32_t modifierMask
                  std::any_of(registrations_.begin(), registrations_.end(), [&](const Registration& r) {
                      return r.keyCode == keyCode && r.modifiers == modifierMask;
                  });
+    if (quillbays_.contains({keyCode, modifierMask})) return port::hotKeyHeldByQuillbayStatus;
     if (taken) return port::hotKeyExistsStatus;
     out = {nextRef_++};
     registrations_.push_back({out, keyCode, modifierMask, id});

@@ -26,7 +26,8 @@ public:
     // Answers the status set with setInstallStatus (0 by default); on 0 the handler replaces
     // any earlier one.
     int installHandler(std::function<void(port::HotKeyEvent)> handler) override;
-    // Refused with hotKeyExistsStatus when the combination is refused or already registered.
+    // Refused with hotKeyExistsStatus when the combination is refused or already registered,
+    // with hotKeyHeldByQuillbayStatus when it is refused as another Quillbay's.
     int registerHotKey(std::uint32_t keyCode, std::uint32_t modifierMask, std::uint32_t id,
                        port::HotKeyRef& out) override;
     // hotKeyInvalidStatus for a reference that names no registration.
@@ -34,14 +35,22 @@ public:
 
     // Test side.
     void refuse(std::uint32_t keyCode, std::uint32_t modifiers) { refused_.insert({keyCode, modifiers}); }
-    // What superHeldAfterOtherModifiers answers, and how often it was asked.
-    bool superHeld = false;
-    int superProbes = 0;
-    bool superHeldAfterOtherModifiers() override {
-        ++superProbes;
-        return superHeld;
+    // Refused as another Quillbay's (hotKeyHeldByQuillbayStatus) until allowed.
+    void refuseAsQuillbays(std::uint32_t keyCode, std::uint32_t modifiers) {
+        refused_.insert({keyCode, modifiers});
+        quillbays_.insert({keyCode, modifiers});
     }
-    void allow(std::uint32_t keyCode, std::uint32_t modifiers) { refused_.erase({keyCode, modifiers}); }
+    // What superTaken answers, and how often it was asked.
+    port::SuperTaken superTakenAnswer = port::SuperTaken::none;
+    int superProbes = 0;
+    port::SuperTaken superTaken() override {
+        ++superProbes;
+        return superTakenAnswer;
+    }
+    void allow(std::uint32_t keyCode, std::uint32_t modifiers) {
+        refused_.erase({keyCode, modifiers});
+        quillbays_.erase({keyCode, modifiers});
+    }
     void setInstallStatus(int status) { installStatus_ = status; }
 
     // Delivers a press or release of the registration with this id; false (nothing
@@ -68,6 +77,7 @@ private:
     std::function<void(port::HotKeyEvent)> handler_;
     std::vector<Registration> registrations_;
     std::set<std::pair<std::uint32_t, std::uint32_t>> refused_;
+    std::set<std::pair<std::uint32_t, std::uint32_t>> quillbays_;
     std::uint64_t nextRef_ = 1;
     int installStatus_ = port::hotKeyOk;
     int installCalls_ = 0;

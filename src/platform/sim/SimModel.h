@@ -49,6 +49,8 @@ struct SimWindow {
     std::vector<PendingWrite> pending;
     // What the window tells of its app; nullopt: the backend reports nothing per window.
     std::optional<WindowIdentity> identity;
+    // The startup-notification id it carries.
+    std::optional<std::string> startupId;
 };
 
 struct SimApp {

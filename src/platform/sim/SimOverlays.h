@@ -33,6 +33,10 @@ public:
     std::vector<SurfaceRecord> of(port::SurfaceKind kind, bool visibleOnly = false) const;
     std::optional<SurfaceRecord> find(port::SurfaceId id) const;
 
+    // The views' scale a test sets (1.5 for a desktop at Xft.dpi 144).
+    double scale() const override { return scale_; }
+    void setScale(double scale) { scale_ = scale; }
+
     // Surfaces draw at once unless held: then whenDrawn() work on a visible surface waits for
     // drawHeld().
     void holdDrawing(bool hold) { holdDrawing_ = hold; }
@@ -42,6 +46,7 @@ private:
     friend class SimSurfaceAccess;
     std::vector<std::shared_ptr<SurfaceRecord>> records_;
     bool holdDrawing_ = false;
+    double scale_ = 1;
     std::vector<port::Task> held_;
     std::uint64_t nextId_ = 1;
 };

@@ -38,6 +38,10 @@ public:
     void closeMenus() override;
     std::optional<port::PanelHandle> keyPanel() const override;
 
+    // The views' scale a test sets (1.5 for a desktop at Xft.dpi 144).
+    double scale() const override { return scale_; }
+    void setScale(double scale) { scale_ = scale; }
+
     // The user closes the panel (its close button): the handler runs, the panel goes. No call
     // line is recorded.
     void userClose(port::PanelHandle panel);
@@ -62,6 +66,7 @@ private:
     std::vector<std::string> calls_;
     std::function<void(port::PanelHandle)> willClose_;
     port::PanelHandle next_ = 1;
+    double scale_ = 1;
 };
 
 }  // namespace qb::sim

@@ -21,4 +21,11 @@ std::optional<std::int32_t> SimPrograms::spawn(const std::vector<std::string>& a
     return spawnedPid;
 }
 
+std::optional<port::ProgramPort::NotifiedStart> SimPrograms::spawnWithStartupId(const std::vector<std::string>& argv) {
+    spawned.push_back(argv);
+    if (!spawnSucceeds) return std::nullopt;
+    startupIds.push_back("sim-start-" + std::to_string(startupIds.size() + 1));
+    return NotifiedStart{spawnedPid, startupIds.back()};
+}
+
 }  // namespace qb::sim

@@ -18,6 +18,8 @@ public:
     std::optional<std::string> findProgram(std::string_view name) override;
     std::optional<std::vector<std::string>> desktopEntryCommand(std::string_view id) override;
     std::optional<std::int32_t> spawn(const std::vector<std::string>& argv) override;
+    // As spawn(), with the id "sim-start-<n>" for the n-th such start (from 1).
+    std::optional<NotifiedStart> spawnWithStartupId(const std::vector<std::string>& argv) override;
 
     // Program name -> its path, as $PATH would find it.
     std::map<std::string, std::string, std::less<>> onPath;
@@ -25,6 +27,8 @@ public:
     std::map<std::string, std::vector<std::string>, std::less<>> desktopEntries;
     // Every spawn, in order, whether or not it started.
     std::vector<std::vector<std::string>> spawned;
+    // The startup ids handed out, in order.
+    std::vector<std::string> startupIds;
     bool spawnSucceeds = true;
     std::int32_t spawnedPid = 0;  // what a start that succeeds reports
 };

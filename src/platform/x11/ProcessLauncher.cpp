@@ -33,12 +33,21 @@ std::map<std::string, std::optional<std::string>, std::less<>>& usersValues() {
 
 }  // namespace
 
-int spawn(const std::vector<std::string>& argv) {
+int spawn(const std::vector<std::string>& argv) { return spawn(argv, {}); }
+
+int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& variables) {
     if (argv.empty() || argv[0].empty()) return -1;
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     std::vector<std::string> environment = usersEnvironment();
+    for (const std::string& variable : variables) {
+        const std::size_t equals = variable.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string_view name = std::string_view(variable).substr(0, equals + 1);
+        std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(name); });
+        environment.push_back(variable);
+    }
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);

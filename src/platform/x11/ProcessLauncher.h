@@ -11,6 +11,9 @@ namespace qb::x11::ProcessLauncher {
 // argv[0] is the program: a path when it holds "/", else looked up in $PATH. Returns the
 // child's pid, or -1 when it could not be started.
 int spawn(const std::vector<std::string>& argv);
+// The same with these "NAME=value" entries in the child's environment, in place of any of
+// the same name.
+int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& variables);
 
 // Sets the environment variable `name` to `value` for this process only: programs started
 // with spawn() see it as it was before the first such call (unset, when it was). Call before

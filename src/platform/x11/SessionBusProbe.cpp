@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/x11/ProcessLauncher.h"
+
 namespace qb::x11::SessionBusProbe {
 
 namespace {
@@ -61,6 +63,11 @@ bool busExists(const std::string& display) {
         return true;
     }
     return !display.empty() && autolaunchedBusRuns(display);
+}
+
+void disableWhenMissing() {
+    const char* display = std::getenv("DISPLAY");
+    if (!busExists(display ? display : "")) ProcessLauncher::setOwnVariable("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
 }  // namespace qb::x11::SessionBusProbe

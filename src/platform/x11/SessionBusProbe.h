@@ -13,4 +13,11 @@ namespace qb::x11::SessionBusProbe {
 // answer counts as no bus.
 bool busExists(const std::string& display);
 
+// When the session has no bus for $DISPLAY (busExists), switches D-Bus off for this process
+// alone: DBUS_SESSION_BUS_ADDRESS is "disabled:" here (ProcessLauncher::setOwnVariable), while
+// the programs it starts get the user's environment. For the tray app and the web host, whose
+// D-Bus libraries (and the web engine's) would otherwise start a bus of their own for the
+// display that outlives them. Call before other threads start.
+void disableWhenMissing();
+
 }  // namespace qb::x11::SessionBusProbe

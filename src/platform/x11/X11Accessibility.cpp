@@ -345,4 +345,10 @@ std::optional<WindowIdentity> X11Accessibility::identity(port::AxElement element
     return connection_.windows().identity(X11Elements::idOf(element));
 }
 
+std::optional<std::string> X11Accessibility::startupId(port::AxElement element) {
+    if (X11Elements::kindOf(element) != Kind::window) return std::nullopt;
+    auto window = connection_.windows().window(X11Elements::idOf(element));
+    return window ? window->startupId : std::nullopt;
+}
+
 }  // namespace qb::x11

@@ -11,7 +11,7 @@ namespace qb::x11 {
 
 X11Atoms X11Atoms::intern(xcb_connection_t* connection) {
     X11Atoms atoms;
-    const std::array<std::pair<const char*, xcb_atom_t X11Atoms::*>, 40> names = {{
+    const std::array<std::pair<const char*, xcb_atom_t X11Atoms::*>, 41> names = {{
         {"UTF8_STRING", &X11Atoms::utf8String},
         {"WM_PROTOCOLS", &X11Atoms::wmProtocols},
         {"WM_DELETE_WINDOW", &X11Atoms::wmDeleteWindow},
@@ -51,6 +51,7 @@ X11Atoms X11Atoms::intern(xcb_connection_t* connection) {
         {"_NET_WM_ALLOWED_ACTIONS", &X11Atoms::allowedActions},
         {"_NET_WM_ACTION_CLOSE", &X11Atoms::actionClose},
         {"_GTK_APPLICATION_ID", &X11Atoms::gtkApplicationId},
+        {"_NET_STARTUP_ID", &X11Atoms::startupId},
         {bundleIdentifierProperty, &X11Atoms::bundleIdentifier},
     }};
     std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};

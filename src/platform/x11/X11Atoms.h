@@ -50,6 +50,7 @@ struct X11Atoms {
     xcb_atom_t allowedActions = XCB_NONE;
     xcb_atom_t actionClose = XCB_NONE;
     xcb_atom_t gtkApplicationId = XCB_NONE;
+    xcb_atom_t startupId = XCB_NONE;  // _NET_STARTUP_ID
     xcb_atom_t bundleIdentifier = XCB_NONE;
 
     // Interns every atom in one round of requests. Atoms the server could not intern stay

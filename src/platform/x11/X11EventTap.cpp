@@ -87,6 +87,11 @@ void X11EventTap::applyGrabs() {
         for (std::uint32_t code : interest_.leaderChordKeyCodes) want(code);
     }
     for (std::uint32_t code : interest_.bareKeyCodes) want(code);
+    // A swallowed key stays grabbed until it is let go, so its repeats are swallowed with it
+    // even when it turned the interest off (the arrange layer's exit key, a leader chord).
+    for (const auto& [keycode, swallowed] : pressed_) {
+        if (swallowed && grabbed_.count(keycode)) wanted.insert(keycode);
+    }
 
     xcb_connection_t* x = connection_->xcb();
     X11ErrorTrap trap(x, connection_->log(), "grab tap keys");
@@ -182,18 +187,27 @@ void X11EventTap::onRaw(xcb_keycode_t keycode, bool press, bool repeat, xcb_time
     main_.noteUserTime(time);
     const std::uint16_t before = currentCoreState();
     if (state_ && !repeat) xkb_state_update_key(state_, keycode, press ? XKB_KEY_DOWN : XKB_KEY_UP);
+    if (!press) {
+        const auto held = pressed_.find(keycode);
+        const bool swallowed = held != pressed_.end() && held->second;
+        if (held != pressed_.end()) pressed_.erase(held);
+        // Its grab may have been kept only for its repeats.
+        if (swallowed && enabled_) applyGrabs();
+    }
     if (!press && lockRestore_ && lockRestore_->keycode == keycode) {
         const LockRestore restore = *lockRestore_;
         lockRestore_.reset();
         restoreLocks(restore.bits, restore.locked);
     }
-    if (!enabled_ || !callback_) return;
+    // A press that comes through a grab is decided when the grabbed press arrives.
+    const bool grabbed = press && grabFires(keycode, before);
+    // A press of a key already down is the server repeating it: one physical press acts once.
+    if (press && !grabbed && !pressed_.emplace(keycode, false).second) return;
+    if (!enabled_ || !callback_ || grabbed) return;
     const bool modifier = keyboard_->isModifierKey(keycode);
-    if (press && grabFires(keycode, before)) return;  // decided when the grabbed press arrives
     // A modifier's release is a flags change too, so a modifier used as the leader arms again
     // when it is let go.
     if (!press && !modifier) return;
-    if (modifier && repeat) return;
     port::TapEvent tapEvent;
     tapEvent.keyCode = keyboard_->keyCode(keycode).value_or(unknownKeyCode);
     // Only observed: the key has already gone to the focused client.
@@ -225,6 +239,17 @@ void X11EventTap::restoreLocks(std::uint16_t bits, std::uint16_t locked) {
 void X11EventTap::onGrabbedPress(const xcb_key_press_event_t& key) {
     main_.noteUserTime(key.time);
     xcb_connection_t* x = connection_->xcb();
+    const auto earlier = pressed_.find(key.detail);
+    if (earlier != pressed_.end()) {
+        // The server repeating a key that is down: one physical press acts once.
+        if (earlier->second) {
+            xcb_ungrab_keyboard(x, key.time);
+        } else {
+            xcb_allow_events(x, XCB_ALLOW_REPLAY_KEYBOARD, key.time);
+        }
+        connection_->flush();
+        return;
+    }
     bool swallow = false;
     if (enabled_ && callback_) {
         const bool modifier = keyboard_->isModifierKey(key.detail);
@@ -240,6 +265,7 @@ void X11EventTap::onGrabbedPress(const xcb_key_press_event_t& key) {
         }
         swallow = callback_(modifier ? port::TapEventType::flagsChanged : port::TapEventType::keyDown, tapEvent);
     }
+    pressed_[key.detail] = swallow;
     if (swallow) {
         // The server has toggled a lock key's lock before handing us the press: its release
         // puts the lock back as it was (the event's state is the one before the press).

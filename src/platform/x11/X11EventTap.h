@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -28,7 +29,8 @@ public:
     void enable(bool on) override;
     bool isEnabled() const override { return enabled_; }
     // Grabs the interest's keys (the leader; its chords while armed; the bare keys) with no
-    // modifier or Shift, in every lock state, and lets go of the rest.
+    // modifier or Shift, in every lock state, and lets go of the rest (a swallowed key once it
+    // is released).
     void setInterest(const port::TapInterest& interest) override;
 
     X11Connection& connection() { return *connection_; }
@@ -56,6 +58,10 @@ private:
     port::TapInterest interest_;
     bool enabled_ = false;
     std::set<xcb_keycode_t> grabbed_;
+    // Keys down now whose press was decided, and whether it was swallowed: the server repeats a
+    // held key as further presses (through the grab again, for a grabbed key), and each is
+    // dealt with as its first press was, without asking the callback again.
+    std::map<xcb_keycode_t, bool> pressed_;
     // A swallowed press of a lock key: the server toggled its lock all the same, so the state
     // from before the press is put back once the key is released.
     struct LockRestore {

@@ -1,5 +1,5 @@
 // A release is matched by keycode alone: the user may let go of the modifiers first, and the
-// release then carries a state no registration has.
+// release then carries a state no registration has. The same record tells repeats.
 #include "platform/x11/X11HotKeys.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#include <xcb/xinput.h>
 
 #include "platform/x11/X11ErrorTrap.h"
 
@@ -18,7 +19,7 @@ constexpr std::uint16_t coreModifierBits = 0xFF;  // drops XKB group and button 
 }
 
 X11HotKeys::X11HotKeys(X11Connection& connection, X11Keyboard& keyboard)
-    : connection_(connection), keyboard_(keyboard) {
+    : connection_(connection), keyboard_(keyboard), grabs_(connection) {
     X11ErrorTrap trap(connection_.xcb(), connection_.log(), "enable detectable auto-repeat");
     const std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     trap.reply(xcb_xkb_per_client_flags_reply,
@@ -70,9 +71,13 @@ int X11HotKeys::registerHotKey(std::uint32_t keyCode, std::uint32_t modifierMask
     for (const Registration& r : registrations_) {
         if (r.keycode == *keycode && r.modifiers == *modifiers) return port::hotKeyExistsStatus;
     }
-    if (!grab(*keycode, *modifiers)) return port::hotKeyExistsStatus;
+    if (!grab(*keycode, *modifiers)) {
+        return grabs_.heldByAnother({*keycode, *modifiers}) ? port::hotKeyHeldByQuillbayStatus
+                                                            : port::hotKeyExistsStatus;
+    }
     Registration registration{nextRef_++, keyCode, modifierMask, id, *keycode, *modifiers};
     registrations_.push_back(registration);
+    publish();
     out = {registration.ref};
     return port::hotKeyOk;
 }
@@ -83,18 +88,50 @@ int X11HotKeys::unregisterHotKey(port::HotKeyRef ref) {
     if (it == registrations_.end()) return port::hotKeyInvalidStatus;
     ungrab(it->keycode, it->modifiers);
     registrations_.erase(it);
+    publish();
     return port::hotKeyOk;
 }
 
-bool X11HotKeys::superHeldAfterOtherModifiers() {
+port::SuperTaken X11HotKeys::superTaken() {
     constexpr std::uint32_t leftSuper = 0x37;                // the left command key's position
     constexpr std::uint32_t controlAndAlt = 0x1000 | 0x800;  // ctrl and opt
     const auto keycode = keyboard_.keycode(leftSuper);
     const auto modifiers = keyboard_.modifiers(controlAndAlt);
-    if (!keycode || !modifiers) return false;
-    if (!grab(*keycode, *modifiers)) return true;
+    if (!keycode || !modifiers) return port::SuperTaken::none;
+    // A manager that takes Super with Ctrl and Alt down (IceWM takes it in every state) tells a
+    // chord from Super alone by what follows, and lets a leading Super go to its chord.
+    if (!grab(*keycode, *modifiers)) return port::SuperTaken::afterOtherModifiers;
     ungrab(*keycode, *modifiers);
-    return false;
+    // One that takes only the bare key (Cinnamon's menu, through XInput) has the keyboard from
+    // Super's press on, and passes the chord's key to the focused window, never to our grab.
+    if (!grab(*keycode, 0)) return port::SuperTaken::first;
+    ungrab(*keycode, 0);
+    return heldThroughXInput(*keycode) ? port::SuperTaken::first : port::SuperTaken::none;
+}
+
+bool X11HotKeys::heldThroughXInput(xcb_keycode_t keycode) {
+    xcb_connection_t* x = connection_.xcb();
+    const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(x, &xcb_input_id);
+    if (!xinput || !xinput->present) return false;
+    X11ErrorTrap trap(x, connection_.log(), "probe the Super key");
+    auto version = trap.reply(xcb_input_xi_query_version_reply, xcb_input_xi_query_version(x, 2, 2));
+    if (!version || version->major_version < 2) return false;
+    const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
+    const std::uint32_t bare = 0;
+    auto reply = trap.reply(xcb_input_xi_passive_grab_device_reply,
+                            xcb_input_xi_passive_grab_device(x, XCB_CURRENT_TIME, connection_.root(), XCB_CURSOR_NONE,
+                                                             keycode, XCB_INPUT_DEVICE_ALL_MASTER, 1, 1,
+                                                             XCB_INPUT_GRAB_TYPE_KEYCODE, XCB_INPUT_GRAB_MODE_22_ASYNC,
+                                                             XCB_INPUT_GRAB_MODE_22_ASYNC, 0, &mask, &bare));
+    if (!reply) return false;
+    // The reply lists the modifier states it could not grab.
+    const bool refused = xcb_input_xi_passive_grab_device_modifiers_length(reply.get()) > 0;
+    if (!refused) {
+        xcb_input_xi_passive_ungrab_device(x, connection_.root(), keycode, XCB_INPUT_DEVICE_ALL_MASTER, 1,
+                                           XCB_INPUT_GRAB_TYPE_KEYCODE, &bare);
+        connection_.flush();
+    }
+    return refused;
 }
 
 void X11HotKeys::onEvent(const xcb_generic_event_t& event) {
@@ -115,6 +152,9 @@ void X11HotKeys::onEvent(const xcb_generic_event_t& event) {
         if (handler_) handler_({id, true});
         return;
     }
+    // With detectable auto-repeat a held key sends presses and no releases: a press of a key
+    // whose chord is down is the server repeating it, and one physical press acts once.
+    if (held_.count(key.detail)) return;
     const auto state = static_cast<std::uint16_t>(key.state & coreModifierBits & ~keyboard_.lockMask());
     for (const Registration& r : registrations_) {
         if (r.keycode != key.detail || r.modifiers != state) continue;
@@ -129,15 +169,26 @@ void X11HotKeys::regrabAll() {
     keyboard_.reload();
     held_.clear();
     for (Registration& r : registrations_) {
+        r.grabbed = false;
         auto keycode = keyboard_.keycode(r.keyCode);
         auto modifiers = keyboard_.modifiers(r.mask);
         if (!keycode || !modifiers) continue;
         r.keycode = *keycode;
         r.modifiers = *modifiers;
-        if (!grab(r.keycode, r.modifiers)) {
+        r.grabbed = grab(r.keycode, r.modifiers);
+        if (!r.grabbed) {
             connection_.log().log("X11", "hot key lost after a keyboard change: another program holds it");
         }
     }
+    publish();
+}
+
+void X11HotKeys::publish() {
+    std::vector<X11QuillbayGrabs::Grab> grabs;
+    for (const Registration& r : registrations_) {
+        if (r.grabbed) grabs.push_back({r.keycode, r.modifiers});
+    }
+    grabs_.publish(grabs);
 }
 
 }  // namespace qb::x11

@@ -1,7 +1,8 @@
 // Global hot keys as passive key grabs on the root window. Each registration grabs its key
 // with the mask combined with every lock state (CapsLock, NumLock, ScrollLock), so a lit lock
 // key never turns a chord off. Events reach the handler from dispatchPending(), pressed and
-// released; a held key repeats its press (detectable auto-repeat) and is released once.
+// released, once each for every physical press: the server's auto-repeat of a held chord
+// (detectable, so it sends presses alone) reaches nobody.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "platform/ports/HotKeyPort.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Keyboard.h"
+#include "platform/x11/X11QuillbayGrabs.h"
 
 namespace qb::x11 {
 
@@ -30,13 +32,15 @@ public:
 
     int installHandler(std::function<void(port::HotKeyEvent)> handler) override;
     // hotKeyExistsStatus when another client holds the chord (BadAccess) or it is already
-    // registered here; hotKeyUnmappedStatus when the keyboard lacks the key or a modifier.
+    // registered here, hotKeyHeldByQuillbayStatus when that client is another Quillbay's hot
+    // keys (X11QuillbayGrabs); hotKeyUnmappedStatus when the keyboard lacks the key or a modifier.
     int registerHotKey(std::uint32_t keyCode, std::uint32_t modifierMask, std::uint32_t id,
                        port::HotKeyRef& out) override;
     int unregisterHotKey(port::HotKeyRef ref) override;
-    // Asks the X server for the left Super key with Ctrl and Alt down: a grab refused as taken
-    // means another client holds it (our probe grab is released at once).
-    bool superHeldAfterOtherModifiers() override;
+    // Asks the X server for the left Super key with Ctrl and Alt down, then bare, through core
+    // and XInput 2 grabs: a probe grab refused as taken means another client holds it (ours
+    // are released at once).
+    port::SuperTaken superTaken() override;
 
 private:
     struct Registration {
@@ -46,16 +50,23 @@ private:
         std::uint32_t id = 0;
         xcb_keycode_t keycode = 0;
         std::uint16_t modifiers = 0;
+        bool grabbed = true;  // false once a keyboard change lost it to another program
     };
     // Grabs every lock variant; on any refusal releases what it took and returns false.
     bool grab(xcb_keycode_t keycode, std::uint16_t modifiers);
     void ungrab(xcb_keycode_t keycode, std::uint16_t modifiers);
+    // Whether another client holds the bare key through an XInput 2 passive grab, which never
+    // clashes with a core one.
+    bool heldThroughXInput(xcb_keycode_t keycode);
     void onEvent(const xcb_generic_event_t& event);
     // After a keyboard mapping change: read the keymap again and grab the new keycodes.
     void regrabAll();
+    // Lists the registrations' grabs for the other Quillbays on this X server.
+    void publish();
 
     X11Connection& connection_;
     X11Keyboard& keyboard_;
+    X11QuillbayGrabs grabs_;
     std::function<void(port::HotKeyEvent)> handler_;
     std::vector<Registration> registrations_;
     std::map<xcb_keycode_t, std::uint32_t> held_;  // keycode → id of the chord it pressed

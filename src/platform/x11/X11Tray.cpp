@@ -1,6 +1,6 @@
 // The tray manager protocol's side we need: the selection's owner, its MANAGER announcement
 // on the root, its destruction, and the colour property it may change at any time; and, for a
-// tray without that property, where our icon went and what the screen shows around it.
+// tray without that property, where our icon went and what the panel shows around it.
 #include "platform/x11/X11Tray.h"
 
 #include <unistd.h>
@@ -57,23 +57,33 @@ std::uint8_t byMask(std::uint32_t pixel, std::uint32_t mask) {
     return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255 / top);
 }
 
-// The screen's pixels in `area` (inside the screen), row by row; empty unless the root's
-// pixels are 32 bits with a true-colour visual, as on every server in use.
-std::vector<look::Rgb> rootPixels(X11Connection& connection, X11ErrorTrap& trap, const Area& area) {
-    xcb_connection_t* c = connection.xcb();
-    const xcb_screen_t* screen = connection.screen();
-    const xcb_visualtype_t* visual = nullptr;
-    for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem && !visual; xcb_depth_next(&d)) {
+const xcb_visualtype_t* visualType(const xcb_screen_t* screen, xcb_visualid_t id) {
+    for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
         for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
-            if (v.data->visual_id == screen->root_visual) visual = v.data;
+            if (v.data->visual_id == id) return v.data;
         }
     }
-    if (!visual || visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR) return {};
+    return nullptr;
+}
+
+struct Pixels {
+    std::vector<look::Rgb> rgb;
+    bool opaque = true;  // no pixel lets what is under it show through
+};
+
+// The pixels of `area` (root coordinates, inside the screen and inside the window, which lies at
+// `at`) as the window holds them, row by row; empty unless they are 32 bits with a true-colour
+// visual, as on every server in use. Colours with an alpha channel are taken as they stand,
+// premultiplied, as if over black.
+Pixels windowPixels(X11Connection& connection, X11ErrorTrap& trap, xcb_window_t window, const Area& at, const Area& area) {
+    xcb_connection_t* c = connection.xcb();
     auto image = trap.reply(xcb_get_image_reply,
-                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<std::int16_t>(area.x),
-                                          static_cast<std::int16_t>(area.y), static_cast<std::uint16_t>(area.width),
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<std::int16_t>(area.x - at.x),
+                                          static_cast<std::int16_t>(area.y - at.y), static_cast<std::uint16_t>(area.width),
                                           static_cast<std::uint16_t>(area.height), ~0u));
     if (!image) return {};
+    const xcb_visualtype_t* visual = visualType(connection.screen(), image->visual);
+    if (!visual || visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR) return {};
     const xcb_setup_t* setup = xcb_get_setup(c);
     int bitsPerPixel = 0;
     for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
@@ -83,15 +93,45 @@ std::vector<look::Rgb> rootPixels(X11Connection& connection, X11ErrorTrap& trap,
     if (bitsPerPixel != 32 || static_cast<std::size_t>(xcb_get_image_data_length(image.get())) < count * 4) return {};
     const std::uint8_t* data = xcb_get_image_data(image.get());
     const bool lsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-    std::vector<look::Rgb> out;
-    out.reserve(count);
+    // A 32-bit deep window keeps its alpha in the bits its colours leave.
+    const std::uint32_t alpha =
+        image->depth == 32 ? ~(visual->red_mask | visual->green_mask | visual->blue_mask) : std::uint32_t{0};
+    Pixels out;
+    out.rgb.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* p = data + 4 * i;
         const std::uint32_t pixel = lsbFirst ? p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24
                                              : p[3] | p[2] << 8 | p[1] << 16 | static_cast<std::uint32_t>(p[0]) << 24;
-        out.push_back({byMask(pixel, visual->red_mask), byMask(pixel, visual->green_mask), byMask(pixel, visual->blue_mask)});
+        out.rgb.push_back({byMask(pixel, visual->red_mask), byMask(pixel, visual->green_mask), byMask(pixel, visual->blue_mask)});
+        if (alpha != 0 && (pixel & alpha) != alpha) out.opaque = false;
     }
     return out;
+}
+
+// The pixels of `area` (root coordinates, inside the screen), row by row; empty when unreadable.
+// Without a compositor they are the screen's: what shows there is what the panel drew, and when a
+// window that covered it goes, the icon is exposed and read again. Under a compositor the screen
+// shows what the compositor last painted, which lags behind the panel and may still be a window
+// that has gone (a login splash), with no exposure to tell; the panel's windows keep what it drew.
+// Of the icon's `holders` (its parent, that one's parent, ... up to the panel) the nearest that
+// takes in the whole area is read, and one that lets what is under it show through (a tray
+// drawn over its panel) is passed over for the next.
+std::vector<look::Rgb> panelPixels(X11Connection& connection, X11ErrorTrap& trap, bool composited,
+                                   const std::vector<xcb_window_t>& holders, const Area& area) {
+    const xcb_screen_t* screen = connection.screen();
+    if (composited) {
+        Pixels seen;
+        for (xcb_window_t holder : holders) {
+            const auto at = onScreen(connection.xcb(), trap, holder, screen->root);
+            if (!at || at->meet(area).width != area.width || at->meet(area).height != area.height) continue;
+            Pixels pixels = windowPixels(connection, trap, holder, *at, area);
+            if (pixels.rgb.empty()) continue;
+            seen = std::move(pixels);
+            if (seen.opaque) break;
+        }
+        if (!seen.rgb.empty()) return seen.rgb;
+    }
+    return windowPixels(connection, trap, screen->root, Area{0, 0, screen->width_in_pixels, screen->height_in_pixels}, area).rgb;
 }
 
 }  // namespace
@@ -103,6 +143,7 @@ X11Tray::X11Tray(X11Connection& connection) : connection_(connection) {
     colors_ = intern(c, "_NET_SYSTEM_TRAY_COLORS");
     xembedInfo_ = intern(c, "_XEMBED_INFO");
     pid_ = intern(c, "_NET_WM_PID");
+    compositor_ = intern(c, "_NET_WM_CM_S" + std::to_string(connection_.screenNumber()));
     {
         // A tray takes our icon from the root into its panel: SubstructureNotify on the root shows
         // it. The mask is this connection's own, so what the desktop selected there stays.
@@ -189,22 +230,26 @@ void X11Tray::dock(xcb_window_t icon) {
     // Its mapping, moves and exposures from now on.
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
     xcb_change_window_attributes(c, icon, XCB_CW_EVENT_MASK, &mask);
-    // The panel: the window under the root that holds the tray.
+    // The windows that hold it, up to the panel: the one under the root.
+    std::vector<xcb_window_t> holders;
     xcb_window_t panel = icon;
     for (int depth = 0; depth < 32; ++depth) {
         auto tree = trap.reply(xcb_query_tree_reply, xcb_query_tree(c, panel));
         if (!tree) return;
         if (tree->parent == tree->root || tree->parent == XCB_NONE) break;
         panel = tree->parent;
+        holders.push_back(panel);
     }
     icon_ = icon;
     panel_ = panel;
+    holders_ = std::move(holders);
     connection_.flush();
 }
 
 void X11Tray::undock() {
     icon_ = XCB_NONE;
     panel_ = XCB_NONE;
+    holders_.clear();
 }
 
 bool X11Tray::readBehind() {
@@ -216,14 +261,17 @@ bool X11Tray::readBehind() {
         trap.expect(XCB_DRAWABLE);
         trap.expect(XCB_MATCH);
         const xcb_screen_t* screen = connection_.screen();
+        const auto compositorCookie = xcb_get_selection_owner(c, compositor_);
         const auto icon = onScreen(c, trap, icon_, screen->root);
         const auto panel = onScreen(c, trap, panel_, screen->root);
+        auto compositor = trap.reply(xcb_get_selection_owner_reply, compositorCookie);
+        const bool composited = compositor && compositor->owner != XCB_NONE;
         if (icon && panel && !icon->empty()) {
             const Area outer = Area{icon->x - ring, icon->y - ring, icon->width + 2 * ring, icon->height + 2 * ring}
                                    .meet(*panel)
                                    .meet(Area{0, 0, screen->width_in_pixels, screen->height_in_pixels});
             if (!outer.empty()) {
-                const std::vector<look::Rgb> pixels = rootPixels(connection_, trap, outer);
+                const std::vector<look::Rgb> pixels = panelPixels(connection_, trap, composited, holders_, outer);
                 for (std::size_t i = 0; i < pixels.size(); ++i) {
                     const int x = outer.x + static_cast<int>(i % static_cast<std::size_t>(outer.width));
                     const int y = outer.y + static_cast<int>(i / static_cast<std::size_t>(outer.width));

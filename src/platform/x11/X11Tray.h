@@ -1,6 +1,7 @@
 // The system tray of the default screen, as the app's tray icon needs it: the foreground colour
 // the tray (the owner of _NET_SYSTEM_TRAY_S<screen>) asks its icons to use
-// (_NET_SYSTEM_TRAY_COLORS) and, for a tray that asks none, the panel's pixels around our icon;
+// (_NET_SYSTEM_TRAY_COLORS) and, for a tray that asks none, the panel's pixels around our icon
+// (what the screen shows, or under a compositor what the panel's own windows hold);
 // with a notice when either changes: a tray that arrives after the app (the login race), one
 // that goes away, a panel whose theme changed, our icon docked, moved or exposed.
 // Main thread: events reach it through the connection's dispatch.
@@ -29,9 +30,9 @@ public:
 
     // The tray's foreground colour for icons; none without a tray or when it offers none.
     std::optional<look::Rgb> foreground() const { return foreground_; }
-    // The panel's pixels in a thin ring around this process's icon, read from the screen; empty
-    // while the tray offers a foreground, before the icon docked, or when the screen's pixel
-    // format is not one we read.
+    // The panel's pixels in a thin ring around this process's icon: as the screen shows them, or
+    // while a compositor runs as the panel drew them; empty while the tray offers a foreground,
+    // before the icon docked, or when the pixel format is not one we read.
     const std::vector<look::Rgb>& behind() const { return behind_; }
     // Whether a tray runs now.
     bool present() const { return manager_ != XCB_NONE; }
@@ -63,11 +64,13 @@ private:
     xcb_atom_t colors_ = XCB_NONE;
     xcb_atom_t xembedInfo_ = XCB_NONE;
     xcb_atom_t pid_ = XCB_NONE;
+    xcb_atom_t compositor_ = XCB_NONE;  // _NET_WM_CM_S<screen>, owned while a compositor runs
     xcb_window_t manager_ = XCB_NONE;
     std::optional<look::Rgb> foreground_;
     // Our icon once a tray took it in, and the panel's window under the root that holds it.
     xcb_window_t icon_ = XCB_NONE;
     xcb_window_t panel_ = XCB_NONE;
+    std::vector<xcb_window_t> holders_;  // the icon's parent, its parent, ... up to the panel
     std::vector<look::Rgb> behind_;
     std::function<void()> changed_;
     std::function<void()> shown_;

@@ -114,6 +114,7 @@ std::optional<X11Window> X11Window::read(const X11Connection& c, xcb_window_t id
     auto wmClass = ask(c, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
     auto bundle = ask(c, id, a.bundleIdentifier, a.utf8String);
     auto gtk = ask(c, id, a.gtkApplicationId, a.utf8String);
+    auto startup = ask(c, id, a.startupId, a.utf8String);
 
     auto geometryReply = trap.reply(xcb_get_geometry_reply, geometry);
     auto translateReply = trap.reply(xcb_translate_coordinates_reply, translate);
@@ -128,6 +129,7 @@ std::optional<X11Window> X11Window::read(const X11Connection& c, xcb_window_t id
     auto wmClassReply = trap.reply(xcb_get_property_reply, wmClass);
     auto bundleReply = trap.reply(xcb_get_property_reply, bundle);
     auto gtkReply = trap.reply(xcb_get_property_reply, gtk);
+    auto startupReply = trap.reply(xcb_get_property_reply, startup);
     if (!geometryReply || !translateReply || trap.failed()) return std::nullopt;
 
     X11Window w;
@@ -151,6 +153,7 @@ std::optional<X11Window> X11Window::read(const X11Connection& c, xcb_window_t id
     }
     w.bundleIdentifier = text(bundleReply.get());
     w.gtkApplicationId = text(gtkReply.get());
+    w.startupId = text(startupReply.get());
     w.pid = X11Windows::pid(c, id);
     return w;
 }

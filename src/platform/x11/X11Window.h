@@ -36,6 +36,8 @@ struct X11Window {
     std::string wmClass;
     std::optional<std::string> bundleIdentifier;  // our own programs' property
     std::optional<std::string> gtkApplicationId;
+    // _NET_STARTUP_ID: the startup-notification id of the launch that asked for the window.
+    std::optional<std::string> startupId;
 
     static constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 

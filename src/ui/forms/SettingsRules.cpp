@@ -56,7 +56,12 @@ std::string committed(std::string_view draft) {
     return std::string(UnicodeText::trimmed(draft));
 }
 
-std::string placeholder(std::string_view value) { return value.empty() ? "Empty" : std::string(value); }
+std::string fieldText(std::string_view value) {
+    if (const std::optional<HotkeyChord> chord = HotkeyParser::tryParse(value)) return chord->typed();
+    return std::string(value);
+}
+
+std::string placeholder(std::string_view value) { return value.empty() ? "Empty" : fieldText(value); }
 
 bool showsAgentError(const GeneralConfig& general) {
     return general.agentHotkeyEnabled && general.agentCommand.empty();

@@ -36,7 +36,11 @@ GeneralConfig withTileHotkey(GeneralConfig general, const std::string& id, std::
 // What Return in a chord field commits: a chord in its canonical text ("Ctrl+Alt+Super+Y" gives
 // "ctrl+opt+cmd+y"), anything else without white space at either end.
 std::string committed(std::string_view draft);
-// A chord field's placeholder: the stored value, "Empty" for none.
+// What a chord field shows of a stored chord: the words on the keys ("ctrl+opt+cmd+y" gives
+// "ctrl+alt+super+y"), which committed() reads back as the same chord; text that is no chord as
+// it is.
+std::string fieldText(std::string_view value);
+// A chord field's placeholder: fieldText of the stored value, "Empty" for none.
 std::string placeholder(std::string_view value);
 
 // The Agents tab's notice: the agent hotkey is on and no command is stored.

@@ -16,7 +16,6 @@
 
 #include "app/AppModel.h"
 #include "app/UpdateChecker.h"
-#include "core/hotkey/HeldChords.h"
 #include "ui/chrome/ChromeLook.h"
 #include "ui/theme/Keycaps.h"
 #include "ui/theme/SavedAppIcons.h"
@@ -136,14 +135,14 @@ MenuRow::MenuRow(const std::string& title, std::optional<std::string> chord, loo
 std::vector<std::string> MenuRow::keycaps() const { return caps_ ? caps_->labels() : std::vector<std::string>{}; }
 look::KeycapTint MenuRow::capTint() const { return caps_ ? caps_->tint() : look::KeycapTint::neutral; }
 
-void MenuRow::markHeld() {
+void MenuRow::markHeld(const std::string& note) {
     if (!caps_ || held_) return;
     held_ = true;
     auto* row = static_cast<QHBoxLayout*>(layout());
     const int at = row->indexOf(caps_);
     row->removeWidget(caps_);
     row->insertWidget(at, new StruckChord(caps_));
-    const QString sentence = QString::fromUtf8(HeldChords::rowSentence.data(), static_cast<qsizetype>(HeldChords::rowSentence.size()));
+    const QString sentence = QString::fromStdString(note);
     setToolTip(sentence);
     setAccessibleDescription(sentence);
 }
@@ -253,9 +252,9 @@ void TrayMenu::rebuild() {
     };
     const auto& general = model_.config().general;
     const bool on = model_.arrangeLayer();
-    // A chord the desktop holds is struck through wherever the menu shows it.
+    // A chord the desktop (or another Quillbay) holds is struck through wherever the menu shows it.
     const auto marked = [this](MenuRow* row, const std::optional<std::string>& chord) {
-        if (chord && model_.chordHeld(*chord)) row->markHeld();
+        if (chord && model_.chordHeld(*chord)) row->markHeld(model_.heldNote(*chord));
         return row;
     };
     col->addWidget(marked(new MenuRow(on ? "Exit arrange layer" : "Enter arrange layer", general.arrangeLayerHotkey,

@@ -41,9 +41,10 @@ public:
     // The keycap labels shown; empty without a chord.
     std::vector<std::string> keycaps() const;
     look::KeycapTint capTint() const;
-    // Strikes the keycaps through: the desktop holds the chord, so it does nothing here. The
-    // row says so to the pointer and to screen readers.
-    void markHeld();
+    // Strikes the keycaps through: the desktop (or another Quillbay) holds the chord, so it does
+    // nothing here. The row says so, with `note` (AppModel::heldNote), to the pointer and to
+    // screen readers.
+    void markHeld(const std::string& note);
     bool held() const { return held_; }
     bool prominent() const { return prominent_; }
     QWidget* iconView() const { return icon_; }

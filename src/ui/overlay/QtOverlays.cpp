@@ -16,6 +16,7 @@
 
 #include "engine/TileOverlay.h"
 #include "ui/chrome/ChromeLook.h"
+#include "ui/chrome/DevicePixels.h"
 
 namespace qb::ui {
 namespace {
@@ -270,11 +271,12 @@ private:
         }
     }
 
-    // Bottom-left frame to the window's top-left geometry.
+    // Bottom-left frame in the screen's pixels to the window's top-left geometry in Qt's.
     void place() {
         if (!window_) return;
         const double flip = owner_.screens_.flipHeight();
-        const QRect g(px(frame_.x), px(flip - frame_.y - frame_.height), std::max(1, px(frame_.width)), std::max(1, px(frame_.height)));
+        const QRect g = DevicePixels::toLogical(QRect(px(frame_.x), px(flip - frame_.y - frame_.height),
+                                                      std::max(1, px(frame_.width)), std::max(1, px(frame_.height))));
         if (window_->geometry() != g) {
             window_->setGeometry(g);
             moved_ = true;
@@ -318,6 +320,8 @@ void QtOverlays::unbind() {
 }
 
 void QtOverlays::setAgentChord(std::function<std::string()> chord) { model_.agentChord = std::move(chord); }
+
+double QtOverlays::scale() const { return DevicePixels::scale(); }
 
 std::unique_ptr<port::OverlaySurface> QtOverlays::createSurface(port::SurfaceKind kind, port::Size contentSize) {
     auto surface = std::make_unique<QtOverlaySurface>(*this, port::SurfaceId{nextId_++}, kind, contentSize);

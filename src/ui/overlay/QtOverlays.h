@@ -3,8 +3,9 @@
 // placed), the rings and the notice transparent to the mouse. Each window is shaped to what
 // its view draws, so without a compositor nothing opaque covers the windows below. The panel
 // keeps the width the controller gives it (at most the screen's less 24): a card wider than
-// that is drawn scaled down to fit. Frames arrive bottom-left and are flipped with the screens'
-// flip height. Main thread only.
+// that is drawn scaled down to fit. Frames arrive bottom-left in the screen's device pixels and
+// are flipped with the screens' flip height, then handed to Qt in its logical pixels
+// (DevicePixels). Main thread only.
 #pragma once
 
 #include <QPointer>
@@ -41,6 +42,8 @@ public:
     void setAgentChord(std::function<std::string()> chord);
 
     std::unique_ptr<port::OverlaySurface> createSurface(port::SurfaceKind kind, port::Size contentSize) override;
+    // Qt's scale: the views draw in its logical pixels.
+    double scale() const override;
 
     // Makes the panel's window ahead of the layer's first show, so that show only maps it: the
     // card's widgets laid out and painted once off screen (fonts and glyphs loaded) and the

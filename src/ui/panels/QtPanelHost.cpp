@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "ui/chrome/DevicePixels.h"
 #include "ui/panels/KeyPanel.h"
 
 namespace qb::ui {
@@ -25,21 +26,24 @@ QtPanelHost::~QtPanelHost() {
     }
 }
 
-double QtPanelHost::flipHeight() {
+double QtPanelHost::flipHeight() const {
+    if (screens_) return screens_->flipHeight();
+    QScreen* flip = QGuiApplication::primaryScreen();
     for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen->geometry().topLeft() == QPoint(0, 0)) return screen->geometry().height();
+        if (screen->geometry().topLeft() == QPoint(0, 0)) flip = screen;
     }
-    if (QScreen* primary = QGuiApplication::primaryScreen()) return primary->geometry().height();
-    return 0;
+    return flip ? DevicePixels::toDevice(flip->geometry()).height() : 0;
 }
+
+double QtPanelHost::scale() const { return DevicePixels::scale(); }
 
 port::PanelHandle QtPanelHost::create(const port::PanelSpec& spec) {
     const port::PanelHandle handle = next_++;
     QWidget* content = factory_ ? factory_(spec.windowId) : nullptr;
     auto* window = new KeyPanel(QString::fromStdString(spec.title), content);
     window->setObjectName(QString::fromStdString("panel-" + spec.windowId));
-    window->resize(rounded(spec.contentSize.width), rounded(spec.contentSize.height));
-    window->move(0, rounded(flipHeight() - spec.contentSize.height));
+    window->setGeometry(DevicePixels::toLogical(QRect(0, rounded(flipHeight() - spec.contentSize.height),
+                                                      rounded(spec.contentSize.width), rounded(spec.contentSize.height))));
     window->onWillClose = [this, handle] {
         const auto found = panels_.find(handle);
         if (found == panels_.end()) return;
@@ -67,19 +71,19 @@ std::vector<KeyPanel*> QtPanelHost::windows() const {
 std::optional<port::Rect> QtPanelHost::frame(port::PanelHandle panel) {
     KeyPanel* w = window(panel);
     if (!w) return std::nullopt;
-    const QRect g = w->geometry();
+    const QRect g = DevicePixels::toDevice(w->geometry());
     return port::Rect{double(g.x()), flipHeight() - g.y() - g.height(), double(g.width()), double(g.height())};
 }
 
 void QtPanelHost::setFrame(port::PanelHandle panel, const port::Rect& frame) {
     KeyPanel* w = window(panel);
     if (!w) return;
-    w->setGeometry(rounded(frame.x), rounded(flipHeight() - frame.y - frame.height), rounded(frame.width),
-                   rounded(frame.height));
+    w->setGeometry(DevicePixels::toLogical(
+        QRect(rounded(frame.x), rounded(flipHeight() - frame.y - frame.height), rounded(frame.width), rounded(frame.height))));
 }
 
 void QtPanelHost::setMinimumContentSize(port::PanelHandle panel, port::Size size) {
-    if (KeyPanel* w = window(panel)) w->setMinimumSize(rounded(size.width), rounded(size.height));
+    if (KeyPanel* w = window(panel)) w->setMinimumSize(DevicePixels::toLogical(QSize(rounded(size.width), rounded(size.height))));
 }
 
 void QtPanelHost::makeKeyAndOrderFront(port::PanelHandle panel) {

@@ -1,7 +1,8 @@
 // The panel host of the tray program: every app panel is a KeyPanel, a real top-level window.
 // Content comes from a factory by window id; until a view exists for an id the panel shows its
-// title. Frames are content rectangles in the bottom-left space of the screen port, flipped at
-// the height of the screen at origin 0,0 (else the primary one). Main thread only.
+// title. Frames are content rectangles in the bottom-left space of the screen port, in its
+// device pixels, flipped at its flip height, and reach Qt in its logical pixels (DevicePixels).
+// Main thread only.
 #pragma once
 
 #include <QString>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/ports/PanelHostPort.h"
+#include "platform/ports/ScreenPort.h"
 
 class QWidget;
 
@@ -25,7 +27,9 @@ public:
     // Makes the view of a window id, or nullptr for the title placeholder.
     using ContentFactory = std::function<QWidget*(const std::string& windowId)>;
 
-    QtPanelHost() = default;
+    // The screens give the flip height and must outlive the host; without them, the height in
+    // device pixels of Qt's screen at origin 0,0 (else the primary one).
+    explicit QtPanelHost(port::ScreenPort* screens = nullptr) : screens_(screens) {}
     // Deletes the open panels without close notices (the controller may already be gone).
     ~QtPanelHost() override;
     QtPanelHost(const QtPanelHost&) = delete;
@@ -47,6 +51,8 @@ public:
     // Closes the open popup menus (the tray menu).
     void closeMenus() override;
     std::optional<port::PanelHandle> keyPanel() const override;
+    // Qt's scale: the views draw in its logical pixels.
+    double scale() const override;
 
     // The window of an open panel; nullptr otherwise.
     KeyPanel* window(port::PanelHandle panel) const;
@@ -54,9 +60,10 @@ public:
     std::vector<KeyPanel*> windows() const;
 
     // The height bottom-left frames are flipped at.
-    static double flipHeight();
+    double flipHeight() const;
 
 private:
+    port::ScreenPort* screens_;
     std::map<port::PanelHandle, KeyPanel*> panels_;
     std::function<void(port::PanelHandle)> willClose_;
     ContentFactory factory_;

@@ -11,7 +11,6 @@
 #include "core/query/ChordNotes.h"
 #include "ui/forms/AgentStepChoices.h"
 #include "core/base/UnicodeText.h"
-#include "core/hotkey/HeldChords.h"
 #include "core/hotkey/HotkeyKeycaps.h"
 #include "core/shell/ShellQuote.h"
 #include "ui/forms/SettingsRules.h"
@@ -60,7 +59,7 @@ AgentSettings::AgentSettings(AppModel& model, QWidget* parent)
     enabled_->setObjectName("agentEnabled");
     top->addWidget(enabled_, 0, Qt::AlignTop);
     body->addLayout(top);
-    held_ = new kit::Label(qs(HeldChords::rowSentence), kit::font(kit::Style::caption), ThemeColor::warn);
+    held_ = new kit::Label({}, kit::font(kit::Style::caption), ThemeColor::warn);
     held_->setObjectName("agentChordHeld");
     held_->hide();
     body->addWidget(held_);
@@ -152,7 +151,9 @@ void AgentSettings::refresh() {
     if (caps.empty() && !general.agentHotkey.empty()) caps.push_back(general.agentHotkey);
     chord_->setLabels(std::move(caps));
     enabled_->setChecked(general.agentHotkeyEnabled);
-    held_->setVisible(general.agentHotkeyEnabled && model_.chordHeld(general.agentHotkey));
+    const std::string heldNote = model_.heldNote(general.agentHotkey);
+    held_->setText(qs(heldNote));
+    held_->setVisible(general.agentHotkeyEnabled && !heldNote.empty());
     const QString enable = qs("Enable " + ChordNotes::shown(general.agentHotkey));
     enabled_->setText(enable);
     enabled_->setAccessibleName(enable);

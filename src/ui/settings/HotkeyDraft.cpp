@@ -30,7 +30,7 @@ HotkeyDraft::HotkeyDraft(const QString& title, const std::string& value, int tit
     field_ = new kit::TextField(kit::qs(SettingsRules::placeholder(value)), true, this);
     field_->setObjectName("chordField");
     field_->setAccessibleName(title);
-    field_->setText(kit::qs(value));
+    field_->setText(kit::qs(SettingsRules::fieldText(value)));
     row->addWidget(field_, 1);
     preview_ = new KeycapRow({}, KeycapTint::neutral, KeycapSize::small, this);
     preview_->setObjectName("preview");
@@ -71,7 +71,7 @@ void HotkeyDraft::commit() {
         return;
     }
     // The refused text is not what config.toml holds: the field shows the chord in force.
-    field_->setText(kit::qs(value_));
+    field_->setText(kit::qs(SettingsRules::fieldText(value_)));
     refusal_->set(StatusLine::Kind::err, *refused);
     refusal_->show();
 }

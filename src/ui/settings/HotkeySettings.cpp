@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "app/AppModel.h"
-#include "core/hotkey/HeldChords.h"
 #include "core/query/ChordNotes.h"
 #include "core/tile/TileKeys.h"
 #include "ui/kit/Look.h"
@@ -47,7 +46,7 @@ HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
     column()->addWidget(list_);
 
     auto* add = new QHBoxLayout;
-    chord_ = new kit::TextField("opt+cmd+e", true);
+    chord_ = new kit::TextField("alt+super+e", true);
     chord_->setObjectName("addChord");
     target_ = new kit::TextField("App name or app id", false);
     target_->setObjectName("addTarget");
@@ -161,7 +160,7 @@ void HotkeySettings::alignPreviews() {
 void HotkeySettings::showHeld() {
     const GeneralConfig& general = model_.config().general;
     const auto warning = [this](const std::string& chord) {
-        return model_.chordHeld(chord) ? qs(std::string(HeldChords::rowSentence)) : QString();
+        return qs(model_.heldNote(chord));
     };
     // The leader key is a key name, never grabbed as a chord.
     for (auto& [chord, draft] : general_) {

@@ -3,9 +3,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/kit/Look.h"
 
@@ -89,18 +89,23 @@ void SettingsTabButton::paintIcon(QPainter& p, const QRectF& box) {
             break;
         }
         case SettingsTab::hotkeys: {
-            // Fonts draw this sign far smaller than their letters: its outline is scaled to the
-            // 13 pixels the other tabs' icons fill.
-            QPainterPath sign;
-            sign.addText(0, 0, monoFont(13, QFont::Bold), QStringLiteral("\u2318"));
-            const QRectF ink = sign.boundingRect();
-            if (ink.isEmpty()) break;
-            const double scale = 13 / std::max(ink.width(), ink.height());
-            QTransform place;
-            place.translate(c.x(), c.y());
-            place.scale(scale, scale);
-            place.translate(-ink.center().x(), -ink.center().y());
-            p.fillPath(place.map(sign), themeColor(ThemeColor::green, this));
+            // A keyboard: an outlined body with two rows of keys and a space bar, as wide as
+            // the other tabs' icons are high. The body's top edge sits on a whole pixel, so it
+            // stays crisp at scale 1.
+            const double x0 = c.x() - 8, y0 = std::floor(c.y() - 5.5);
+            const QColor ink = themeColor(ThemeColor::green, this);
+            QPainterPath body;
+            body.setFillRule(Qt::OddEvenFill);
+            const QRectF outer(x0, y0, 16, 11);
+            body.addRoundedRect(outer, 2.5, 2.5);
+            body.addRoundedRect(outer.adjusted(1.4, 1.4, -1.4, -1.4), 1.3, 1.3);
+            p.fillPath(body, ink);
+            for (int row = 0; row < 2; ++row) {
+                for (int key = 0; key < 5; ++key) {
+                    p.fillRect(QRectF(x0 + 2.2 + key * 2.6, y0 + 2.6 + row * 2.6, 1.8, 1.8), ink);
+                }
+            }
+            p.fillRect(QRectF(x0 + 4.8, y0 + 7.8, 6.4, 1.6), ink);
             break;
         }
         case SettingsTab::tiling: {

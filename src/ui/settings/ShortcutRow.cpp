@@ -9,7 +9,6 @@
 
 #include "app/AppModel.h"
 #include "core/base/UnicodeText.h"
-#include "core/hotkey/HeldChords.h"
 #include "core/hotkey/HotkeyKeycaps.h"
 #include "core/tile/TileSlot.h"
 #include "ui/forms/SettingsRules.h"
@@ -73,7 +72,7 @@ ShortcutRow::ShortcutRow(AppModel& model, const SavedShortcut& row, int index, Q
     actions->setSpacing(8);
     auto* open = new ThemeButton("Open", ButtonKind::primary, this);
     open->setObjectName("open");
-    hotkeyField_ = new kit::TextField("opt+cmd+x", true, this);
+    hotkeyField_ = new kit::TextField("alt+super+x", true, this);
     hotkeyField_->setObjectName("hotkeyField");
     hotkeyField_->setFixedWidth(150);
     auto* edit = new ThemeButton("Edit", ButtonKind::secondary, this);
@@ -157,23 +156,23 @@ void ShortcutRow::showRow() {
     // The chord field follows the stored chord when the row appears and whenever it changes;
     // typing in between is left alone.
     if (!seeded_) {
-        hotkeyField_->show(qs(row_.hotkey.value_or("")));
+        hotkeyField_->show(qs(SettingsRules::fieldText(row_.hotkey.value_or(""))));
         seeded_ = true;
     }
 }
 
 void ShortcutRow::showHeld() {
-    const bool held = row_.hotkey && model_.chordHeld(*row_.hotkey);
-    if (held == shownHeld_) return;
-    shownHeld_ = held;
+    const std::string note = row_.hotkey ? model_.heldNote(*row_.hotkey) : std::string();
+    if (note == shownHeld_) return;
+    shownHeld_ = note;
     if (!held_) {
-        held_ = new kit::Label(qs(std::string(HeldChords::rowSentence)), kit::font(kit::Style::caption), ThemeColor::warn,
-                               this);
+        held_ = new kit::Label({}, kit::font(kit::Style::caption), ThemeColor::warn, this);
         held_->setObjectName("heldWarning");
         held_->setContentsMargins(44, 0, 0, 0);  // under the name, past the mark
         static_cast<QVBoxLayout*>(layout())->insertWidget(1, held_);
     }
-    held_->setVisible(held);
+    held_->setText(qs(note));
+    held_->setVisible(!note.empty());
 }
 
 void ShortcutRow::showMark() {

@@ -38,7 +38,8 @@ public:
     bool editing() const;
     // The open confirmation, while it shows.
     QMessageBox* confirmation() const { return confirm_; }
-    // The line saying the desktop holds the row's chord; none until it first shows.
+    // The line saying who holds the row's chord (the desktop, or another Quillbay); none until
+    // it first shows.
     kit::Label* heldWarning() const { return held_; }
 
 protected:
@@ -68,7 +69,7 @@ private:
     KeycapRow* keycaps_;
     kit::Label* noHotkey_;
     kit::Label* held_ = nullptr;  // made when the chord is first found held
-    bool shownHeld_ = false;
+    std::string shownHeld_;  // the line's text, empty while hidden
     TileGlyph* tile_;
     kit::TextField* hotkeyField_;
     QWidget* editor_ = nullptr;  // made on the first "Edit"

@@ -6,7 +6,6 @@
 
 #include "app/AppModel.h"
 #include "core/config/TileGapPreset.h"
-#include "core/hotkey/HeldChords.h"
 #include "core/hotkey/HotkeyKeycaps.h"
 #include "core/query/ChordNotes.h"
 #include "core/tile/TileKeys.h"
@@ -138,8 +137,9 @@ void TilingSettings::refresh() {
                        ChordNotes::layoutCycling(general, held) + " " + ChordNotes::arrangeLayer(general, held) +
                        " While it is on, arrows or HJKL move focus, 1 through 6 apply layouts, F fills the "
                        "screen, ] and [ move between displays, and Return or Esc leaves.";
-    // Every chord in force the desktop holds, named: the sentence above names only a few.
-    if (!model_.heldChords().empty()) text += " " + HeldChords::sentence(model_.heldChords());
+    // Every chord in force the desktop (or another Quillbay) holds, named: the sentence above
+    // names only a few.
+    if (!model_.heldChords().empty()) text += " " + model_.heldSentence();
     chords_->setText(qs(text));
     access_->setText(on ? "Window access is on." : "Window access is off. Start a window manager to move windows.");
     access_->setRole(on ? ThemeColor::green : ThemeColor::warn);

@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
-#include "core/hotkey/HeldChords.h"
 #include "core/paths/QuillbayPaths.h"
 #include "core/query/ChordNotes.h"
 #include "ui/kit/Look.h"
@@ -96,12 +95,12 @@ AgentHotkeyStep::AgentHotkeyStep(AppModel& model, AgentStepChoices& choices, QWi
 void AgentHotkeyStep::refresh() {
     const GeneralConfig& general = model_.config().general;
     chord_->setLabels(keycapLabels(general.agentHotkey));
-    const bool held = model_.chordHeld(general.agentHotkey);
-    struck_->setStruck(held);
+    const std::string heldNote = model_.heldNote(general.agentHotkey);
+    struck_->setStruck(!heldNote.empty());
     std::string lead = ChordNotes::shown(general.agentHotkey) + " opens your command in the terminal you choose, with "
                        "the working directory set to " +
                        AgentStepText::homeRelative(QuillbayPaths::configDirectory(model_.folders()), model_.home()) + ".";
-    if (held) lead += " " + std::string(HeldChords::rowSentence) + " Pick another in Settings \u203A Hotkeys.";
+    if (!heldNote.empty()) lead += " " + heldNote + " Pick another in Settings \u203A Hotkeys.";
     lead_->setText(qs(lead));
 }
 

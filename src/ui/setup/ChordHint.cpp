@@ -3,7 +3,6 @@
 
 #include <QVBoxLayout>
 
-#include "core/hotkey/HeldChords.h"
 #include "core/hotkey/HotkeyKeycaps.h"
 #include "ui/kit/Look.h"
 #include "ui/theme/StruckChord.h"
@@ -17,8 +16,7 @@ std::vector<std::string> keycapLabels(const std::string& chord) {
 }
 
 kit::Label* heldChordLine(QWidget* parent) {
-    auto* line = new kit::Label(QString::fromUtf8(HeldChords::rowSentence.data(), static_cast<qsizetype>(HeldChords::rowSentence.size())),
-                                kit::font(kit::Style::caption2), look::ThemeColor::warn, parent);
+    auto* line = new kit::Label({}, kit::font(kit::Style::caption2), look::ThemeColor::warn, parent);
     line->setObjectName("held");
     line->setWrapping(true);
     line->hide();
@@ -43,12 +41,13 @@ ChordHint::ChordHint(KeycapTint tint, const QString& caption, QWidget* parent) :
     column->addStretch(1);
 }
 
-void ChordHint::setChord(const std::string& chord, bool held) {
+void ChordHint::setChord(const std::string& chord, const std::string& heldNote) {
     keycaps_->setLabels(keycapLabels(chord));
     // An empty chord keeps the row's height so the captions stay aligned.
     keycaps_->setMinimumHeight(28);
-    caps_->setStruck(held);
-    held_->setVisible(held);
+    caps_->setStruck(!heldNote.empty());
+    held_->setText(kit::qs(heldNote));
+    held_->setVisible(!heldNote.empty());
 }
 
 }  // namespace qb::ui

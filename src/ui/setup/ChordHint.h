@@ -1,5 +1,5 @@
-// A chord's key caps over a caption (the welcome card's hints); a chord the desktop holds is
-// struck through, with a line that says so.
+// A chord's key caps over a caption (the welcome card's hints); a chord the desktop (or another
+// Quillbay) holds is struck through, with a line that says so.
 #pragma once
 
 #include <QWidget>
@@ -19,9 +19,10 @@ class Label;
 class ChordHint : public QWidget {
 public:
     ChordHint(KeycapTint tint, const QString& caption, QWidget* parent = nullptr);
-    void setChord(const std::string& chord, bool held = false);
+    // `heldNote`: who holds the chord (AppModel::heldNote); empty when it is free.
+    void setChord(const std::string& chord, const std::string& heldNote = {});
     KeycapRow* keycaps() const { return keycaps_; }
-    // "Your desktop already uses this chord.", shown while the chord is held.
+    // The held note ("Your desktop already uses this chord."), shown while the chord is held.
     kit::Label* heldLine() const { return held_; }
 
 private:
@@ -34,8 +35,8 @@ private:
 // for the empty text.
 std::vector<std::string> keycapLabels(const std::string& chord);
 
-// The hidden warning line "Your desktop already uses this chord." (object name "held") that the
-// setup steps show under or beside a held chord.
+// The hidden warning line (object name "held") that the setup steps show under or beside a held
+// chord, saying who holds it.
 kit::Label* heldChordLine(QWidget* parent);
 
 }  // namespace qb::ui

@@ -3,6 +3,8 @@
 
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 #include "app/AppModel.h"
 #include "app/CLILink.h"
 #include "ui/setup/SetupText.h"
@@ -18,10 +20,15 @@ CommandLineStep::CommandLineStep(AppModel& model, std::string& message, QWidget*
     column->setSpacing(16);
     column->addWidget(SetupText::eyebrow(3));
     column->addWidget(SetupText::title("The quillbay command"));
-    column->addWidget(SetupText::lead("Link it into /usr/local/bin, or into ~/.local/bin if that directory is yours. "
-                                      "The command talks to this tray app."));
+    const char* path = std::getenv("PATH");
+    // Only until the user links it here: then the step tells how that went.
+    if (message_.empty()) found_ = CLILink::onPath(path ? path : "");
+    column->addWidget(SetupText::lead(found_ ? "The command talks to this tray app."
+                                             : "Link it into /usr/local/bin, or into ~/.local/bin if that directory is "
+                                               "yours. The command talks to this tray app."));
     auto* link = new ThemeButton("Link quillbay", ButtonKind::primary, this);
     link->setObjectName("linkQuillbay");
+    link->setVisible(!found_);
     column->addWidget(link, 0, Qt::AlignLeft);
     status_ = new StatusLine(StatusLine::Kind::ok, "", std::nullopt, this);
     status_->setObjectName("linkStatus");
@@ -40,6 +47,11 @@ CommandLineStep::CommandLineStep(AppModel& model, std::string& message, QWidget*
 }
 
 void CommandLineStep::showMessage() {
+    if (found_) {
+        status_->set(StatusLine::Kind::ok, CLILink::alreadyThere(*found_));
+        status_->show();
+        return;
+    }
     if (!message_.empty()) {
         status_->set(message_.rfind("Linked", 0) == 0 ? StatusLine::Kind::ok : StatusLine::Kind::err,
                      message_);

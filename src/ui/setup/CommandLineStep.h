@@ -1,8 +1,10 @@
-// Step 3: linking the quillbay command onto the PATH, with the outcome under the button.
+// Step 3: linking the quillbay command onto the PATH, with the outcome under the button; when the
+// command is already on the PATH, the step says where instead of offering the link.
 #pragma once
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 namespace qb {
@@ -21,6 +23,8 @@ private:
     void showMessage();
     AppModel& model_;
     std::string& message_;
+    // Where a shell finds quillbay now, when it does.
+    std::optional<std::string> found_;
     StatusLine* status_;
 };
 

@@ -37,10 +37,10 @@ DoneStep::DoneStep(AppModel& model, QWidget* parent) : QWidget(parent), model_(m
 
 void DoneStep::refresh() {
     const GeneralConfig& general = model_.config().general;
-    arrange_->setChord(general.arrangeLayerHotkey, model_.chordHeld(general.arrangeLayerHotkey));
-    newApp_->setChord(general.newAppHotkey, model_.chordHeld(general.newAppHotkey));
-    agent_->setChord(general.agentHotkey, model_.chordHeld(general.agentHotkey));
-    layouts_->setChord(general.layoutHotkey, model_.chordHeld(general.layoutHotkey));
+    arrange_->setChord(general.arrangeLayerHotkey, model_.heldNote(general.arrangeLayerHotkey));
+    newApp_->setChord(general.newAppHotkey, model_.heldNote(general.newAppHotkey));
+    agent_->setChord(general.agentHotkey, model_.heldNote(general.agentHotkey));
+    layouts_->setChord(general.layoutHotkey, model_.heldNote(general.layoutHotkey));
 }
 
 }  // namespace qb::ui

@@ -28,10 +28,11 @@ SummaryRow::SummaryRow(const QString& title, KeycapTint tint, QWidget* parent) :
     setMinimumHeight(8 + 28 + 9);
 }
 
-void SummaryRow::setChord(const std::string& chord, bool held) {
+void SummaryRow::setChord(const std::string& chord, const std::string& heldNote) {
     keycaps_->setLabels(keycapLabels(chord));
-    caps_->setStruck(held);
-    held_->setVisible(held);
+    caps_->setStruck(!heldNote.empty());
+    held_->setText(kit::qs(heldNote));
+    held_->setVisible(!heldNote.empty());
 }
 
 void SummaryRow::paintEvent(QPaintEvent*) {

@@ -19,9 +19,10 @@ class Label;
 class SummaryRow : public QWidget {
 public:
     SummaryRow(const QString& title, KeycapTint tint, QWidget* parent = nullptr);
-    void setChord(const std::string& chord, bool held = false);
+    // `heldNote`: who holds the chord (AppModel::heldNote); empty when it is free.
+    void setChord(const std::string& chord, const std::string& heldNote = {});
     KeycapRow* keycaps() const { return keycaps_; }
-    // "Your desktop already uses this chord.", shown while the chord is held.
+    // The held note ("Your desktop already uses this chord."), shown while the chord is held.
     kit::Label* heldLine() const { return held_; }
 
 protected:

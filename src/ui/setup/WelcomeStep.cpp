@@ -58,9 +58,9 @@ WelcomeStep::WelcomeStep(AppModel& model, QWidget* parent) : QWidget(parent), mo
 
 void WelcomeStep::refresh() {
     const GeneralConfig& general = model_.config().general;
-    newApp_->setChord(general.newAppHotkey, model_.chordHeld(general.newAppHotkey));
-    arrange_->setChord(general.arrangeLayerHotkey, model_.chordHeld(general.arrangeLayerHotkey));
-    agent_->setChord(general.agentHotkey, model_.chordHeld(general.agentHotkey));
+    newApp_->setChord(general.newAppHotkey, model_.heldNote(general.newAppHotkey));
+    arrange_->setChord(general.arrangeLayerHotkey, model_.heldNote(general.arrangeLayerHotkey));
+    agent_->setChord(general.agentHotkey, model_.heldNote(general.agentHotkey));
 }
 
 void WelcomeStep::tintTagline() {

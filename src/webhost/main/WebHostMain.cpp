@@ -20,6 +20,8 @@
 #include "core/url/Url.h"
 #include "core/web/DesktopEntry.h"
 #include "core/web/DesktopRegistration.h"
+#include "core/web/WebHostSocket.h"
+#include "platform/x11/SessionBusProbe.h"
 #include "core/webpage/PageScript.h"
 #include "webhost/CookieWrites.h"
 #include "webhost/DesktopPorts.h"
@@ -58,6 +60,9 @@ int main(int argc, char** argv) {
     // The instance part of WM_CLASS; the class part is the application name below. For this
     // process only: a program a link or a download opens keeps its own name.
     OwnVariables::set("RESOURCE_NAME", windowClass);
+    // Without a session bus, D-Bus (in Qt and in the engine) would start one for the display
+    // that outlives the web app.
+    x11::SessionBusProbe::disableWhenMissing();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     std::optional<QApplication> application;
     {
@@ -91,7 +96,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<WebWindowController> controller;
     SingleInstance instance(QString::fromStdString(dataStoreFolder(identity.dataStore(), folders)),
-                            QString::fromStdString(folders.runtimeDir));
+                            QString::fromStdString(WebHostSocket::privateFolder(folders)));
     // Asked to quit (the web app is being removed): as if the user closed the window.
     const auto quit = [&controller] {
         if (controller) {

@@ -244,10 +244,10 @@ TEST(HelpTextTest, TaglineThenUsageByteForByte) {
         "Tile chords work any time. Ctrl+Alt+Super+Space turns the arrange layer on.\n"
         "While it is on, the bare keys work too.\n"
         "  Focus: Ctrl+Alt+Super+←, Ctrl+Alt+Super+↓, Ctrl+Alt+Super+↑, Ctrl+Alt+Super+→,\n"
-        "    or Ctrl+Alt+Super+H, Ctrl+Alt+Super+J, Ctrl+Alt+Super+K.\n"
-        "    Focus right on L is Ctrl+Alt+Super+L, so Ctrl+Alt+Super+P cycles layouts.\n"
+        "    or Ctrl+Alt+Super+H, Ctrl+Alt+Super+J, Ctrl+Alt+Super+K, Ctrl+Alt+Super+L.\n"
         "  Move the window: add Shift, for example Ctrl+Alt+Shift+Super+H.\n"
         "  Layouts: Ctrl+Alt+Super+1 through Ctrl+Alt+Super+6.\n"
+        "  Cycle layouts: Ctrl+Alt+Super+P (P for preset: L is focus right, as in vim).\n"
         "  Fill the screen: Ctrl+Alt+Super+F.\n"
         "  Previous display: Ctrl+Alt+Super+[    Next display: Ctrl+Alt+Super+]\n"
         "  Leave arrange layer: Ctrl+Alt+Super+Return or Ctrl+Alt+Super+Esc.\n"
@@ -263,7 +263,8 @@ TEST(HelpTextTest, NamesTheChordsAsConfigured) {
     general.tileHotkeys = {{"focus_l", "ctrl+opt+shift+l"}, {"fill", "leader+f"}, {"move_h", "not a chord"}};
     const std::string text = HelpText::render(general);
     for (const char* line : {"Tile chords work any time. Ctrl+Shift+Space turns the arrange layer on.\n",
-                             "    Focus right on L is Ctrl+Alt+Shift+L, so Alt+Super+L cycles layouts.\n",
+                             "    or Ctrl+Alt+Super+H, Ctrl+Alt+Super+J, Ctrl+Alt+Super+K, Ctrl+Alt+Shift+L.\n",
+                             "  Cycle layouts: Alt+Super+L.\n",
                              "  Fill the screen: Leader f.\n",
                              "  Move the window: add Shift, for example Ctrl+Alt+Shift+Super+H.\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;

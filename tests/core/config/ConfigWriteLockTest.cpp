@@ -3,7 +3,10 @@
 #include "core/config/ConfigWriteLock.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -39,6 +42,26 @@ protected:
         }
     }
 
+    // A child process that takes the lock of `config`, then does `hold` and exits; returns its
+    // pid once it holds the lock.
+    template <typename Hold>
+    static pid_t holderProcess(const std::string& config, Hold hold) {
+        int ready[2];
+        if (::pipe(ready) != 0) return -1;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const ConfigWriteLock lock(config);
+            (void)!::write(ready[1], "x", 1);
+            hold();
+            ::_exit(0);
+        }
+        char byte = 0;
+        (void)!::read(ready[0], &byte, 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return child;
+    }
+
     fs::path root_;
 };
 
@@ -70,6 +93,32 @@ TEST_F(ConfigWriteLockTest, ASecondWriterWaitsUntilTheFirstIsDone) {
     EXPECT_EQ(failureOf(config, milliseconds(0)), QuillbayError("config", busy, 2));
     { const ConfigWriteLock gone = std::move(moved); }
     EXPECT_EQ(failureOf(config, milliseconds(0)), std::nullopt);
+}
+
+// Under a heavy load a holder may need far longer than the wait; a writer gives up only on one
+// that stands still.
+TEST_F(ConfigWriteLockTest, AWriterWaitsForAHolderThatRunsAndGivesUpOnOneThatIsStopped) {
+    const std::string config = path("config.toml");
+    const milliseconds wait(300);
+
+    const pid_t stopped = holderProcess(config, [] { ::raise(SIGSTOP); });
+    ASSERT_GT(stopped, 0);
+    EXPECT_EQ(failureOf(config, wait),
+              QuillbayError("config", "Could not write " + config + " because another program kept it locked.", 2));
+    ::kill(stopped, SIGKILL);
+    ::waitpid(stopped, nullptr, 0);
+
+    // Runs for four waits' time, then lets go.
+    const pid_t running = holderProcess(config, [wait] {
+        const auto end = std::chrono::steady_clock::now() + 4 * wait;
+        volatile unsigned spin = 0;
+        while (std::chrono::steady_clock::now() < end) spin = spin + 1;
+    });
+    ASSERT_GT(running, 0);
+    EXPECT_EQ(failureOf(config, wait), std::nullopt);
+    int status = 0;
+    ASSERT_EQ(::waitpid(running, &status, 0), running);
+    EXPECT_TRUE(WIFEXITED(status));
 }
 
 TEST_F(ConfigWriteLockTest, ALockThatCannotBeMadeIsAWriteFailure) {

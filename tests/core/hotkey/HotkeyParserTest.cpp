@@ -89,6 +89,25 @@ TEST(HotkeyParser, DisplayTextOfLettersDigitsAndNamesReadsBack) {
     }
 }
 
+// What a chord field shows: the keys' own words in lower case, read back as the same chord;
+// config.toml keeps its tokens.
+TEST(HotkeyParser, TypedTextUsesTheKeysWordsAndReadsBack) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ctrl+opt+cmd+b", "ctrl+alt+super+b"},
+        {"ctrl+opt+shift+cmd+left", "ctrl+alt+shift+super+left"},
+        {"opt+cmd+m", "alt+super+m"},
+        {"cmd+space", "super+space"},
+        {"ctrl+opt+leftbracket", "ctrl+alt+leftbracket"},
+        {"shift+f5", "shift+f5"},
+        {"leader+k", "leader+k"},
+    };
+    for (const auto& [canonical, typed] : cases) {
+        const HotkeyChord chord = HotkeyParser::parse(canonical);
+        EXPECT_EQ(chord.typed(), typed) << canonical;
+        EXPECT_EQ(HotkeyParser::parse(typed), chord) << typed;
+    }
+}
+
 struct Failure {
     std::string text;
     std::string message;

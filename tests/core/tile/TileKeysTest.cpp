@@ -20,7 +20,8 @@ const std::string upArrow = "\xEF\x9C\x80";     // U+F700
 const std::string downArrow = "\xEF\x9C\x81";   // U+F701
 const std::string leftArrow = "\xEF\x9C\x82";   // U+F702
 const std::string rightArrow = "\xEF\x9C\x83";  // U+F703
-const std::string focusRightNote = "Focus right on L is Ctrl+Alt+Super+L, so Ctrl+Alt+Super+P cycles layouts.";
+// Why the layout chord is on P, not on L.
+const std::string focusRightNote = "Ctrl+Alt+Super+P cycles layouts (P for preset: L is focus right, as in vim).";
 
 HotkeyKey named(const char* name) { return HotkeyKey::named(name); }
 HotkeyKey character(const char* c) { return HotkeyKey::character(c); }

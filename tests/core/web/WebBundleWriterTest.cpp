@@ -293,8 +293,10 @@ TEST_F(WebBundleWriterTest, AnEntryQuillbayDidNotWriteIsLeftAloneAndOursFromBefo
         plant();
         const std::string before = fs::is_regular_file(entry) ? readText(entry) : "";
         expectRefused([&] { WebBundleWriter::install(mail, host.string(), icon, UserFolders(home.string())); }, refusal);
-        EXPECT_TRUE(fs::exists(apps / "Mail.app/Contents/MacOS/QuillbayWebHost"));  // the bundle itself is written
+        EXPECT_FALSE(fs::exists(home / ".local/share/quillbay"));  // nothing of the web app is written
         EXPECT_FALSE(fs::exists(iconOf(mail.bundleIdentifier)));
+        // A bundle of this id (written without its program, so unregistered) keeps it too.
+        WebBundleWriter::install(mail, std::nullopt, icon, UserFolders(home.string()));
         expectRefused([&] { WebBundleWriter::remove(mail.bundlePath, mail.bundleIdentifier, UserFolders(home.string())); },
                       refusal + " Nothing was deleted.");
         EXPECT_TRUE(fs::exists(apps / "Mail.app"));
@@ -344,7 +346,7 @@ TEST_F(WebBundleWriterTest, AnIdOfAnotherProgramInAnyDataFolderIsRefused) {
         const fs::path entry = plant();
         const WebAppBundlePlan app = plan("Mail", slug);
         expectRefused([&] { WebBundleWriter::install(app, host.string(), icon, folders); }, refusal(entry));
-        EXPECT_TRUE(fs::exists(apps / "Mail.app/Contents/MacOS/QuillbayWebHost"));
+        EXPECT_FALSE(fs::exists(home / ".local/share/quillbay"));
         EXPECT_FALSE(registered()) << entry;
         EXPECT_TRUE(fs::exists(fs::symlink_status(entry)));
         if (fs::is_regular_file(entry)) {
@@ -377,16 +379,23 @@ TEST_F(WebBundleWriterTest, AnIdOfAnotherProgramInAnyDataFolderIsRefused) {
     EXPECT_TRUE(fs::exists(entryOf(mail.bundleIdentifier)));
 }
 
+// The folders made on the way go too (a first web app makes its apps, icons and applications
+// folders), but only while empty: something another program put in one meanwhile stays.
 TEST_F(WebBundleWriterTest, InstallNotesWhatItCreatedSoItCanBeTakenBack) {
     const WebAppBundlePlan mail = plan("Mail", "mail");
+    const fs::path share = home / ".local/share";
     CreatedPaths created;
     WebBundleWriter::install(mail, host.string(), icon, UserFolders(home.string()), &created);
-    EXPECT_EQ(created.paths(), (std::vector<std::string>{mail.bundlePath, iconOf(mail.bundleIdentifier).string(),
-                                                         entryOf(mail.bundleIdentifier).string()}));
+    EXPECT_EQ(created.paths(), (std::vector<std::string>{
+                                   (home / ".local").string(), share.string(), (share / "quillbay").string(),
+                                   apps.string(), mail.bundlePath, (share / "quillbay/icons").string(),
+                                   iconOf(mail.bundleIdentifier).string(), (share / "applications").string(),
+                                   entryOf(mail.bundleIdentifier).string()}));
+    writeText(share / "quillbay/web-data/theirs", "kept");
     created.removeAll();
-    EXPECT_FALSE(fs::exists(apps / "Mail.app"));
-    EXPECT_FALSE(fs::exists(entryOf(mail.bundleIdentifier)));
-    EXPECT_FALSE(fs::exists(iconOf(mail.bundleIdentifier)));
+    EXPECT_EQ(filesUnder(home), (std::set<std::string>{".local/", ".local/share/", ".local/share/quillbay/",
+                                                       ".local/share/quillbay/web-data/",
+                                                       ".local/share/quillbay/web-data/theirs"}));
 
     // What was there before is not the operation's to take back.
     WebBundleWriter::install(mail, host.string(), icon, UserFolders(home.string()));

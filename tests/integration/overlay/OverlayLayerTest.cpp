@@ -11,6 +11,8 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "EngineFixture.h"
@@ -109,6 +111,20 @@ protected:
         free(tree);
         return top;
     }
+    // The offsets along a strip one pixel across whose pixels have the colour (within 24 on
+    // each channel).
+    std::vector<int> matching(const QRect& strip, const QColor& colour) {
+        const QImage image = screenPixels(strip);
+        std::vector<int> out;
+        for (int i = 0; i < std::max(image.width(), image.height()); ++i) {
+            const QColor p = image.width() > 1 ? image.pixelColor(i, 0) : image.pixelColor(0, i);
+            if (std::abs(p.red() - colour.red()) <= 24 && std::abs(p.green() - colour.green()) <= 24 &&
+                std::abs(p.blue() - colour.blue()) <= 24) {
+                out.push_back(i);
+            }
+        }
+        return out;
+    }
     // Some pixel of the strip has the colour (within 24 on each channel).
     bool shows(const QRect& strip, const QColor& colour) {
         const QImage image = screenPixels(strip);
@@ -123,6 +139,18 @@ protected:
         }
         return false;
     }
+
+    // Device pixels per point at the scale this run was started with (QB_TEST_XFT_DPI, then
+    // QT_SCALE_FACTOR), after checking that Qt draws at it.
+    double scale() {
+        double want = 1;
+        if (const char* dpi = std::getenv("QB_TEST_XFT_DPI"); dpi && *dpi) want *= std::atof(dpi) / 96;
+        if (const char* factor = std::getenv("QT_SCALE_FACTOR"); factor && *factor) want *= std::atof(factor);
+        EXPECT_NEAR(QGuiApplication::primaryScreen()->devicePixelRatio(), want, 1e-3) << "Qt runs at another scale";
+        return want;
+    }
+    // A length in points on the screen's pixels.
+    int pixels(double points) { return static_cast<int>(std::lround(points * scale())); }
 
     std::unique_ptr<ui::QtOverlays> qt;
 };
@@ -139,21 +167,25 @@ TEST_F(OverlayLayerTest, ChordShowsPanelOnTheFocusedScreenAndRingsWithoutTakingF
     ASSERT_TRUE(rig->waitUntil([&] { return model.arrangeLayer() && visible(SurfaceKind::panel).size() == 1; }));
     QWidget* panel = visible(SurfaceKind::panel)[0].window;
     ASSERT_TRUE(rig->waitUntil([&] { return onServer(panel).has_value(); })) << "the panel was never mapped";
-    // The right monitor (1280, 0, 1280, 720): 1080 wide, centred, its bottom 28 above the bottom.
+    // The right monitor (1280, 0, 1280, 720): 1080 points wide at most and 24 narrower than
+    // the screen, centred, its bottom 28 above the bottom.
     const Frame area = rig->usableArea(2);
     const QRect placed = *onServer(panel);
-    EXPECT_EQ(placed.size(), QSize(1080, 420));
+    EXPECT_NEAR(placed.width(), std::min(area.width - pixels(24), 1080.0 * scale()), 1);
+    EXPECT_NEAR(placed.height(), pixels(420), 1);
     EXPECT_NEAR(placed.center().x(), area.x + area.width / 2, 1);
-    EXPECT_NEAR(placed.bottom() + 1, area.y + area.height - 28, 1);
+    EXPECT_NEAR(placed.bottom() + 1, area.y + area.height - pixels(28), 1);
 
-    // A ring on each window, the focused one grown by 5 on every side.
+    // A ring on each window, the focused one grown by 5 points on every side.
     ASSERT_TRUE(rig->waitUntil([&] { return visible(SurfaceKind::ring).size() == 2; }));
     const Frame rightFrame = *rig->frameOf(*right);
     bool grown = false;
     for (const auto& ring : visible(SurfaceKind::ring)) {
         ASSERT_TRUE(rig->waitUntil([&] { return onServer(ring.window).has_value(); }));
         const QRect r = *onServer(ring.window);
-        if (std::abs(r.x() - (rightFrame.x - 5)) <= 1 && std::abs(r.width() - (rightFrame.width + 10)) <= 1) grown = true;
+        if (std::abs(r.x() - (rightFrame.x - pixels(5))) <= 1 && std::abs(r.width() - (rightFrame.width + 2 * pixels(5))) <= 1) {
+            grown = true;
+        }
     }
     EXPECT_TRUE(grown) << "no ring around " << describe(rightFrame);
 
@@ -231,6 +263,122 @@ TEST_F(OverlayLayerTest, FocusedRingIsDrawnWholeInsideTheScreen) {
     }
 }
 
+// Where X has the windows, whatever Qt's scale: the focused window's ring is its frame grown by
+// 5 points on every side and its green line runs along the window's edges, nowhere else across
+// them; the other window's ring is its frame, on the other monitor. The focused window stays
+// above the panel, which covers the lower half of its screen at 1.5.
+TEST_F(OverlayLayerTest, RingsLieOnTheWindowsEdgesInTheScreensPixels) {
+    RigClient* focused = rig->openClient({"--title", "Focused", "--geometry", "500x400+100+100"});
+    RigClient* other = rig->openClient({"--title", "Other", "--geometry", "400x300+1500+150"});
+    ASSERT_TRUE(focused && other);
+    AppModel& model = startLayer();
+    ASSERT_TRUE(rig->placeAt(*focused, {301, 61, 658, 303}));
+    ASSERT_TRUE(rig->activate(*focused));
+    const Frame f = *rig->frameOf(*focused);
+    const Frame o = *rig->frameOf(*other);
+    const int e = pixels(5);
+    const QRect wantFocused(static_cast<int>(f.x) - e, static_cast<int>(f.y) - e, static_cast<int>(f.width) + 2 * e,
+                            static_cast<int>(f.height) + 2 * e);
+    const QRect wantOther(static_cast<int>(o.x), static_cast<int>(o.y), static_cast<int>(o.width), static_cast<int>(o.height));
+
+    model.perform(TapAction::token("quillbay.arrange-layer"));
+    ASSERT_TRUE(rig->waitUntil([&] { return model.arrangeLayer() && visible(SurfaceKind::ring).size() == 2; }));
+    std::vector<QRect> rings;
+    for (const auto& ring : visible(SurfaceKind::ring)) {
+        ASSERT_TRUE(rig->waitUntil([&] { return onServer(ring.window).has_value(); }));
+        rings.push_back(*onServer(ring.window));
+    }
+    const auto within = [](const QRect& a, const QRect& b) {
+        return std::abs(a.left() - b.left()) <= 1 && std::abs(a.top() - b.top()) <= 1 && std::abs(a.right() - b.right()) <= 1 &&
+               std::abs(a.bottom() - b.bottom()) <= 1;
+    };
+    const auto describeRect = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" + std::to_string(r.height());
+    };
+    std::string onScreen;
+    for (const QRect& r : rings) onScreen += " " + describeRect(r);
+    EXPECT_TRUE(std::any_of(rings.begin(), rings.end(), [&](const QRect& r) { return within(r, wantFocused); }))
+        << "focused ring wanted at " << describeRect(wantFocused) << "; rings:" << onScreen;
+    EXPECT_TRUE(std::any_of(rings.begin(), rings.end(), [&](const QRect& r) { return within(r, wantOther); }))
+        << "other ring wanted at " << describeRect(wantOther) << "; rings:" << onScreen;
+
+    // Across each edge, 40 pixels either way: green only just outside the window.
+    const QColor green = ui::themeColor(look::ThemeColor::green, look::Appearance::dark);
+    const int x = static_cast<int>(f.x), y = static_cast<int>(f.y), w = static_cast<int>(f.width), h = static_cast<int>(f.height);
+    struct Side {
+        const char* name;
+        QRect strip;
+        int edge;      // the window's edge, as an offset into the strip
+        int outwards;  // +1 when the strip's offsets grow away from the window
+    };
+    const Side sides[] = {
+        {"left", QRect(x - 40, y + h / 2, 80, 1), 40, -1},
+        {"right", QRect(x + w - 40, y + h / 2, 80, 1), 40, +1},
+        {"top", QRect(x + w / 2, y - 40, 1, 80), 40, -1},
+        {"bottom", QRect(x + w / 2, y + h - 40, 1, 80), 40, +1},
+    };
+    for (const Side& side : sides) {
+        std::vector<int> out;  // how far outside the window each green pixel lies; 0 is the first
+        EXPECT_TRUE(rig->waitUntil([&] {
+            out.clear();
+            for (int at : matching(side.strip, green)) out.push_back(side.outwards > 0 ? at - side.edge : side.edge - 1 - at);
+            return !out.empty();
+        })) << "no green across the " << side.name << " edge";
+        for (int d : out) {
+            EXPECT_TRUE(d >= -1 && d <= e) << "green " << d << " pixels outside the " << side.name << " edge";
+        }
+    }
+}
+
+// The panel and both toasts on the screen's pixels at their sizes in points: the panel centred
+// 28 above the bottom, the notice near the window, the agent toast 28 below the top, each whole
+// inside the usable area.
+TEST_F(OverlayLayerTest, ThePanelAndTheToastsFitTheScreenTheyShowOn) {
+    RigClient* client = rig->openClient({"--title", "Only", "--geometry", "500x400+100+100"});
+    ASSERT_TRUE(client);
+    AppModel& model = startLayer();
+    ASSERT_TRUE(rig->activate(*client));
+    const Frame area = rig->usableArea(1);
+    const QRect usable(static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.width), static_cast<int>(area.height));
+    const auto shownOnServer = [&](SurfaceKind kind) -> std::optional<QRect> {
+        std::optional<QRect> placed;
+        rig->waitUntil([&] {
+            const auto shown = visible(kind);
+            if (shown.size() == 1) placed = onServer(shown[0].window);
+            return placed.has_value();
+        });
+        return placed;
+    };
+
+    rig->chord("ctrl+opt+cmd+space");
+    const auto panel = shownOnServer(SurfaceKind::panel);
+    ASSERT_TRUE(panel) << "the panel was never mapped";
+    EXPECT_TRUE(usable.contains(*panel)) << panel->x() << "," << panel->y() << " " << panel->width() << "x" << panel->height();
+    EXPECT_NEAR(panel->width(), std::min(area.width - pixels(24), 1080.0 * scale()), 1);
+    EXPECT_NEAR(panel->height(), pixels(420), 1);
+    EXPECT_NEAR(panel->center().x(), area.x + area.width / 2, 1);
+    EXPECT_NEAR(panel->bottom() + 1, area.y + area.height - pixels(28), 1);
+
+    const Frame near = *rig->frameOf(*client);
+    model.overlay().showNotice("Only one display connected", near);
+    const auto notice = shownOnServer(SurfaceKind::noticeToast);
+    ASSERT_TRUE(notice) << "the notice was never mapped";
+    EXPECT_TRUE(usable.contains(*notice)) << notice->x() << "," << notice->y() << " " << notice->width() << "x" << notice->height();
+    EXPECT_NEAR(notice->height(), pixels(36), 1);
+    EXPECT_NEAR(notice->bottom() + 1, near.y - pixels(8), 1) << "just above the window";
+
+    model.overlay().showAgentToast("XTerm", "claude");
+    const auto toast = shownOnServer(SurfaceKind::agentToast);
+    ASSERT_TRUE(toast) << "the agent toast was never mapped";
+    EXPECT_TRUE(usable.contains(*toast)) << toast->x() << "," << toast->y() << " " << toast->width() << "x" << toast->height();
+    EXPECT_NEAR(toast->width(), pixels(420), 1);
+    EXPECT_NEAR(toast->height(), pixels(72), 1);
+    EXPECT_NEAR(toast->center().x(), area.x + area.width / 2, 1);
+    EXPECT_NEAR(toast->top(), area.y + pixels(28), 1);
+    rig->chord("ctrl+opt+cmd+space");
+    ASSERT_TRUE(rig->waitUntil([&] { return !model.arrangeLayer(); }));
+}
+
 // The panel's window made ahead exists on the server unmapped, stays so until the chord, and
 // is the window the chord then shows, without the focus moving.
 TEST_F(OverlayLayerTest, PanelMadeAheadStaysUnmappedUntilTheChordShowsIt) {
@@ -265,7 +413,8 @@ TEST_F(OverlayLayerTest, PanelMadeAheadStaysUnmappedUntilTheChordShowsIt) {
     ASSERT_TRUE(rig->waitUntil([&] { return onServer(made).has_value(); })) << "the panel was never mapped";
     const Frame area = rig->usableArea(1);
     const QRect placed = *onServer(made);
-    EXPECT_EQ(placed.size(), QSize(1080, 420));
+    EXPECT_NEAR(placed.width(), std::min(area.width - pixels(24), 1080.0 * scale()), 1);
+    EXPECT_NEAR(placed.height(), pixels(420), 1);
     EXPECT_NEAR(placed.center().x(), area.x + area.width / 2, 1);
     qt->preparePanel();
     EXPECT_EQ(qt->preparedPanel(), nullptr) << "with a panel up, nothing is made ahead";

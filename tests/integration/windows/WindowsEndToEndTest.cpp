@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QWindow>
 #include <QLineEdit>
 #include <QTest>
@@ -26,6 +25,7 @@
 #include "ui/settings/HotkeyDraft.h"
 #include "ui/settings/HotkeySettings.h"
 #include "ui/settings/SettingsView.h"
+#include "support/MachineDeadline.h"
 
 namespace qb::x11it {
 namespace {
@@ -70,9 +70,9 @@ std::set<std::string> managedTitles(xcb_connection_t* c) {
 }
 
 bool waitFor(const std::function<bool()>& done, int ms = 15000) {
-    QDeadlineTimer deadline(ms);
+    qb::test::MachineDeadline deadline(ms);
     while (!done()) {
-        if (deadline.hasExpired()) return false;
+        if (deadline.expired()) return false;
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     return true;

@@ -48,7 +48,7 @@ public:
         return inner_.registerHotKey(keyCode, modifierMask, id, out);
     }
     int unregisterHotKey(port::HotKeyRef ref) override { return inner_.unregisterHotKey(ref); }
-    bool superHeldAfterOtherModifiers() override { return inner_.superHeldAfterOtherModifiers(); }
+    port::SuperTaken superTaken() override { return inner_.superTaken(); }
 
     std::vector<port::HotKeyEvent> events;
 

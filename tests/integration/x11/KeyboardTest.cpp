@@ -1,11 +1,13 @@
 // Keys typed with XTEST through the real server: global chords fire on release in every lock
-// state, the arrange layer swallows only its own keys, and the leader key arms its chords.
+// state, the arrange layer swallows only its own keys, the leader key arms its chords, and a
+// key held while the server repeats it acts once.
 // A key-recording client shows which keys still reached the focused window.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
+#include "KeyRepeat.h"
 #include "core/hotkey/HotkeyParser.h"
 #include "core/hotkey/MacKeyCodes.h"
 #include "core/tile/TileGeometry.h"
@@ -266,6 +268,63 @@ TEST_F(KeyboardTest, QuickChordsOnTwoWindowsLandBoth) {
                near(rig->frameOf(*second).value_or(Frame{}), bottomLeft);
     })) << describe(rig->frameOf(*first).value_or(Frame{})) << " want " << describe(topRight) << "; "
         << describe(rig->frameOf(*second).value_or(Frame{})) << " want " << describe(bottomLeft);
+}
+
+}  // namespace
+}  // namespace qb::x11it
+
+namespace qb::x11it {
+namespace {
+
+// Holds a key until the server has repeated it a few times, then lets go.
+void hold(EngineRig& rig, x11test::KeyRepeatWatch& watch, std::uint32_t code) {
+    const xcb_keycode_t keycode = rig.keycode(code);
+    const int before = watch.presses(keycode);
+    rig.key(code, true);
+    EXPECT_TRUE(rig.waitUntil([&] { return watch.presses(keycode) >= before + 6; })) << "the server never repeated it";
+    rig.key(code, false);
+}
+
+// The arrange layer's bare key, its exit key and a leader chord, each held: the key is decided
+// once, on its press, and none of its repeats reaches the focused window, not even those that
+// come after the key has closed the layer.
+TEST_F(KeyboardTest, HeldKeyActsOnceAndItsRepeatsStaySwallowed) {
+    RigClient* recorder = rig->openRecorder();
+    ASSERT_TRUE(recorder);
+    config.general.leaderKey = "f12";
+    config.general.tileHotkeys["fill"] = "leader+f";
+    AppModel& model = rig->start(config);
+    ASSERT_TRUE(rig->activate(*recorder));
+    const std::string display = x11test::X11TestServer::shared()->display();
+    ASSERT_TRUE(x11test::setKeyRepeat(display, 250, 40));
+    x11test::KeyRepeatWatch watch(display);
+    ASSERT_TRUE(keysBeforeMarker(*recorder));
+    const auto decisionsOf = [&](std::string_view name) {
+        const std::string prefix = "down " + std::to_string(code(name)) + " ";
+        const auto& decisions = rig->keyTap().decisions;
+        return std::count_if(decisions.begin(), decisions.end(), [&](const std::string& d) { return d.rfind(prefix, 0) == 0; });
+    };
+
+    rig->chord("ctrl+opt+cmd+space");
+    ASSERT_TRUE(rig->waitUntil([&] { return model.arrangeLayer(); }));
+    ASSERT_TRUE(keysBeforeMarker(*recorder));  // the chord's modifiers
+    rig->keyTap().decisions.clear();
+    hold(*rig, watch, code("f"));
+    hold(*rig, watch, code("escape"));
+    ASSERT_TRUE(rig->waitUntil([&] { return !model.arrangeLayer(); }));
+    auto keys = keysBeforeMarker(*recorder);
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(*keys, std::vector<unsigned>{}) << joined(rig->keyTap().decisions);
+    EXPECT_EQ(decisionsOf("f"), 1) << joined(rig->keyTap().decisions);
+    EXPECT_EQ(decisionsOf("escape"), 1) << joined(rig->keyTap().decisions);
+
+    rig->keyTap().decisions.clear();
+    rig->tap(code("f12"));
+    hold(*rig, watch, code("f"));
+    keys = keysBeforeMarker(*recorder);
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(*keys, std::vector<unsigned>{}) << joined(rig->keyTap().decisions);
+    EXPECT_EQ(decisionsOf("f"), 1) << joined(rig->keyTap().decisions);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +84,33 @@ TEST_F(LinuxProgramsTest, StartsFromAnArgumentVector) {
 
     EXPECT_FALSE(programs.spawn({root + "/no-such-program"}));
     EXPECT_FALSE(programs.spawn({}));
+}
+
+// Each start told a startup id gets one of its own, in place of any this process inherited.
+TEST_F(LinuxProgramsTest, EachStartToldAStartupIdGetsItsOwn) {
+    ::setenv("DESKTOP_STARTUP_ID", "launcher-1_TIME5", 1);
+    LinuxPrograms programs(apps);
+    const std::string prefix = "quillbay-" + std::to_string(::getpid()) + "-";
+    for (const std::string& expected : {prefix + "1", prefix + "2"}) {
+        const auto started = programs.spawnWithStartupId({"sleep", "30"});
+        ASSERT_TRUE(started);
+        EXPECT_EQ(started->startupId, expected);
+        // The child's environment shows once its program has started.
+        std::vector<std::string> ids;
+        bool read = false;
+        for (int attempt = 0; attempt < 500 && !read; ++attempt) {
+            std::ifstream environ("/proc/" + std::to_string(started->pid) + "/environ", std::ios::binary);
+            for (std::string entry; std::getline(environ, entry, '\0');) {
+                read = true;
+                if (entry.starts_with("DESKTOP_STARTUP_ID=")) ids.push_back(entry);
+            }
+            if (!read) ::poll(nullptr, 0, 10);
+        }
+        EXPECT_THAT(ids, ::testing::ElementsAre("DESKTOP_STARTUP_ID=" + expected));
+        ::kill(started->pid, SIGTERM);
+    }
+    ::unsetenv("DESKTOP_STARTUP_ID");
+    EXPECT_FALSE(programs.spawnWithStartupId({root + "/no-such-program"}));
 }
 
 }  // namespace

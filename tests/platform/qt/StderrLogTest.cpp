@@ -50,6 +50,22 @@ TEST_F(StderrLogTest, WritesOneLinePerMessage) {
               "quillbay[Census] title \"a b  c\" seen\n");
 }
 
+// Regression: the trace of every chord press went to standard error, which the session keeps.
+TEST_F(StderrLogTest, TheTraceIsWrittenOnlyWhenAskedFor) {
+    {
+        StderrLog quiet(fds[1]);
+        quiet.trace("Hotkey", "press id=3 token=app:org.example.Mail decision=hold");
+        quiet.log("X11", "an error");
+        StderrLog asked(fds[1], true);
+        asked.trace("Hotkey", "fire token=tile:fill");
+    }
+    EXPECT_EQ(readAll(), "quillbay[X11] an error\nquillbay[Hotkey] fire token=tile:fill\n");
+    for (const auto& [value, asked] : std::vector<std::pair<const char*, bool>>{
+             {nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"hotkey", true}}) {
+        EXPECT_EQ(StderrLog::debugAsked(value), asked) << (value ? value : "(unset)");
+    }
+}
+
 TEST_F(StderrLogTest, LinesFromManyThreadsStayWhole) {
     StderrLog log(fds[1]);
     const std::string body(200, 'x');

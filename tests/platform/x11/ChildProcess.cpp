@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include "support/MachineDeadline.h"
 
 extern char** environ;
 
@@ -69,14 +70,14 @@ ChildProcess::~ChildProcess() {
 }
 
 std::optional<std::string> ChildProcess::readLine(int timeoutMs) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    qb::test::MachineDeadline deadline(timeoutMs);
     while (true) {
         if (auto newline = buffer_.find('\n'); newline != std::string::npos) {
             std::string line = buffer_.substr(0, newline);
             buffer_.erase(0, newline + 1);
             return line;
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const std::chrono::milliseconds left = deadline.left();
         if (output_ < 0 || left.count() <= 0) return std::nullopt;
         pollfd fd{output_, POLLIN, 0};
         if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -96,9 +97,9 @@ bool ChildProcess::exited() {
 
 bool ChildProcess::waitForExit(int timeoutMs) {
     // Polls the child's state; a pidfd would avoid it but needs Linux 5.3 headers on CI too.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    qb::test::MachineDeadline deadline(timeoutMs);
     while (!exited()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (deadline.expired()) return false;
         ::poll(nullptr, 0, 5);
     }
     return true;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/x11/X11Window.h"
+#include "support/MachineDeadline.h"
 
 namespace qb::x11test {
 
@@ -50,11 +51,11 @@ void X11Fixture::TearDown() {
 }
 
 bool X11Fixture::waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    qb::test::MachineDeadline deadline(timeoutMs);
     while (true) {
         desktop_->dispatchPending();
         if (condition()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (deadline.expired()) return false;
         std::vector<pollfd> fds;
         for (int fd : desktop_->fileDescriptors()) fds.push_back({fd, POLLIN, 0});
         ::poll(fds.data(), fds.size(), 5);

@@ -2,8 +2,12 @@
 // lock keys, and a chord another client holds is refused.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <xcb/xinput.h>
 #include <xcb/xtest.h>
 
+#include "KeyRepeat.h"
 #include "X11Fixture.h"
 #include "platform/x11/X11Keyboard.h"
 
@@ -11,7 +15,7 @@ namespace qb::x11test {
 namespace {
 
 constexpr std::uint32_t keyK = 0x28, keyJ = 0x26, keyCtrl = 0x3B, keyOpt = 0x3A;
-constexpr std::uint32_t keyCaps = 0x39, keyNumLock = 0x47, keyFn = 0x3F;
+constexpr std::uint32_t keyCaps = 0x39, keyNumLock = 0x47, keyFn = 0x3F, keySuper = 0x37;
 constexpr std::uint32_t ctrlOpt = 0x1000 | 0x800;
 
 class X11HotKeysTest : public X11Fixture {
@@ -100,21 +104,23 @@ TEST_F(X11HotKeysTest, ReleaseIsReportedWhenModifiersGoFirst) {
     EXPECT_EQ(events_, (std::vector<port::HotKeyEvent>{{3, false}, {3, true}}));
 }
 
-TEST_F(X11HotKeysTest, HeldChordRepeatsItsPressAndIsReleasedOnce) {
+// One physical press is one press, however long the server repeats it; two taps are two.
+TEST_F(X11HotKeysTest, HeldChordIsPressedOnceWhileTheServerRepeatsIt) {
     port::HotKeyRef ref;
     ASSERT_EQ(desktop().hotKeys().registerHotKey(keyK, ctrlOpt, 5, ref), port::hotKeyOk);
+    ASSERT_TRUE(setKeyRepeat(server().display(), 250, 40));
+    KeyRepeatWatch watch(server().display());
+    const xcb_keycode_t k = *keyboard_->keycode(keyK);
     key(keyCtrl, true);
     key(keyOpt, true);
     key(keyK, true);
-    // The server's own auto-repeat fires while the key stays down.
-    ASSERT_TRUE(waitUntil([&] { return events_.size() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return watch.presses(k) >= 6; }));
     key(keyK, false);
+    tap(keyK);
     key(keyOpt, false);
     key(keyCtrl, false);
-    ASSERT_TRUE(waitUntil([&] { return !events_.empty() && events_.back().released; }));
-    const auto releases = std::count_if(events_.begin(), events_.end(), [](const port::HotKeyEvent& e) { return e.released; });
-    EXPECT_EQ(releases, 1);
-    EXPECT_TRUE(std::all_of(events_.begin(), events_.end(), [](const port::HotKeyEvent& e) { return e.id == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return events_.size() >= 4; }));
+    EXPECT_EQ(events_, (std::vector<port::HotKeyEvent>{{5, false}, {5, true}, {5, false}, {5, true}}));
 }
 
 TEST_F(X11HotKeysTest, ChordHeldByAnotherClientIsRefused) {
@@ -139,6 +145,90 @@ TEST_F(X11HotKeysTest, ChordHeldByAnotherClientIsRefused) {
     EXPECT_EQ(desktop().hotKeys().unregisterHotKey(first), port::hotKeyOk);
     EXPECT_EQ(desktop().hotKeys().unregisterHotKey(first), port::hotKeyInvalidStatus);
     EXPECT_EQ(desktop().hotKeys().registerHotKey(keyJ, 0x1000 | 0x200, 2, second), port::hotKeyOk);
+}
+
+// A grab of the left Super key as window managers take it: IceWM in every state (its
+// Win95Keys), Cinnamon's menu bare through XInput 2, a key binder bare through a core grab.
+// True when the server let `c` have it.
+enum class SuperGrab { everyState, bareXInput, bareCore };
+bool grabSuper(xcb_connection_t* c, xcb_window_t root, xcb_keycode_t super, SuperGrab kind) {
+    if (kind == SuperGrab::bareXInput) {
+        std::free(xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+        const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
+        const std::uint32_t bare = 0;
+        auto* reply = xcb_input_xi_passive_grab_device_reply(
+            c,
+            xcb_input_xi_passive_grab_device(c, XCB_CURRENT_TIME, root, XCB_CURSOR_NONE, super, 3, 1, 1,
+                                             XCB_INPUT_GRAB_TYPE_KEYCODE, XCB_INPUT_GRAB_MODE_22_SYNC,
+                                             XCB_INPUT_GRAB_MODE_22_ASYNC, 0, &mask, &bare),
+            nullptr);
+        const bool ok = reply && xcb_input_xi_passive_grab_device_modifiers_length(reply) == 0;
+        std::free(reply);
+        return ok;
+    }
+    const std::uint16_t state = kind == SuperGrab::everyState ? XCB_MOD_MASK_ANY : 0;
+    xcb_generic_error_t* error =
+        xcb_request_check(c, xcb_grab_key_checked(c, 1, root, state, super, XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_ASYNC));
+    std::free(error);
+    return !error;
+}
+
+// The probe tells which press order a stand-in takes, and leaves the key as it found it.
+TEST_F(X11HotKeysTest, TheSuperKeyAnotherClientTakesIsToldByItsPressOrder) {
+    const xcb_keycode_t super = *keyboard_->keycode(keySuper);
+    struct Case {
+        const char* name;
+        std::optional<SuperGrab> grab;
+        port::SuperTaken told;
+    };
+    const std::vector<Case> cases = {{"nobody", std::nullopt, port::SuperTaken::none},
+                                     {"IceWM", SuperGrab::everyState, port::SuperTaken::afterOtherModifiers},
+                                     {"Cinnamon", SuperGrab::bareXInput, port::SuperTaken::first},
+                                     {"a key binder", SuperGrab::bareCore, port::SuperTaken::first}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            x11::X11Connection other(server().display().c_str(), log_);
+            if (c.grab) {
+                ASSERT_TRUE(grabSuper(other.xcb(), other.root(), super, *c.grab));
+            }
+            EXPECT_EQ(desktop().hotKeys().superTaken(), c.told);
+        }
+        // The probe kept none of its grabs: another client takes the key every way.
+        ASSERT_TRUE(waitUntil([&] {
+            x11::X11Connection after(server().display().c_str(), log_);
+            return grabSuper(after.xcb(), after.root(), super, SuperGrab::everyState) &&
+                   grabSuper(after.xcb(), after.root(), super, SuperGrab::bareXInput);
+        }));
+    }
+}
+
+// The app of another home on this display holds its chords: a refusal of one of them says it
+// is another Quillbay's, while a chord a plain client holds stays the desktop's.
+TEST_F(X11HotKeysTest, AChordAnotherQuillbayHoldsIsToldApartFromTheDesktops) {
+    x11::X11Connection theirConnection(server().display().c_str(), log_);
+    x11::X11Keyboard theirKeyboard(theirConnection);
+    x11::X11Connection plain(server().display().c_str(), log_);
+    auto keycode = keyboard_->keycode(keyJ);
+    ASSERT_TRUE(keycode);
+    ASSERT_EQ(xcb_request_check(plain.xcb(), xcb_grab_key_checked(plain.xcb(), 1, plain.root(), XCB_MOD_MASK_CONTROL,
+                                                                 *keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
+              nullptr);
+    port::HotKeyRef theirs, ours;
+    {
+        x11::X11HotKeys theirApp(theirConnection, theirKeyboard);
+        ASSERT_EQ(theirApp.registerHotKey(keyK, ctrlOpt, 1, theirs), port::hotKeyOk);
+        EXPECT_EQ(desktop().hotKeys().registerHotKey(keyK, ctrlOpt, 1, ours), port::hotKeyHeldByQuillbayStatus);
+        EXPECT_EQ(desktop().hotKeys().registerHotKey(keyJ, 0x1000, 2, ours), port::hotKeyExistsStatus);
+        // Let go of there, the chord is ours.
+        ASSERT_EQ(theirApp.unregisterHotKey(theirs), port::hotKeyOk);
+        EXPECT_EQ(desktop().hotKeys().registerHotKey(keyK, ctrlOpt, 1, ours), port::hotKeyOk);
+        ASSERT_EQ(desktop().hotKeys().unregisterHotKey(ours), port::hotKeyOk);
+        ASSERT_EQ(theirApp.registerHotKey(keyK, ctrlOpt, 1, theirs), port::hotKeyOk);
+    }
+    // Nor does an app that ended hold anything.
+    EXPECT_TRUE(waitUntil([&] { return desktop().hotKeys().registerHotKey(keyK, ctrlOpt, 1, ours) == port::hotKeyOk; }));
+    EXPECT_FALSE(log_.contains("BadAccess"));
 }
 
 TEST_F(X11HotKeysTest, KeysTheKeyboardLacksAreRefused) {

@@ -10,6 +10,7 @@
 
 #include <xcb/xtest.h>
 
+#include "KeyRepeat.h"
 #include "X11Fixture.h"
 #include "platform/x11/X11Keyboard.h"
 
@@ -140,6 +141,27 @@ TEST_F(X11KeyTapTest, ShiftedInterestKeyIsSwallowedWithItsFlagsAndText) {
                                               seen(keyReturn, "\r")}));
     ASSERT_FALSE(heard_.empty());
     EXPECT_EQ(heard_.front(), (Heard{port::TapEventType::flagsChanged, {keyShift, port::tapFlagShift, "", true}}));
+}
+
+// A held key is decided once, on its press, however long the server repeats it: the repeats
+// of a swallowed key are swallowed with it, those of a key passed on reach the terminal, and the
+// callback hears neither.
+TEST_F(X11KeyTapTest, HeldKeyIsDecidedOnceWhileTheServerRepeatsIt) {
+    port::TapInterest interest;
+    interest.bareKeyCodes = {keyH, keyJ};
+    startTap({keyH}, interest);
+    ASSERT_TRUE(setKeyRepeat(server().display(), 250, 40));
+    KeyRepeatWatch watch(server().display());
+    for (std::uint32_t code : {keyH, keyJ}) {
+        key(code, true);
+        ASSERT_TRUE(waitUntil([&] { return watch.presses(*keyboard_->keycode(code)) >= 6; }));
+        key(code, false);
+    }
+    type({keyReturn});
+    const std::string line = waitForLines(1);
+    EXPECT_EQ(line.find_first_not_of('j'), line.size() - 1) << line;
+    EXPECT_GE(line.size(), 7u) << line;
+    EXPECT_EQ(keyDowns(), (std::vector<Heard>{down(keyH, "h"), down(keyJ, "j"), seen(keyReturn, "\r")}));
 }
 
 TEST_F(X11KeyTapTest, LeaderChordsAreGrabbedOnlyWhileArmedAndADisabledTapTakesNothing) {

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include <xcb/xinput.h>
+
 namespace qb::x11test {
 
 namespace fs = std::filesystem;
@@ -71,7 +73,7 @@ bool X11TestServer::installed(const std::string& program) { return onPath(progra
 
 std::string X11TestServer::windowManager() {
     const std::string_view chosen = std::getenv("QB_X11_WM") ? std::getenv("QB_X11_WM") : "";
-    for (const char* known : {"openbox-stock", "xfwm4", "kwin_x11", "metacity", "marco", "icewm"}) {
+    for (const char* known : {"openbox-stock", "xfwm4", "kwin_x11", "metacity", "marco", "icewm", "cinnamon"}) {
         if (chosen == known) return known;
     }
     return "openbox";
@@ -79,7 +81,7 @@ std::string X11TestServer::windowManager() {
 
 bool X11TestServer::composited() {
     const std::string wm = windowManager();
-    return wm == "xfwm4" || wm == "kwin_x11" || wm == "metacity" || wm == "marco";
+    return wm == "xfwm4" || wm == "kwin_x11" || wm == "metacity" || wm == "marco" || wm == "cinnamon";
 }
 
 X11TestServer* X11TestServer::shared() {
@@ -180,6 +182,7 @@ std::vector<std::string> X11TestServer::managerCommand() {
     const std::string wm = windowManager();
     if (wm == "xfwm4") return {"xfwm4", "--compositor=on", "--sm-client-disable"};
     if (wm == "metacity" || wm == "marco") return {wm, "--sm-disable", "--composite"};
+    if (wm == "cinnamon") return {wm, "--sm-disable"};
     return {wm};
 }
 
@@ -209,6 +212,9 @@ bool X11TestServer::startDesktop(std::string& why) {
     if (composited() && !selectionOwned("_NET_WM_CM_S0", *manager_)) {
         return (why = "the " + wm + " compositor did not start"), false;
     }
+    // Cinnamon loads its panel's applets after it manages windows; the menu's, which binds the
+    // Super key, comes last.
+    if (wm == "cinnamon" && !superKeyBound(*manager_)) return (why = "the Cinnamon menu did not load"), false;
     for (const std::vector<std::string>& command : desktopDaemons()) {
         daemons_.push_back(std::make_unique<ChildProcess>(command, environment));
         // Both settings daemons take the XSETTINGS selection once their plugins (key grabs
@@ -230,6 +236,33 @@ bool X11TestServer::selectionOwned(const std::string& name, ChildProcess& owner)
         const bool owned = reply && reply->owner != XCB_NONE;
         std::free(reply);
         if (owned) return true;
+        if (owner.exited()) break;
+        wait(10);
+    }
+    return false;
+}
+
+bool X11TestServer::superKeyBound(ChildProcess& owner) {
+    xcb_connection_t* c = keeper_;
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    std::free(xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+    // Super_L in the usual keymaps; its XInput grab refuses ours once the menu holds it.
+    const std::uint32_t superLeft = 133;
+    const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS;
+    const std::uint32_t bare = 0;
+    for (int attempt = 0; attempt < 3000; ++attempt) {
+        auto* reply = xcb_input_xi_passive_grab_device_reply(
+            c,
+            xcb_input_xi_passive_grab_device(c, XCB_CURRENT_TIME, root, XCB_CURSOR_NONE, superLeft,
+                                             XCB_INPUT_DEVICE_ALL_MASTER, 1, 1, XCB_INPUT_GRAB_TYPE_KEYCODE,
+                                             XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC, 0, &mask, &bare),
+            nullptr);
+        const bool refused = reply && xcb_input_xi_passive_grab_device_modifiers_length(reply) > 0;
+        std::free(reply);
+        if (refused) return true;
+        xcb_input_xi_passive_ungrab_device(c, root, superLeft, XCB_INPUT_DEVICE_ALL_MASTER, 1,
+                                           XCB_INPUT_GRAB_TYPE_KEYCODE, &bare);
+        xcb_flush(c);
         if (owner.exited()) break;
         wait(10);
     }
@@ -285,6 +318,17 @@ bool X11TestServer::probeManaged(xcb_window_t root) {
     xcb_flush(c);
     for (int attempt = 0; attempt < 3000 && managed && listed(probe); ++attempt) wait(10);
     return managed;
+}
+
+void X11TestServer::setResources(const std::string& text) {
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(keeper_)).data->root;
+    if (text.empty()) {
+        xcb_delete_property(keeper_, root, XCB_ATOM_RESOURCE_MANAGER);
+    } else {
+        xcb_change_property(keeper_, XCB_PROP_MODE_REPLACE, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(text.size()), text.data());
+    }
+    std::free(xcb_get_input_focus_reply(keeper_, xcb_get_input_focus(keeper_), nullptr));  // done when this returns
 }
 
 X11TestServer::~X11TestServer() {

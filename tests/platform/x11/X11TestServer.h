@@ -4,7 +4,8 @@
 // no keys; QB_X11_WM chooses another as a user has it, with its packaged settings and key
 // bindings: openbox-stock (openbox's packaged rc.xml: ctrl+alt+arrows switch desktops), xfwm4
 // (compositor on, with Xfce's settings daemon xfsettingsd), kwin_x11 (its compositor), metacity
-// and marco (compositing on; marco with mate-settings-daemon) or icewm (its own taskbar). Every
+// and marco (compositing on; marco with mate-settings-daemon), icewm (its own taskbar) or
+// cinnamon (Cinnamon's shell and manager, muffin, with its panel; its menu takes the Super key). Every
 // manager but openbox runs on a private D-Bus session bus with configuration folders of its own.
 // Programs the test starts get that session bus (none under openbox: "disabled:"), so none
 // starts a bus of its own.
@@ -27,7 +28,7 @@ public:
     // or did not come up (whyUnavailable() says which).
     static X11TestServer* shared();
     static const std::string& whyUnavailable();
-    // "openbox", "openbox-stock", "xfwm4", "kwin_x11", "metacity", "marco" or "icewm", as
+    // "openbox", "openbox-stock", "xfwm4", "kwin_x11", "metacity", "marco", "icewm" or "cinnamon", as
     // QB_X11_WM chooses (openbox when unset or unknown).
     static std::string windowManager();
     // Whether that manager runs a compositor (client-side shadows are drawn only then).
@@ -42,6 +43,9 @@ public:
     xcb_connection_t* keeper() const { return keeper_; }
     // The window manager's process (a test may hold it still with SIGSTOP).
     pid_t managerPid() const { return manager_ ? manager_->pid() : -1; }
+    // Replaces the X resources clients read at start (the root's RESOURCE_MANAGER, as xrdb
+    // -load does), such as "Xft.dpi:\t120\n"; an empty text removes them.
+    void setResources(const std::string& text);
 
     // Left monitor 1280x1080 at 0,0; right 1280x720 at 1280,0 (top-left space).
     static constexpr int leftWidth = 1280, leftHeight = 1080, rightWidth = 1280, rightHeight = 720;
@@ -57,6 +61,9 @@ private:
     static std::vector<std::vector<std::string>> desktopDaemons();
     // Waits until the selection has an owner; false when `owner` ends first or after 30 s.
     bool selectionOwned(const std::string& name, ChildProcess& owner);
+    // Waits until another client holds the bare left Super key through an XInput grab; false
+    // when `owner` ends first or after 30 s.
+    bool superKeyBound(ChildProcess& owner);
     // Waits until the manager announces itself and manages a probe window.
     bool managerUp(ChildProcess& manager);
     // Maps a window and waits until the manager lists it, then destroys it.

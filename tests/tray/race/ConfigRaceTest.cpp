@@ -20,6 +20,7 @@
 #include "InPlaceWriter.h"
 #include "X11TestServer.h"
 #include "cli/ToolRun.h"
+#include "support/MachineDeadline.h"
 
 namespace qb::test {
 namespace {
@@ -39,9 +40,9 @@ constexpr std::string_view seeded =
     "\"ctrl+opt+e\" = \"com.example.editor\"\n";
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    qb::test::MachineDeadline deadline(timeoutMs);
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (deadline.expired()) return false;
         ::poll(nullptr, 0, 20);
     }
     return true;

@@ -47,6 +47,10 @@ TEST(SettingsRules, ChordCommitsReplaceOneFieldOnly) {
     }
     EXPECT_EQ(SettingsRules::placeholder(""), "Empty");
     EXPECT_EQ(SettingsRules::placeholder("caps"), "caps");
+    // A field shows a stored chord in the words on the keys; other text as it is.
+    EXPECT_EQ(SettingsRules::placeholder("ctrl+opt+shift+cmd+left"), "ctrl+alt+shift+super+left");
+    EXPECT_EQ(SettingsRules::fieldText("opt+cmd+m"), "alt+super+m");
+    EXPECT_EQ(SettingsRules::fieldText("ctrl+opt+nokey"), "ctrl+opt+nokey");
     EXPECT_EQ(SettingsRules::title(C::layout), "Cycle layouts");
 }
 

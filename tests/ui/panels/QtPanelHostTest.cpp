@@ -61,7 +61,7 @@ TEST_F(QtPanelHostTest, EachNewPanelIsMarkedAsTheAppsOwnBeforeItShows) {
 }
 
 TEST_F(QtPanelHostTest, FramesAreBottomLeftContentRectangles) {
-    const double flip = QtPanelHost::flipHeight();
+    const double flip = host.flipHeight();
     ASSERT_GT(flip, 0);
     const auto handle = host.create({"new-app", "New web app", {300, 200}});
     host.setMinimumContentSize(handle, {250, 150});

@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "WindowsFixture.h"
 #include "core/hotkey/HotkeyParser.h"
@@ -34,6 +36,11 @@ using ::testing::Not;
 
 class OnboardingViewTest : public WindowsFixture {
 protected:
+    // The command-line step looks for quillbay on the PATH: none is there unless a test puts it.
+    OnboardingViewTest() : path_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+        ::setenv("PATH", (home + "/no-programs").c_str(), 1);
+    }
+    ~OnboardingViewTest() override { ::setenv("PATH", path_.c_str(), 1); }
     void openSetup(std::optional<std::int64_t> probe = std::nullopt, bool probeMode = false) {
         if (!model) launch(probeMode);
         auto* setup = new OnboardingView(*model, probe);
@@ -43,6 +50,7 @@ protected:
         open(setup);
     }
     OnboardingView& setup() { return *static_cast<OnboardingView*>(view.get()); }
+    const std::string path_;
     QAbstractButton* continueButton() { return find<QAbstractButton>("continue"); }
     QAbstractButton* back() { return find<QAbstractButton>("back"); }
     std::string marks() {
@@ -277,6 +285,41 @@ TEST_F(OnboardingViewTest, LinkingWithoutTheToolShowsTheFailureInBothPlaces) {
     press(back());
     press(continueButton());
     EXPECT_EQ(find<StatusLine>(setup().content(), "linkStatus")->textLabel()->text(), line->textLabel()->text());
+}
+
+// Regression: with quillbay already on the PATH, the step still offered "Link quillbay". It says
+// where the command is instead; a file named quillbay that is no program, or a PATH entry that
+// is not absolute, does not count.
+TEST_F(OnboardingViewTest, TheCommandLineStepSaysWhenQuillbayIsAlreadyOnThePath) {
+    const std::string bin = home + "/bin", other = home + "/other";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(other + "/quillbay");  // a folder, not the command
+    std::ofstream(bin + "/quillbay") << "#!/bin/sh\n";
+    struct Case {
+        std::string path;
+        std::string shown;  // the status line; empty: none, and the Link button
+    };
+    const Case cases[] = {
+        {"/nowhere:" + other + ":" + bin + ":/usr/bin", "quillbay is already on your PATH at " + bin + "/quillbay"},
+        {"/nowhere:" + other, ""},
+        {"bin:/nowhere", ""},
+    };
+    for (const bool executable : {false, true}) {
+        std::filesystem::permissions(bin + "/quillbay", executable ? std::filesystem::perms(0755) : std::filesystem::perms(0644));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path + (executable ? " (executable)" : ""));
+            ::setenv("PATH", c.path.c_str(), 1);
+            openSetup(2);
+            auto* line = find<StatusLine>(setup().content(), "linkStatus");
+            const std::string shown = executable ? c.shown : "";
+            EXPECT_EQ(find(setup().content(), "linkQuillbay")->isVisibleTo(view.get()), shown.empty());
+            EXPECT_EQ(line->isVisibleTo(view.get()), !shown.empty());
+            if (shown.empty()) continue;
+            EXPECT_EQ(line->kind(), StatusLine::Kind::ok);
+            EXPECT_EQ(line->textLabel()->text().toStdString(), shown);
+            gallery("setup-3-on-path");
+        }
+    }
 }
 
 TEST_F(OnboardingViewTest, SkillRowsFollowTheControllerAfterAnInstall) {

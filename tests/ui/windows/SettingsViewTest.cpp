@@ -112,7 +112,7 @@ TEST_F(SettingsViewTest, AppsTabListsWebAppsThenHotkeysWithTheirChordsAndTiles) 
     EXPECT_TRUE(find(rows[0], "tileGlyph")->isVisibleTo(rows[0]));
     EXPECT_FALSE(find(rows[1], "tileGlyph")->isVisibleTo(rows[1]));
     EXPECT_EQ(find<KeycapRow>(rows[1], "keycaps")->labels(), (std::vector<std::string>{"Ctrl", "Alt", "P"}));
-    EXPECT_EQ(find<QLineEdit>(rows[1], "hotkeyField")->text(), "ctrl+opt+p");
+    EXPECT_EQ(find<QLineEdit>(rows[1], "hotkeyField")->text(), "ctrl+alt+p");
     EXPECT_EQ(find<QLabel>(rows[2], "name")->text(), "terminal");
     EXPECT_FALSE(find<QWidget>(settings().page(), "emptyText")->isVisibleTo(view.get()));
     EXPECT_EQ(banner(), nullptr);  // no banner, no status line
@@ -352,20 +352,20 @@ TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndARefusalShowsUnderTheFie
     openSettings(apps, SettingsTab::hotkeys);
     auto* page = static_cast<HotkeySettings*>(settings().page());
     HotkeyDraft* arrange = page->general(SettingsRules::GeneralChord::arrangeLayer);
-    EXPECT_EQ(arrange->field()->text(), "ctrl+opt+cmd+space");
+    EXPECT_EQ(arrange->field()->text(), "ctrl+alt+super+space");
     EXPECT_EQ(arrange->preview()->labels(), (std::vector<std::string>{"Ctrl", "Alt", "Super", "Space"}));
 
     const std::string before = configText();
     clearField(arrange->field());
     EXPECT_FALSE(arrange->preview()->isVisibleTo(view.get()));
     EXPECT_EQ(configText(), before);  // typing stores nothing
-    EXPECT_EQ(arrange->field()->placeholderText(), "ctrl+opt+cmd+space");
+    EXPECT_EQ(arrange->field()->placeholderText(), "ctrl+alt+super+space");
     pressReturn(arrange->field());
     EXPECT_EQ(configText(), before);
     ASSERT_NE(banner(), nullptr);
     EXPECT_EQ(banner()->textLabel()->text(), "Could not read hotkey .");
     // The field shows the chord in force again, and the refusal stands right under it.
-    EXPECT_EQ(arrange->field()->text(), "ctrl+opt+cmd+space");
+    EXPECT_EQ(arrange->field()->text(), "ctrl+alt+super+space");
     EXPECT_TRUE(arrange->refusal()->isVisibleTo(view.get()));
     EXPECT_EQ(arrange->refusal()->textLabel()->text(), "Could not read hotkey .");
     typeInto(arrange->field(), "");
@@ -406,7 +406,7 @@ TEST_F(SettingsViewTest, HotkeyFieldsSaveOnReturnOnlyAndARefusalShowsUnderTheFie
     EXPECT_EQ(configText(), kept);
     ASSERT_NE(banner(), nullptr);
     EXPECT_EQ(banner()->kind(), StatusLine::Kind::err);
-    EXPECT_EQ(left->field()->text(), "ctrl+opt+cmd+left");
+    EXPECT_EQ(left->field()->text(), "ctrl+alt+super+left");
     EXPECT_EQ(left->preview()->labels(), (std::vector<std::string>{"Ctrl", "Alt", "Super", "\u2190"}));
     EXPECT_EQ(left->refusal()->textLabel()->text(), banner()->textLabel()->text());
     // Readable without scrolling to the foot of the long tab: the line is next to the field.
@@ -446,6 +446,9 @@ TEST_F(SettingsViewTest, ChordsTheDesktopHoldsSaySoInTheirRows) {
         const HotkeyChord chord = HotkeyParser::parse(text);
         desktop.hotKeys.refuse(*MacKeyCodes::code(chord.key), MacKeyCodes::carbonModifiers(chord.modifiers));
     }
+    // One the app of another home on this display holds.
+    const HotkeyChord theirs = HotkeyParser::parse("ctrl+opt+cmd+1");
+    desktop.hotKeys.refuseAsQuillbays(*MacKeyCodes::code(theirs.key), MacKeyCodes::carbonModifiers(theirs.modifiers));
     openSettings(apps, SettingsTab::hotkeys);
     auto* page = static_cast<HotkeySettings*>(settings().page());
     const QString sentence = "Your desktop already uses this chord.";
@@ -456,6 +459,7 @@ TEST_F(SettingsViewTest, ChordsTheDesktopHoldsSaySoInTheirRows) {
     EXPECT_EQ(warned(page->binding("focus_right")), "");
     EXPECT_EQ(warned(page->general(SettingsRules::GeneralChord::arrangeLayer)), sentence);
     EXPECT_EQ(warned(page->general(SettingsRules::GeneralChord::newApp)), "");
+    EXPECT_EQ(warned(page->binding("layout_1")), "Another Quillbay on this display already uses this chord.");
     auto* list = find<SavedShortcutList>(page, "savedShortcuts");
     const auto rowWarning = [&](const char* id) {
         kit::Label* line = list->row(id)->heldWarning();
@@ -511,7 +515,7 @@ TEST_F(SettingsViewTest, AddingAnAppHotkeyNeedsBothFieldsAndEmptiesThem) {
 // Regression: the Tiling tab named held chords as if they worked.
 TEST_F(SettingsViewTest, TheTilingTabMarksTheChordsTheDesktopHolds) {
     const std::string intro = "Tile chords work any time: hold Ctrl, Alt and Super, then the key. Shift moves the "
-                              "window. Focus right on L is Ctrl+Alt+Super+L, so Ctrl+Alt+Super+P cycles layouts. ";
+                              "window. Ctrl+Alt+Super+P cycles layouts (P for preset: L is focus right, as in vim). ";
     const std::string rest = " While it is on, arrows or HJKL move focus, 1 through 6 apply layouts, F fills the "
                              "screen, ] and [ move between displays, and Return or Esc leaves.";
     openSettings(apps, SettingsTab::tiling);
@@ -714,7 +718,8 @@ TEST_F(SettingsViewTest, CardsEndOnTheirHairlineAndTheHotkeysIconIsFullSize) {
     settle();
     expectCardEndsOnItsHairline(find(settings().page(), "skillList"));
 
-    // The Hotkeys tab's sign fills its 24-pixel tile as the other tabs' icons do.
+    // The Hotkeys tab's mark fills its 24-pixel tile as the other tabs' icons do. It is a
+    // keyboard, wider than high (rows of keys), not the other desktop's Command sign.
     auto* tab = find("tab-hotkeys");
     const QImage image = tab->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QColor green = qcolor(look::themeColor(look::ThemeColor::green, look::Appearance::light));
@@ -726,8 +731,10 @@ TEST_F(SettingsViewTest, CardsEndOnTheirHairlineAndTheHotkeysIconIsFullSize) {
             top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
         }
     }
-    EXPECT_GE(bottom - top + 1, 12) << "sign " << right - left + 1 << "x" << bottom - top + 1;
-    EXPECT_GE(right - left + 1, 12) << "sign " << right - left + 1 << "x" << bottom - top + 1;
+    const int inkWidth = right - left + 1, inkHeight = bottom - top + 1;
+    EXPECT_GE(inkHeight, 9) << "mark " << inkWidth << "x" << inkHeight;
+    EXPECT_GE(inkWidth, 15) << "mark " << inkWidth << "x" << inkHeight;
+    EXPECT_LE(inkHeight * 4, inkWidth * 3) << "mark " << inkWidth << "x" << inkHeight;
 }
 
 TEST_F(SettingsViewTest, GeneralSwitchesWriteTheirKeysAndTheVersionShows) {

@@ -1,0 +1,158 @@
+// Ending a web host that does not quit when `app remove` asks it to: stand-in hosts (small
+// Python programs that hold the web app's lock and listen on its socket but never answer) are
+// ended with SIGTERM, or SIGKILL when they ignore it; a process that cannot be tied to this
+// user's web app, or this process itself, is never signalled. And the reading of /proc/locks.
+#include "ipc/WebHostQuit.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "IPCTestSupport.h"
+#include "core/web/WebHostSocket.h"
+#include "ipc/FileLocks.h"
+#include "support/OtherUser.h"
+
+extern char** environ;
+
+namespace qb {
+namespace {
+
+using std::chrono::milliseconds;
+
+TEST(FileLocksTest, ReadsTheFlocksHeldAndNothingElse) {
+    const std::string text =
+        "1: FLOCK  ADVISORY  WRITE 9003 fe:00:10953137 0 EOF\n"
+        "2: POSIX  ADVISORY  WRITE 3868 fe:00:404740 0 EOF\n"    // another kind of lock
+        "3: FLOCK  ADVISORY  READ 41 00:1c:945 0 EOF\n"
+        "3: -> FLOCK  ADVISORY  WRITE 42 00:1c:945 0 EOF\n"      // waiting for it, not holding
+        "4: OFDLCK ADVISORY  READ -1 fe:00:11 0 EOF\n"
+        "5: FLOCK  ADVISORY  WRITE x fe:00:12 0 EOF\n"           // does not read
+        "6: FLOCK  ADVISORY  WRITE 7 103:0a:99 0 EOF";           // no line end at the end
+    EXPECT_EQ(FileLocks::parse(text), (std::vector<FileLocks::Held>{{9003, 0xfe, 0, 10953137},
+                                                                    {41, 0, 0x1c, 945},
+                                                                    {7, 0x103, 0x0a, 99}}));
+    EXPECT_TRUE(FileLocks::parse("").empty());
+}
+
+// A stand-in host: holds the lock of `folder`, listens on its socket unless `listens` is false,
+// never accepts; notes "ready" once it is so.
+class StandInHost {
+public:
+    StandInHost(const std::string& folder, bool listens, bool ignoresTerm) : ready_(folder + "/ready") {
+        const std::string script =
+            "import fcntl, os, signal, socket, sys, time\n"
+            "if sys.argv[4] == '1': signal.signal(signal.SIGTERM, signal.SIG_IGN)\n"
+            "fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT, 0o600)\n"
+            "fcntl.flock(fd, fcntl.LOCK_EX)\n"
+            "if sys.argv[2]:\n"
+            "    s = socket.socket(socket.AF_UNIX)\n"
+            "    s.bind(sys.argv[2])\n"
+            "    s.listen(8)\n"
+            "open(sys.argv[3], 'w').close()\n"
+            "while True: time.sleep(60)\n";
+        const std::string socket = listens ? *WebHostSocket::path(folder, "") : std::string();
+        std::vector<std::string> arguments{"/usr/bin/python3", "-c", script, WebHostSocket::lockPath(folder),
+                                           socket, ready_, ignoresTerm ? "1" : "0"};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    }
+    ~StandInHost() {
+        if (pid_ > 0 && !status_) {
+            ::kill(pid_, SIGKILL);
+            (void)endedBy();
+        }
+    }
+
+    bool ready() const {
+        for (int i = 0; i < 6000; ++i) {
+            if (std::filesystem::exists(ready_)) return true;
+            ::usleep(10000);
+        }
+        return false;
+    }
+    bool running() {
+        int raw = 0;
+        if (!status_ && ::waitpid(pid_, &raw, WNOHANG) == pid_) status_ = raw;
+        return !status_;
+    }
+    // The signal that ended it (waiting for its end), or 0.
+    int endedBy() {
+        int raw = 0;
+        if (!status_ && ::waitpid(pid_, &raw, 0) == pid_) status_ = raw;
+        return status_ && WIFSIGNALED(*status_) ? WTERMSIG(*status_) : 0;
+    }
+
+private:
+    std::string ready_;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+TEST(WebHostQuitTest, AHostThatDoesNotQuitIsEnded) {
+    const struct {
+        const char* what;
+        bool listens, ignoresTerm;
+        int signal;
+    } cases[] = {
+        {"takes the request and never answers", true, false, SIGTERM},
+        {"ignores SIGTERM too", true, true, SIGKILL},
+        {"cannot be reached: the lock tells who it is", false, false, SIGTERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder temp;
+        StandInHost host(temp.path(), c.listens, c.ignoresTerm);
+        ASSERT_TRUE(host.ready());
+        EXPECT_EQ(WebHostQuit::quit(temp.path(), "", milliseconds(2000)), HostQuitOutcome::ended);
+        EXPECT_EQ(host.endedBy(), c.signal);
+        EXPECT_EQ(WebHostQuit::quit(temp.path(), "", milliseconds(0)), HostQuitOutcome::notRunning);
+    }
+}
+
+// This process holding the lock and listening (as a host under test would) is asked, but never
+// signalled; neither is another user's process holding the lock, which cannot be this user's
+// web app.
+TEST(WebHostQuitTest, OnlyAHostOfThisUserOtherThanThisProcessIsEverEnded) {
+    test::TempFolder temp;
+    {
+        const int lock = ::open(WebHostSocket::lockPath(temp.path()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+        const UnixSocket::Descriptor held(lock);
+        const UnixSocket::Descriptor listening = test::listenAt(*WebHostSocket::path(temp.path(), ""));
+        ASSERT_TRUE(listening.valid());
+        EXPECT_EQ(WebHostQuit::quit(temp.path(), "", milliseconds(400)), HostQuitOutcome::stillRunning);
+    }
+
+    std::string why;
+    const test::OtherUser* other = test::OtherUser::get(why);
+    if (other == nullptr) GTEST_SKIP() << why;
+    std::filesystem::permissions(temp.path(), std::filesystem::perms(0777));
+    std::filesystem::remove(WebHostSocket::lockPath(temp.path()));
+    const test::OtherUser::HeldLock theirs(*other, WebHostSocket::lockPath(temp.path()));
+    ASSERT_TRUE(theirs.held());
+    EXPECT_EQ(WebHostQuit::quit(temp.path(), "", milliseconds(400)), HostQuitOutcome::stillRunning);
+    const UnixSocket::Descriptor probe(::open(WebHostSocket::lockPath(temp.path()).c_str(), O_RDONLY | O_CLOEXEC));
+    EXPECT_NE(::flock(probe.get(), LOCK_EX | LOCK_NB), 0) << "their process still holds it";
+}
+
+TEST(WebHostQuitTest, TheTimeGivenLeavesRoomForTheAnswer) {
+    const std::pair<double, long long> cases[] = {{5, 4000}, {10, 9000}, {1.5, 750}, {0.2, 100}, {0, 0}, {-1, 0}};
+    for (const auto& [timeout, limit] : cases) EXPECT_EQ(WebHostQuit::limitWithin(timeout), milliseconds(limit)) << timeout;
+    EXPECT_EQ(WebHostQuit::endingTime(milliseconds(4000)), milliseconds(500));
+    EXPECT_EQ(WebHostQuit::endingTime(milliseconds(1000)), milliseconds(250));
+}
+
+}  // namespace
+}  // namespace qb
