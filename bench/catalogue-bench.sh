@@ -20,10 +20,16 @@ old_build="$root/build/catalogue-base"
 configure_release "$new_build" -DQB_BENCH=ON
 cmake --build "$new_build" -j"$jobs" --target bench_AppCatalogueBench >/dev/null
 
-rm -rf "$old_source"
-mkdir -p "$old_source"
-git -C "$root" archive "$base" | tar -x -C "$old_source"
-cp "$root/bench/AppCatalogueBench.cpp" "$old_source/bench/"
+# The older tree is taken again only when BASE names another commit, so its build is kept.
+commit="$(git -C "$root" rev-parse --verify "$base^{commit}")"
+if [[ "$(cat "$old_source/.commit" 2>/dev/null)" != "$commit" ]]; then
+  rm -rf "$old_source"
+  mkdir -p "$old_source"
+  git -C "$root" archive "$commit" | tar -x -C "$old_source"
+  echo "$commit" >"$old_source/.commit"
+fi
+cmp -s "$root/bench/AppCatalogueBench.cpp" "$old_source/bench/AppCatalogueBench.cpp" ||
+  cp "$root/bench/AppCatalogueBench.cpp" "$old_source/bench/"
 cmake -S "$old_source" -B "$old_build" -DCMAKE_BUILD_TYPE=Release -DQB_BENCH=ON >/dev/null
 cmake --build "$old_build" -j"$jobs" --target bench_AppCatalogueBench >/dev/null
 

@@ -130,6 +130,8 @@ phase() {
   local name="$1" r b home homes=(none many)
   cut -d' ' -f1-3 /proc/loadavg >"$work/$name.load"
   for ((r = 1; r <= rounds; r++)); do
+    # Threads ready to run, machine-wide, as each round begins.
+    awk '/^procs_running/ { print $2 }' /proc/stat >>"$work/$name.running"
     [[ "$name" == quiet && $r -le $hang_rounds ]] && homes=(none many closes holds) || homes=(none many)
     for home in "${homes[@]}"; do
       for ((b = 0; b < ${#builds[@]}; b++)); do first_ping "$b" "$home" >>"$work/$name.$b.$home"; done
@@ -160,6 +162,7 @@ for name in quiet busy; do
     printf '%-8s %-42s %8s %10s %8s %16s %16s\n' "$name" "${builds[b]}" "$none" "$many" \
       "$(awk -v a="$many" -v b="$none" 'BEGIN { printf "%.2f", a / b }')" "$closes" "$holds"
   done
-  echo "         load average (1, 5, 15 min) at the start and the end of the $name phase: $(paste -sd'/' "$work/$name.load")"
+  echo "         $name: threads ready to run as a round began, median $(median <"$work/$name.running") ($(nproc) cores);" \
+    "load average (1, 5, 15 min) at its start and end: $(paste -sd'/' "$work/$name.load")"
 done
 [[ "$busy" -gt 0 ]] && echo "busy: $busy processes spinning beside the app"

@@ -58,12 +58,15 @@ void FolderChanges::arm() {
 }
 
 std::vector<std::size_t> FolderChanges::changed() {
-    std::vector<bool> folders(folders_.size(), fd_ < 0 || std::exchange(first_, false));
+    // Nothing is allocated at rest: the census asks on every tick.
+    std::vector<bool> folders;
+    if (fd_ < 0 || std::exchange(first_, false)) folders.assign(folders_.size(), true);
     alignas(inotify_event) std::array<char, 4096> buffer{};
     while (fd_ >= 0) {
         const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
+        if (folders.empty()) folders.assign(folders_.size(), false);
         for (std::size_t at = 0; at + sizeof(inotify_event) <= static_cast<std::size_t>(got);) {
             inotify_event event;
             std::memcpy(&event, buffer.data() + at, sizeof event);
