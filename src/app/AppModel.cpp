@@ -68,8 +68,15 @@ void AppModel::startEngine() {
         if (auto alive = self.lock()) (*alive)->census();
     });
     // The first census takes stock of the windows already open, so a window that opens after
-    // start-up (even before the first tick) counts as new and its rule places it.
-    census();
+    // it counts as new and its rule places it. Its listing names each window's app from the
+    // installed entries, which are read on a worker first, so the app answers meanwhile; a
+    // launch before then takes stock itself (startProblem).
+    ports_.workers.post([self = std::weak_ptr<AppModel*>(self_), &apps = ports_.apps, &mainLoop = ports_.mainLoop] {
+        (void)apps.installed();
+        mainLoop.post([self] {
+            if (auto alive = self.lock(); alive && !(*alive)->seededCensus_) (*alive)->census();
+        });
+    });
 }
 
 AppModel::~AppModel() {

@@ -56,6 +56,9 @@ public:
     // The notice's title, and the log line's start (category "Socket"), when the control socket
     // cannot be served; the notice's text says why.
     static constexpr std::string_view noSocketTitle = "Quillbay runs without its control socket";
+    // How long doctor waits for a fresh reading of the desktop's keybinding settings before it
+    // answers from the last one (at most half the tool's wait).
+    static constexpr double doctorSettingsWait = 1;
     // The title of the notice that answers a check for updates the user asked for.
     static constexpr std::string_view updateNoticeTitle = "Check for Updates";
 
@@ -443,9 +446,24 @@ private:
     // Clears the layer flag, hides the panel and rebinds, whether or not the layer was open.
     void closeArrangeLayer();
     // Takes the held chords among `bindings` (those of the last apply): refused grabs and
-    // chords the desktop's own keybinding settings bind. A chord newly held is told in a
-    // notice naming them all.
+    // chords the desktop's own keybinding settings bind, as last read (the first rebind starts
+    // the first reading). A chord newly held is told in a notice naming them all; until the
+    // settings have been read once, the notice waits for them.
     void noteHeldChords(const std::vector<HotkeyCenter::Binding>& bindings);
+    // The desktop's keybinding settings, read on a worker (AppModelKeybindings.cpp): a reading
+    // starts unless one is under way, and then another follows it.
+    void readDesktopSettings();
+    // `then` once on the main thread: when a reading that starts from now on has arrived, or
+    // after `seconds`, whichever comes first.
+    void awaitDesktopSettings(double seconds, std::function<void()> then);
+    // A reading arrived: the held chords follow it, as at start-up.
+    void desktopSettingsRead(port::KeybindingReading reading);
+    // The settings programs that did not answer: those of the last reading, and the one a
+    // reading under way still waits for.
+    std::vector<std::string> unansweredPrograms() const;
+    // handleRPC, then `done` with the reply (answer() without doctor's wait).
+    void answerNow(const std::vector<std::string>& arguments, std::optional<std::optional<std::vector<std::uint8_t>>> icon,
+                   std::optional<HostQuitAhead> quit, std::function<void(RPCResponse)> done);
     // The sentence that tells the press order of Super that works, when the window manager
     // takes one for itself; empty otherwise.
     std::string_view superOrderSentence() const;
@@ -528,9 +546,23 @@ private:
     std::vector<HotkeyChord> heldChords_;
     std::vector<HotkeyChord> heldByQuillbay_;
     // The chords in force at the last rebind, and those the desktop's keybinding settings bind
-    // (read at the first rebind and again by doctor).
+    // (read at the first rebind and again by doctor; none before the first reading arrived).
     std::vector<HotkeyCenter::Binding> boundChords_;
     std::optional<std::vector<HotkeyChord>> desktopBound_;
+    // A chord became held (by the desktop, by another Quillbay) while the settings were not read
+    // yet: the notice waits for them.
+    bool desktopNoticeOwed_ = false;
+    bool quillbayNoticeOwed_ = false;
+    struct DesktopReading {
+        bool running = false;
+        bool again = false;  // asked for while one ran: another starts when it ends
+        std::uint64_t started = 0;  // readings started; one runs at a time
+        std::string waitingOn;  // the program the reading under way runs now
+        std::vector<std::string> unanswered;  // of the last reading that arrived
+        // Told once the reading with that number (or a later one) arrived.
+        std::vector<std::pair<std::uint64_t, std::function<void()>>> waiters;
+    };
+    DesktopReading desktopReading_;
     std::string fileMistakes_;  // the last notice of them, "" when none
     std::optional<port::SuperTaken> superTaken_;  // the press order of Super the window manager takes
 

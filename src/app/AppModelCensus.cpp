@@ -177,6 +177,9 @@ bool AppModel::openBundle(const std::string& bundleIdentifier) {
 }
 
 std::optional<std::string> AppModel::startProblem(const std::string& bundleIdentifier) {
+    // The windows open before the launch are taken stock of first, so that the app's new
+    // window counts as new.
+    if (!seededCensus_ && !options_.setupProbe) census();
     const auto path = url(bundleIdentifier);
     if (!path) return "Quillbay could not find " + bundleIdentifier + ".";
     const auto installed = ports_.apps.installed();

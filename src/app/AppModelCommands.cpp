@@ -86,12 +86,8 @@ std::vector<DoctorCheck> AppModel::permissionChecks() {
         } else {
             checks.push_back({"input-monitoring", DoctorCheck::Status::warn, "Leader keys need key events, which this session does not give (X Input 2)."});
         }
-        if (!options_.setupProbe) {
-            // The desktop's settings may have changed since they were read.
-            desktopBound_.reset();
-            const auto bindings = boundChords_;
-            noteHeldChords(bindings);
-        }
+        // As of the last reading of the desktop's settings: doctor's reply waits a moment for a
+        // fresh one first (answer()).
         if (const auto desktops = desktopHeld(); !desktops.empty()) {
             checks.push_back({"hotkey", DoctorCheck::Status::fail, HeldChords::sentence(desktops)});
         }
@@ -100,6 +96,9 @@ std::vector<DoctorCheck> AppModel::permissionChecks() {
         }
         if (const std::string_view order = superOrderSentence(); !order.empty()) {
             checks.push_back({"hotkey", DoctorCheck::Status::warn, std::string(order)});
+        }
+        for (const std::string& program : unansweredPrograms()) {
+            checks.push_back({"hotkey", DoctorCheck::Status::warn, HeldChords::unanswered(program)});
         }
     });
     return checks;

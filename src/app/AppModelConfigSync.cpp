@@ -307,6 +307,30 @@ void AppModel::quitAhead(const std::vector<std::string>& arguments, std::chrono:
 void AppModel::answer(const std::vector<std::string>& arguments,
                       std::optional<std::optional<std::vector<std::uint8_t>>> icon, std::optional<HostQuitAhead> quit,
                       std::function<void(RPCResponse)> done) {
+    // doctor tells the chords the desktop's settings hold as they are now: it waits a moment for
+    // them to be read again (off the main thread), else answers from the last reading.
+    if (!options_.setupProbe) {
+        std::optional<Invocation> invocation;
+        try {
+            invocation = CommandParser::parse(arguments);
+        } catch (const std::exception&) {
+            // handleRPC says what is wrong with it
+        }
+        if (invocation && invocation->command.get<Command::Doctor>()) {
+            const double wait = std::min(doctorSettingsWait, invocation->timeout / 2);
+            awaitDesktopSettings(wait, [self = std::weak_ptr<AppModel*>(self_), arguments, icon = std::move(icon),
+                                        quit = std::move(quit), done = std::move(done)]() mutable {
+                if (auto alive = self.lock()) (*alive)->answerNow(arguments, std::move(icon), std::move(quit), std::move(done));
+            });
+            return;
+        }
+    }
+    answerNow(arguments, std::move(icon), std::move(quit), std::move(done));
+}
+
+void AppModel::answerNow(const std::vector<std::string>& arguments,
+                         std::optional<std::optional<std::vector<std::uint8_t>>> icon, std::optional<HostQuitAhead> quit,
+                         std::function<void(RPCResponse)> done) {
     commandLaunched_.reset();
     hostQuitAhead_ = std::move(quit);
     RPCResponse response = handleRPC(arguments, std::move(icon));

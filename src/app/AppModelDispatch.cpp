@@ -105,8 +105,6 @@ void AppModel::rebind() {
 }
 
 void AppModel::noteHeldChords(const std::vector<HotkeyCenter::Binding>& bindings) {
-    // Read once: the settings programs take a moment, and rebind runs at every turn of the
-    // arrange layer. doctor reads them again (permissionChecks).
     boundChords_ = bindings;
     // Asked once, at the first rebind: the window manager's habit does not change while it runs.
     if (!superTaken_) {
@@ -117,7 +115,11 @@ void AppModel::noteHeldChords(const std::vector<HotkeyCenter::Binding>& bindings
                                 std::string(superOrderSentence()));
         }
     }
-    if (!desktopBound_) desktopBound_ = DesktopKeybindings::chordsOf(ports_.keybindingSettings.boundAccelerators());
+    // Read once, off the main thread: the settings programs take a moment (or hang), and rebind
+    // runs at every turn of the arrange layer. doctor reads them again.
+    if (!desktopBound_ && !desktopReading_.running) readDesktopSettings();
+    const std::vector<HotkeyChord> notRead;
+    const auto& desktopBound = desktopBound_ ? *desktopBound_ : notRead;
     const auto contains = [](const auto& list, const auto& item) {
         return std::find(list.begin(), list.end(), item) != list.end();
     };
@@ -126,7 +128,7 @@ void AppModel::noteHeldChords(const std::vector<HotkeyCenter::Binding>& bindings
     for (const auto& binding : bindings) {
         // A grab the desktop refused, or one it let us take while its own settings bind the
         // chord (a window manager that binds it on each window, or reads keys another way).
-        const bool bound = contains(*desktopBound_, binding.chord);
+        const bool bound = contains(desktopBound, binding.chord);
         if (!bound && !contains(hotkeys_.held(), binding)) continue;
         if (contains(held, binding.chord)) continue;
         held.push_back(binding.chord);
@@ -134,26 +136,31 @@ void AppModel::noteHeldChords(const std::vector<HotkeyCenter::Binding>& bindings
         // it too, which outlasts that app.
         if (!bound && contains(hotkeys_.heldByQuillbay(), binding)) byQuillbay.push_back(binding.chord);
     }
-    if (held == heldChords_ && byQuillbay == heldByQuillbay_) return;
-    const auto addsTo = [&](const std::vector<HotkeyChord>& now, const std::vector<HotkeyChord>& before,
-                            const std::vector<HotkeyChord>& exclude) {
-        return std::any_of(now.begin(), now.end(), [&](const HotkeyChord& chord) {
-            return !contains(exclude, chord) && !contains(before, chord);
-        });
-    };
-    const std::vector<HotkeyChord> desktopHeldBefore = desktopHeld();
-    heldChords_ = std::move(held);
-    const std::vector<HotkeyChord> quillbayHeldBefore = std::exchange(heldByQuillbay_, std::move(byQuillbay));
-    std::vector<std::string> canonical;
-    for (const auto& chord : heldChords_) canonical.push_back(chord.canonical());
-    overlay_.setHeldChords(std::move(canonical));
-    changed();
+    if (held != heldChords_ || byQuillbay != heldByQuillbay_) {
+        const auto addsTo = [&](const std::vector<HotkeyChord>& now, const std::vector<HotkeyChord>& before,
+                                const std::vector<HotkeyChord>& exclude) {
+            return std::any_of(now.begin(), now.end(), [&](const HotkeyChord& chord) {
+                return !contains(exclude, chord) && !contains(before, chord);
+            });
+        };
+        const std::vector<HotkeyChord> desktopHeldBefore = desktopHeld();
+        heldChords_ = std::move(held);
+        const std::vector<HotkeyChord> quillbayHeldBefore = std::exchange(heldByQuillbay_, std::move(byQuillbay));
+        std::vector<std::string> canonical;
+        for (const auto& chord : heldChords_) canonical.push_back(chord.canonical());
+        overlay_.setHeldChords(std::move(canonical));
+        changed();
+        if (addsTo(heldChords_, desktopHeldBefore, heldByQuillbay_)) desktopNoticeOwed_ = true;
+        if (addsTo(heldByQuillbay_, quillbayHeldBefore, {})) quillbayNoticeOwed_ = true;
+    }
     // Once per start, and again after an edit that adds one: the chord does nothing, and the
-    // user would otherwise only find out by pressing it.
-    if (addsTo(heldChords_, desktopHeldBefore, heldByQuillbay_)) {
+    // user would otherwise only find out by pressing it. At start they wait for the desktop's
+    // settings, which tell whose a chord is, so that one notice names every chord held.
+    if (!desktopBound_) return;
+    if (std::exchange(desktopNoticeOwed_, false) && !desktopHeld().empty()) {
         ports_.notices.post("Chords your desktop uses", HeldChords::sentence(desktopHeld()));
     }
-    if (addsTo(heldByQuillbay_, quillbayHeldBefore, {})) {
+    if (std::exchange(quillbayNoticeOwed_, false) && !heldByQuillbay_.empty()) {
         ports_.notices.post(std::string(HeldChords::quillbayTitle), HeldChords::quillbaySentence(heldByQuillbay_));
     }
 }

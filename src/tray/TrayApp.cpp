@@ -1,6 +1,6 @@
 // Start-up order: the claim first (a second start must not touch the first one's socket or
 // grabs), then the desktop, the controller, the tray; finishLaunch one loop turn later, and
-// the arrange layer's panel window made ahead on the turn after that.
+// the arrange layer's panel window made ahead half a second after that.
 #include "tray/TrayApp.h"
 
 #include <QApplication>
@@ -89,7 +89,7 @@ TrayApp::TrayApp(Options options) {
         if (model_) model_->finishLaunch();
         // The arrange layer's panel window, made while nothing waits on it so its first show
         // only maps it.
-        QTimer::singleShot(0, qApp, [this] {
+        QTimer::singleShot(panelAheadMs, qApp, [this] {
             if (overlays_) overlays_->preparePanel();
         });
     });

@@ -32,6 +32,10 @@ class TrayApp {
 public:
     // How long a panel may take to arrive before the app says it has no tray.
     static constexpr int trayGraceMs = 10000;
+    // When the arrange layer's panel window is made ahead, after start: past the first moments,
+    // when a script that started the app sends its first commands, so that they are not kept
+    // waiting by it (the first window loads the fonts).
+    static constexpr int panelAheadMs = 500;
     static constexpr std::string_view noTrayTitle = "Quillbay runs without a tray icon";
     static constexpr std::string_view noTrayBody =
         "This desktop shows no tray. Open Quillbay from your applications to reach its Settings.";

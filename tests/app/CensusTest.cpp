@@ -95,6 +95,40 @@ TEST_F(CensusTest, PlacementOrderIsPendingSnapRuleWebAppTileThenAutoTile) {
     EXPECT_EQ(desktop.frameOf(other), (port::Rect{0, 25, 720, 875}));  // auto-tile, first side
 }
 
+// The installed entries name each window's app; they are read on a worker before the first
+// census, so the app answers meanwhile without having read them. A launch before that census
+// takes stock of the windows first: its app's window still counts as new.
+TEST_F(CensusTest, TheFirstCensusWaitsForTheEntriesReadOnAWorker) {
+    const std::string folder = home + "/applications";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/org.example.Viewer.desktop") << "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer\n";
+    // Written a while ago: an entry of the last moment is read on every look.
+    const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+    std::filesystem::last_write_time(folder + "/org.example.Viewer.desktop", before);
+    std::filesystem::last_write_time(folder, before);
+    desktop.apps.setFolders({folder});
+    const auto begin = [&] {
+        model = std::make_unique<AppModel>(ports, config, AppModel::Options{UserFolders(home), false});
+        desktop.mainLoop.runUntilIdle();
+    };
+    begin();
+    EXPECT_EQ(desktop.apps.entriesRead(), 0u);
+    EXPECT_FALSE(model->seededCensus());
+    EXPECT_EQ(model->handleRPC({"ping"}).message, "ok");
+    desktop.runUntilIdle();
+    EXPECT_EQ(desktop.apps.entriesRead(), 1u);
+    EXPECT_EQ(model->seenWindows(), (std::set<std::string>{"cg:11", "cg:12", "cg:21", "cg:31"}));
+
+    begin();
+    desktop.model.launchedPid = 900;
+    desktop.model.installedApps["com.example.top"] = "/usr/share/applications/top.desktop";
+    model->snap("com.example.top", TileSlot::rightHalf, std::nullopt);
+    desktop.addApp(900, "org.example.Terminal", "Terminal");
+    const auto shown = open(900, "top", {100, 100, 500, 400});
+    tick();
+    EXPECT_EQ(desktop.frameOf(shown), (port::Rect{720, 25, 720, 875}));
+}
+
 TEST_F(CensusTest, SnapPlacesARunningAppAtOnceAndRefusesAnUnknownOne) {
     AppModel& app = start();
     app.snap("com.example.terminal", TileSlot::leftHalf, 2);

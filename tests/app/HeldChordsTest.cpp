@@ -34,6 +34,17 @@ protected:
         return out;
     }
     static sim::SimNotices::Notice notice(std::string body) { return {"Chords your desktop uses", std::move(body)}; }
+    // `quillbay doctor` through the app, as the socket asks it: the reply lands in `reply`.
+    void askDoctor(std::optional<RPCResponse>& reply) {
+        reply.reset();
+        model->handleRPCAsync({"doctor"}, [&reply](RPCResponse response) { reply = std::move(response); });
+    }
+    std::optional<RPCResponse> doctorAsked() {
+        std::optional<RPCResponse> reply;
+        askDoctor(reply);
+        desktop.runUntilIdle();
+        return reply;
+    }
 };
 
 TEST_F(HeldChordsTest, NamedOnceAtStartAndAgainOnlyWhenAnEditAddsOne) {
@@ -110,13 +121,69 @@ TEST_F(HeldChordsTest, ChordsTheDesktopsSettingsBindAreHeldThoughTheGrabSucceeds
     desktop.runUntilIdle();
     EXPECT_EQ(desktop.keybindingSettings.reads(), 1);
     desktop.keybindingSettings.bound = {"<Control><Shift><Alt>r"};
-    const auto checks = app.permissionChecks();
+    const auto doctor = doctorAsked();
     EXPECT_EQ(desktop.keybindingSettings.reads(), 2);
-    EXPECT_EQ(checks.back(), (DoctorCheck{"hotkey", DoctorCheck::Status::fail,
-                                          "Your desktop already uses Ctrl+Alt+Shift+R, so Quillbay cannot use it: "
-                                          "pick another chord in Settings › Hotkeys."}));
+    ASSERT_TRUE(doctor);
+    EXPECT_EQ(doctor->exitCode, 8);
+    EXPECT_THAT(doctor->message, ::testing::EndsWith("\n[fail] hotkey: Your desktop already uses Ctrl+Alt+Shift+R, so "
+                                                     "Quillbay cannot use it: pick another chord in Settings › Hotkeys."));
     EXPECT_THAT(held(), ElementsAre("ctrl+opt+shift+r"));
     EXPECT_THAT(notices(), IsEmpty());
+}
+
+// The settings are read on a worker: until the reading arrives the app goes on with the chords
+// its grabs tell, and the notice waits, so that one notice names every held chord.
+TEST_F(HeldChordsTest, TheDesktopsSettingsArriveFromAWorkerAndTheNoticeWaitsForThem) {
+    holdElsewhere("ctrl+opt+cmd+left");
+    desktop.keybindingSettings.bound = {"<Control><Alt><Super>Right"};
+    AppModel::Options options{UserFolders(home), false};
+    options.controlSocket = false;
+    model = std::make_unique<AppModel>(ports, options);
+    desktop.mainLoop.runUntilIdle();
+    EXPECT_EQ(desktop.keybindingSettings.reads(), 0);
+    EXPECT_THAT(held(), ElementsAre("ctrl+opt+cmd+left"));
+    EXPECT_EQ(model->handleRPC({"ping"}).message, "ok");
+    EXPECT_THAT(notices(), IsEmpty());
+
+    desktop.runUntilIdle();
+    EXPECT_EQ(desktop.keybindingSettings.reads(), 1);
+    EXPECT_THAT(held(), ElementsAre("ctrl+opt+cmd+left", "ctrl+opt+cmd+right"));
+    EXPECT_THAT(notices(), ElementsAre(notice("Your desktop already uses Ctrl+Alt+Super+← and Ctrl+Alt+Super+→, so "
+                                              "Quillbay cannot use them: pick other chords in Settings › Hotkeys.")));
+}
+
+// doctor waits a second at most for a fresh reading, then answers from the last one; a
+// settings program that did not answer is named.
+TEST_F(HeldChordsTest, DoctorNamesASettingsProgramThatDidNotAnswerAndWaitsASecondAtMost) {
+    const std::string unanswered =
+        "[warn] hotkey: gsettings did not answer in time, so Quillbay cannot tell which chords your desktop's own "
+        "keybinding settings use.";
+    desktop.keybindingSettings.unanswered = {"gsettings"};
+    launch();
+    auto doctor = doctorAsked();
+    ASSERT_TRUE(doctor);
+    EXPECT_EQ(doctor->exitCode, 0);
+    EXPECT_THAT(doctor->message, ::testing::EndsWith("\n" + unanswered));
+    EXPECT_EQ(desktop.keybindingSettings.reads(), 2);
+
+    // The reading doctor started has not come after a second: the reply is the last reading's.
+    askDoctor(doctor);
+    desktop.workers.runNext();  // the socket's part of the request
+    desktop.mainLoop.runUntilIdle();
+    desktop.mainLoop.advance(0.9);
+    EXPECT_FALSE(doctor);
+    desktop.mainLoop.advance(0.1);
+    ASSERT_TRUE(doctor);
+    EXPECT_THAT(doctor->message, ::testing::EndsWith("\n" + unanswered));
+    EXPECT_EQ(desktop.keybindingSettings.reads(), 2);
+
+    // Once it answers, the warning goes.
+    desktop.keybindingSettings.unanswered.clear();
+    desktop.runUntilIdle();
+    EXPECT_EQ(desktop.keybindingSettings.reads(), 3);
+    doctor = doctorAsked();
+    ASSERT_TRUE(doctor);
+    EXPECT_THAT(doctor->message, ::testing::Not(::testing::HasSubstr("did not answer")));
 }
 
 // The app of another home on this display grabbed some chords first: they are held, and said

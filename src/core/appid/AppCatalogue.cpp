@@ -1,9 +1,12 @@
 // Folder stamps are the folders' modification times: adding, removing or renaming an entry
 // changes them, which is how applications get installed. A stamp only a moment old may be
 // shared by a change still to come within the file system's clock tick, so such a list is
-// read again on the next call.
+// read again on the next call. The same holds for each entry's own stamp when its folder is
+// listed again: an entry is read again only when its stamp changed, or was too recent to tell.
 #include "core/appid/AppCatalogue.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 #include "core/appid/AppIds.h"
 #include "core/appid/DesktopEntryFile.h"
@@ -33,40 +37,87 @@ std::timespec stamp(const std::string& folder) {
     return info.st_mtim;
 }
 
-bool sameStamps(const std::vector<std::timespec>& a, const std::vector<std::timespec>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const std::timespec& x, const std::timespec& y) {
-        return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
-    });
+bool sameTime(const std::timespec& a, const std::timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+std::time_t wallClock() {
+    std::timespec clock{};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    return clock.tv_sec;
 }
 
+// A time within the file system's clock tick of `now`, or later.
+bool recent(const std::timespec& time, std::time_t now) { return time.tv_sec + 1 >= now; }
 
-std::vector<InstalledApp> readFolders(const std::vector<std::string>& folders) {
-    std::vector<InstalledApp> apps;
-    std::vector<std::string> seen;
-    for (const std::string& folder : folders) {
-        std::error_code error;
-        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-        if (error) continue;
-        std::vector<fs::path> files;
-        for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
-            if (error) break;
-            if (it->path().extension() == ".desktop") files.push_back(it->path());
-        }
-        std::sort(files.begin(), files.end());
-        for (const fs::path& file : files) {
-            // The id is the path below the folder with "/" turned into "-".
-            std::string id = file.lexically_relative(folder).replace_extension().string();
-            if (id.empty()) continue;
-            std::replace(id.begin(), id.end(), '/', '-');
-            if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;  // an earlier folder wins
-            seen.push_back(id);
-            if (auto app = DesktopEntryFile::read(file.string(), id)) apps.push_back(std::move(*app));
-        }
+// What tells an entry's change without reading it: its file (a replacement is another file),
+// size and times. Zero when it cannot be looked at.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::timespec modified{};
+    std::timespec changed{};
+    friend bool operator==(const FileStamp& a, const FileStamp& b) {
+        return a.device == b.device && a.inode == b.inode && a.size == b.size && sameTime(a.modified, b.modified) &&
+               sameTime(a.changed, b.changed);
     }
-    return apps;
+};
+
+FileStamp stampOf(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+// A file named "*.desktop" found below a folder.
+struct Listed {
+    // Its path below the folder with "\0" for "/": in that order a folder's files come before
+    // a longer name that starts with the folder's name, as std::filesystem::path orders them,
+    // whatever characters the names hold.
+    std::string key;
+    FileStamp stamp;
+};
+
+// Every file named "*.desktop" below `folder` and its folders (links to folders are not
+// followed), with its stamp, in no order.
+void listEntries(const std::string& folder, const std::string& below, std::vector<Listed>& out) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return;
+    const int at = ::dirfd(listing);
+    while (const dirent* item = ::readdir(listing)) {
+        const std::string_view name = item->d_name;
+        if (name == "." || name == "..") continue;
+        bool isFolder = item->d_type == DT_DIR;
+        if (item->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            isFolder = ::fstatat(at, item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+        }
+        std::string key = below.empty() ? std::string(name) : below + '\0' + std::string(name);
+        if (name.ends_with(".desktop")) {
+            struct stat info {};
+            out.push_back({key, ::fstatat(at, item->d_name, &info, 0) == 0 ? stampOf(info) : FileStamp{}});
+        }
+        if (isFolder) listEntries(folder + "/" + item->d_name, key, out);
+    }
+    ::closedir(listing);
 }
 
 }  // namespace
+
+struct AppCatalogue::Folder {
+    struct Entry {
+        std::string key;  // Listed::key
+        std::string id;
+        FileStamp stamp;
+        // Written within the clock tick of its reading: a later write may keep the stamp.
+        bool racy = false;
+        std::optional<InstalledApp> app;
+    };
+    // In key order, the order the list takes.
+    std::vector<Entry> files;
+};
+
+struct AppCatalogue::Index {
+    std::vector<InstalledApp> apps;
+    std::unordered_map<std::string_view, std::size_t> byId;  // into apps
+};
 
 AppCatalogue::AppCatalogue(std::vector<std::string> folders) : folders_(std::move(folders)) {}
 
@@ -81,24 +132,84 @@ std::vector<std::string> AppCatalogue::applicationFolders(const UserFolders& fol
     return result;
 }
 
+bool AppCatalogue::relist(std::size_t i) {
+    std::string folder = folders_[i];
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    std::vector<Listed> listed;
+    listEntries(folder, "", listed);
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.key < b.key; });
+    // Both lists are in key order: one walk pairs each file with what was known of it.
+    std::vector<Folder::Entry>& known = read_[i].files;
+    std::vector<Folder::Entry> files;
+    files.reserve(listed.size());
+    bool changed = listed.size() != known.size();
+    auto before = known.begin();
+    const std::time_t now = wallClock();
+    for (Listed& found : listed) {
+        while (before != known.end() && before->key < found.key) ++before;
+        const bool seen = before != known.end() && before->key == found.key;
+        if (seen && !before->racy && before->stamp == found.stamp) {
+            files.push_back(std::move(*before++));
+            continue;
+        }
+        Folder::Entry& entry = files.emplace_back();
+        entry.key = std::move(found.key);
+        entry.stamp = found.stamp;
+        entry.racy = recent(entry.stamp.modified, now);
+        // The id is the path below the folder with "/" turned into "-".
+        entry.id = entry.key.substr(0, entry.key.size() - std::string_view(".desktop").size());
+        std::replace(entry.id.begin(), entry.id.end(), '\0', '-');
+        if (!entry.id.empty()) {
+            std::string path = folder + "/" + entry.key;
+            std::replace(path.begin() + static_cast<std::ptrdiff_t>(folder.size()), path.end(), '\0', '/');
+            entry.app = DesktopEntryFile::read(path, entry.id);
+            ++entriesRead_;
+        }
+        changed = changed || !seen || before->app != entry.app;
+    }
+    known = std::move(files);
+    return changed;
+}
+
+void AppCatalogue::index() {
+    auto index = std::make_shared<Index>();
+    // An id met in an earlier folder hides later files of the same id, also when its entry is
+    // no application (hidden, say).
+    std::unordered_set<std::string_view> seen;
+    for (const Folder& folder : read_) {
+        for (const Folder::Entry& entry : folder.files) {
+            if (entry.id.empty() || !seen.insert(entry.id).second) continue;
+            if (entry.app) index->apps.push_back(*entry.app);
+        }
+    }
+    index->byId.reserve(index->apps.size());
+    for (std::size_t i = 0; i < index->apps.size(); ++i) index->byId.emplace(index->apps[i].id, i);
+    index_ = index;
+    apps_ = std::shared_ptr<const std::vector<InstalledApp>>(index_, &index_->apps);
+}
+
 std::shared_ptr<const std::vector<InstalledApp>> AppCatalogue::installed() {
     const std::lock_guard guard(lock_);
+    if (read_.size() != folders_.size()) read_.assign(folders_.size(), Folder{});
+    std::vector<std::size_t> changed;
     if (watched_) {
         // The watch starts before the read, so a change during the read is seen next time.
         if (!changes_) changes_ = std::make_unique<FolderChanges>(folders_);
-        if (!changes_->changed() && apps_) return apps_;
-        apps_ = std::make_shared<const std::vector<InstalledApp>>(readFolders(folders_));
-        return apps_;
+        changed = changes_->changed();
+    } else {
+        std::vector<std::timespec> now;
+        now.reserve(folders_.size());
+        for (const std::string& folder : folders_) now.push_back(stamp(folder));
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (!apps_ || racy_ || i >= stamps_.size() || !sameTime(now[i], stamps_[i])) changed.push_back(i);
+        }
+        const std::time_t clock = wallClock();
+        racy_ = std::any_of(now.begin(), now.end(), [&](const std::timespec& s) { return recent(s, clock); });
+        stamps_ = std::move(now);
     }
-    std::vector<std::timespec> now;
-    now.reserve(folders_.size());
-    for (const std::string& folder : folders_) now.push_back(stamp(folder));
-    if (apps_ && !racy_ && sameStamps(now, stamps_)) return apps_;
-    std::timespec clock{};
-    ::clock_gettime(CLOCK_REALTIME, &clock);
-    racy_ = std::any_of(now.begin(), now.end(), [&](const std::timespec& s) { return s.tv_sec + 1 >= clock.tv_sec; });
-    stamps_ = std::move(now);
-    apps_ = std::make_shared<const std::vector<InstalledApp>>(readFolders(folders_));
+    bool any = !apps_;
+    for (std::size_t i : changed) any = relist(i) || any;
+    if (any) index();
     return apps_;
 }
 
@@ -106,7 +217,15 @@ void AppCatalogue::setFolders(std::vector<std::string> folders) {
     const std::lock_guard guard(lock_);
     folders_ = std::move(folders);
     changes_.reset();
+    stamps_.clear();
+    read_.clear();
+    index_.reset();
     apps_.reset();
+}
+
+std::size_t AppCatalogue::entriesRead() {
+    const std::lock_guard guard(lock_);
+    return entriesRead_;
 }
 
 std::string AppCatalogue::appIdOf(const WindowIdentity& window,
@@ -132,11 +251,15 @@ std::string AppCatalogue::appIdOf(const WindowIdentity& window,
 }
 
 std::optional<InstalledApp> AppCatalogue::byId(std::string_view id) {
-    const auto apps = installed();
-    for (const InstalledApp& app : *apps) {
-        if (app.id == id) return app;
+    (void)installed();
+    std::shared_ptr<const Index> index;
+    {
+        const std::lock_guard guard(lock_);
+        index = index_;
     }
-    return std::nullopt;
+    const auto found = index->byId.find(id);
+    if (found == index->byId.end()) return std::nullopt;
+    return index->apps[found->second];
 }
 
 }  // namespace qb

@@ -5,9 +5,11 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace qb {
@@ -40,29 +42,52 @@ FolderChanges::~FolderChanges() {
 
 void FolderChanges::arm() {
     if (fd_ < 0) return;
-    for (const std::string& folder : folders_) {
-        if (::inotify_add_watch(fd_, folder.c_str(), folderEvents) >= 0) continue;
-        for (std::string above = parentOf(folder); !above.empty(); above = parentOf(above)) {
-            if (::inotify_add_watch(fd_, above.c_str(), ancestorEvents) >= 0) break;
+    watches_.clear();
+    for (std::size_t i = 0; i < folders_.size(); ++i) {
+        if (const int watch = ::inotify_add_watch(fd_, folders_[i].c_str(), folderEvents); watch >= 0) {
+            watches_[watch].push_back(i);
+            continue;
+        }
+        for (std::string above = parentOf(folders_[i]); !above.empty(); above = parentOf(above)) {
+            if (const int watch = ::inotify_add_watch(fd_, above.c_str(), ancestorEvents); watch >= 0) {
+                watches_[watch].push_back(i);
+                break;
+            }
         }
     }
 }
 
-bool FolderChanges::changed() {
-    if (fd_ < 0) return true;
-    bool any = std::exchange(first_, false);
+std::vector<std::size_t> FolderChanges::changed() {
+    // Nothing is allocated at rest: the census asks on every tick.
+    std::vector<bool> folders;
+    if (fd_ < 0 || std::exchange(first_, false)) folders.assign(folders_.size(), true);
     alignas(inotify_event) std::array<char, 4096> buffer{};
-    while (true) {
+    while (fd_ >= 0) {
         const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
-        if (got > 0) {
-            any = true;
-            continue;
-        }
         if (got < 0 && errno == EINTR) continue;
-        break;
+        if (got <= 0) break;
+        if (folders.empty()) folders.assign(folders_.size(), false);
+        for (std::size_t at = 0; at + sizeof(inotify_event) <= static_cast<std::size_t>(got);) {
+            inotify_event event;
+            std::memcpy(&event, buffer.data() + at, sizeof event);
+            at += sizeof event + event.len;
+            if (event.mask & IN_Q_OVERFLOW) {
+                std::fill(folders.begin(), folders.end(), true);
+                continue;
+            }
+            // A watch left from before the last arm (above a folder that exists now) tells of
+            // nothing; its folder has a watch of its own.
+            const auto found = watches_.find(event.wd);
+            if (found == watches_.end()) continue;
+            for (std::size_t i : found->second) folders[i] = true;
+        }
     }
-    if (any) arm();
-    return any;
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (folders[i]) out.push_back(i);
+    }
+    if (!out.empty()) arm();
+    return out;
 }
 
 }  // namespace qb

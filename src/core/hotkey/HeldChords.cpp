@@ -37,4 +37,9 @@ std::string quillbaySentence(const std::vector<HotkeyChord>& chords) {
            ", so this one cannot use them: quit that one, or pick other chords in Settings › Hotkeys.";
 }
 
+std::string unanswered(std::string_view program) {
+    return std::string(program) +
+           " did not answer in time, so Quillbay cannot tell which chords your desktop's own keybinding settings use.";
+}
+
 }  // namespace qb::HeldChords

@@ -36,6 +36,10 @@ inline constexpr std::string_view superLastSentence =
     "last for chords with Super (Ctrl and Alt, then Super). In Cinnamon, clearing “Keyboard shortcut "
     "to open and close the menu” in the Menu applet's settings turns this off.";
 
+// When one of the desktop's settings programs (gsettings, xfconf-query) did not answer in time,
+// so the chords its keybinding settings bind are not known: a doctor warning naming it.
+std::string unanswered(std::string_view program);
+
 // One sentence naming every chord, in the given order, in their display form: "Your desktop
 // already uses Ctrl+Alt+← and Ctrl+Alt+→, so Quillbay cannot use them: pick other chords in
 // Settings › Hotkeys." Empty for no chords.

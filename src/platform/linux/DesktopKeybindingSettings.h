@@ -3,6 +3,7 @@
 // runs comes from $XDG_CURRENT_DESKTOP and the window manager's name.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,11 +14,15 @@ namespace qb::linux_desktop {
 
 class DesktopKeybindingSettings : public port::KeybindingSettingsPort {
 public:
+    // How long one reading may take, all its programs together: they answer in a few
+    // milliseconds, a settings daemon started on demand in well under a second.
+    static constexpr std::chrono::milliseconds patience{3000};
+
     // `windowManager` gives the running manager's name ("" without one); asked on each read,
-    // since the manager can change while the app runs.
+    // since the manager can change while the app runs, and on the reading's thread.
     explicit DesktopKeybindingSettings(std::function<std::string()> windowManager);
 
-    std::vector<std::string> boundAccelerators() override;
+    port::KeybindingReading read(const std::function<void(const std::string& program)>& starting) override;
 
 private:
     std::function<std::string()> windowManager_;

@@ -4,18 +4,31 @@
 // what the desktop does with it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace qb::port {
 
+// What one reading found.
+struct KeybindingReading {
+    // The accelerators the running desktop binds ("<Control><Alt>Left"), as its settings store
+    // them; empty for a desktop whose settings are not read (its grabs tell) or cannot be read.
+    std::vector<std::string> accelerators;
+    // The settings programs that did not answer before the reading's deadline ("gsettings"),
+    // each once; they were ended.
+    std::vector<std::string> unanswered;
+    friend bool operator==(const KeybindingReading&, const KeybindingReading&) = default;
+};
+
 class KeybindingSettingsPort {
 public:
     virtual ~KeybindingSettingsPort() = default;
-    // Main thread. The accelerators the running desktop binds ("<Control><Alt>Left"), as its
-    // settings store them, read anew on each call; empty for a desktop whose settings are not
-    // read (its grabs tell) or that cannot be read. Never throws.
-    virtual std::vector<std::string> boundAccelerators() = 0;
+    // Any thread; the app calls it on a worker. Reads the settings anew, running the desktop's
+    // settings programs, and returns within one deadline for the whole reading, having ended
+    // any program still running then. `starting` is told the name of each program as it
+    // starts, on the calling thread. Never throws.
+    virtual KeybindingReading read(const std::function<void(const std::string& program)>& starting) = 0;
 };
 
 }  // namespace qb::port

@@ -1,5 +1,5 @@
-// The desktop's keybinding settings for tests: accelerators set by the test, and a count of the
-// reads, so a test sees when the app looked.
+// The desktop's keybinding settings for tests: what a reading finds, set by the test, and a
+// count of the readings, so a test sees when the app looked.
 #pragma once
 
 #include <string>
@@ -11,14 +11,16 @@ namespace qb::sim {
 
 class SimKeybindingSettings : public port::KeybindingSettingsPort {
 public:
-    std::vector<std::string> boundAccelerators() override {
+    port::KeybindingReading read(const std::function<void(const std::string&)>&) override {
         ++reads_;
-        return bound;
+        return {bound, unanswered};
     }
 
     int reads() const { return reads_; }
 
+    // What each reading finds: the accelerators, and the programs that did not answer.
     std::vector<std::string> bound;
+    std::vector<std::string> unanswered;
 
 private:
     int reads_ = 0;

@@ -197,7 +197,6 @@ TrayMenu::TrayMenu(AppModel& model, MenuActions actions, QWidget* parent)
     listener_ = model_.subscribe([self] {
         if (self) self->rebuildSoon();
     });
-    rebuild();
 }
 
 TrayMenu::~TrayMenu() { model_.unsubscribe(listener_); }

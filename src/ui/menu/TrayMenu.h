@@ -76,7 +76,8 @@ public:
     static constexpr int menuWidth = 300;
     static std::string tagline();
 
-    // A popup; the model must outlive the menu.
+    // A popup; the model must outlive the menu. Its rows (one per web app, each with its icon)
+    // are built when it is first shown or asked for, not while the app starts.
     TrayMenu(AppModel& model, MenuActions actions, QWidget* parent = nullptr);
     ~TrayMenu() override;
 

@@ -45,6 +45,7 @@ TEST_F(AppCatalogueTest, IdsComeFromPathsAndTheFirstFolderWins) {
     entry("home/applications/org.example.Term.desktop", "Mine");
     entry("usr/applications/org.example.Term.desktop", "Theirs");
     entry("usr/applications/kde4/konsole.desktop", "Konsole");
+    entry("usr/applications/kde4-konsole.desktop", "Same id, after the folder's files");
     entry("usr/applications/notes.txt", "not an entry");
     AppCatalogue catalogue({(root_ / "home/applications").string(), (root_ / "missing").string(),
                             (root_ / "usr/applications").string()});
@@ -87,6 +88,54 @@ TEST_F(AppCatalogueTest, AWatchedCatalogueReadsAgainOnlyAfterAChange) {
     EXPECT_EQ(catalogue.installed(), second);
     std::ofstream(root_ / "usr/applications/a.desktop") << "[Desktop Entry]\nType=Application\nName=A2\nExec=x\n";
     EXPECT_EQ(ids(catalogue), (std::vector<std::string>{"b=B", "a=A2"}));
+}
+
+// What a change costs is what changed: the folder it happened in is listed again, and of its
+// entries only those whose file changed are read again.
+TEST_F(AppCatalogueTest, AChangeReadsAgainOnlyTheEntriesThatChanged) {
+    // An entry and its folder as a moment ago: a file written within the last clock tick would
+    // be read again anyway, since a second write may keep its stamp.
+    const auto settled = [&](const std::string& relative, const std::string& name) {
+        entry(relative, name);
+        const auto before = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+        fs::last_write_time(root_ / relative, before);
+        fs::last_write_time((root_ / relative).parent_path(), before);
+    };
+    for (const bool watched : {false, true}) {
+        SCOPED_TRACE(watched ? "watched" : "stamped");
+        fs::remove_all(root_ / "home");
+        fs::remove_all(root_ / "usr");
+        for (int i = 0; i < 50; ++i) {
+            settled("home/applications/h" + std::to_string(i) + ".desktop", "H");
+            settled("usr/applications/u" + std::to_string(i) + ".desktop", "U");
+        }
+        const std::vector<std::string> folders{(root_ / "home/applications").string(),
+                                               (root_ / "usr/applications").string()};
+        auto catalogue = watched ? std::make_unique<AppCatalogue>(folders, AppCatalogue::Watched{})
+                                 : std::make_unique<AppCatalogue>(folders);
+        const auto first = catalogue->installed();
+        EXPECT_EQ(first->size(), 100u);
+        EXPECT_EQ(catalogue->entriesRead(), 100u);
+        EXPECT_EQ(catalogue->installed(), first);
+        EXPECT_EQ(catalogue->entriesRead(), 100u);
+
+        settled("usr/applications/new.desktop", "New");
+        EXPECT_EQ(catalogue->installed()->size(), 101u);
+        EXPECT_EQ(catalogue->byId("new")->name, "New");
+        EXPECT_EQ(catalogue->entriesRead(), 101u);
+
+        fs::remove(root_ / "home/applications/h8.desktop");
+        fs::last_write_time(root_ / "home/applications", fs::file_time_type::clock::now() - std::chrono::minutes(1));
+        EXPECT_EQ(catalogue->installed()->size(), 100u);
+        EXPECT_EQ(catalogue->byId("h8"), std::nullopt);
+        EXPECT_EQ(catalogue->entriesRead(), 101u);
+
+        // An entry edited in place leaves its folder's stamp alone: only the watch sees it.
+        if (!watched) continue;
+        settled("home/applications/h7.desktop", "H7");
+        EXPECT_EQ(catalogue->byId("h7")->name, "H7");
+        EXPECT_EQ(catalogue->entriesRead(), 102u);
+    }
 }
 
 // Whoever can write an applications folder can leave a FIFO named like an entry there: the
