@@ -325,6 +325,90 @@ TEST_F(WebAppEndToEndTest, AWindowStyleSwitchKeepsTheTileTheManagerGaveIt) {
     }
 }
 
+// Regression: a page that opens alert() again as soon as it is answered kept its window open
+// against the window manager's close. The window closes, by the manager's close
+// (_NET_CLOSE_WINDOW, answered with WM_DELETE_WINDOW) and by Ctrl+W typed into the dialog,
+// whatever dialogs the page keeps opening: in the main window, which ends the web app, and in a
+// popup, which leaves the main window open.
+TEST_F(WebAppEndToEndTest, APageThatKeepsOpeningDialogsStillCloses) {
+    site_.page("/", "<title>Home</title>");
+    std::string output;
+    ASSERT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"),
+                  {"app", "add", QString::fromStdString(site_.home("/")), "--name", "Gamma"}, &output),
+              0)
+        << output;
+    const std::string windowClass = "app.quillbay.web.gamma";
+    // The visible windows of the web app, by title: its windows and the page's dialog.
+    const auto windows = [&] {
+        std::string found;
+        std::vector<std::pair<std::string, std::string>> listed;  // id, title
+        runTool("xdotool", {"search", "--onlyvisible", "--classname", QString::fromStdString("^" + windowClass + "$")}, &found);
+        std::istringstream ids(found);
+        for (std::string id; std::getline(ids, id);) {
+            std::string title;
+            runTool("xdotool", {"getwindowname", QString::fromStdString(id)}, &title);
+            if (!title.empty() && title.back() == '\n') title.pop_back();
+            listed.emplace_back(id, title);
+        }
+        return listed;
+    };
+    const auto idOf = [&](const std::string& title) {
+        for (const auto& [id, name] : windows()) {
+            if (name == title) return id;
+        }
+        return std::string();
+    };
+    // A window beside the titled ones: the dialog.
+    const auto dialogBeside = [&](std::size_t titled) {
+        std::string dialog;
+        waitUntil([&] {
+            const auto listed = windows();
+            dialog.clear();
+            if (listed.size() != titled + 1) return false;
+            for (const auto& [id, name] : listed) {
+                if (name != "Looping" && name != "Popup Loop") dialog = id;
+            }
+            return !dialog.empty();
+        }, 30000);
+        return dialog;
+    };
+    const auto closeByManager = [&](const std::string& id) {
+        return runTool("wmctrl", {"-i", "-c", QString::fromStdString(id)}) == 0;
+    };
+    const auto typeCtrlW = [&](const std::string& into) {
+        return xdotool({"windowactivate", "--sync", QString::fromStdString(into)}) == 0 && xdotool({"key", "ctrl+w"}) == 0;
+    };
+    const auto ended = [&](QProcess* host) {
+        const bool done = waitUntil([&] { return host->state() == QProcess::NotRunning; }, 20000);
+        return done && host->exitStatus() == QProcess::NormalExit && host->exitCode() == 0;
+    };
+
+    const char* loops[] = {"alert('Again')", "confirm('Again?')", "prompt('Again?', 'x')"};
+    for (const char* loop : loops) {
+        for (const bool byKeys : {false, true}) {
+            SCOPED_TRACE(std::string(loop) + (byKeys ? " Ctrl+W" : " manager's close"));
+            site_.page("/", std::string("<title>Looping</title><script>onload = function () { for (;;) ") + loop +
+                                "; };</script>");
+            QProcess* host = startEntry(windowClass);
+            const std::string dialog = dialogBeside(1);
+            ASSERT_FALSE(dialog.empty());
+            ASSERT_TRUE(byKeys ? typeCtrlW(dialog) : closeByManager(idOf("Looping")));
+            EXPECT_TRUE(ended(host));
+        }
+    }
+
+    // In a popup: its window closes, the main window stays, then closes too.
+    site_.page("/", "<title>Looping</title><script>window.open('/popup');</script>");
+    site_.page("/popup", "<title>Popup Loop</title><script>onload = function () { for (;;) alert('Again'); };</script>");
+    QProcess* host = startEntry(windowClass);
+    ASSERT_FALSE(dialogBeside(2).empty());
+    ASSERT_TRUE(closeByManager(idOf("Popup Loop")));
+    ASSERT_TRUE(waitUntil([&] { return windows().size() == 1; }, 20000));
+    EXPECT_EQ(host->state(), QProcess::Running);
+    ASSERT_TRUE(typeCtrlW(idOf("Looping")));
+    EXPECT_TRUE(ended(host));
+}
+
 // Started as root without QTWEBENGINE_DISABLE_SANDBOX, the engine would end the program without
 // a word: it says why on standard error and in an alert, and exits with status 1.
 TEST_F(WebAppEndToEndTest, RootWithTheSandboxOnSaysWhy) {
