@@ -338,37 +338,44 @@ TEST_F(WebAppEndToEndTest, APageThatKeepsOpeningDialogsStillCloses) {
               0)
         << output;
     const std::string windowClass = "app.quillbay.web.gamma";
-    // The visible windows of the web app, by title: its windows and the page's dialog.
+    // The visible windows of the web app: its windows by title, and the page's dialog, the one
+    // that stands over another (WM_TRANSIENT_FOR).
+    struct Listed {
+        std::string id, title;
+        bool dialog = false;
+    };
     const auto windows = [&] {
         std::string found;
-        std::vector<std::pair<std::string, std::string>> listed;  // id, title
+        std::vector<Listed> listed;
         runTool("xdotool", {"search", "--onlyvisible", "--classname", QString::fromStdString("^" + windowClass + "$")}, &found);
         std::istringstream ids(found);
         for (std::string id; std::getline(ids, id);) {
-            std::string title;
+            std::string title, transient;
             runTool("xdotool", {"getwindowname", QString::fromStdString(id)}, &title);
             if (!title.empty() && title.back() == '\n') title.pop_back();
-            listed.emplace_back(id, title);
+            runTool("xprop", {"-id", QString::fromStdString(id), "WM_TRANSIENT_FOR"}, &transient);
+            listed.push_back({id, title, transient.find("window id") != std::string::npos});
         }
         return listed;
     };
-    const auto idOf = [&](const std::string& title) {
-        for (const auto& [id, name] : windows()) {
-            if (name == title) return id;
+    const auto idOf = [&](const std::function<bool(const Listed&)>& which) {
+        for (const Listed& window : windows()) {
+            if (which(window)) return window.id;
         }
         return std::string();
     };
-    // A window beside the titled ones: the dialog.
-    const auto dialogBeside = [&](std::size_t titled) {
+    const auto mainWindow = [](const Listed& w) { return w.title == "Looping"; };
+    const auto popup = [](const Listed& w) { return !w.dialog && w.title != "Looping"; };
+    // The dialog, once it shows beside `others` windows of the app.
+    const auto dialogBeside = [&](std::size_t others) {
         std::string dialog;
         waitUntil([&] {
-            const auto listed = windows();
+            const std::vector<Listed> listed = windows();
             dialog.clear();
-            if (listed.size() != titled + 1) return false;
-            for (const auto& [id, name] : listed) {
-                if (name != "Looping" && name != "Popup Loop") dialog = id;
+            for (const Listed& window : listed) {
+                if (window.dialog) dialog = window.id;
             }
-            return !dialog.empty();
+            return listed.size() == others + 1 && !dialog.empty();
         }, 30000);
         return dialog;
     };
@@ -392,20 +399,20 @@ TEST_F(WebAppEndToEndTest, APageThatKeepsOpeningDialogsStillCloses) {
             QProcess* host = startEntry(windowClass);
             const std::string dialog = dialogBeside(1);
             ASSERT_FALSE(dialog.empty());
-            ASSERT_TRUE(byKeys ? typeCtrlW(dialog) : closeByManager(idOf("Looping")));
+            ASSERT_TRUE(byKeys ? typeCtrlW(dialog) : closeByManager(idOf(mainWindow)));
             EXPECT_TRUE(ended(host));
         }
     }
 
     // In a popup: its window closes, the main window stays, then closes too.
     site_.page("/", "<title>Looping</title><script>window.open('/popup');</script>");
-    site_.page("/popup", "<title>Popup Loop</title><script>onload = function () { for (;;) alert('Again'); };</script>");
+    site_.page("/popup", "<title>Popup</title><script>onload = function () { for (;;) alert('Again'); };</script>");
     QProcess* host = startEntry(windowClass);
     ASSERT_FALSE(dialogBeside(2).empty());
-    ASSERT_TRUE(closeByManager(idOf("Popup Loop")));
+    ASSERT_TRUE(closeByManager(idOf(popup)));
     ASSERT_TRUE(waitUntil([&] { return windows().size() == 1; }, 20000));
     EXPECT_EQ(host->state(), QProcess::Running);
-    ASSERT_TRUE(typeCtrlW(idOf("Looping")));
+    ASSERT_TRUE(typeCtrlW(idOf(mainWindow)));
     EXPECT_TRUE(ended(host));
 }
 
