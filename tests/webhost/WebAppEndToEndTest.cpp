@@ -385,8 +385,13 @@ TEST_F(WebAppEndToEndTest, APageThatKeepsOpeningDialogsStillCloses) {
     const auto typeCtrlW = [&](const std::string& into) {
         return xdotool({"windowactivate", "--sync", QString::fromStdString(into)}) == 0 && xdotool({"key", "ctrl+w"}) == 0;
     };
+    // Whether the web app ended by itself; it is ended otherwise, so the next case starts anew.
     const auto ended = [&](QProcess* host) {
         const bool done = waitUntil([&] { return host->state() == QProcess::NotRunning; }, 20000);
+        if (!done) {
+            host->kill();
+            host->waitForFinished(10000);
+        }
         return done && host->exitStatus() == QProcess::NormalExit && host->exitCode() == 0;
     };
 
