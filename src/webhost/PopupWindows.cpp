@@ -100,7 +100,8 @@ void PopupWindows::requested(QWebEngineNewWindowRequest& request, WebPage* opene
     });
     connect(page, &QWebEnginePage::newWindowRequested, this,
             [this, page](QWebEngineNewWindowRequest& next) { requested(next, page); });
-    // A page that could not be loaded shows the engine's error page, which no script reports.
+    // Looked at again when a load ends: the engine's error page for an address that could not
+    // be loaded is a document of the popup's own too.
     connect(page, &QWebEnginePage::loadFinished, this, [this, page] {
         if (Popup* loaded = of(page)) showOnceLoaded(loaded, {});
     });

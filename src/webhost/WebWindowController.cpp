@@ -450,7 +450,7 @@ PageDialogs::Answer WebWindowController::pageDialog(WebPage* page, PageDialogs::
                                                     const QString& text) {
     QWidget* window = nullptr;
     if (tornDown_) {
-        window = nullptr;
+        // The window is gone: answered at once.
     } else if (page == page_) {
         window = window_;
     } else if (const Popup* popup = popups_.of(page); popup != nullptr && popup->shown) {

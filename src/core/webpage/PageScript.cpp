@@ -49,9 +49,11 @@ std::string injection(std::string_view css, std::string_view js) {
     out += "  var marker = ";
     out += quoteJSON(bridgeMarker);
     out += ";\n";
-    // Captured before any page code runs, so a page cannot redirect the bridge.
+    // Room for one character past the host's limit, whatever the characters: the host still
+    // cuts with its "…", and the message stays far below what the host reads.
     out += "  var titleRoom = " + std::to_string(2 * NotificationMessage::titleLimit + 2) +
            ", bodyRoom = " + std::to_string(2 * NotificationMessage::bodyLimit + 2) + ";\n";
+    // Captured before any page code runs, so a page cannot redirect the bridge.
     out += R"JS(  var ask = window.prompt, stringify = JSON.stringify;
   function text(value, room) {
     var s = value === undefined || value === null ? "" : String(value);
