@@ -3,6 +3,8 @@
 // host, and the window says what was refused.
 #include <QMessageBox>
 
+#include <algorithm>
+
 #include "WebHostFixture.h"
 
 namespace qb::webhost::test {
@@ -135,9 +137,12 @@ TEST_F(PageLimitsTest, AWindowOpenedWithoutTheUserTakesNoKeys) {
     ASSERT_TRUE(startTyping());
     const auto& popups = controller_->popups();
 
+    // The third script asks for a window more than a page gets without the user: what the
+    // window says of it takes no keys either.
     const std::pair<const char*, const char*> openers[] = {
         {"the page's script", "window.open('/grab'); true"},
         {"a frame of another site", "frames[0].postMessage('open', '*'); true"},
+        {"the page's script, one too many", "window.open('/grab'); window.open('/grab'); true"},
     };
     std::string expected;
     for (const auto& [who, script] : openers) {
@@ -145,6 +150,9 @@ TEST_F(PageLimitsTest, AWindowOpenedWithoutTheUserTakesNoKeys) {
         const std::size_t before = popups.size();
         js(controller_->view(), script);
         ASSERT_TRUE(waitUntil([&] { return popups.size() == before + 1 && popups.back()->window->isVisible(); }));
+        if (popups.size() == PopupWindows::perAction) {
+            ASSERT_TRUE(waitUntil([] { return notice(refusedWindow) != nullptr; }));
+        }
         ASSERT_TRUE(syncWithManager());
         expected += "uvwxyz";
         ASSERT_EQ(xdotool({"type", "--delay", "50", "uvwxyz"}), 0);
@@ -160,7 +168,7 @@ TEST_F(PageLimitsTest, AWindowOpenedWithoutTheUserTakesNoKeys) {
                 "signin");
     ASSERT_TRUE(readyForKeys(controller_->view()));
     ASSERT_EQ(xdotool({"key", "Return"}), 0);
-    ASSERT_TRUE(waitUntil([&] { return popups.size() == 3 && QApplication::activeWindow() == popups.back()->window; }));
+    ASSERT_TRUE(waitUntil([&] { return popups.size() == 4 && QApplication::activeWindow() == popups.back()->window; }));
 }
 
 // Regression: 60 windows opened on load gave 59 windows (1.83 GB). A page gets 3 windows for
