@@ -163,7 +163,8 @@ TEST_F(PageLimitsTest, AWindowOpenedWithoutTheUserTakesNoKeys) {
     }
 
     // The user's key press on the page's button: the sign-in window takes the keyboard.
-    ASSERT_TRUE(activate(controller_->window()));
+    ASSERT_EQ(xdotool({"windowactivate", "--sync", QString::number(controller_->window()->winId())}), 0);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == controller_->window(); }));
     ASSERT_TRUE(js(controller_->view(), "document.getElementById('signin').focus(); document.activeElement.id").toString() ==
                 "signin");
     ASSERT_TRUE(readyForKeys(controller_->view()));
