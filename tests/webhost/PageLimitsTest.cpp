@@ -150,7 +150,7 @@ TEST_F(PageLimitsTest, AWindowOpenedWithoutTheUserTakesNoKeys) {
         const std::size_t before = popups.size();
         js(controller_->view(), script);
         ASSERT_TRUE(waitUntil([&] { return popups.size() == before + 1 && popups.back()->window->isVisible(); }));
-        if (popups.size() == PopupWindows::perAction) {
+        if (popups.size() == 3) {  // a page gets 3 windows without the user
             ASSERT_TRUE(waitUntil([] { return notice(refusedWindow) != nullptr; }));
         }
         ASSERT_TRUE(syncWithManager());
