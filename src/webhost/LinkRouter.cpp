@@ -38,6 +38,11 @@ void LinkRouter::observeLinks(QWebEngineProfile* profile) const {
                    PageScript::linkObserver(token_.toStdString()));
 }
 
+void LinkRouter::watchBlank(WebPage* page) const {
+    page->runJavaScript(QString::fromStdString(PageScript::blankWatch(token_.toStdString())),
+                        QWebEngineScript::ApplicationWorld);
+}
+
 bool LinkRouter::allows(WebPage* page, const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
     const std::string target = engineAddress(url);
     // Every main-frame navigation uses up the page's last reports, matching or not: a link that
@@ -102,8 +107,7 @@ void LinkRouter::offer(const std::string& url) {
 void LinkRouter::handOffFromPage(const std::string& url, bool userActivated) {
     const std::string scheme = schemeOf(url);
     if (!isWebScheme(scheme)) {
-        if (!userActivated || actions_ == spentAction_) return;
-        spentAction_ = actions_;
+        if (!userActivated || !actions_.take(spentAction_)) return;
     }
     offer(url);
 }

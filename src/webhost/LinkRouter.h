@@ -27,6 +27,7 @@
 
 #include "core/navigation/NavigationPolicy.h"
 #include "webhost/HostSetup.h"
+#include "webhost/UserActions.h"
 
 class QWebEngineProfile;
 
@@ -36,9 +37,8 @@ class WebPage;
 
 class LinkRouter {
 public:
-    using Clock = std::chrono::steady_clock;
-    // How long a user action counts, as a browser keeps one (transient activation).
-    static constexpr std::chrono::milliseconds actionLifespan{5000};
+    using Clock = UserActions::Clock;
+    static constexpr std::chrono::milliseconds actionLifespan = UserActions::lifespan;
 
     explicit LinkRouter(const HostSetup& setup);
 
@@ -46,14 +46,16 @@ public:
     void observeLinks(QWebEngineProfile* profile) const;
     // Whether a link report carries this router's token (a page cannot know it).
     bool isOwnToken(const QString& token) const { return token == token_; }
+    // Has the page report, with this router's token, when its document (a new window's blank
+    // first one) is filled in by a script (PageScript::blankWatch).
+    void watchBlank(WebPage* page) const;
 
-    // A real press of a key or a button (or a touch) in one of the app's windows.
-    void userActed() {
-        ++actions_;
-        lastAction_ = Clock::now();
-    }
-    // When the last real press was; the clock's epoch before any.
-    Clock::time_point lastAction() const { return lastAction_; }
+    // A user action (UserActions::counts) in one of the app's windows.
+    void userActed() { actions_.acted(); }
+    // The user's actions in all of the app's windows.
+    const UserActions& actions() const { return actions_; }
+    // When the last was; the clock's epoch before any.
+    Clock::time_point lastAction() const { return actions_.last(); }
 
     // Whether a page's request of a new window is the router spending that page's user action
     // (it asks for no window).
@@ -91,9 +93,8 @@ private:
     const HostSetup& setup_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for answers that come late
     QString token_;
-    std::uint64_t actions_ = 0;       // real presses so far
-    Clock::time_point lastAction_{};
-    std::uint64_t spentAction_ = 0;   // the press the last hand-off of another scheme used
+    UserActions actions_;
+    std::uint64_t spentAction_ = 0;  // the action the last hand-off of another scheme used
 };
 
 }  // namespace qb::webhost

@@ -12,7 +12,11 @@
 namespace qb::webhost::NotificationBridge {
 
 void deliver(const HostSetup& setup, const QUrl& origin, const QString& message) {
-    if (setup.ports.notifier == nullptr) return;
+    // A message of more UTF-16 units than the reader takes bytes is longer still in UTF-8:
+    // dropped before it is converted or parsed.
+    if (setup.ports.notifier == nullptr ||
+        static_cast<std::size_t>(message.size()) > NotificationMessage::messageLimit)
+        return;
     // The calling frame's whole origin: another port, scheme or host (www. included) is another site.
     if (!NavigationPolicy::isOwnOrigin(setup.identity.homeURL, engineAddress(origin))) return;
     if (const auto notification = NotificationMessage::read(message.toStdString())) {

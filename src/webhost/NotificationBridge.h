@@ -12,8 +12,8 @@ struct HostSetup;
 namespace NotificationBridge {
 
 // `origin` is the calling frame's; `message` the bridge's JSON object {"title", "body"}, read
-// and cut as NotificationMessage::read does. Messages of other origins (isOwnOrigin) and
-// messages of another shape are dropped.
+// and cut as NotificationMessage::read does. Messages of other origins (isOwnOrigin), messages
+// longer than NotificationMessage::messageLimit and messages of another shape are dropped.
 void deliver(const HostSetup& setup, const QUrl& origin, const QString& message);
 
 }  // namespace NotificationBridge

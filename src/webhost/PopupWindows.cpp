@@ -17,29 +17,59 @@
 #include "webhost/AppChrome.h"
 #include "webhost/EngineAddress.h"
 #include "webhost/LinkRouter.h"
+#include "webhost/PageDialogs.h"
 #include "webhost/WebPage.h"
 
 namespace qb::webhost {
 
 PopupWindows::PopupWindows(const HostSetup& setup, QWebEngineProfile* profile, LinkRouter& router,
-                           WebWindowController* owner)
-    : setup_(setup), profile_(profile), router_(router), owner_(owner) {}
+                           PageDialogs& dialogs, WebWindowController* owner)
+    : setup_(setup), profile_(profile), router_(router), dialogs_(dialogs), owner_(owner) {}
 
 PopupWindows::~PopupWindows() { closeAll(); }
 
-void PopupWindows::requested(QWebEngineNewWindowRequest& request) {
+void PopupWindows::refuse(const std::string& subject, const std::string& why) {
+    if (onRefused) onRefused(subject, why);
+}
+
+void PopupWindows::requested(QWebEngineNewWindowRequest& request, WebPage* opener) {
     if (router_.isSpending(request.requestedUrl())) return;  // no window wanted
     const LinkDecision decision = router_.newWindow(request.requestedUrl(), request.isUserInitiated());
     if (decision == LinkDecision::openExternally) return;  // no page: the opener gets no window
 
+    // A request left unanswered is refused: the engine closes the window it made for it.
+    const std::string address = engineAddress(request.requestedUrl());
+    const std::string subject = NavigationPolicy::isBlankNavigation(address) ? "about:blank" : address;
+    if (popups_.size() >= atOnce) {
+        refuse(subject, std::to_string(atOnce) + " windows of " + setup_.identity.name +
+                            " are open. Close one to let the page open another.");
+        return;
+    }
+    if (router_.actions().count() != countedAction_) {
+        countedAction_ = router_.actions().count();
+        openedForAction_ = 0;
+    }
+    if (openedForAction_ >= perAction) {
+        refuse(subject, "A page may open " + std::to_string(perAction) + " windows for each click or key press.");
+        return;
+    }
+    ++openedForAction_;
+
     const bool slim = PageScript::loadConfig(setup_.folders).general.windowChrome == WindowChrome::slim;
     auto popup = std::make_unique<Popup>();
+    popup->address = subject;
     popup->deferred = decision == LinkDecision::deferPopup;
     popup->userInitiated = request.isUserInitiated();
     popup->actedAt = router_.lastAction();
     popup->view = new QWebEngineView;
     popup->page = new WebPage(profile_, owner_, popup->view);  // goes with its view
     popup->view->setPage(popup->page);
+    // The user's action in the opener, which the engine saw open this window, is the window's
+    // own too: a sign-in window it opened takes the keyboard, a file it fetches is saved.
+    if (opener != nullptr && popup->userInitiated && opener->userActions().fresh()) {
+        popup->takesKeyboard = opener->takeActionForWindow();
+        popup->page->userActions().acted(opener->userActions().last());
+    }
     if (popup->deferred) {
         // The address a script gives a blank popup decides it, whatever its scheme; the engine
         // would otherwise stop another program's scheme here, the user action being the
@@ -69,20 +99,67 @@ void PopupWindows::requested(QWebEngineNewWindowRequest& request) {
         if (Popup* closing = of(page)) discard(closing);
     });
     connect(page, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest& next) { requested(next); });
+            [this, page](QWebEngineNewWindowRequest& next) { requested(next, page); });
+    // Looked at again when a load ends: the engine's error page for an address that could not
+    // be loaded is a document of the popup's own too.
+    connect(page, &QWebEnginePage::loadFinished, this, [this, page] {
+        if (Popup* loaded = of(page)) showOnceLoaded(loaded, {});
+    });
     window->installEventFilter(this);
     AppChrome::centre(window);
     popups_.push_back(std::move(popup));
     request.openIn(page);
+    // Off screen until its page holds a document of its own (documentCreated); refused when a
+    // script fills in its blank first document meanwhile (filledBlank).
+    router_.watchBlank(page);
+}
+
+void PopupWindows::show(Popup* popup) {
+    popup->shown = true;
+    QWidget* window = popup->window;
+    const bool keyboard =
+        popup->takesKeyboard && LinkRouter::Clock::now() - popup->actedAt <= LinkRouter::actionLifespan;
+    // Shown without the user's action, it stays behind whatever the user is typing into.
+    window->setAttribute(Qt::WA_ShowWithoutActivating, !keyboard);
     window->show();
-    window->raise();
-    window->activateWindow();
-    if (slim) {
+    if (keyboard) {
+        window->raise();
+        window->activateWindow();
+    }
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) {
         QPointer<QWidget> guard(window);
         QTimer::singleShot(0, this, [guard] {
             if (guard) ui::WindowChromeInstaller::applySlim(guard);
         });
     }
+}
+
+void PopupWindows::documentCreated(WebPage* page, const QString& address) {
+    // Looked at one turn later: the page is inside the engine's call.
+    QTimer::singleShot(0, this, [this, guard = QPointer<WebPage>(page), address] {
+        if (Popup* popup = guard ? of(guard) : nullptr) showOnceLoaded(popup, address);
+    });
+}
+
+void PopupWindows::showOnceLoaded(Popup* popup, const QString& expected) {
+    if (popup->shown || popup->window == nullptr) return;
+    const std::string held = engineAddress(popup->page->url());
+    if (held.empty() || NavigationPolicy::isBlankNavigation(held)) return;
+    if (!expected.isEmpty() && held != engineAddress(QUrl(expected))) return;
+    show(popup);
+}
+
+void PopupWindows::filledBlank(WebPage* page) {
+    Popup* popup = of(page);
+    if (popup == nullptr || popup->shown) return;
+    const std::string subject = popup->address;
+    discard(popup);
+    refuse(subject, "The page wrote into the new window itself instead of loading a page into it; such a window "
+                    "cannot be shown.");
+}
+
+void PopupWindows::downloadStarted(WebPage* page) {
+    if (Popup* popup = of(page); popup != nullptr && !popup->shown) discard(popup);
 }
 
 PopupWindows::Popup* PopupWindows::of(const WebPage* page) const {
@@ -123,14 +200,8 @@ void PopupWindows::discard(Popup* popup) {
     if (it == popups_.end()) return;
     std::unique_ptr<Popup> gone = std::move(*it);
     popups_.erase(it);
-    QWidget* window = gone->window;
-    if (window == nullptr) return;
-    window->removeEventFilter(this);
     // Closed one turn later: the engine may still be inside a call of this page.
-    QTimer::singleShot(0, window, [window] {
-        window->close();
-        window->deleteLater();
-    });
+    release(std::move(gone), Gone::nextTurn);
 }
 
 void PopupWindows::forget(QObject* window) {
@@ -138,19 +209,41 @@ void PopupWindows::forget(QObject* window) {
     if (it == popups_.end()) return;
     std::unique_ptr<Popup> gone = std::move(*it);
     popups_.erase(it);
-    auto* widget = static_cast<QWidget*>(window);
-    widget->removeEventFilter(this);
-    widget->deleteLater();
+    release(std::move(gone), Gone::closing);
 }
 
 void PopupWindows::closeAll() {
     std::vector<std::unique_ptr<Popup>> popups = std::move(popups_);
     popups_.clear();
-    for (auto& popup : popups) {
-        if (popup->window == nullptr) continue;
-        popup->window->removeEventFilter(this);
-        popup->window->close();
-        delete popup->window.data();  // with its view and page
+    for (auto& popup : popups) release(std::move(popup), Gone::now);
+}
+
+void PopupWindows::release(std::unique_ptr<Popup> popup, Gone when) {
+    QWidget* window = popup->window;
+    if (window == nullptr) return;
+    window->removeEventFilter(this);
+    dialogs_.windowClosing(window);
+    // A page whose dialog runs is inside the engine's call until the dialog's event loop
+    // returns: its window (with the page) goes after that.
+    if (popup->page->inDialog()) {
+        window->hide();
+        popup->page->afterDialog([guard = QPointer<QWidget>(window)] {
+            if (guard) guard->deleteLater();
+        });
+        return;
+    }
+    switch (when) {
+        case Gone::now:
+            window->close();
+            delete window;  // with its view and page
+            break;
+        case Gone::nextTurn:
+            QTimer::singleShot(0, window, [window] {
+                window->close();
+                window->deleteLater();
+            });
+            break;
+        case Gone::closing: window->deleteLater(); break;
     }
 }
 

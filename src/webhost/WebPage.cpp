@@ -1,6 +1,8 @@
 // Page hooks of the web host; see WebPage.h.
 #include "webhost/WebPage.h"
 
+#include <utility>
+
 #include "core/webpage/PageScript.h"
 #include "webhost/EngineAddress.h"
 #include "webhost/LinkRouter.h"
@@ -21,14 +23,14 @@ bool WebPage::takeActivatedLink(const std::string& address) {
     // A click the page cancelled leaves its report behind: a script's navigation to the same
     // address long after must not pass for the click.
     const bool taken = !activatedLink_.empty() && activatedLink_ == address &&
-                       std::chrono::steady_clock::now() - activatedAt_ <= LinkRouter::actionLifespan;
+                       std::chrono::steady_clock::now() - activatedAt_ <= UserActions::lifespan;
     activatedLink_.clear();
     return taken;
 }
 
 bool WebPage::takeOwnNavigation(const std::string& address) {
     const bool taken = !navigatingTo_.empty() && navigatingTo_ == address &&
-                       std::chrono::steady_clock::now() - navigatingAt_ <= LinkRouter::actionLifespan;
+                       std::chrono::steady_clock::now() - navigatingAt_ <= UserActions::lifespan;
     navigatingTo_.clear();
     return taken;
 }
@@ -37,10 +39,32 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     return controller_->decideNavigation(this, url, type, isMainFrame);
 }
 
+void WebPage::afterDialog(std::function<void()> then) {
+    if (dialogs_ == 0) {
+        then();
+    } else {
+        afterDialog_ = std::move(then);
+    }
+}
+
+PageDialogs::Answer WebPage::dialog(PageDialogs::Kind kind, const QString& message, const QString& text) {
+    ++dialogs_;
+    const PageDialogs::Answer answer = controller_->pageDialog(this, kind, message, text);
+    if (--dialogs_ == 0 && afterDialog_) std::exchange(afterDialog_, {})();
+    return answer;
+}
+
+void WebPage::javaScriptAlert(const QUrl&, const QString& message) { dialog(PageDialogs::Kind::alert, message, {}); }
+
+bool WebPage::javaScriptConfirm(const QUrl&, const QString& message) {
+    return dialog(PageDialogs::Kind::confirm, message, {}).accepted;
+}
+
 bool WebPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& message, const QString& defaultValue,
                                QString* result) {
     static const QString bridge = fromView(PageScript::bridgeMarker), link = fromView(PageScript::linkMarker),
-                         navigation = fromView(PageScript::navigationMarker);
+                         navigation = fromView(PageScript::navigationMarker),
+                         document = fromView(PageScript::documentMarker), filled = fromView(PageScript::filledMarker);
     if (message == bridge) {
         controller_->bridgeMessage(securityOrigin, defaultValue);
         return false;
@@ -60,7 +84,17 @@ bool WebPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& messag
         }
         return false;
     }
-    return QWebEnginePage::javaScriptPrompt(securityOrigin, message, defaultValue, result);
+    if (message.startsWith(document)) {
+        if (controller_->isLinkToken(message.mid(document.size()))) controller_->documentCreated(this, defaultValue);
+        return false;
+    }
+    if (message.startsWith(filled)) {
+        if (controller_->isLinkToken(message.mid(filled.size()))) controller_->filledBlank(this);
+        return false;
+    }
+    const PageDialogs::Answer answer = dialog(PageDialogs::Kind::prompt, message, defaultValue);
+    if (answer.accepted && result != nullptr) *result = answer.text;
+    return answer.accepted;
 }
 
 }  // namespace qb::webhost

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -29,6 +30,7 @@
 #include "webhost/EngineAddress.h"
 #include "webhost/NotificationBridge.h"
 #include "webhost/WebPage.h"
+#include "webhost/WindowNotices.h"
 
 namespace qb::webhost {
 
@@ -53,7 +55,11 @@ bool isAddressTitle(const QString& title, const QUrl& url) {
 }  // namespace
 
 WebWindowController::WebWindowController(HostSetup setup, QWebEngineProfile* profile)
-    : setup_(std::move(setup)), profile_(profile), router_(setup_), popups_(setup_, profile, router_, this) {
+    : setup_(std::move(setup)),
+      profile_(profile),
+      router_(setup_),
+      dialogs_(setup_.identity.name),
+      popups_(setup_, profile, router_, dialogs_, this) {
     const QuillbayConfig config = PageScript::loadConfig(setup_.folders);
     const bool slim = config.general.windowChrome == WindowChrome::slim;
 
@@ -78,13 +84,17 @@ WebWindowController::WebWindowController(HostSetup setup, QWebEngineProfile* pro
     router_.observeLinks(profile_);
     router_.onFailure = [this](const std::string& url, const std::string& why) { reportHandOffFailure(url, why); };
     downloads_ = new Downloads(setup_.folders.home, this);
+    notices_ = new WindowNotices(setup_.identity.name, window_, this);
+    popups_.onRefused = [this](const std::string& subject, const std::string& why) {
+        if (!tornDown_) notices_->say("A window the page opened was refused", subject, why);
+    };
     connect(page_, &QWebEnginePage::titleChanged, this, [this](const QString& title) { titleChanged(title); });
     connect(page_, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
-        if (!tornDown_) popups_.requested(request);
+        if (!tornDown_) popups_.requested(request, page_);
     });
     connect(page_, &QWebEnginePage::windowCloseRequested, this, [this] { window_->close(); });
     connect(profile_, &QWebEngineProfile::downloadRequested, this, [this](QWebEngineDownloadRequest* download) {
-        if (!tornDown_) downloads_->requested(download);
+        if (!tornDown_) downloadRequested(download);
     });
 
     installWindowKeys();
@@ -203,10 +213,13 @@ void WebWindowController::installWindowKeys() {
     };
     quitAction_ = live("Quit " + QString::fromStdString(setup_.identity.name), QKeySequence(Qt::CTRL | Qt::Key_Q),
                        [this] { window_->close(); });
+    // In a page's dialog, Close closes the dialog's window: a page opening one dialog after the
+    // other cannot keep it open.
     closeAction_ = live("Close", QKeySequence(Qt::CTRL | Qt::Key_W), [] {
-        if (QWidget* active = QApplication::activeWindow()) active->close();
+        if (QWidget* active = PageDialogs::ownerOf(QApplication::activeWindow())) active->close();
     });
     popups_.setWindowKeys({quitAction_, closeAction_});
+    dialogs_.setWindowKeys({quitAction_, closeAction_});
 }
 
 // The menu bar of the standard chrome; the slim chrome has none, only the window keys. Made
@@ -320,8 +333,17 @@ void WebWindowController::perform(KeyCommand command) {
 
 bool WebWindowController::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::TouchBegin) {
+    if (UserActions::counts(*event)) {
         router_.userActed();
+        // The page of the window it happened in has it too.
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (QWidget* window = widget != nullptr ? widget->window() : nullptr; window == window_) {
+            page_->userActions().acted();
+        } else if (window != nullptr) {
+            for (const auto& popup : popups_.list()) {
+                if (popup->window == window) popup->page->userActions().acted();
+            }
+        }
     }
     // Escape in the address field puts it away, and the keys go back to the page.
     if (type == QEvent::KeyPress && watched == address_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
@@ -349,6 +371,7 @@ bool WebWindowController::eventFilter(QObject* watched, QEvent* event) {
                 ui::WindowChromeInstaller::applySlim(window_);
             }
         } else if (type == QEvent::Close) {
+            dialogs_.windowClosing(window_);
             teardown();
             if (onClose) QTimer::singleShot(0, this, [this] { if (onClose) onClose(); });
         }
@@ -414,6 +437,50 @@ bool WebWindowController::decideNavigation(WebPage* page, const QUrl& url, QWebE
 }
 
 bool WebWindowController::isLinkToken(const QString& token) const { return router_.isOwnToken(token); }
+
+void WebWindowController::documentCreated(WebPage* page, const QString& address) {
+    if (!tornDown_) popups_.documentCreated(page, address);
+}
+
+void WebWindowController::filledBlank(WebPage* page) {
+    if (!tornDown_) popups_.filledBlank(page);
+}
+
+PageDialogs::Answer WebWindowController::pageDialog(WebPage* page, PageDialogs::Kind kind, const QString& message,
+                                                    const QString& text) {
+    QWidget* window = nullptr;
+    if (tornDown_) {
+        // The window is gone: answered at once.
+    } else if (page == page_) {
+        window = window_;
+    } else if (const Popup* popup = popups_.of(page); popup != nullptr && popup->shown) {
+        window = popup->window;
+    }
+    return dialogs_.run(window, kind, message, text);
+}
+
+WebPage* WebWindowController::ownPage(const QWebEnginePage* page) const {
+    if (page == nullptr) return nullptr;
+    if (page == page_) return page_;
+    for (const auto& popup : popups_.list()) {
+        if (popup->page == page) return popup->page;
+    }
+    return nullptr;
+}
+
+void WebWindowController::downloadRequested(QWebEngineDownloadRequest* download) {
+    if (download->state() != QWebEngineDownloadRequest::DownloadRequested) return;
+    WebPage* page = ownPage(download->page());
+    if (page != nullptr && page->takeActionForDownload()) {
+        downloads_->requested(download);
+    } else {
+        download->cancel();
+        notices_->say("A download was refused", download->suggestedFileName().toStdString(),
+                      "A page may save a file only within 5 seconds of a click or key press in it, one file for each.");
+    }
+    // A window opened for the file alone goes, saved or not.
+    if (page != nullptr) popups_.downloadStarted(page);
+}
 
 // On the window in front, without waiting for the user.
 void WebWindowController::reportHandOffFailure(const std::string& url, const std::string& why) {

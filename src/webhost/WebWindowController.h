@@ -2,8 +2,9 @@
 // the page's address, which it follows until the user types; Escape or Return hides it), the
 // slim or standard chrome that config.toml asks for (switched in place when the file changes),
 // the standard chrome's menus, the window keys and key commands, the title and badge. As owner
-// of the pages it routes their navigations (LinkRouter), popups (PopupWindows), downloads and
-// notification messages. Main thread only.
+// of the pages it routes their navigations (LinkRouter), popups (PopupWindows), dialogs
+// (PageDialogs), downloads and notification messages, and says what it refused a page
+// (WindowNotices). Main thread only.
 #pragma once
 
 #include <QMainWindow>
@@ -18,10 +19,12 @@
 
 #include "webhost/HostSetup.h"
 #include "webhost/LinkRouter.h"
+#include "webhost/PageDialogs.h"
 #include "webhost/PopupWindows.h"
 
 class QAction;
 class QLineEdit;
+class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -34,6 +37,7 @@ namespace qb::webhost {
 class ConfigWatch;
 class Downloads;
 class WebPage;
+class WindowNotices;
 
 class WebWindowController : public QObject {
 public:
@@ -68,6 +72,13 @@ public:
     void bridgeMessage(const QUrl& origin, const QString& message);
     // Whether a link report of a page's link observer is genuine.
     bool isLinkToken(const QString& token) const;
+    // The link observer's reports: the page's top document has an address of its own (as the
+    // document says); a script filled in the page's blank first document.
+    void documentCreated(WebPage* page, const QString& address);
+    void filledBlank(WebPage* page);
+    // A dialog the page asks for, over its window; answered at once when the page has no
+    // window on screen.
+    PageDialogs::Answer pageDialog(WebPage* page, PageDialogs::Kind kind, const QString& message, const QString& text);
 
     // The commit of the address field (Return in it).
     void commitAddress();
@@ -87,12 +98,18 @@ private:
     void configChanged();
     void titleChanged(const QString& title);
     void reportHandOffFailure(const std::string& url, const std::string& why);
+    // A download goes to Downloads only on a fresh user action in the page that starts it, one
+    // file for each action; otherwise it is refused and the window says so.
+    void downloadRequested(QWebEngineDownloadRequest* download);
+    // The page among the app's own (the main page and the popups' pages), if it is one.
+    WebPage* ownPage(const QWebEnginePage* page) const;
     void teardown();
     void settle();
 
     HostSetup setup_;
     QWebEngineProfile* profile_;
     LinkRouter router_;
+    PageDialogs dialogs_;
     PopupWindows popups_;
     QMainWindow* window_ = nullptr;
     QWebEngineView* view_ = nullptr;
@@ -104,6 +121,7 @@ private:
     QWidget* plainContainer_ = nullptr;
     ConfigWatch* configWatch_ = nullptr;
     Downloads* downloads_ = nullptr;
+    WindowNotices* notices_ = nullptr;
     bool tornDown_ = false;
     bool readingChange_ = false;  // configChanged waits for the X server
     bool settled_ = false;

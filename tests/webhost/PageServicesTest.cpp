@@ -1,7 +1,10 @@
 // What a web app's pages get from the host on the real engine: downloads, notifications, the page
 // script and user agent, the title and badge, and the chrome following config.toml.
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QWebEngineView>
+
+#include <algorithm>
 
 #include <iterator>
 #include <set>
@@ -22,20 +25,39 @@ std::string fileText(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+TestSite::Response attachment(std::string name, std::string body) {
+    return TestSite::Response{"application/pdf", std::move(body),
+                              {{"Content-Disposition", "attachment; filename=\"" + name + "\""}}};
+}
+
+// The notice with this headline, when one shows.
+QMessageBox* notice(const QString& headline) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (box != nullptr && box->isVisible() && box->text() == headline) return box;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> filesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code none;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, none)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST_F(PageServicesTest, DownloadsGetFilesOfTheirOwn) {
-    const auto attachment = [](std::string body) {
-        return TestSite::Response{"application/pdf", std::move(body),
-                                  {{"Content-Disposition", "attachment; filename=\"report.pdf\""}}};
-    };
-    site_.route("/one", attachment("first"));
-    site_.route("/two", attachment("second"));
+    site_.route("/one", attachment("report.pdf", "first"));
+    site_.route("/two", attachment("report.pdf", "second"));
     site_.page("/", "<title>Files</title><a id=one href=/one download>1</a><a id=two href=/two download>2</a>");
     // A file of the user's with the same name is never touched.
     std::filesystem::create_directories(home() + "/Downloads");
     std::ofstream(home() + "/Downloads/report.pdf") << "mine";
     startHost();
 
-    js(controller_->view(), "document.getElementById('one').click(); document.getElementById('two').click(); true");
+    ASSERT_TRUE(pressReturnOn(controller_->view(), "one"));
+    ASSERT_TRUE(pressReturnOn(controller_->view(), "two"));
     const std::filesystem::path folder = home() + "/Downloads";
     const bool done = waitUntil([&] {
         return controller_->downloadsInProgress() == 0 && fileText(folder / "report-2.pdf").size() > 0 &&
@@ -51,6 +73,51 @@ TEST_F(PageServicesTest, DownloadsGetFilesOfTheirOwn) {
         EXPECT_EQ(status.st_mode & 0111, 0u) << name;
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3);
+}
+
+// Regression: a page saved 38 files into ~/Downloads in 12 s with nobody asking. A download
+// needs a click or key press in the page that starts it, within 5 s, one file for each; a
+// window the user's press opened has that press too, one a script opened has none. What is
+// refused, the window says.
+TEST_F(PageServicesTest, ADownloadNeedsTheUsersActionInThePage) {
+    site_.route("/file", attachment("notes.txt", "data"));
+    site_.page("/", "<title>Files</title><a id=one href=/file download>1</a>"
+                    "<button id=two onclick=\"var a = document.getElementById('one'); a.click(); a.click()\">2</button>"
+                    "<button id=pop onclick=\"window.open('/file')\">pop</button>"
+                    // Slower than the engine's own limit, which drops downloads that follow many
+                    // others closely, the user's among them.
+                    "<script>var n = 0, t = setInterval(function () { document.getElementById('one').click();"
+                    " if (++n === 5) { clearInterval(t); fetch('/report?auto-done'); } }, 250);</script>");
+    startHost();
+    const std::filesystem::path folder = home() + "/Downloads";
+    const QString refused = "A download was refused";
+    const std::string why = "notes.txt\n\nA page may save a file only within 5 seconds of a click or key press in it, "
+                            "one file for each.";
+    const auto saidAfter = [&](int times) {
+        QMessageBox* said = nullptr;
+        const std::string expected = why + "\n\nRefused " + std::to_string(times) + " times so far.";
+        waitUntil([&] { return (said = notice(refused)) != nullptr && said->informativeText().toStdString() == expected; });
+        return said == nullptr ? std::string("no notice") : said->informativeText().toStdString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !site_.requestsTo("/report?auto-done").empty(); }));
+    EXPECT_EQ(saidAfter(5), why + "\n\nRefused 5 times so far.");
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{});
+
+    // A key press on the link, then one on a button whose script starts two downloads.
+    ASSERT_TRUE(pressReturnOn(controller_->view(), "one"));
+    ASSERT_TRUE(waitUntil([&] { return fileText(folder / "notes.txt") == "data"; }));
+    ASSERT_TRUE(pressReturnOn(controller_->view(), "two"));
+    EXPECT_EQ(saidAfter(6), why + "\n\nRefused 6 times so far.");
+    ASSERT_TRUE(waitUntil([&] { return fileText(folder / "notes-2.txt") == "data"; }));
+
+    // A window the press opened saves its file and goes; one a script opened saves nothing.
+    ASSERT_TRUE(pressReturnOn(controller_->view(), "pop"));
+    ASSERT_TRUE(waitUntil([&] { return fileText(folder / "notes-3.txt") == "data"; }));
+    ASSERT_TRUE(waitUntil([&] { return controller_->popups().empty(); }));
+    js(controller_->view(), "window.open('/file'); true");
+    EXPECT_EQ(saidAfter(7), why + "\n\nRefused 7 times so far.");
+    ASSERT_TRUE(waitUntil([&] { return controller_->popups().empty() && controller_->downloadsInProgress() == 0; }));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"notes-2.txt", "notes-3.txt", "notes.txt"}));
 }
 
 TEST_F(PageServicesTest, NotificationsOnlyFromTheAppsOwnOrigin) {
@@ -97,6 +164,20 @@ TEST_F(PageServicesTest, NotificationsNeedTheWholeOriginAndAreCut) {
     EXPECT_TRUE(notifier_.shown[0].first == std::string(199, 'T') + "\u2026") << notifier_.shown[0].first.size();
     EXPECT_TRUE(notifier_.shown[0].second == body + "\u2026") << notifier_.shown[0].second.size();
     EXPECT_EQ(notifier_.shown[1], (std::pair<std::string, std::string>{"Last", ""}));
+}
+
+// Regression: a message of 40 MiB posted straight to the bridge cost the host's main thread
+// 8.5 s, parsed whole before its texts were cut. A message longer than any notification needs
+// is dropped unread; long texts through the notification constructor still arrive, cut.
+TEST_F(PageServicesTest, AnOversizedBridgeMessageIsDroppedUnread) {
+    site_.page("/", "<title>Mail</title>");
+    startHost();
+    js(controller_->view(), "prompt('\\u001fquillbayNotify\\u001f',"
+                            " JSON.stringify({ title: 'Huge', body: 'x'.repeat(40 * 1024 * 1024) }));"
+                            " new Notification('Last'); true");
+    ASSERT_TRUE(waitUntil([&] { return !notifier_.shown.empty(); }));
+    ASSERT_EQ(notifier_.shown.size(), 1u) << notifier_.shown.front().first;
+    EXPECT_EQ(notifier_.shown.front(), (std::pair<std::string, std::string>{"Last", ""}));
 }
 
 TEST_F(PageServicesTest, PageScriptAndUserAgentFromConfig) {

@@ -480,6 +480,102 @@ TEST_F(WebAppEndToEndTest, AWindowStyleSwitchKeepsTheTileTheManagerGaveIt) {
     }
 }
 
+// Regression: a page that opens alert() again as soon as it is answered kept its window open
+// against the window manager's close. The window closes, by the manager's close
+// (_NET_CLOSE_WINDOW, answered with WM_DELETE_WINDOW) and by Ctrl+W typed into the dialog,
+// whatever dialogs the page keeps opening: in the main window, which ends the web app, and in a
+// popup, which leaves the main window open.
+TEST_F(WebAppEndToEndTest, APageThatKeepsOpeningDialogsStillCloses) {
+    site_.page("/", "<title>Home</title>");
+    std::string output;
+    ASSERT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"),
+                  {"app", "add", QString::fromStdString(site_.home("/")), "--name", "Gamma"}, &output),
+              0)
+        << output;
+    const std::string windowClass = "app.quillbay.web.gamma";
+    // The visible windows of the web app: its windows by title, and the page's dialog, the one
+    // that stands over another (WM_TRANSIENT_FOR).
+    struct Listed {
+        std::string id, title;
+        bool dialog = false;
+    };
+    const auto windows = [&] {
+        std::string found;
+        std::vector<Listed> listed;
+        runTool("xdotool", {"search", "--onlyvisible", "--classname", QString::fromStdString("^" + windowClass + "$")}, &found);
+        std::istringstream ids(found);
+        for (std::string id; std::getline(ids, id);) {
+            std::string title, transient;
+            runTool("xdotool", {"getwindowname", QString::fromStdString(id)}, &title);
+            if (!title.empty() && title.back() == '\n') title.pop_back();
+            runTool("xprop", {"-id", QString::fromStdString(id), "WM_TRANSIENT_FOR"}, &transient);
+            listed.push_back({id, title, transient.find("window id") != std::string::npos});
+        }
+        return listed;
+    };
+    const auto idOf = [&](const std::function<bool(const Listed&)>& which) {
+        for (const Listed& window : windows()) {
+            if (which(window)) return window.id;
+        }
+        return std::string();
+    };
+    const auto mainWindow = [](const Listed& w) { return w.title == "Looping"; };
+    const auto popup = [](const Listed& w) { return !w.dialog && w.title != "Looping"; };
+    // The dialog, once it shows beside `others` windows of the app.
+    const auto dialogBeside = [&](std::size_t others) {
+        std::string dialog;
+        waitUntil([&] {
+            const std::vector<Listed> listed = windows();
+            dialog.clear();
+            for (const Listed& window : listed) {
+                if (window.dialog) dialog = window.id;
+            }
+            return listed.size() == others + 1 && !dialog.empty();
+        }, 30000);
+        return dialog;
+    };
+    const auto closeByManager = [&](const std::string& id) {
+        return runTool("wmctrl", {"-i", "-c", QString::fromStdString(id)}) == 0;
+    };
+    const auto typeCtrlW = [&](const std::string& into) {
+        return xdotool({"windowactivate", "--sync", QString::fromStdString(into)}) == 0 && xdotool({"key", "ctrl+w"}) == 0;
+    };
+    // Whether the web app ended by itself; it is ended otherwise, so the next case starts anew.
+    const auto ended = [&](QProcess* host) {
+        const bool done = waitUntil([&] { return host->state() == QProcess::NotRunning; }, 20000);
+        if (!done) {
+            host->kill();
+            host->waitForFinished(10000);
+        }
+        return done && host->exitStatus() == QProcess::NormalExit && host->exitCode() == 0;
+    };
+
+    const char* loops[] = {"alert('Again')", "confirm('Again?')", "prompt('Again?', 'x')"};
+    for (const char* loop : loops) {
+        for (const bool byKeys : {false, true}) {
+            SCOPED_TRACE(std::string(loop) + (byKeys ? " Ctrl+W" : " manager's close"));
+            site_.page("/", std::string("<title>Looping</title><script>onload = function () { for (;;) ") + loop +
+                                "; };</script>");
+            QProcess* host = startEntry(windowClass);
+            const std::string dialog = dialogBeside(1);
+            ASSERT_FALSE(dialog.empty());
+            ASSERT_TRUE(byKeys ? typeCtrlW(dialog) : closeByManager(idOf(mainWindow)));
+            EXPECT_TRUE(ended(host));
+        }
+    }
+
+    // In a popup: its window closes, the main window stays, then closes too.
+    site_.page("/", "<title>Looping</title><script>window.open('/popup');</script>");
+    site_.page("/popup", "<title>Popup</title><script>onload = function () { for (;;) alert('Again'); };</script>");
+    QProcess* host = startEntry(windowClass);
+    ASSERT_FALSE(dialogBeside(2).empty());
+    ASSERT_TRUE(closeByManager(idOf(popup)));
+    ASSERT_TRUE(waitUntil([&] { return windows().size() == 1; }, 20000));
+    EXPECT_EQ(host->state(), QProcess::Running);
+    ASSERT_TRUE(typeCtrlW(idOf(mainWindow)));
+    EXPECT_TRUE(ended(host));
+}
+
 // Started as root without QTWEBENGINE_DISABLE_SANDBOX, the engine would end the program without
 // a word: it says why on standard error and in an alert, and exits with status 1.
 TEST_F(WebAppEndToEndTest, RootWithTheSandboxOnSaysWhy) {

@@ -55,6 +55,7 @@ std::string NotificationMessage::cut(std::string_view text, std::size_t limit) {
 }
 
 std::optional<NotificationMessage> NotificationMessage::read(std::string_view json) {
+    if (json.size() > messageLimit) return std::nullopt;
     NotificationMessage message{"Quillbay", ""};
     try {
         const JSONValue value = JSONReader::parse(json);

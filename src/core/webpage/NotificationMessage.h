@@ -14,6 +14,9 @@ struct NotificationMessage {
     // Characters (Unicode code points), the "…" of a cut text included.
     static constexpr std::size_t titleLimit = 200;
     static constexpr std::size_t bodyLimit = 1000;
+    // The longest message read, in bytes: many times what the page script posts for texts it
+    // cut first (NotificationMessage texts of twice the limits, each character escaped).
+    static constexpr std::size_t messageLimit = 64 * 1024;
 
     std::string title;
     std::string body;
@@ -22,7 +25,7 @@ struct NotificationMessage {
 
     // The bridge's JSON object {"title", "body"}: the title when it is text, else "Quillbay";
     // the body when it is text, else ""; each cut to its limit. Nothing when the message is
-    // not a JSON object.
+    // not a JSON object, or longer than messageLimit (then it is not parsed at all).
     static std::optional<NotificationMessage> read(std::string_view json);
 
     // The text unchanged when it has at most `limit` characters; otherwise its start, ended at

@@ -7,6 +7,7 @@
 #include "core/navigation/PasswordAutofillScript.h"
 #include "core/paths/QuillbayPaths.h"
 #include "core/query/ConfiguredHotkey.h"
+#include "core/webpage/NotificationMessage.h"
 
 namespace qb::PageScript {
 
@@ -48,11 +49,21 @@ std::string injection(std::string_view css, std::string_view js) {
     out += "  var marker = ";
     out += quoteJSON(bridgeMarker);
     out += ";\n";
+    // Room for one character past the host's limit, whatever the characters: the host still
+    // cuts with its "…", and the message stays far below what the host reads.
+    out += "  var titleRoom = " + std::to_string(2 * NotificationMessage::titleLimit + 2) +
+           ", bodyRoom = " + std::to_string(2 * NotificationMessage::bodyLimit + 2) + ";\n";
     // Captured before any page code runs, so a page cannot redirect the bridge.
     out += R"JS(  var ask = window.prompt, stringify = JSON.stringify;
-  function text(value) { return value === undefined || value === null ? "" : String(value); }
+  function text(value, room) {
+    var s = value === undefined || value === null ? "" : String(value);
+    if (s.length <= room) return s;
+    s = s.slice(0, room);
+    var last = s.charCodeAt(s.length - 1);
+    return last >= 0xD800 && last <= 0xDBFF ? s.slice(0, -1) : s;
+  }
   function post(title, body) {
-    try { ask.call(window, marker, stringify({ title: text(title), body: text(body) })); } catch (e) {}
+    try { ask.call(window, marker, stringify({ title: text(title, titleRoom), body: text(body, bodyRoom) })); } catch (e) {}
   }
   function QuillbayNotification(title, options) { post(title, options ? options.body : ""); }
   try {
@@ -89,7 +100,14 @@ std::string linkObserver(std::string_view token) {
     out += quoteJSON(std::string(linkMarker) + std::string(token));
     out += ", navigating = ";
     out += quoteJSON(std::string(navigationMarker) + std::string(token));
+    out += ", created = ";
+    out += quoteJSON(std::string(documentMarker) + std::string(token));
     out += ";\n";
+    // The host shows a new window only once it holds a document of its own.
+    out += R"JS(  if (window.top === window && location.href !== "about:blank") {
+    try { window.prompt(created, location.href); } catch (e) {}
+  }
+)JS";
     // Capture phase on the window: the first listener of every click, before a page's own
     // handlers can stop it.
     out += R"JS(  window.addEventListener("click", function (event) {
@@ -113,6 +131,34 @@ std::string linkObserver(std::string_view token) {
       try { window.prompt(navigating, address); } catch (e) {}
     });
   }
+})();
+)JS";
+    return out;
+}
+
+std::string blankWatch(std::string_view token) {
+    std::string out = "(function () {\n  var marker = ";
+    out += quoteJSON(std::string(filledMarker) + std::string(token));
+    out += ";\n";
+    out += R"JS(  var told = false, observer = null;
+  function filled() {
+    var root = document.documentElement, body = document.body;
+    if (!root || !body) return true;
+    if (body.firstChild) return true;
+    for (var node = root.firstChild; node; node = node.nextSibling) {
+      if (node !== document.head && node !== body) return true;
+    }
+    return false;
+  }
+  function check() {
+    if (told || !filled()) return;
+    told = true;
+    if (observer) observer.disconnect();
+    try { window.prompt(marker, ""); } catch (e) {}
+  }
+  observer = new MutationObserver(check);
+  observer.observe(document, { childList: true, subtree: true, characterData: true });
+  check();
 })();
 )JS";
     return out;

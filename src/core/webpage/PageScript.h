@@ -25,6 +25,15 @@ inline constexpr std::string_view linkMarker = "\x1flinkActivated\x1f";
 // observer's token; the prompt's default value is the address.
 inline constexpr std::string_view navigationMarker = "\x1fnavigating\x1f";
 
+// The prompt text that marks a top document with an address of its own (not the blank first
+// document every new window starts with), followed by the observer's token; the prompt's
+// default value is the address.
+inline constexpr std::string_view documentMarker = "\x1f" "document\x1f";
+
+// The prompt text that marks the blank first document of a new window that a script filled
+// in, followed by the observer's token.
+inline constexpr std::string_view filledMarker = "\x1f" "filledBlank\x1f";
+
 // The page settings of one web app; the defaults when it has no record.
 struct PageSettings {
     std::string css;
@@ -57,7 +66,10 @@ std::string productUserAgent();
 //  1. the notification bridge: Notification becomes a constructor that posts its title and
 //     its options' body (texts; absent, null and empty give "") to the host, with
 //     permission "granted" and requestPermission() resolving to "granted"; failures of the
-//     post are swallowed;
+//     post are swallowed; a title longer than 2 * NotificationMessage::titleLimit + 2 UTF-16
+//     units and a text longer than 2 * bodyLimit + 2 are cut there first (a pair of
+//     surrogates is kept whole), so a long text still reaches the host, whose cut it leaves
+//     alone, and no message outgrows NotificationMessage::messageLimit;
 //  2. once the document is parsed (at once when it already is): the CSS (a JSON string
 //     literal) appended as a style element to the head, or to the root element without
 //     one; then the JavaScript (a JSON string literal) evaluated as global code, any
@@ -74,7 +86,14 @@ std::string injection(std::string_view css, std::string_view js);
 // program's scheme (not http, https, about, blob, data, javascript, file or filesystem) which
 // the top document starts itself (a trusted "navigate" event; a frame of another
 // origin that moves the top document starts none) calls prompt(navigationMarker + token, the
-// address) before the engine acts on it.
+// address) before the engine acts on it. In the top frame, a document whose address is not
+// about:blank calls prompt(documentMarker + token, the address) as it is created.
 std::string linkObserver(std::string_view token);
+
+// The blank watch, run by the host in a new window's first document, in the observer's world:
+// once that document's body holds anything, or its root holds more than the head and body (a
+// script wrote into it), it calls prompt(filledMarker + token, "") once; at once when it
+// already does.
+std::string blankWatch(std::string_view token);
 
 }  // namespace qb::PageScript

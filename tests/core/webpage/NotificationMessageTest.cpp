@@ -43,13 +43,25 @@ TEST(NotificationMessageTest, ReadsTheBridgeMessage) {
     };
     for (const auto& [json, message] : cases) EXPECT_EQ(NotificationMessage::read(json), message) << json;
 
-    // A page can post megabytes; the desktop gets a notification's worth.
+    // Long texts within the message's size: the desktop gets a notification's worth.
     const std::string json = R"({"title": ")" + repeated("T", 5000) + R"(", "body": ")" +
-                             repeated("\u00E9", 1'000'000) + R"("})";
+                             repeated("\u00E9", 20'000) + R"("})";
     const auto message = NotificationMessage::read(json);
     ASSERT_TRUE(message.has_value());
     EXPECT_EQ(message->title, repeated("T", NotificationMessage::titleLimit - 1) + "\u2026");
     EXPECT_EQ(message->body, repeated("\u00E9", NotificationMessage::bodyLimit - 1) + "\u2026");
+}
+
+// A page can post megabytes straight to the bridge: a message past the limit is not parsed at
+// all, whatever it holds.
+TEST(NotificationMessageTest, RefusesAMessageLongerThanTheLimitUnread) {
+    const std::string frame = R"({"title": "Hi", "body": ""})";
+    const std::string filler(NotificationMessage::messageLimit - frame.size(), ' ');
+    const std::string atLimit = R"({"title": "Hi", "body": ")" + filler + R"("})";
+    ASSERT_EQ(atLimit.size(), NotificationMessage::messageLimit);
+    EXPECT_EQ(NotificationMessage::read(atLimit),
+              (NotificationMessage{"Hi", NotificationMessage::cut(filler, NotificationMessage::bodyLimit)}));
+    EXPECT_EQ(NotificationMessage::read(atLimit + " "), std::nullopt);
 }
 
 }  // namespace

@@ -96,6 +96,8 @@ global.prompt = function () { posted.push("page prompt"); };
 new Notification("Only a title");
 new Notification(7, { body: "text" });
 new Notification("", { body: null });
+// Long texts are cut before they are posted, a pair of surrogates kept whole.
+new Notification("T".repeat(1000), { body: "x" + "\uD83D\uDE00".repeat(3000) });
 var permission = Notification.permission;
 listeners.DOMContentLoaded.forEach(function (f) { f(); });
 Notification.requestPermission().then(function (answer) {
@@ -149,12 +151,16 @@ TEST(PageScriptTest, BridgeStyleAndScriptInThePage) {
         "a::after { content: \"\\\\\" }\n\tb {}", "var userRan = \"yes\\t\"; throw new Error(\"x\");");
     const std::string output = runNode(node, (folder / "harness.js").string(), (folder / "script.js").string());
     std::filesystem::remove_all(folder);
+    std::string grinning;  // 1000 of them: 2002 UTF-16 units less the half pair at the end
+    for (int i = 0; i < 1000; ++i) grinning += "\U0001F600";
 
     EXPECT_EQ(output,
               "{\"before\":{\"appended\":0,\"userRan\":\"undefined\"},"
               "\"posted\":[[\"\\u001fquillbayNotify\\u001f\",\"{\\\"title\\\":\\\"Only a title\\\",\\\"body\\\":\\\"\\\"}\"],"
               "[\"\\u001fquillbayNotify\\u001f\",\"{\\\"title\\\":\\\"7\\\",\\\"body\\\":\\\"text\\\"}\"],"
-              "[\"\\u001fquillbayNotify\\u001f\",\"{\\\"title\\\":\\\"\\\",\\\"body\\\":\\\"\\\"}\"]],"
+              "[\"\\u001fquillbayNotify\\u001f\",\"{\\\"title\\\":\\\"\\\",\\\"body\\\":\\\"\\\"}\"],"
+              "[\"\\u001fquillbayNotify\\u001f\",\"{\\\"title\\\":\\\"" + std::string(402, 'T') +
+                  "\\\",\\\"body\\\":\\\"x" + grinning + "\\\"}\"]],"
               "\"appended\":[\"a::after { content: \\\"\\\\\\\\\\\" }\\n\\tb {}\"],"
               "\"permission\":\"granted\",\"answer\":\"granted\",\"userRan\":\"yes\\t\",\"afterThrow\":\"function\"}");
 }
