@@ -2,6 +2,8 @@
 // layer with its bare keys and panel, the leader key, the built-in tokens and app hot keys.
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "AppModelFixture.h"
 #include "core/tile/TileMotion.h"
 
@@ -154,6 +156,28 @@ struct FocusCase {
     std::vector<std::string> writes;
 };
 
+// The writes of one press of an app hotkey bound to `c.bundle`, on a fresh standard desktop
+// that `extra` may add to.
+std::vector<std::string> writesOfAPress(const FocusCase& c, const std::string& home,
+                                        const std::function<void(sim::SimDesktop&)>& extra = {}) {
+    sim::SimDesktop fresh;
+    populateStandardDesktop(fresh);
+    if (extra) extra(fresh);
+    fresh.focus(c.focus);
+    QuillbayConfig cfg;
+    cfg.general.cycleWindows = c.cycle;
+    cfg.general.hideOnRepeat = c.hideOnRepeat;
+    cfg.hotkeys = {{"ctrl+opt+9", c.bundle}};
+    AppModel app(fresh.ports(), cfg, {UserFolders(home)});
+    fresh.runUntilIdle();
+    fresh.journal.clear();
+    EXPECT_TRUE(fresh.hotKeys.pressKey(25, 6144));  // 9
+    fresh.runUntilIdle();
+    EXPECT_TRUE(fresh.hotKeys.releaseKey(25, 6144));
+    fresh.runUntilIdle();
+    return fresh.journalLines();
+}
+
 TEST_F(DispatchTest, AppHotkeyLaunchesFocusesCyclesOrHides) {
     const std::vector<FocusCase> cases = {
         {"not running: launch", "com.example.mail", true, false, notesWindow,
@@ -169,23 +193,7 @@ TEST_F(DispatchTest, AppHotkeyLaunchesFocusesCyclesOrHides) {
         {"frontmost, no cycle, no hide: focus", "com.example.editor", false, false, notesWindow,
          {"main app:101 activate"}},
     };
-    for (const auto& c : cases) {
-        sim::SimDesktop fresh;
-        populateStandardDesktop(fresh);
-        fresh.focus(c.focus);
-        QuillbayConfig cfg;
-        cfg.general.cycleWindows = c.cycle;
-        cfg.general.hideOnRepeat = c.hideOnRepeat;
-        cfg.hotkeys = {{"ctrl+opt+9", c.bundle}};
-        AppModel app(fresh.ports(), cfg, {UserFolders(home)});
-        fresh.runUntilIdle();
-        fresh.journal.clear();
-        ASSERT_TRUE(fresh.hotKeys.pressKey(25, 6144));  // 9
-        fresh.runUntilIdle();
-        ASSERT_TRUE(fresh.hotKeys.releaseKey(25, 6144));
-        fresh.runUntilIdle();
-        EXPECT_EQ(fresh.journalLines(), c.writes) << c.name;
-    }
+    for (const auto& c : cases) EXPECT_EQ(writesOfAPress(c, home), c.writes) << c.name;
 }
 
 // xterm runs a process per window: the hotkey brings forward the process whose window is in
@@ -198,22 +206,7 @@ TEST_F(DispatchTest, AppHotkeyActsOnTheWholeAppWhenItRunsAProcessPerWindow) {
          {"main app:201 hide", "main app:202 hide", "main app:203 hide"}},
     };
     for (const auto& c : cases) {
-        sim::SimDesktop fresh;
-        populateStandardDesktop(fresh);
-        addXterms(fresh);
-        fresh.focus(c.focus);
-        QuillbayConfig cfg;
-        cfg.general.cycleWindows = c.cycle;
-        cfg.general.hideOnRepeat = c.hideOnRepeat;
-        cfg.hotkeys = {{"ctrl+opt+9", c.bundle}};
-        AppModel app(fresh.ports(), cfg, {UserFolders(home)});
-        fresh.runUntilIdle();
-        fresh.journal.clear();
-        ASSERT_TRUE(fresh.hotKeys.pressKey(25, 6144));  // 9
-        fresh.runUntilIdle();
-        ASSERT_TRUE(fresh.hotKeys.releaseKey(25, 6144));
-        fresh.runUntilIdle();
-        EXPECT_EQ(fresh.journalLines(), c.writes) << c.name;
+        EXPECT_EQ(writesOfAPress(c, home, [](sim::SimDesktop& desktop) { addXterms(desktop); }), c.writes) << c.name;
     }
 }
 

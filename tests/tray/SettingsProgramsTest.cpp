@@ -2,6 +2,7 @@
 // on PATH: the app answers while it reads them, ends each one (with whatever it started) at the
 // reading's deadline, and doctor answers, naming the program that did not.
 #include "TrayAppFixture.h"
+#include "support/NotedProcesses.h"
 
 namespace qb::tray::test {
 namespace {
@@ -11,18 +12,7 @@ protected:
     fs::path pids() const { return home_ / "stand-in.pids"; }
 
     // The stand-in's processes that still run (a zombie has ended); none before it ran.
-    std::vector<std::string> standInsRunning() const {
-        std::vector<std::string> out;
-        std::ifstream in(pids());
-        for (std::string pid; in >> pid;) {
-            std::ifstream stat("/proc/" + pid + "/stat");
-            std::string line;
-            if (!std::getline(stat, line)) continue;
-            const auto state = line.rfind(')');
-            if (state != std::string::npos && line.compare(state, 3, ") Z") != 0) out.push_back(pid);
-        }
-        return out;
-    }
+    std::vector<std::string> standInsRunning() const { return qb::test::notedStillRunning(pids().string()); }
     // The stand-in ran `times` times, and every process it made has ended.
     bool standInsEnded(std::size_t times) const {
         return poll(

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/linux/ProgramOutput.h"
+#include "support/NotedProcesses.h"
 
 namespace qb::linux_desktop {
 namespace {
@@ -35,18 +36,7 @@ protected:
     }
     std::string pids() const { return root + "/pids"; }
     // The processes the script noted that still run (a zombie has ended).
-    std::vector<std::string> stillRunning() const {
-        std::vector<std::string> out;
-        std::ifstream in(pids());
-        for (std::string pid; in >> pid;) {
-            std::ifstream stat("/proc/" + pid + "/stat");
-            std::string line;
-            if (!std::getline(stat, line)) continue;
-            const auto state = line.rfind(')');
-            if (state != std::string::npos && line.compare(state, 3, ") Z") != 0) out.push_back(pid);
-        }
-        return out;
-    }
+    std::vector<std::string> stillRunning() const { return test::notedStillRunning(pids()); }
     // Waits (for the kill to take effect) until none of them runs.
     bool allEnded() const {
         for (int i = 0; i < 1000; ++i) {
