@@ -642,7 +642,8 @@ private:
     void upkeepTurn();
     void nextUpkeepTurn();
     void reconcileTurn(Upkeep& upkeep);
-    bool listHosts(Upkeep& upkeep);
+    void listHosts(const std::shared_ptr<Upkeep>& upkeep);
+    void listBundles(Upkeep& upkeep);
     void hostTurn(Upkeep& upkeep);
     ScopedTimer hostQuitTimer_;
     std::map<std::int32_t, std::string> runningAtLastPoll_;  // pid -> bundle identifier

@@ -85,7 +85,7 @@ void AppModel::upkeepTurn() {
     const std::shared_ptr<Upkeep> upkeep = upkeep_;
     if (!upkeep) return;
     if (upkeep->nextSlug < upkeep->slugs.size()) return reconcileTurn(*upkeep);
-    if (!upkeep->hostsListed && listHosts(*upkeep)) return nextUpkeepTurn();
+    if (!upkeep->hostsListed) return listHosts(upkeep);
     if (upkeep->want && upkeep->nextBundle < upkeep->bundles.size()) return hostTurn(*upkeep);
     if (pendingHostRefreshes_.empty()) {
         stopWatchingHostQuits();
@@ -138,12 +138,28 @@ void AppModel::reconcileTurn(Upkeep& upkeep) {
     ports_.workers.post(std::move(work));
 }
 
-bool AppModel::listHosts(Upkeep& upkeep) {
+void AppModel::listHosts(const std::shared_ptr<Upkeep>& upkeep) {
+    upkeep->hostsListed = true;
+    upkeep->host = AppLocations::hostBinary(programPath_);
+    if (!upkeep->host) return upkeepTurn();
+    // The shipped program's digest is taken on a worker: the program is large (hundreds of
+    // megabytes in a sanitizer build), and the socket answers meanwhile.
+    ports_.workers.post([self = std::weak_ptr<AppModel*>(self_), &mainLoop = ports_.mainLoop,
+                         weakUpkeep = std::weak_ptr<Upkeep>(upkeep), host = *upkeep->host] {
+        std::optional<std::string> want = WebBundleWriter::digest(host);
+        mainLoop.post([self, weakUpkeep, want = std::move(want)]() mutable {
+            auto alive = self.lock();
+            const std::shared_ptr<Upkeep> upkeep = weakUpkeep.lock();
+            if (!alive || !upkeep || (*alive)->upkeep_ != upkeep) return;
+            upkeep->want = std::move(want);
+            if (upkeep->want) (*alive)->listBundles(*upkeep);
+            (*alive)->upkeepTurn();
+        });
+    });
+}
+
+void AppModel::listBundles(Upkeep& upkeep) {
     // The installed bundles to check, by the rule of installedWebHosts().
-    upkeep.hostsListed = true;
-    upkeep.host = AppLocations::hostBinary(programPath_);
-    if (upkeep.host) upkeep.want = WebBundleWriter::digest(*upkeep.host);
-    if (!upkeep.want) return false;
     const std::string folder = QuillbayPaths::appsDirectory(folders());
     std::map<std::string, std::optional<std::string>> bundles;
     std::error_code error;
@@ -159,7 +175,6 @@ bool AppModel::listHosts(Upkeep& upkeep) {
         }
     }
     upkeep.bundles.assign(bundles.begin(), bundles.end());
-    return true;
 }
 
 void AppModel::hostTurn(Upkeep& upkeep) {
