@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
     qb::QuillbaySession::Input input;
     for (int index = 1; index < argc; ++index) input.arguments.push_back(qb::Utf8::sanitized(argv[index]));
     input.folders = qb::UserFolders::fromEnvironment(qb::HomeFolder::current());
-    input.hostBinary = qb::HostBinary::locateHostBinary();
+    input.hostBinary = []() -> std::optional<std::string> { return qb::HostBinary::locateHostBinary(); };
     input.interactive = ::isatty(STDIN_FILENO) == 1;
     input.now = std::chrono::system_clock::now();
     input.workingDirectory = workingFolder();

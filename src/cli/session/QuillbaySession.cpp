@@ -160,7 +160,8 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
     }
 
     const bool yes = invocation.yes;
-    CommandContext context(input.now, input.interactive, input.folders, input.hostBinary, BundledResources::skillText(),
+    CommandContext context(input.now, input.interactive, input.folders,
+                           input.hostBinary ? input.hostBinary() : std::nullopt, BundledResources::skillText(),
                            BundledResources::skillFolders(), input.controller,
                            [yes](const std::string&) { return yes; });
     context.apps = &apps;
