@@ -48,13 +48,19 @@ std::string withNewline(std::string text) {
 }
 
 
+// The rare way when getrandom() fails. Out of line: the random device's large state would
+// otherwise deepen every caller's stack frame (a page fault on each start).
+[[gnu::noinline]] void fillFromRandomDevice(Uuid& uuid) {
+    std::random_device device;
+    for (auto& byte : uuid.bytes) byte = static_cast<std::uint8_t>(device());
+}
+
 // A random (version 4) UUID in its upper-case text form.
 std::string freshRequestId() {
     Uuid uuid;
     auto* bytes = uuid.bytes.data();
     if (::getrandom(bytes, uuid.bytes.size(), 0) != static_cast<ssize_t>(uuid.bytes.size())) {
-        std::random_device device;
-        for (auto& byte : uuid.bytes) byte = static_cast<std::uint8_t>(device());
+        fillFromRandomDevice(uuid);
     }
     uuid.bytes[6] = static_cast<std::uint8_t>((uuid.bytes[6] & 0x0F) | 0x40);
     uuid.bytes[8] = static_cast<std::uint8_t>((uuid.bytes[8] & 0x3F) | 0x80);

@@ -51,16 +51,19 @@ std::string reasonOf(int error) {
 
 // lstat() through the memo: 0 and `info` filled, or -1 with errno set.
 int look(const std::string& path, struct stat& info, Memo& memo) {
-    if (const auto known = memo.looks.find(path); known != memo.looks.end()) {
-        if (known->second.first != 0) {
-            errno = known->second.first;
+    for (const Memo::Look& known : memo.looks) {
+        if (known.path != path) continue;
+        if (known.error != 0) {
+            errno = known.error;
             return -1;
         }
-        info = known->second.second;
+        info = known.status;
         return 0;
     }
     const int result = ::lstat(path.c_str(), &info);
-    memo.looks.emplace(path, std::make_pair(result == 0 ? 0 : errno, info));
+    const int error = result == 0 ? 0 : errno;
+    memo.looks.push_back({path, error, info});
+    errno = error;
     return result;
 }
 
@@ -91,9 +94,12 @@ bool groupHasOthers(gid_t gid, uid_t me) {
 bool othersMayWrite(const struct stat& info, uid_t me, Memo& memo) {
     if ((info.st_mode & S_IWOTH) != 0) return true;
     if ((info.st_mode & S_IWGRP) == 0) return false;
-    const auto known = memo.sharedGroups.find(info.st_gid);
-    if (known != memo.sharedGroups.end()) return known->second;
-    return memo.sharedGroups[info.st_gid] = groupHasOthers(info.st_gid, me);
+    for (const auto& [gid, shared] : memo.sharedGroups) {
+        if (gid == info.st_gid) return shared;
+    }
+    const bool shared = groupHasOthers(info.st_gid, me);
+    memo.sharedGroups.emplace_back(info.st_gid, shared);
+    return shared;
 }
 
 // A folder others may write to is a fit place above ours only when it is sticky (nobody can
@@ -101,6 +107,10 @@ bool othersMayWrite(const struct stat& info, uid_t me, Memo& memo) {
 bool sharedButSticky(const struct stat& info) { return (info.st_mode & S_ISVTX) != 0; }
 
 }  // namespace
+
+void Memo::forget(std::string_view path) {
+    std::erase_if(looks, [&](const Look& look) { return look.path == path; });
+}
 
 std::optional<std::string> problem(const std::string& folder) {
     Memo memo;
@@ -134,7 +144,7 @@ std::optional<std::string> problem(const std::string& folder, Memo& memo) {
         if (look(next, info, memo) != 0) {
             if (errno != ENOENT || !currentShared) return std::nullopt;  // only we could make the rest
             // Made now and private, before anybody else can make it for us.
-            memo.looks.erase(next);
+            memo.forget(next);
             if (::mkdir(next.c_str(), 0700) != 0 && errno != EEXIST) {
                 return next + " could not be made (" + reasonOf(errno) + ")";
             }
@@ -169,7 +179,7 @@ std::optional<std::string> problem(const std::string& folder, Memo& memo) {
         if (shared && !sharedButSticky(info)) return "it lies in " + next + ", which other users may write to";
         // Right inside a folder everybody writes to, ours is ours alone.
         if (last && currentShared && (info.st_mode & 07777) != 0700) {
-            memo.looks.erase(next);
+            memo.forget(next);
             if (::chmod(next.c_str(), 0700) != 0) {
                 return "it lies in " + current + ", which other users may write to, and it could not be made private";
             }

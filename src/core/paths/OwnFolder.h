@@ -9,20 +9,29 @@
 
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace qb::OwnFolder {
 
 // What problem() looked at, for the calls that follow at the same moment: the places a
 // program checks at its start share most of their path (the home folder, ~/.local/share),
 // which is then examined once. What a walk makes or changes is looked at again.
+// A few dozen entries at most: searched in turn.
 struct Memo {
+    struct Look {
+        std::string path;
+        int error = 0;  // lstat()'s errno; 0: `status` holds what it found
+        struct stat status {};
+    };
     std::optional<uid_t> user;
-    // lstat() by path: 0 and the status, or the errno it failed with.
-    std::unordered_map<std::string, std::pair<int, struct stat>> looks;
+    std::vector<Look> looks;
     // Whether a group has a member besides this user.
-    std::unordered_map<gid_t, bool> sharedGroups;
+    std::vector<std::pair<gid_t, bool>> sharedGroups;
+
+    // Forgets what was found at `path` (it was just made or changed).
+    void forget(std::string_view path);
 };
 
 // Why `folder` (an absolute path) must not be used, as the end of a sentence that begins

@@ -73,7 +73,7 @@ UserFolders UserFolders::fromEnvironment(std::string home, const Lookup& lookup)
                                         "XDG_CONFIG_HOME", {"/quillbay", "/autostart"}, memo);
     if (auto runtime = absoluteVariable(lookup, "XDG_RUNTIME_DIR"); runtime && ownedFolder(*runtime)) {
         const std::string own = *runtime + "/quillbay";
-        memo.looks.erase(*runtime);  // ownedFolder may have made it just now
+        memo.forget(*runtime);  // ownedFolder may have made it just now
         if (const auto why = OwnFolder::problem(own, memo)) {
             folders.passedOver.push_back("Quillbay does not use " + own + ": " + *why + "; its control socket is " +
                                          QuillbayPaths::resolvedSocketFile(folders) + " instead.");
