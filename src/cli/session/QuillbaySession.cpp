@@ -158,6 +158,10 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
         if (invocation.command.get<Command::ConfigShow>() && !invocation.json) {
             return {0, withNewline(ConfigFile::loadText(path)), ""};
         }
+        // app list only looks at the configuration: it is decoded while the file is read.
+        if (invocation.command.get<Command::AppList>()) {
+            return printed(CommandRouter::listApps(ConfigFile::loadDecoded(path), invocation.json), invocation.json);
+        }
         if (invocation.command.namesApp()) (void)apps.installed();
         if (invocation.command.changesConfig()) lock.emplace(path);
         std::tie(file, read) = readForEdit(path);

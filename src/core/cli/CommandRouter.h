@@ -35,6 +35,8 @@ CommandOutput removeApp(const std::string& name, ConfigFile& file, const Command
 // The listing and showing handlers build their payload only when `payloadWanted`; otherwise it
 // is an empty object.
 CommandOutput listApps(const ConfigFile& file, bool payloadWanted = true);
+// The same from the decoded configuration (the tool decodes a large file while reading it).
+CommandOutput listApps(const QuillbayConfig& config, bool payloadWanted = true);
 
 // App hotkeys (HotkeyCommands.cpp).
 CommandOutput setHotkey(const std::string& chord, const std::string& target, ConfigFile& file,
