@@ -50,7 +50,8 @@ desk() {
     "$client" --title "Idle $i" --class "qbidle$i,QbIdle$i" --geometry "200x150+$(( (i % 10) * 120 ))+$(( (i / 10) * 150 ))" >/dev/null &
     pids+=($!)
   done
-  wait_for 30 sh -c '[ "$(xprop -root _NET_CLIENT_LIST | tr , "\n" | grep -c 0x)" -ge 50 ]'
+  wait_for 30 sh -c '[ "$(xprop -root _NET_CLIENT_LIST | tr , "\n" | grep -c 0x)" -ge 50 ]' ||
+    { echo "idle-bench: the 50 windows of the $name server ($DISPLAY) did not all open" >&2; exit 1; }
   printf -v "${name}_server" '%s' "$server"
   [[ -n "$build" ]] || return 0
   local home="$work/$name"
@@ -62,12 +63,14 @@ desk() {
   pids+=($!)
   printf -v "${name}_app" '%s' "$!"
   wait_for 30 sh -c '[ "$(HOME="$0" XDG_CONFIG_HOME="$0/.config" XDG_RUNTIME_DIR="$0/run" "$1" ping 2>/dev/null)" = ok ]' \
-    "$home" "$build/src/cli/main/quillbay-cli"
+    "$home" "$build/src/cli/main/quillbay-cli" || { echo "idle-bench: the $name app did not answer" >&2; exit 1; }
 }
 desk floor
 desk before "$before"
 desk after "$after"
-sleep 5  # a few censuses take in the windows before the measured period
+# A few censuses take in the windows, and the worker threads the start-up used end (Qt's pool
+# lets them go after 30 s idle): the figures below sum the threads alive at both ends.
+sleep 35
 
 # Nanoseconds on a CPU and voluntary switches, summed over the process's threads.
 runtime() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }

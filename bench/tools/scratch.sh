@@ -34,7 +34,7 @@ bench_x_server() {
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$number" 2>/dev/null &
   server=$!
   pids+=("$server")
-  wait_for 20 grep -q '[0-9]' "$number"
+  wait_for 20 grep -q '[0-9]' "$number" || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=":$(head -n1 "$number")"
 }
 
@@ -44,5 +44,6 @@ bench_openbox() {
   printf '<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard></keyboard><mouse></mouse>%s</openbox_config>\n' "${1:-}" >"$work/rc.xml"
   openbox --config-file "$work/rc.xml" >/dev/null 2>&1 &
   pids+=($!)
-  wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+  wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+    { echo "openbox did not come up on $DISPLAY" >&2; return 1; }
 }
