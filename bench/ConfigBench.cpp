@@ -1,4 +1,5 @@
-// Parse, decode, edit and render a large config.toml: 1,000 web apps and 1,000 app hotkeys.
+// Parse, decode (also while reading), edit and render a large config.toml: 1,000 web apps and
+// 1,000 app hotkeys.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -38,6 +39,12 @@ void BM_Decode(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(file.decode());
 }
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
+
+// What app list does: decode while reading, no document kept.
+void BM_DecodeText(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(qb::ConfigFile::decodeText(largeText()));
+}
+BENCHMARK(BM_DecodeText)->Unit(benchmark::kMillisecond);
 
 void BM_Render(benchmark::State& state) {
     const qb::ConfigFile file(largeText());

@@ -25,14 +25,17 @@ wait_for() {
   until "$@"; do ((SECONDS < deadline)) || return 1; sleep "${wait_step:-0.01}"; done
 }
 
-# bench_x_server SIZE: a private Xvfb of SIZE (e.g. 1280x800) for the rest of the script;
-# DISPLAY names it and $server is its pid.
+# bench_x_server SIZE: a private Xvfb of SIZE (e.g. 1280x800) for the rest of the script (or
+# until the next call: a script may run several side by side); DISPLAY names it and $server is
+# its pid.
 bench_x_server() {
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+  local number
+  number="$(mktemp "$work/display-XXXXXX")"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$number" 2>/dev/null &
   server=$!
   pids+=("$server")
-  wait_for 20 test -s "$work/display"
-  export DISPLAY=":$(head -n1 "$work/display")"
+  wait_for 20 grep -q '[0-9]' "$number" || { echo "Xvfb did not start" >&2; return 1; }
+  export DISPLAY=":$(head -n1 "$number")"
 }
 
 # bench_openbox [XML]: openbox with no key or mouse bindings (XML is added to its settings),
@@ -41,5 +44,6 @@ bench_openbox() {
   printf '<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard></keyboard><mouse></mouse>%s</openbox_config>\n' "${1:-}" >"$work/rc.xml"
   openbox --config-file "$work/rc.xml" >/dev/null 2>&1 &
   pids+=($!)
-  wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+  wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+    { echo "openbox did not come up on $DISPLAY" >&2; return 1; }
 }

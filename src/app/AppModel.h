@@ -584,6 +584,9 @@ private:
 
     std::set<std::string> seenWindows_;
     bool seededCensus_ = false;
+    // What the window access had received when the census last listed; while it stays the
+    // same nothing opened, closed or changed, and a census does nothing more.
+    std::optional<std::uint64_t> censusGeneration_;
     bool autoTileSide_ = false;
     std::uint64_t layoutCursor_ = 0;
     std::map<std::string, PendingSnap> pendingSnap_;

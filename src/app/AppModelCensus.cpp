@@ -40,6 +40,12 @@ void AppModel::census() {
     noteInputMonitoring();
     if (!accessibilityOn_) return;
 
+    // A desktop at rest: no window opened, closed or changed since the last listing, which
+    // asks no question of the window system either (the changes arrive as events).
+    const auto generation = ports_.accessibility.receivedGeneration();
+    if (seededCensus_ && generation && generation == censusGeneration_) return;
+    censusGeneration_ = generation;
+
     const std::vector<LiveWindow> current = client_.windows();
     std::set<std::string> ids;
     for (const auto& window : current) ids.insert(window.id);

@@ -4,12 +4,12 @@
 
 #include <chrono>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "cli/session/HomeFolder.h"
@@ -20,10 +20,14 @@
 
 namespace {
 
+// getcwd() itself: std::filesystem would bring its own pages of code into every start.
 std::string workingFolder() {
-    std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
-    return error ? std::string() : current.string();
+    std::vector<char> buffer(PATH_MAX);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
 }
 
 // Writes every byte; errors (a closed pipe included) are not reported.
@@ -48,7 +52,7 @@ int main(int argc, char** argv) {
     qb::QuillbaySession::Input input;
     for (int index = 1; index < argc; ++index) input.arguments.push_back(qb::Utf8::sanitized(argv[index]));
     input.folders = qb::UserFolders::fromEnvironment(qb::HomeFolder::current());
-    input.hostBinary = qb::HostBinary::locateHostBinary();
+    input.hostBinary = []() -> std::optional<std::string> { return qb::HostBinary::locateHostBinary(); };
     input.interactive = ::isatty(STDIN_FILENO) == 1;
     input.now = std::chrono::system_clock::now();
     input.workingDirectory = workingFolder();
@@ -56,5 +60,11 @@ int main(int argc, char** argv) {
     const qb::SessionResult result = qb::QuillbaySession::run(input);
     if (!result.stdout.empty()) writeAll(STDOUT_FILENO, result.stdout);
     if (!result.stderr.empty()) writeAll(STDERR_FILENO, result.stderr);
-    return result.exitCode;
+#if defined(__SANITIZE_ADDRESS__)
+    return result.exitCode;  // the leak checker runs at exit
+#else
+    // Nothing is buffered (no stdio) and nothing needs cleaning up: the destructors of the
+    // runtime's statics would only bring pages of code in at the end of every run.
+    ::_exit(result.exitCode);
+#endif
 }

@@ -49,13 +49,19 @@ std::string withNewline(std::string text) {
 }
 
 
+// The rare way when getrandom() fails. Out of line: the random device's large state would
+// otherwise deepen every caller's stack frame (a page fault on each start).
+[[gnu::noinline]] void fillFromRandomDevice(Uuid& uuid) {
+    std::random_device device;
+    for (auto& byte : uuid.bytes) byte = static_cast<std::uint8_t>(device());
+}
+
 // A random (version 4) UUID in its upper-case text form.
 std::string freshRequestId() {
     Uuid uuid;
     auto* bytes = uuid.bytes.data();
     if (::getrandom(bytes, uuid.bytes.size(), 0) != static_cast<ssize_t>(uuid.bytes.size())) {
-        std::random_device device;
-        for (auto& byte : uuid.bytes) byte = static_cast<std::uint8_t>(device());
+        fillFromRandomDevice(uuid);
     }
     uuid.bytes[6] = static_cast<std::uint8_t>((uuid.bytes[6] & 0x0F) | 0x40);
     uuid.bytes[8] = static_cast<std::uint8_t>((uuid.bytes[8] & 0x3F) | 0x80);
@@ -153,6 +159,10 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
         if (invocation.command.get<Command::ConfigShow>() && !invocation.json) {
             return {0, withNewline(ConfigFile::loadText(path)), ""};
         }
+        // app list only looks at the configuration: it is decoded while the file is read.
+        if (invocation.command.get<Command::AppList>()) {
+            return printed(CommandRouter::listApps(ConfigFile::loadDecoded(path), invocation.json), invocation.json);
+        }
         if (invocation.command.namesApp()) (void)apps.installed();
         if (invocation.command.changesConfig()) lock.emplace(path);
         std::tie(file, read) = readForEdit(path);
@@ -161,7 +171,8 @@ SessionResult runDirectly(const Input& input, const Invocation& invocation, cons
     }
 
     const bool yes = invocation.yes;
-    CommandContext context(input.now, input.interactive, input.folders, input.hostBinary, BundledResources::skillText(),
+    CommandContext context(input.now, input.interactive, input.folders,
+                           input.hostBinary ? input.hostBinary() : std::nullopt, BundledResources::skillText(),
                            BundledResources::skillFolders(), input.controller,
                            [yes](const std::string&) { return yes; });
     context.apps = &apps;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@ namespace qb::QuillbaySession {
 struct Input {
     std::vector<std::string> arguments;     // the command line without the program name
     UserFolders folders;                    // the user's home and XDG folders
-    std::optional<std::string> hostBinary;  // web-host program for new web-app bundles
+    // Finds the web-host program for new web-app bundles; asked only when a command runs here,
+    // not over the socket. None: no program.
+    std::function<std::optional<std::string>()> hostBinary;
     bool interactive = false;               // standard input is a terminal
     QuillbayControlling* controller = nullptr;  // an in-process caller's live state; none in the tool
     std::optional<std::string> socketPath;  // none: the standard socket of `folders`

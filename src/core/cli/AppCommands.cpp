@@ -143,8 +143,9 @@ CommandOutput addApp(const Command::AppAdd& arguments, ConfigFile& file, const C
     return CommandOutput{0, "Added " + name + "\n  " + plan.bundlePath, appJSON(record)};
 }
 
-CommandOutput listApps(const ConfigFile& file, bool payloadWanted) {
-    const QuillbayConfig config = file.decode();
+CommandOutput listApps(const ConfigFile& file, bool payloadWanted) { return listApps(file.decode(), payloadWanted); }
+
+CommandOutput listApps(const QuillbayConfig& config, bool payloadWanted) {
     JSONValue::Array apps;
     std::string message;
     for (const auto& app : config.apps) {

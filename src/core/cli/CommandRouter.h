@@ -45,6 +45,8 @@ std::optional<std::string> removedAppDataFolder(const std::string& name, const C
 // The listing and showing handlers build their payload only when `payloadWanted`; otherwise it
 // is an empty object.
 CommandOutput listApps(const ConfigFile& file, bool payloadWanted = true);
+// The same from the decoded configuration (the tool decodes a large file while reading it).
+CommandOutput listApps(const QuillbayConfig& config, bool payloadWanted = true);
 
 // App hotkeys (HotkeyCommands.cpp).
 CommandOutput setHotkey(const std::string& chord, const std::string& target, ConfigFile& file,

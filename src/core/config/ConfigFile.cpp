@@ -8,6 +8,7 @@
 
 #include "core/base/QuillbayError.h"
 #include "core/base/Utf8.h"
+#include "core/config/ConfigDecoder.h"
 #include "core/config/ConfigWriteLock.h"
 #include "core/config/TOMLParser.h"
 #include "core/paths/AtomicFile.h"
@@ -102,6 +103,22 @@ std::string_view withoutCarriageReturns(std::string_view bytes, std::string& sto
 
 }  // namespace
 
+QuillbayConfig ConfigFile::decode() const {
+    ConfigDecoder decoder;
+    for (const auto& node : document.nodes) decoder.take(node);
+    return std::move(decoder).result();
+}
+
+QuillbayConfig ConfigFile::decodeText(std::string_view text) {
+    std::string storage;
+    TOMLParser parser(withoutCarriageReturns(text, storage));
+    ConfigDecoder decoder;
+    // One statement, its buffers used again for every line.
+    TOMLStatement statement;
+    while (parser.next(statement)) decoder.take(statement);
+    return std::move(decoder).result();
+}
+
 ConfigRead ConfigFile::readSettled(const std::string& path, const SettledFile::Pace& pace, const std::string* known) {
     ConfigRead result;
     SettledFile::Read found = SettledFile::read(path, pace, [&](std::string_view bytes) {
@@ -167,6 +184,22 @@ std::string ConfigFile::loadText(const std::string& path) {
     if (rendered) return std::move(*rendered);
     std::string storage;
     return TOMLDocument::renderParsed(withoutCarriageReturns(*bytes, storage));
+}
+
+QuillbayConfig ConfigFile::loadDecoded(const std::string& path) {
+    std::optional<QuillbayConfig> decoded;
+    const auto bytes = readBytes(path, SettledFile::Pace::system(), [&](std::string_view bytes) {
+        if (bytes.empty() || !Utf8::isValid(bytes)) return false;
+        try {
+            decoded = decodeText(bytes);
+            return true;
+        } catch (const QuillbayError&) {
+            return false;
+        }
+    });
+    if (!bytes) return makeDefault().decode();
+    if (decoded) return std::move(*decoded);
+    return decodeText(*bytes);
 }
 
 ConfigFile ConfigFile::loadOrCreate(const std::string& path) {

@@ -43,6 +43,10 @@ struct ConfigFile {
     // text tile are left out.
     QuillbayConfig decode() const;
 
+    // ConfigFile(text).decode(), read and decoded statement by statement without keeping the
+    // document. Throws as ConfigFile(text).
+    static QuillbayConfig decodeText(std::string_view text);
+
     // Targeted setters: each changes only the keys it names (an existing key keeps its line
     // and comment, a new one lands after the last statement of its table, a missing table is
     // appended). None fails; writing the file is the caller's step.
@@ -81,6 +85,10 @@ struct ConfigFile {
     // load(path).text(), rendered while reading without keeping a document; the file settles
     // as in `read`. Throws as `read`.
     static std::string loadText(const std::string& path);
+
+    // load(path).decode(), decoded while reading without keeping a document (decodeText); the
+    // file settles as in `read`. Throws as `read`.
+    static QuillbayConfig loadDecoded(const std::string& path);
 
     // The file at `path`; when there is none, the default document, written to `path`. A failed
     // write of that new file is ignored (the next save creates it). Throws as `read`.

@@ -71,8 +71,7 @@ std::vector<TOMLNode> TOMLParser::parse() {
     return nodes;
 }
 
-bool TOMLParser::next(TOMLNode& node) {
-    // Blank and comment lines in a row make one raw node, verbatim.
+bool TOMLParser::skipRawLines() {
     const std::size_t rawStart = pos_;
     while (!atEnd()) {
         const std::size_t lineStart = pos_;
@@ -85,16 +84,95 @@ bool TOMLParser::next(TOMLNode& node) {
         if (feed != std::string_view::npos) ++line_;
         pos_ = feed == std::string_view::npos ? text_.size() : feed + 1;
     }
-    if (pos_ > rawStart) {
+    return pos_ > rawStart;
+}
+
+bool TOMLParser::next(TOMLNode& node) {
+    // The caller may have moved the node's buffers away since.
+    tableFilled_ = nullptr;
+    // Blank and comment lines in a row make one raw node, verbatim.
+    const std::size_t rawStart = pos_;
+    if (skipRawLines()) {
         node = TOMLRaw{std::string(text_.substr(rawStart, pos_ - rawStart))};
         return true;
     }
     if (atEnd()) return false;
+    // A node that already holds a statement of the kind read is filled in place: its buffers
+    // are reused when the caller reads statement by statement.
     skipSpaces();
     if (peek() == '[') {
-        readHeader(node);
+        auto* header = std::get_if<TOMLHeader>(&node);
+        readHeader(header ? *header : node.emplace<TOMLHeader>());
     } else {
-        readAssignment(node);
+        auto* key = std::get_if<TOMLKey>(&node);
+        if (key == nullptr) key = &node.emplace<TOMLKey>();
+        if (!readPlainAssignment(*key)) readAssignment(*key);
+    }
+    return true;
+}
+
+bool TOMLParser::next(TOMLStatement& statement) {
+    skipRawLines();
+    if (atEnd()) return false;
+    skipSpaces();
+    statement.isHeader = peek() == '[';
+    if (statement.isHeader) {
+        readHeader(statement.header);
+    } else if (!readPlainAssignment(statement.key)) {
+        readAssignment(statement.key);
+    }
+    return true;
+}
+
+bool TOMLParser::readPlainAssignment(TOMLKey& entry) {
+    const auto spacesFrom = [&](std::size_t at) {
+        while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t')) ++at;
+        return at;
+    };
+    // Reads as readKeyPath would: a quoted key up to its closing quote, or a bare key of ASCII
+    // characters (others may need ICU's classes: the general reader's part).
+    std::size_t at = pos_;
+    std::string_view key;
+    if (text_[at] == '"') {
+        const std::size_t close = TOMLText::plainRunEnd(text_, at + 1);
+        if (close == text_.size() || text_[close] != '"') return false;
+        key = text_.substr(at + 1, close - at - 1);
+        at = close + 1;
+    } else {
+        while (at < text_.size() && TOMLText::isBareKeyByte(text_[at])) ++at;
+        if (at == pos_ || (at < text_.size() && static_cast<unsigned char>(text_[at]) >= 0x80)) return false;
+        key = text_.substr(pos_, at - pos_);
+    }
+    at = spacesFrom(at);
+    if (at == text_.size() || text_[at] != '=') return false;
+    at = spacesFrom(at + 1);
+    // A basic string, not a multi-line one, that ends the line.
+    if (at == text_.size() || text_[at] != '"') return false;
+    if (at + 2 < text_.size() && text_[at + 1] == '"' && text_[at + 2] == '"') return false;
+    const std::size_t close = TOMLText::plainRunEnd(text_, at + 1);
+    if (close == text_.size() || text_[close] != '"') return false;
+    const std::size_t end = close + 1;
+    if (end < text_.size() && text_[end] != '\n') return false;
+
+    // Under one header the statement's key keeps its table from key to key.
+    if (&entry != tableFilled_ || tableFilledAt_ != headers_) {
+        entry.table.assign(table_.begin(), table_.end());
+        tableFilled_ = &entry;
+        tableFilledAt_ = headers_;
+    }
+    entry.key.assign(key);
+    const std::string_view value = text_.substr(at + 1, close - at - 1);
+    if (auto* text = std::get_if<std::string>(&entry.value.storage)) {
+        text->assign(value);
+    } else {
+        entry.value.storage.emplace<std::string>(value);
+    }
+    entry.trailing.clear();
+    entry.line = line_;
+    pos_ = end;
+    if (pos_ < text_.size()) {
+        ++pos_;
+        ++line_;
     }
     return true;
 }
@@ -119,19 +197,21 @@ void TOMLParser::skipTrivia() {
     }
 }
 
-void TOMLParser::readHeader(TOMLNode& node) {
+void TOMLParser::readHeader(TOMLHeader& header) {
     const long line = line_;
     ++pos_;
     if (peek() == '[') fail("Quillbay's config does not use array tables.");
     readKeyPath(keyPath_);
     if (peek() != ']') fail("A table header is missing ].");
     ++pos_;
-    std::string trailing = readEndOfLine();
+    header.trailing = readEndOfLine();
     table_ = keyPath_;
-    node = TOMLHeader{keyPath_, std::move(trailing), line};
+    ++headers_;
+    header.path = keyPath_;
+    header.line = line;
 }
 
-void TOMLParser::readAssignment(TOMLNode& node) {
+void TOMLParser::readAssignment(TOMLKey& entry) {
     const long line = line_;
     readKeyPath(keyPath_);
     skipSpaces();
@@ -147,16 +227,13 @@ void TOMLParser::readAssignment(TOMLNode& node) {
     skipSpaces();
     TOMLValue value = readValue();
     std::string trailing = readEndOfLine();
-    // A node that already holds a key is filled in place: its buffers are reused when the
-    // caller reads statement by statement.
-    auto* entry = std::get_if<TOMLKey>(&node);
-    if (entry == nullptr) entry = &node.emplace<TOMLKey>();
-    entry->table.assign(table_.begin(), table_.end());
-    entry->table.insert(entry->table.end(), keyPath_.begin(), keyPath_.end() - 1);
-    entry->key = std::move(keyPath_.back());
-    entry->value = std::move(value);
-    entry->trailing = std::move(trailing);
-    entry->line = line;
+    entry.table.assign(table_.begin(), table_.end());
+    entry.table.insert(entry.table.end(), keyPath_.begin(), keyPath_.end() - 1);
+    tableFilled_ = nullptr;
+    entry.key = std::move(keyPath_.back());
+    entry.value = std::move(value);
+    entry.trailing = std::move(trailing);
+    entry.line = line;
 }
 
 std::string TOMLParser::readEndOfLine() {

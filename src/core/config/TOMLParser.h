@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,14 @@
 #include "core/config/TOMLNode.h"
 
 namespace qb {
+
+// A statement as a reader that passes over blank and comment lines gets it: a header or a key,
+// each filled in its own buffers, which the next statements use again.
+struct TOMLStatement {
+    bool isHeader = false;  // else a key
+    TOMLHeader header;
+    TOMLKey key;
+};
 
 class TOMLParser {
 public:
@@ -31,6 +40,11 @@ public:
     // node reuses its buffers. Throws as parse.
     bool next(TOMLNode& node);
 
+    // The next header or key into `statement`, blank and comment lines passed over without
+    // being copied; false at the end of the text. The statement is the reader's to fill from
+    // call to call: the caller changes none of it. Throws as parse.
+    bool next(TOMLStatement& statement);
+
     // The text not read yet, and a step past a whole line of it (line feed included) that the
     // caller handled itself.
     std::string_view remaining() const { return text_.substr(pos_); }
@@ -46,8 +60,16 @@ private:
 
     void skipSpaces();
     void skipTrivia();
-    void readHeader(TOMLNode& node);
-    void readAssignment(TOMLNode& node);
+    // Past blank and comment lines; false when there were none.
+    bool skipRawLines();
+    // A statement at pos_ (not at the end): true for a header read into `header`, false for a
+    // key read into `key`.
+    bool readStatement(TOMLHeader& header, TOMLKey& key);
+    void readHeader(TOMLHeader& header);
+    // The common line `key = "text"` (a key without dots, text without escapes), filled into
+    // `key` reusing its buffers; false with nothing read for any other line.
+    bool readPlainAssignment(TOMLKey& key);
+    void readAssignment(TOMLKey& key);
     std::string readEndOfLine();
     void readKeyPath(TOMLPath& path);
     std::string readKey();
@@ -66,6 +88,10 @@ private:
     int nesting_ = 0;
     TOMLPath table_;
     TOMLPath keyPath_;  // the key path being read, kept to reuse its storage
+    std::uint64_t headers_ = 0;  // headers read so far
+    // The statement key whose table was last set to table_, and when: it need not be set again.
+    const TOMLKey* tableFilled_ = nullptr;
+    std::uint64_t tableFilledAt_ = 0;
 };
 
 }  // namespace qb

@@ -1,7 +1,6 @@
 // Unicode classes for bare keys and numbers, through ICU's character properties.
 #include "core/config/TOMLText.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -33,17 +32,6 @@ bool isMark(char32_t scalar) { return (categoryMask(scalar) & U_GC_M_MASK) != 0;
 
 namespace {
 
-// ASCII characters of a bare key, by byte.
-constexpr auto bareKeyBytes = [] {
-    std::array<bool, 256> table{};
-    for (int c = 'a'; c <= 'z'; ++c) table[static_cast<std::size_t>(c)] = true;
-    for (int c = 'A'; c <= 'Z'; ++c) table[static_cast<std::size_t>(c)] = true;
-    for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = true;
-    table['_'] = true;
-    table['-'] = true;
-    return table;
-}();
-
 constexpr std::uint64_t everyByte(unsigned char c) { return 0x0101010101010101ULL * c; }
 constexpr std::uint64_t highBits = everyByte(0x80);
 
@@ -53,8 +41,6 @@ constexpr bool hasZeroByte(std::uint64_t word) { return ((word - everyByte(1)) &
 bool isRunStop(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
 
 }  // namespace
-
-bool isBareKeyByte(char c) { return bareKeyBytes[static_cast<unsigned char>(c)]; }
 
 std::size_t plainRunEnd(std::string_view text, std::size_t offset) {
     std::size_t at = offset;

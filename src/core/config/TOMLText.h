@@ -15,8 +15,11 @@ bool isNumber(char32_t scalar);
 // True for a combining mark (general category M), which joins the character before it.
 bool isMark(char32_t scalar);
 
-// True for an ASCII character allowed in a bare key: a letter, a digit, "_" or "-".
-bool isBareKeyByte(char c);
+// True for an ASCII character allowed in a bare key: a letter, a digit, "_" or "-". Inline:
+// the readers ask it of every byte of every key.
+constexpr bool isBareKeyByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
 
 // Length in bytes of the bare-key run that starts at `offset`: letters, number characters,
 // "_" and "-", with combining marks that follow them.

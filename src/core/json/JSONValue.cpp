@@ -18,8 +18,10 @@ namespace {
 
 constexpr double twoTo63 = 9223372036854775808.0;
 
+// In range, the conversion drops any fraction: a whole number converts back to itself.
 bool isWholeInt64(double value) {
-    return std::isfinite(value) && value >= -twoTo63 && value < twoTo63 && std::round(value) == value;
+    return std::isfinite(value) && value >= -twoTo63 && value < twoTo63 &&
+           static_cast<double>(static_cast<std::int64_t>(value)) == value;
 }
 
 

@@ -49,6 +49,24 @@ std::string reasonOf(int error) {
     return reason;
 }
 
+// lstat() through the memo: 0 and `info` filled, or -1 with errno set.
+int look(const std::string& path, struct stat& info, Memo& memo) {
+    for (const Memo::Look& known : memo.looks) {
+        if (known.path != path) continue;
+        if (known.error != 0) {
+            errno = known.error;
+            return -1;
+        }
+        info = known.status;
+        return 0;
+    }
+    const int result = ::lstat(path.c_str(), &info);
+    const int error = result == 0 ? 0 : errno;
+    memo.looks.push_back({path, error, info});
+    errno = error;
+    return result;
+}
+
 // Whether anyone besides `me` is in the group, as a listed member or by their primary group
 // (Debian gives every user a group of their own, so a group-writable folder is common and
 // harmless there). A group that cannot be looked up counts as shared.
@@ -73,9 +91,15 @@ bool groupHasOthers(gid_t gid, uid_t me) {
     return others;
 }
 
-bool othersMayWrite(const struct stat& info, uid_t me) {
+bool othersMayWrite(const struct stat& info, uid_t me, Memo& memo) {
     if ((info.st_mode & S_IWOTH) != 0) return true;
-    return (info.st_mode & S_IWGRP) != 0 && groupHasOthers(info.st_gid, me);
+    if ((info.st_mode & S_IWGRP) == 0) return false;
+    for (const auto& [gid, shared] : memo.sharedGroups) {
+        if (gid == info.st_gid) return shared;
+    }
+    const bool shared = groupHasOthers(info.st_gid, me);
+    memo.sharedGroups.emplace_back(info.st_gid, shared);
+    return shared;
 }
 
 // A folder others may write to is a fit place above ours only when it is sticky (nobody can
@@ -84,11 +108,21 @@ bool sharedButSticky(const struct stat& info) { return (info.st_mode & S_ISVTX) 
 
 }  // namespace
 
+void Memo::forget(std::string_view path) {
+    std::erase_if(looks, [&](const Look& look) { return look.path == path; });
+}
+
 std::optional<std::string> problem(const std::string& folder) {
-    const uid_t me = ::geteuid();
+    Memo memo;
+    return problem(folder, memo);
+}
+
+std::optional<std::string> problem(const std::string& folder, Memo& memo) {
+    if (!memo.user) memo.user = ::geteuid();
+    const uid_t me = *memo.user;
     struct stat info {};
-    if (::lstat("/", &info) != 0) return std::nullopt;
-    const bool rootShared = othersMayWrite(info, me);
+    if (look("/", info, memo) != 0) return std::nullopt;
+    const bool rootShared = othersMayWrite(info, me, memo);
     if (rootShared && !sharedButSticky(info)) return "it lies in /, which other users may write to";
 
     std::deque<std::string> rest = componentsOf(folder);
@@ -102,14 +136,15 @@ std::optional<std::string> problem(const std::string& folder) {
         if (part == "..") {
             // Back up into a folder already walked through, and checked, on the way down.
             current = parentOf(current);
-            currentShared = ::lstat(current.c_str(), &info) == 0 && othersMayWrite(info, me);
+            currentShared = look(current, info, memo) == 0 && othersMayWrite(info, me, memo);
             continue;
         }
         const std::string next = joined(current, part);
         const bool last = rest.empty();
-        if (::lstat(next.c_str(), &info) != 0) {
+        if (look(next, info, memo) != 0) {
             if (errno != ENOENT || !currentShared) return std::nullopt;  // only we could make the rest
             // Made now and private, before anybody else can make it for us.
+            memo.forget(next);
             if (::mkdir(next.c_str(), 0700) != 0 && errno != EEXIST) {
                 return next + " could not be made (" + reasonOf(errno) + ")";
             }
@@ -139,12 +174,15 @@ std::optional<std::string> problem(const std::string& folder) {
         const bool mine = info.st_uid == me;
         if (last && !mine) return std::string("it belongs to another user");
         if (!last && !mine && info.st_uid != 0) return "it lies in " + next + ", which belongs to another user";
-        const bool shared = othersMayWrite(info, me);
+        const bool shared = othersMayWrite(info, me, memo);
         if (shared && last) return std::string("other users may write to it");
         if (shared && !sharedButSticky(info)) return "it lies in " + next + ", which other users may write to";
         // Right inside a folder everybody writes to, ours is ours alone.
-        if (last && currentShared && (info.st_mode & 07777) != 0700 && ::chmod(next.c_str(), 0700) != 0) {
-            return "it lies in " + current + ", which other users may write to, and it could not be made private";
+        if (last && currentShared && (info.st_mode & 07777) != 0700) {
+            memo.forget(next);
+            if (::chmod(next.c_str(), 0700) != 0) {
+                return "it lies in " + current + ", which other users may write to, and it could not be made private";
+            }
         }
         current = next;
         currentShared = shared;

@@ -4,10 +4,35 @@
 // when it is made.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qb::OwnFolder {
+
+// What problem() looked at, for the calls that follow at the same moment: the places a
+// program checks at its start share most of their path (the home folder, ~/.local/share),
+// which is then examined once. What a walk makes or changes is looked at again.
+// A few dozen entries at most: searched in turn.
+struct Memo {
+    struct Look {
+        std::string path;
+        int error = 0;  // lstat()'s errno; 0: `status` holds what it found
+        struct stat status {};
+    };
+    std::optional<uid_t> user;
+    std::vector<Look> looks;
+    // Whether a group has a member besides this user.
+    std::vector<std::pair<gid_t, bool>> sharedGroups;
+
+    // Forgets what was found at `path` (it was just made or changed).
+    void forget(std::string_view path);
+};
 
 // Why `folder` (an absolute path) must not be used, as the end of a sentence that begins
 // "Quillbay will not use <folder>: " ("it belongs to another user", "other users may write to
@@ -25,6 +50,9 @@ namespace qb::OwnFolder {
 // can make it first. What is not a folder, or cannot be looked at, is left for the caller's
 // own use of the path to report: this answers only whether another user could have a hand in it.
 std::optional<std::string> problem(const std::string& folder);
+// The same, taking what `memo` holds for the folders it already looked at and keeping there
+// what it looks at now.
+std::optional<std::string> problem(const std::string& folder, Memo& memo);
 
 // Adds others' write bit to the process's umask, so that no folder or file the program makes
 // is one that problem() would refuse (under umask 0, say). Called once at each program's start.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -43,20 +44,21 @@ std::optional<std::string> read(const std::string& path, std::error_code& error,
     if (!S_ISREG(info.st_mode)) return failure(error, EINVAL);
     if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) return failure(error, EFBIG);
 
-    std::string text;
-    text.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
+    // Read straight into the text, with a byte to spare: the file may have grown since fstat.
+    std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (used == text.size()) text.resize(text.size() + std::min<std::size_t>(text.size(), 1 << 20));
+        const ssize_t count = ::read(file.get(), text.data() + used, text.size() - used);
         if (count == 0) break;
         if (count < 0) {
             if (errno == EINTR) continue;
             return failure(error, errno);
         }
-        // The file may have grown since fstat.
-        if (static_cast<std::size_t>(count) > maxBytes - text.size()) return failure(error, EFBIG);
-        text.append(buffer, static_cast<std::size_t>(count));
+        used += static_cast<std::size_t>(count);
+        if (used > maxBytes) return failure(error, EFBIG);
     }
+    text.resize(used);
     return text;
 }
 

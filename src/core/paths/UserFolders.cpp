@@ -63,14 +63,18 @@ UserFolders UserFolders::fromEnvironment(std::string home, const Lookup& lookup)
         folders.refusal = "HOME must be an absolute path.";
         return folders;
     }
+    // The places share most of their paths: each folder on the way is looked at once.
+    OwnFolder::Memo memo;
     folders.dataHome = folders.chosen(absoluteVariable(lookup, "XDG_DATA_HOME"), folders.dataHome, "XDG_DATA_HOME",
                                       {"/quillbay", "/quillbay/apps", "/quillbay/web-data", "/quillbay/icons",
-                                       "/applications"});
+                                       "/applications"},
+                                      memo);
     folders.configHome = folders.chosen(absoluteVariable(lookup, "XDG_CONFIG_HOME"), folders.configHome,
-                                        "XDG_CONFIG_HOME", {"/quillbay", "/autostart"});
+                                        "XDG_CONFIG_HOME", {"/quillbay", "/autostart"}, memo);
     if (auto runtime = absoluteVariable(lookup, "XDG_RUNTIME_DIR"); runtime && ownedFolder(*runtime)) {
         const std::string own = *runtime + "/quillbay";
-        if (const auto why = OwnFolder::problem(own)) {
+        memo.forget(*runtime);  // ownedFolder may have made it just now
+        if (const auto why = OwnFolder::problem(own, memo)) {
             folders.passedOver.push_back("Quillbay does not use " + own + ": " + *why + "; its control socket is " +
                                          QuillbayPaths::resolvedSocketFile(folders) + " instead.");
         } else {
@@ -81,12 +85,13 @@ UserFolders UserFolders::fromEnvironment(std::string home, const Lookup& lookup)
 }
 
 std::string UserFolders::chosen(const std::optional<std::string>& variable, const std::string& fallback,
-                                std::string_view name, std::initializer_list<std::string_view> ownFolders) {
+                                std::string_view name, std::initializer_list<std::string_view> ownFolders,
+                                OwnFolder::Memo& memo) {
     // The first of our folders under `base` that must not be used, with why.
     const auto troubleIn = [&](const std::string& base) -> std::optional<std::pair<std::string, std::string>> {
         for (const std::string_view own : ownFolders) {
             std::string path = base + std::string(own);
-            if (auto why = OwnFolder::problem(path)) return std::make_pair(std::move(path), std::move(*why));
+            if (auto why = OwnFolder::problem(path, memo)) return std::make_pair(std::move(path), std::move(*why));
         }
         return std::nullopt;
     };

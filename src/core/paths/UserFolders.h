@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/paths/OwnFolder.h"
+
 namespace qb {
 
 struct UserFolders {
@@ -52,7 +54,7 @@ private:
     // `variable`'s place when every own folder in it is safe, else `fallback`; notes what
     // was passed over, and sets `refusal` when `fallback` is not safe either.
     std::string chosen(const std::optional<std::string>& variable, const std::string& fallback, std::string_view name,
-                       std::initializer_list<std::string_view> ownFolders);
+                       std::initializer_list<std::string_view> ownFolders, OwnFolder::Memo& memo);
 };
 
 }  // namespace qb

@@ -60,6 +60,11 @@ public:
     // made before the call has been taken in; nullopt when the backend cannot tell, and
     // every listing then reads afresh.
     virtual std::optional<std::uint64_t> generation() { return std::nullopt; }
+
+    // generation() as far as the changes already received tell, without waiting on the window
+    // system: a change it is making right now shows in a later call. For a poll that looks
+    // again anyway, which then costs nothing while nothing changes.
+    virtual std::optional<std::uint64_t> receivedGeneration() { return generation(); }
 };
 
 }  // namespace qb::port

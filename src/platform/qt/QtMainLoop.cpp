@@ -21,6 +21,9 @@ namespace qb::qt {
 
 namespace {
 
+// Repeating timers at least this slow (ms) may fire up to 5 % early or late.
+constexpr int coarseFrom = 1000;
+
 // Rounds up so a delayed task never runs before its time.
 int delayMilliseconds(double seconds) {
     if (!(seconds > 0)) return 0;  // negative and NaN count as 0
@@ -133,7 +136,9 @@ void QtMainLoop::armFromAnyThread(std::shared_ptr<Scheduled> item, int milliseco
 void QtMainLoop::arm(const std::shared_ptr<Scheduled>& item, int milliseconds, bool repeats, port::Task task) {
     if (item->state.load() != Scheduled::pending) return;  // stopped before it was armed
     auto* timer = new QTimer(context_.get());
-    timer->setTimerType(Qt::PreciseTimer);
+    // A slow repeating timer (the window census) keeps no appointment to the millisecond: a
+    // coarse one lets the loop wake for it together with the others due about then.
+    timer->setTimerType(repeats && milliseconds >= coarseFrom ? Qt::CoarseTimer : Qt::PreciseTimer);
     timer->setSingleShot(!repeats);
     timer->setInterval(milliseconds);
     QObject::connect(timer, &QTimer::timeout, timer, [item, timer, repeats, task = std::move(task)] {

@@ -40,10 +40,12 @@ public:
     // waits forever.
     void postAndWait(port::Task task) override;
 
-    // A precise timer firing every `interval` seconds (at least 1 ms). A repeating timer that
-    // falls behind skips the missed fires and goes on one interval after the late one. The
-    // handle may be invalidated from any thread, including from inside the task: no task
-    // starts after invalidate() returns. isValid() turns false once a one-shot timer fired.
+    // A precise timer firing every `interval` seconds (at least 1 ms); a repeating one of a
+    // second or more is coarse (within 5 %), so it wakes the loop together with others. A
+    // repeating timer that falls behind skips the missed fires and goes on one interval after
+    // the late one. The handle may be invalidated from any thread, including from inside the
+    // task: no task starts after invalidate() returns. isValid() turns false once a one-shot
+    // timer fired.
     std::shared_ptr<port::TimerHandle> schedule(double interval, bool repeats, port::Task task) override;
 
 private:

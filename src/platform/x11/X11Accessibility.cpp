@@ -41,7 +41,7 @@ std::uint32_t coordinate(double value) { return static_cast<std::uint32_t>(stati
 }  // namespace
 
 bool X11Accessibility::isProcessTrusted() {
-    return !X11Session::isWayland() && X11Windows::windowManagerPresent(connection_);
+    return !X11Session::isWayland() && connection_.windows().windowManagerPresent();
 }
 
 bool X11Accessibility::waylandSession() { return X11Session::isWayland(); }
@@ -339,6 +339,8 @@ std::optional<std::uint64_t> X11Accessibility::generation() {
     cache.sync();
     return cache.changeCount();
 }
+
+std::optional<std::uint64_t> X11Accessibility::receivedGeneration() { return connection_.windows().changeCount(); }
 
 std::optional<WindowIdentity> X11Accessibility::identity(port::AxElement element) {
     if (X11Elements::kindOf(element) != Kind::window) return std::nullopt;

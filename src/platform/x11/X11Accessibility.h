@@ -18,7 +18,9 @@ class X11Accessibility : public port::AccessibilityPort {
 public:
     explicit X11Accessibility(X11Connection& connection) : connection_(connection) {}
 
-    // True when an EWMH window manager runs and the session is not a Wayland one.
+    // True when an EWMH window manager runs and the session is not a Wayland one; the
+    // manager's check window is read from the window cache, so asking again costs no request
+    // while the manager stays.
     bool isProcessTrusted() override;
     bool waylandSession() override;
     port::AxElement systemWide() override;
@@ -47,6 +49,8 @@ public:
     std::optional<std::string> startupId(port::AxElement element) override;
     // X11WindowCache::changeCount after a sync.
     std::optional<std::uint64_t> generation() override;
+    // X11WindowCache::changeCount without a sync: no request.
+    std::optional<std::uint64_t> receivedGeneration() override;
 
 private:
     port::AxError readWindow(const X11Window& window, std::string_view name, port::AxValue& out);

@@ -259,6 +259,11 @@ std::optional<std::vector<std::uint32_t>> X11WindowCache::property(xcb_window_t 
                                                                    xcb_atom_t type) {
     const std::lock_guard guard(lock_);
     pump();
+    return propertyLocked(id, property, type);
+}
+
+std::optional<std::vector<std::uint32_t>> X11WindowCache::propertyLocked(xcb_window_t id, xcb_atom_t property,
+                                                                         xcb_atom_t type) {
     Entry& e = entry(id);
     const auto key = std::make_pair(property, type);
     if (const auto it = e.cardinals.find(key); it != e.cardinals.end()) return it->second;
@@ -333,6 +338,23 @@ std::optional<std::uint32_t> X11WindowCache::currentDesktop() {
 std::optional<std::vector<std::uint32_t>> X11WindowCache::rootCardinals(xcb_atom_t property, xcb_atom_t type) {
     const std::lock_guard guard(lock_);
     return rootProperty(property, type);
+}
+
+bool X11WindowCache::windowManagerPresent() {
+    const std::lock_guard guard(lock_);
+    const xcb_atom_t check = connection_->atoms().supportingWmCheck;
+    const auto named = rootProperty(check, XCB_ATOM_WINDOW);
+    if (!named || named->empty() || (*named)[0] == XCB_NONE) return false;
+    // A stale property left by a manager that exited names a window that is gone or that does
+    // not point back at itself. The check window's entry selects its events, so its
+    // destruction or a change of its property sends the next answer to the server.
+    const xcb_window_t window = (*named)[0];
+    const auto self = propertyLocked(window, check, XCB_ATOM_WINDOW);
+    if (self && !self->empty() && (*self)[0] == window) return true;
+    // No manager to keep: a window gone when it was asked selected no events, and its id may
+    // come back with the next manager, so the next answer asks again.
+    entries_[window].cardinals.erase({check, XCB_ATOM_WINDOW});
+    return false;
 }
 
 std::uint64_t X11WindowCache::screenGeneration() {

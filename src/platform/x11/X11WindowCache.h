@@ -92,6 +92,11 @@ public:
     // X11Windows::cardinals of a property of the root, kept until a PropertyNotify.
     std::optional<std::vector<std::uint32_t>> rootCardinals(xcb_atom_t property, xcb_atom_t type);
 
+    // X11Windows::windowManagerPresent from what is kept: the root's _NET_SUPPORTING_WM_CHECK
+    // and the check window's own, each read again only after an event says it changed (or
+    // that the check window is gone).
+    bool windowManagerPresent();
+
     // A number that changes whenever the monitors, their modes or the root's size may have:
     // a RandR notification or a ConfigureNotify of the root. Equal numbers on either side of
     // a sync() mean the screens read before are still current.
@@ -99,7 +104,8 @@ public:
 
     // Counts the events and writes that may have changed a kept window or the lists of the
     // root; equal counts mean every answer since is the same. Call sync() first to take in
-    // every change made before.
+    // every change made before; without it, the count covers the events received so far (no
+    // request).
     std::uint64_t changeCount();
 
     // The window's next read goes to the server (after a write to it); invalidateGeometry
@@ -133,6 +139,7 @@ private:
     xcb_window_t topLevel(xcb_window_t id);
     std::optional<port::Rect> readClientFrame(xcb_window_t id);
     std::optional<std::vector<std::uint32_t>> rootProperty(xcb_atom_t property, xcb_atom_t type);
+    std::optional<std::vector<std::uint32_t>> propertyLocked(xcb_window_t id, xcb_atom_t property, xcb_atom_t type);
 
     std::unique_ptr<X11Connection> connection_;
     std::mutex lock_;

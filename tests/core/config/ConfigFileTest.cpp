@@ -322,6 +322,64 @@ TEST(ConfigFileDecode, AppsHotkeysRulesAndLayouts) {
               (std::vector<Layout>{{"work", {{"mail", "left"}, {"mail", "right"}}}, {"none", {}}}));
 }
 
+// A table's keys count wherever they stand (before its header, dotted from elsewhere, under a
+// repeated header), the last one of a key wins whatever its type, and a table is listed once
+// per header.
+TEST(ConfigFileDecode, TablesTakeTheirKeysWhereverTheyStandAndAreListedPerHeader) {
+    const std::string text =
+        "apps.late.name = \"Early\"\n"
+        "[apps.late]\nurl = \"https://late\"\n"
+        "[apps.gone]\nurl = \"https://gone\"\n"
+        "[rules.r]\ntile = \"left\"\n"
+        "[apps.late]\nhotkey = \"ctrl+l\"\n"
+        "[apps.gone]\nurl = 5\n"
+        "[layouts.l]\na = \"left\"\n"
+        "[layouts]\nl.b = \"right\"\n"
+        "[rules.r]\ndisplay = 2\n";
+    const WebAppSpec late{"https://late", "Early", "app.quillbay.web.late", "ctrl+l", std::nullopt, "", "",
+                          std::nullopt, true};
+    const TileRule rule{"r", "", std::nullopt, std::nullopt, "left", 2};
+    const Layout layout{"l", {{"a", "left"}, {"b", "right"}}};
+    for (const QuillbayConfig& config : {decoded(text), ConfigFile::decodeText(text)}) {
+        EXPECT_EQ(config.apps, (std::vector<WebAppRecord>{{"late", late}, {"late", late}}));
+        EXPECT_EQ(config.rules, (std::vector<TileRule>{rule, rule}));
+        EXPECT_EQ(config.layouts, (std::vector<Layout>{layout}));
+    }
+}
+
+// What app list reads: the text decoded statement by statement, without a document, gives the
+// configuration the document gives, and the same error for a text that does not read.
+TEST(ConfigFileDecode, WhileReadingGivesWhatTheDocumentDecodesTo) {
+    const std::vector<std::string> texts = {
+        std::string(ConfigFile::defaultText()),
+        handEdited,
+        "version = 2\r\n[general]\r\nauto_tile = true\r[apps.a]\r\nurl = \"https://a\" # start\r\n",
+        "[apps.a]\nurl = \"https://a\"\n\n# the next one\n[apps.b]\n\"url\" = \"https://b\\u\"\nname = \"\"\"\nB\"\"\"\n"
+        "[hotkeys]\n\"cmd+1\" = { bundle = \"x\" }\n\"cmd+2\"\t=\t\"y\"\n",
+        "",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ConfigFile::decodeText(text), decoded(text));
+    }
+    for (const std::string text : {"[apps.a]\nurl = \"https://a\"\nname = \"open\n", "a = 1\n[[x]]\n", "k = \"v\" = 2\n"}) {
+        SCOPED_TRACE(text);
+        std::string error;
+        try {
+            ConfigFile file(text);
+        } catch (const QuillbayError& failure) {
+            error = failure.message;
+        }
+        ASSERT_FALSE(error.empty());
+        try {
+            ConfigFile::decodeText(text);
+            ADD_FAILURE() << "no error";
+        } catch (const QuillbayError& failure) {
+            EXPECT_EQ(failure.message, error);
+        }
+    }
+}
+
 TEST(ConfigFileSetters, HandEditedFileRoundTripsWithStatementsNormalised) {
     EXPECT_EQ(ConfigFile(handEdited).text(), handEditedRendered);
 }

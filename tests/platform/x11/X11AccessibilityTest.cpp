@@ -2,7 +2,11 @@
 // engine relies on (dialogs, minimized, full screen), focus, and frame writes.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "X11Fixture.h"
+#include "platform/x11/X11Window.h"
 #include "platform/x11/X11WindowCache.h"
 
 namespace qb::x11test {
@@ -29,8 +33,45 @@ protected:
     }
 };
 
-TEST_F(X11AccessibilityTest, WindowManagerPresenceIsThePermission) {
-    EXPECT_TRUE(desktop().accessibility().isProcessTrusted());
+// The permission is asked every census tick: while the manager stays it costs no request, and
+// the root's check property changing (a manager going, a stale one left behind, one coming
+// back) is still seen.
+TEST_F(X11AccessibilityTest, WindowManagerPresenceIsThePermissionAndAsksNothingWhileItStays) {
+    auto& access = desktop().accessibility();
+    xcb_connection_t* main = connection().xcb();
+    xcb_connection_t* kept = connection().windows().connection().xcb();
+    const auto requestsDuring = [&](const std::function<void()>& body) {
+        const std::uint32_t mainBefore = xcb_no_operation(main).sequence;
+        const std::uint32_t keptBefore = xcb_no_operation(kept).sequence;
+        body();
+        return static_cast<long>(xcb_no_operation(main).sequence - mainBefore - 1) +
+               static_cast<long>(xcb_no_operation(kept).sequence - keptBefore - 1);
+    };
+    EXPECT_TRUE(access.isProcessTrusted());
+    EXPECT_EQ(requestsDuring([&] { EXPECT_TRUE(access.isProcessTrusted()); }), 0);
+
+    // A check window that does not point back at itself, as a manager that exited may leave.
+    const xcb_atom_t check = connection().atoms().supportingWmCheck;
+    const xcb_window_t root = connection().root();
+    const auto manager = x11::X11Windows::cardinals(connection(), root, check, XCB_ATOM_WINDOW);
+    ASSERT_TRUE(manager && !manager->empty());
+    const auto setCheck = [&](xcb_window_t window) {
+        xcb_change_property(main, XCB_PROP_MODE_REPLACE, root, check, XCB_ATOM_WINDOW, 32, 1, &window);
+        connection().flush();
+    };
+    const xcb_window_t stale = xcb_generate_id(main);
+    xcb_create_window(main, XCB_COPY_FROM_PARENT, stale, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    std::shared_ptr<void> restore(nullptr, [&](void*) {
+        setCheck((*manager)[0]);
+        xcb_destroy_window(main, stale);
+        connection().flush();
+    });
+    setCheck(stale);
+    EXPECT_TRUE(waitUntil([&] { return !access.isProcessTrusted(); }));
+    setCheck((*manager)[0]);
+    EXPECT_TRUE(waitUntil([&] { return access.isProcessTrusted(); }));
+    EXPECT_EQ(requestsDuring([&] { EXPECT_TRUE(access.isProcessTrusted()); }), 0);
 }
 
 struct KindCase {
