@@ -10,18 +10,13 @@
 
 namespace qb::webhost {
 
-namespace {
-
-// Removes <engineHome>/QtWebEngine/<storageName>, then the folders above it up to and with
-// <engineHome> while they are empty.
-void removeEngineLeftovers(const QString& engineHome, const QString& storageName) {
+void removeEngineLeftovers(const QString& storageName) {
+    const QString engineHome = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (engineHome.isEmpty() || storageName.isEmpty() || storageName.contains('/')) return;
     QDir(engineHome + "/QtWebEngine/" + storageName).removeRecursively();
     QDir().rmdir(engineHome + "/QtWebEngine");
     QDir().rmdir(engineHome);
 }
-
-}  // namespace
 
 QWebEngineProfile* makeProfile(const HostIdentity& identity, const UserFolders& folders,
                                const PageScript::PageSettings& settings, QObject* parent) {
@@ -31,11 +26,10 @@ QWebEngineProfile* makeProfile(const HostIdentity& identity, const UserFolders& 
     // The engine makes a profile in the program's own data folder first (a settings file under
     // ~/.local/share/<window class>/QtWebEngine/<name>) and moves it only when told where it
     // lives: what it left there goes, so everything the web app keeps is in its data folder.
-    const QString engineHome = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     auto* profile = new QWebEngineProfile("quillbay-" + name, parent);
     profile->setPersistentStoragePath(folder + "/storage");
     profile->setCachePath(folder + "/cache");
-    removeEngineLeftovers(engineHome, profile->storageName());
+    removeEngineLeftovers(profile->storageName());
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     profile->setDownloadPath(QString::fromStdString(folders.home + "/Downloads"));
     if (!settings.standardUserAgent) profile->setHttpUserAgent(QString::fromStdString(PageScript::productUserAgent()));

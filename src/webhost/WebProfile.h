@@ -22,6 +22,12 @@ namespace qb::webhost {
 QWebEngineProfile* makeProfile(const HostIdentity& identity, const UserFolders& folders,
                                const PageScript::PageSettings& settings, QObject* parent = nullptr);
 
+// Removes what the engine makes for the profile named `storageName` in the program's own data
+// folder (~/.local/share/<window class>/QtWebEngine/<name>, and the folders above it up to the
+// program's while they are empty). makeProfile does it, and the program again once the profile
+// is gone: the engine's own thread may write there after the first removal.
+void removeEngineLeftovers(const QString& storageName);
+
 // Adds a script run at document creation in every frame of the profile's pages, in `world`
 // (a QWebEngineScript world id).
 void addFrameScript(QWebEngineProfile* profile, const QString& name, quint32 world, const std::string& source);

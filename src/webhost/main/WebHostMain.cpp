@@ -144,8 +144,10 @@ int main(int argc, char** argv) {
     controller.reset();
     // The profile going is what makes the engine write the cookies it still holds: the sign-in
     // a page made a moment ago is on disk before the process ends.
+    const QString storageName = profile->storageName();
     delete profile;
     cookieWrites.waitUntilWritten(5000);
+    removeEngineLeftovers(storageName);
     return status;
 }
 
