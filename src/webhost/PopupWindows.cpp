@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -101,9 +102,12 @@ void PopupWindows::requested(QWebEngineNewWindowRequest& request, WebPage* opene
     connect(page, &QWebEnginePage::newWindowRequested, this,
             [this, page](QWebEngineNewWindowRequest& next) { requested(next, page); });
     // Looked at again when a load ends: the engine's error page for an address that could not
-    // be loaded is a document of the popup's own too.
-    connect(page, &QWebEnginePage::loadFinished, this, [this, page] {
-        if (Popup* loaded = of(page)) showOnceLoaded(loaded, {});
+    // be loaded is a document of the popup's own too. A load that ends without either (its
+    // address turned into a download, and the download decides) shows nothing.
+    connect(page, &QWebEnginePage::loadingChanged, this, [this, page](const QWebEngineLoadingInfo& info) {
+        const bool document = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
+                              (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage());
+        if (Popup* loaded = document ? of(page) : nullptr) showOnceLoaded(loaded, {});
     });
     window->installEventFilter(this);
     AppChrome::centre(window);

@@ -120,6 +120,25 @@ TEST_F(PageServicesTest, ADownloadNeedsTheUsersActionInThePage) {
     EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"notes-2.txt", "notes-3.txt", "notes.txt"}));
 }
 
+// A window the user opens shows once its page holds a document: the engine's error page for an
+// address that could not be loaded is one, a load that turned into a download is not (a window
+// opened for a file once showed, empty, and stayed, when its load's end came before the download:
+// an order this test cannot force, so it checks where the window ends).
+TEST_F(PageServicesTest, AWindowShowsTheEnginesErrorPageButNotALoadThatBecameADownload) {
+    site_.route("/file", attachment("notes.txt", "data"));
+    site_.page("/", "<title>Home</title><button id=bad onclick=\"window.open('http://127.0.0.1:9/')\">bad</button>"
+                    "<button id=file onclick=\"window.open('/file')\">file</button>");
+    startHost();
+    const auto& popups = controller_->popups();
+    ASSERT_TRUE(pressReturnOn(controller_->view(), "file"));
+    ASSERT_TRUE(waitUntil([&] { return fileText(home() + "/Downloads/notes.txt") == "data"; }));
+    ASSERT_TRUE(waitUntil([&] { return popups.empty(); }));
+
+    ASSERT_TRUE(pressReturnOn(controller_->view(), "bad"));
+    ASSERT_TRUE(waitUntil([&] { return popups.size() == 1 && popups.front()->shown; }));
+    EXPECT_TRUE(popups.front()->window->isVisible());
+}
+
 TEST_F(PageServicesTest, NotificationsOnlyFromTheAppsOwnOrigin) {
     // Frames of another host and of another port of the app's own host, each through the
     // notification constructor and through the bridge's marker directly.
