@@ -23,7 +23,7 @@
 #include <sstream>
 
 #include "core/web/WebHostSocket.h"
-#include "ipc/FileLocks.h"
+#include "core/paths/FileLocks.h"
 #include "ipc/UnixSocket.h"
 
 namespace qb::WebHostQuit {

@@ -19,7 +19,7 @@
 
 #include "IPCTestSupport.h"
 #include "core/web/WebHostSocket.h"
-#include "ipc/FileLocks.h"
+#include "core/paths/FileLocks.h"
 #include "support/OtherUser.h"
 
 extern char** environ;

@@ -1,6 +1,5 @@
-// /proc/locks lists each flock as "<n>: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> ...",
-// the device numbers in hex and the inode in decimal. A holder's time is fields 14 and 15 of
-// /proc/<pid>/stat, counted after the command name, which may itself hold spaces and parentheses.
+// The holder from /proc/locks (FileLocks); its time is fields 14 and 15 of /proc/<pid>/stat,
+// counted after the command name, which may itself hold spaces and parentheses.
 #include "core/config/LockHolder.h"
 
 #include <sys/stat.h>
@@ -12,26 +11,16 @@
 #include <sstream>
 #include <string>
 
+#include "core/paths/FileLocks.h"
+
 namespace qb {
 
 namespace {
 
 template <typename Number>
-bool parse(std::string_view text, Number& out, int base = 10) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out, base);
+bool parse(std::string_view text, Number& out) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
     return error == std::errc() && end == text.data() + text.size();
-}
-
-// "<major>:<minor>:<inode>" names the file `info` describes.
-bool namesFile(std::string_view field, const struct stat& info) {
-    const std::size_t first = field.find(':');
-    const std::size_t second = field.find(':', first == std::string_view::npos ? 0 : first + 1);
-    if (first == std::string_view::npos || second == std::string_view::npos) return false;
-    unsigned major = 0, minor = 0;
-    std::uint64_t inode = 0;
-    return parse(field.substr(0, first), major, 16) && parse(field.substr(first + 1, second - first - 1), minor, 16) &&
-           parse(field.substr(second + 1), inode) && major == ::major(info.st_dev) && minor == ::minor(info.st_dev) &&
-           inode == info.st_ino;
 }
 
 std::uint64_t cpuTicksOf(int pid) {
@@ -56,17 +45,9 @@ std::uint64_t cpuTicksOf(int pid) {
 LockHolder LockHolder::of(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return {};
-    std::ifstream locks("/proc/locks");
-    std::string line;
-    while (std::getline(locks, line)) {
-        std::istringstream fields(line);
-        std::string number, kind, mode, access, pid, file;
-        if (!(fields >> number >> kind >> mode >> access >> pid >> file)) continue;
-        // A waiter blocked in flock is listed as "-> FLOCK ...": one field more, and not a holder.
-        if (kind != "FLOCK") continue;
-        int holder = 0;
-        if (!parse(pid, holder) || holder <= 0 || !namesFile(file, info)) continue;
-        return {holder, holder == ::getpid() ? 0 : cpuTicksOf(holder)};
+    for (const FileLocks::Held& held : FileLocks::current()) {
+        if (held.major != ::major(info.st_dev) || held.minor != ::minor(info.st_dev) || held.inode != info.st_ino) continue;
+        return {held.pid, held.pid == ::getpid() ? 0 : cpuTicksOf(held.pid)};
     }
     return {};
 }

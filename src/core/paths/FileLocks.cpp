@@ -1,5 +1,5 @@
 // Reading /proc/locks; see FileLocks.h.
-#include "ipc/FileLocks.h"
+#include "core/paths/FileLocks.h"
 
 #include <charconv>
 #include <fstream>

@@ -1,5 +1,6 @@
 // Which processes hold whole-file locks (flock), as the system lists them in /proc/locks: the
-// way to learn which process runs a web app, whose host holds the lock of its data folder.
+// way to learn which process runs a web app, whose host holds the lock of its data folder, and
+// who holds config.toml's write lock while a writer waits for it.
 #pragma once
 
 #include <sys/types.h>
