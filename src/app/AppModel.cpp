@@ -65,7 +65,7 @@ void AppModel::startEngine() {
     rebind();
     inputMonitoringOn_ = hotkeys_.tap().running();
     censusTimer_ = ports_.mainLoop.schedule(censusInterval, true, [self = std::weak_ptr<AppModel*>(self_)] {
-        if (auto alive = self.lock()) (*alive)->census();
+        if (auto alive = self.lock()) (*alive)->censusTick();
     });
     // The first census takes stock of the windows already open, so a window that opens after
     // it counts as new and its rule places it. Its listing names each window's app from the
@@ -74,7 +74,10 @@ void AppModel::startEngine() {
     ports_.workers.post([self = std::weak_ptr<AppModel*>(self_), &apps = ports_.apps, &mainLoop = ports_.mainLoop] {
         (void)apps.installed();
         mainLoop.post([self] {
-            if (auto alive = self.lock(); alive && !(*alive)->seededCensus_) (*alive)->census();
+            if (auto alive = self.lock()) {
+                (*alive)->entriesRead_ = true;
+                if (!(*alive)->seededCensus_) (*alive)->census();
+            }
         });
     });
 }

@@ -282,9 +282,15 @@ public:
     std::optional<std::string> configFileProblem() override;
 
     // --- Census and placement.
-    // The timer's body: polls the permissions, then places windows that appeared since the
-    // last listing. The first listing with access only records what is open.
+    // Polls the permissions, then places windows that appeared since the last listing. The
+    // first listing with access only records what is open.
     void census();
+    // The timer's body: the census, but before the installed entries are first read (on a
+    // worker, at start) only the permissions: a listing names windows' apps from the entries
+    // and would wait on the main thread for that read.
+    void censusTick();
+    // Polls the window access and the input monitoring, telling the views of a change.
+    void followAccess();
     // Moves the window to the slot on the display-th screen (1-based; out of range: the main
     // screen), and without a number on the screen the window is on.
     void place(const LiveWindow& window, TileSlot slot, std::optional<int> display);
@@ -584,6 +590,7 @@ private:
 
     std::set<std::string> seenWindows_;
     bool seededCensus_ = false;
+    bool entriesRead_ = false;  // the worker's first read of the installed entries is done
     // What the window access had received when the census last listed; while it stays the
     // same nothing opened, closed or changed, and a census does nothing more.
     std::optional<std::uint64_t> censusGeneration_;

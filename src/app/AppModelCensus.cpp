@@ -30,7 +30,7 @@ std::optional<int> displayNumber(std::optional<std::int64_t> display) {
 
 }  // namespace
 
-void AppModel::census() {
+void AppModel::followAccess() {
     const bool trusted = ports_.accessibility.isProcessTrusted();
     if (trusted != accessibilityOn_) {
         accessibilityOn_ = trusted;
@@ -38,6 +38,18 @@ void AppModel::census() {
     }
     rememberAccessibilityGrant();
     noteInputMonitoring();
+}
+
+void AppModel::censusTick() {
+    if (seededCensus_ || entriesRead_) {
+        census();
+    } else {
+        followAccess();
+    }
+}
+
+void AppModel::census() {
+    followAccess();
     if (!accessibilityOn_) return;
 
     // A desktop at rest: no window opened, closed or changed since the last listing, which

@@ -115,6 +115,12 @@ TEST_F(CensusTest, TheFirstCensusWaitsForTheEntriesReadOnAWorker) {
     EXPECT_EQ(desktop.apps.entriesRead(), 0u);
     EXPECT_FALSE(model->seededCensus());
     EXPECT_EQ(model->handleRPC({"ping"}).message, "ok");
+    // The census timer fires while the worker's read is still to come: it leaves the listing,
+    // and the entries, to the worker.
+    desktop.clock.advance(AppModel::censusInterval);
+    desktop.mainLoop.runUntilIdle();
+    EXPECT_EQ(desktop.apps.entriesRead(), 0u);
+    EXPECT_FALSE(model->seededCensus());
     desktop.runUntilIdle();
     EXPECT_EQ(desktop.apps.entriesRead(), 1u);
     EXPECT_EQ(model->seenWindows(), (std::set<std::string>{"cg:11", "cg:12", "cg:21", "cg:31"}));
