@@ -190,6 +190,11 @@ void AppCatalogue::index() {
 
 std::shared_ptr<const std::vector<InstalledApp>> AppCatalogue::installed() {
     const std::lock_guard guard(lock_);
+    refresh();
+    return apps_;
+}
+
+void AppCatalogue::refresh() {
     if (read_.size() != folders_.size()) read_.assign(folders_.size(), Folder{});
     std::vector<std::size_t> changed;
     if (watched_) {
@@ -210,7 +215,6 @@ std::shared_ptr<const std::vector<InstalledApp>> AppCatalogue::installed() {
     bool any = !apps_;
     for (std::size_t i : changed) any = relist(i) || any;
     if (any) index();
-    return apps_;
 }
 
 void AppCatalogue::setFolders(std::vector<std::string> folders) {
@@ -251,10 +255,11 @@ std::string AppCatalogue::appIdOf(const WindowIdentity& window,
 }
 
 std::optional<InstalledApp> AppCatalogue::byId(std::string_view id) {
-    (void)installed();
     std::shared_ptr<const Index> index;
     {
+        // Read and taken under one lock: a change of folders in between would leave none.
         const std::lock_guard guard(lock_);
+        refresh();
         index = index_;
     }
     const auto found = index->byId.find(id);

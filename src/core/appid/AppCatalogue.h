@@ -60,6 +60,8 @@ private:
     struct Folder;
     // A list of applications with its ids looked up.
     struct Index;
+    // Brings the list up to date with the folders; lock_ is held.
+    void refresh();
     // Lists folder `i` again, reading the entries that changed; true when the applications it
     // gives changed.
     bool relist(std::size_t i);

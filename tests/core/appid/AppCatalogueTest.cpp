@@ -55,6 +55,20 @@ TEST_F(AppCatalogueTest, IdsComeFromPathsAndTheFirstFolderWins) {
     EXPECT_TRUE(AppCatalogue({}).installed()->empty());
 }
 
+// The tray app looks ids up on its workers while the folders may be set again.
+TEST_F(AppCatalogueTest, ALookupWhileTheFoldersAreSetAgainFindsTheApp) {
+    entry("usr/applications/org.example.Term.desktop", "Term");
+    const std::vector<std::string> folders{(root_ / "usr/applications").string()};
+    AppCatalogue catalogue(folders);
+    auto setting = std::async(std::launch::async, [&] {
+        for (int i = 0; i < 3000; ++i) catalogue.setFolders(folders);
+    });
+    int found = 0;
+    for (int i = 0; i < 3000; ++i) found += catalogue.byId("org.example.Term").has_value();
+    setting.get();
+    EXPECT_EQ(found, 3000);
+}
+
 // Both ways of noticing: the folders' stamps (the tool) and a watch on them (the tray app).
 TEST_F(AppCatalogueTest, AnAppInstalledMeanwhileIsFoundAtOnce) {
     for (const bool watched : {false, true}) {
