@@ -435,6 +435,9 @@ private:
     struct HostQuitAhead {
         std::string dataFolder;
         HostQuitOutcome outcome;
+        // The end of the time the request's web app was given; another web app the command
+        // finds only later gets what is left of it.
+        std::chrono::steady_clock::time_point deadline;
     };
     // handleRPC (with the quit quitAhead did), then `done` with the reply; a tile that had to
     // start its app replies once the app's window is placed, or with the failure when none

@@ -224,10 +224,14 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
     // The host was mostly asked to quit already, on a worker (quitAhead); a web app the command
     // finds only now (an edit adopted meanwhile) is asked here.
     std::map<std::string, HostQuitOutcome> known;
-    if (hostQuitAhead_) known.emplace(hostQuitAhead_->dataFolder, hostQuitAhead_->outcome);
-    context.quitWebApp =
-        WebHostQuit::forCommand(WebHostSocket::privateFolder(folders()), WebHostQuit::limitWithin(invocation.timeout),
-                                std::move(known));
+    auto limit = WebHostQuit::limitWithin(invocation.timeout);
+    if (hostQuitAhead_) {
+        known.emplace(hostQuitAhead_->dataFolder, hostQuitAhead_->outcome);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(hostQuitAhead_->deadline -
+                                                                                std::chrono::steady_clock::now());
+        limit = std::clamp(left, std::chrono::milliseconds(0), limit);
+    }
+    context.quitWebApp = WebHostQuit::forCommand(WebHostSocket::privateFolder(folders()), limit, std::move(known));
     // What "app add" puts on disk is taken back when its record cannot be saved, so the
     // launcher never shows a web app that the configuration does not have.
     CreatedPaths created;
@@ -298,7 +302,7 @@ void AppModel::quitAhead(const std::vector<std::string>& arguments, std::chrono:
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         const HostQuitOutcome outcome =
             WebHostQuit::quit(folder, socketFolder, std::max(left, std::chrono::milliseconds(0)));
-        mainLoop.post([weak, ahead = HostQuitAhead{std::move(folder), outcome}, then = std::move(then)]() mutable {
+        mainLoop.post([weak, ahead = HostQuitAhead{std::move(folder), outcome, deadline}, then = std::move(then)]() mutable {
             if (weak.lock()) then(std::move(ahead));
         });
     });
