@@ -15,12 +15,6 @@ namespace qb::AgentLauncher {
 
 namespace {
 
-// The part after the last "/", or the whole text without one.
-std::string lastComponent(const std::string& text) {
-    const auto slash = text.rfind('/');
-    return slash == std::string::npos ? text : text.substr(slash + 1);
-}
-
 std::optional<std::vector<std::string>> resolved(const std::vector<std::string>& command, port::ProgramPort& programs) {
     const auto path = programs.findProgram(command.front());
     if (!path) return std::nullopt;
@@ -30,6 +24,11 @@ std::optional<std::vector<std::string>> resolved(const std::vector<std::string>&
 }
 
 }  // namespace
+
+std::string lastComponent(const std::string& text) {
+    const auto slash = text.rfind('/');
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
 
 std::optional<std::vector<std::string>> terminalCommand(std::string_view terminalIdentifier, port::ProgramPort& programs,
                                                         const std::string& title) {

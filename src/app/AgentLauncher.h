@@ -25,6 +25,10 @@ namespace qb::AgentLauncher {
 std::optional<std::vector<std::string>> terminalCommand(std::string_view terminalIdentifier, port::ProgramPort& programs,
                                                         const std::string& title = {});
 
+// The part of `text` after its last "/", or the whole text without one: the name an agent's
+// command or a terminal's identifier goes by.
+std::string lastComponent(const std::string& text);
+
 // 1. argv empty: throws QuillbayError failed "Set an agent command in Settings.".
 // 2. Makes QuillbayPaths::configDirectory(folders) (the script's working folder) and writes
 //    ShellQuote::launchScript of it and argv to QuillbayPaths::commandFile(folders), mode 0755,

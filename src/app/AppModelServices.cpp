@@ -11,16 +11,6 @@
 
 namespace qb {
 
-namespace {
-
-// The part after the last "/", or the whole text without one.
-std::string lastComponent(const std::string& text) {
-    const auto slash = text.rfind('/');
-    return slash == std::string::npos ? text : text.substr(slash + 1);
-}
-
-}  // namespace
-
 void AppModel::launchAgent() {
     const GeneralConfig& general = config_.general;
     try {
@@ -40,7 +30,7 @@ void AppModel::launchAgent() {
     if (!general.terminalBundleIdentifier.empty()) {
         // A terminal stored by its desktop-file id is called by its entry's Name.
         terminal = AppIds::entryName(general.terminalBundleIdentifier, *ports_.apps.installed())
-                       .value_or(lastComponent(general.terminalBundleIdentifier));
+                       .value_or(AgentLauncher::lastComponent(general.terminalBundleIdentifier));
     }
     for (const auto& known : SetupChoices::terminals()) {
         if (known.bundleIdentifier == general.terminalBundleIdentifier) {
@@ -48,7 +38,7 @@ void AppModel::launchAgent() {
             break;
         }
     }
-    const std::string command = general.agentCommand.empty() ? "" : lastComponent(general.agentCommand.front());
+    const std::string command = general.agentCommand.empty() ? "" : AgentLauncher::lastComponent(general.agentCommand.front());
     overlay_.showAgentToast(terminal, command);
 }
 

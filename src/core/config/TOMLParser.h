@@ -64,7 +64,6 @@ private:
     bool skipRawLines();
     // A statement at pos_ (not at the end): true for a header read into `header`, false for a
     // key read into `key`.
-    bool readStatement(TOMLHeader& header, TOMLKey& key);
     void readHeader(TOMLHeader& header);
     // The common line `key = "text"` (a key without dots, text without escapes), filled into
     // `key` reusing its buffers; false with nothing read for any other line.

@@ -47,14 +47,7 @@ int logicalOf(int device, int origin, double factor) {
     return best;
 }
 
-int logicalLength(int device, double factor) {
-    const int guess = static_cast<int>(std::lround(device / factor));
-    int best = guess;
-    for (int candidate : {guess - 1, guess + 1}) {
-        if (std::abs(qRound(candidate * factor) - device) < std::abs(qRound(best * factor) - device)) best = candidate;
-    }
-    return best;
-}
+int logicalLength(int device, double factor) { return logicalOf(device, 0, factor); }
 
 QRect toLogical(const QRect& device) {
     const QScreen* screen = holding(device.center(), true);

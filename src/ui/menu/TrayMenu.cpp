@@ -254,7 +254,8 @@ void TrayMenu::rebuild() {
     const bool on = model_.arrangeLayer();
     // A chord the desktop (or another Quillbay) holds is struck through wherever the menu shows it.
     const auto marked = [this](MenuRow* row, const std::optional<std::string>& chord) {
-        if (chord && model_.chordHeld(*chord)) row->markHeld(model_.heldNote(*chord));
+        if (!chord) return row;
+        if (const std::string note = model_.heldNote(*chord); !note.empty()) row->markHeld(note);
         return row;
     };
     col->addWidget(marked(new MenuRow(on ? "Exit arrange layer" : "Enter arrange layer", general.arrangeLayerHotkey,
