@@ -11,7 +11,7 @@ namespace qb::x11 {
 
 X11Atoms X11Atoms::intern(xcb_connection_t* connection) {
     X11Atoms atoms;
-    const std::array<std::pair<const char*, xcb_atom_t X11Atoms::*>, 41> names = {{
+    const std::array<std::pair<const char*, xcb_atom_t X11Atoms::*>, 42> names = {{
         {"UTF8_STRING", &X11Atoms::utf8String},
         {"WM_PROTOCOLS", &X11Atoms::wmProtocols},
         {"WM_DELETE_WINDOW", &X11Atoms::wmDeleteWindow},
@@ -53,6 +53,7 @@ X11Atoms X11Atoms::intern(xcb_connection_t* connection) {
         {"_GTK_APPLICATION_ID", &X11Atoms::gtkApplicationId},
         {"_NET_STARTUP_ID", &X11Atoms::startupId},
         {bundleIdentifierProperty, &X11Atoms::bundleIdentifier},
+        {"_QUILLBAY_GRABS", &X11Atoms::quillbayGrabs},
     }};
     std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i) {

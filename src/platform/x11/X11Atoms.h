@@ -52,6 +52,7 @@ struct X11Atoms {
     xcb_atom_t gtkApplicationId = XCB_NONE;
     xcb_atom_t startupId = XCB_NONE;  // _NET_STARTUP_ID
     xcb_atom_t bundleIdentifier = XCB_NONE;
+    xcb_atom_t quillbayGrabs = XCB_NONE;  // _QUILLBAY_GRABS: the chords each running app holds
 
     // Interns every atom in one round of requests. Atoms the server could not intern stay
     // XCB_NONE, which matches no property.

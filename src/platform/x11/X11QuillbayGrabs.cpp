@@ -4,25 +4,22 @@
 #include "platform/x11/X11QuillbayGrabs.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/x11/X11Reply.h"
 
 namespace qb::x11 {
 
 namespace {
-constexpr char atomName[] = "_QUILLBAY_GRABS";
 constexpr std::uint32_t longestList = 4096;  // in 32-bit units: far more than the chords in force
 }  // namespace
 
-X11QuillbayGrabs::X11QuillbayGrabs(X11Connection& connection) : connection_(connection) {
+X11QuillbayGrabs::X11QuillbayGrabs(X11Connection& connection)
+    : connection_(connection), atom_(connection.atoms().quillbayGrabs) {
     xcb_connection_t* c = connection_.xcb();
-    const auto atomCookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(atomName)), atomName);
     window_ = xcb_generate_id(c);
     const std::uint32_t overrideRedirect = 1;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, connection_.root(), -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
-    if (XReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(c, atomCookie, nullptr)}) atom_ = atom->atom;
     publish({});
 }
 
@@ -38,9 +35,12 @@ void X11QuillbayGrabs::publish(const std::vector<Grab>& grabs) {
         values.push_back(grab.keycode);
         values.push_back(grab.modifiers);
     }
-    xcb_change_property(connection_.xcb(), XCB_PROP_MODE_REPLACE, window_, atom_, XCB_ATOM_CARDINAL, 32,
-                        static_cast<std::uint32_t>(values.size()), values.data());
-    connection_.flush();
+    // Waited for: the list is on the server before the grab is told done, so another app that
+    // is refused the chord next finds it there (a flush alone may still be on its way).
+    const auto cookie = xcb_change_property_checked(connection_.xcb(), XCB_PROP_MODE_REPLACE, window_, atom_,
+                                                    XCB_ATOM_CARDINAL, 32, static_cast<std::uint32_t>(values.size()),
+                                                    values.data());
+    std::free(xcb_request_check(connection_.xcb(), cookie));
 }
 
 bool X11QuillbayGrabs::heldByAnother(Grab grab) const {
