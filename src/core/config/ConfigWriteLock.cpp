@@ -50,7 +50,8 @@ ConfigWriteLock::ConfigWriteLock(const std::string& configPath, std::chrono::mil
     // a lock that changes hands, or a holder that keeps running, is worth waiting for however
     // busy the machine is (many writers at once take turns, and this process itself may not
     // run for seconds); a holder that stands still (stopped, or stuck waiting) is given up on
-    // after `wait`. Where the lock table cannot be read, `wait` counts from the start.
+    // after `wait`. Where the lock table cannot be read, `wait` counts from the start. Nothing
+    // waits forever though: see LockWait.
     LockWait waiting(Clock::now(), wait);
     for (;;) {
         if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;

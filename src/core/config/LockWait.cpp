@@ -5,18 +5,22 @@
 
 namespace qb {
 
-LockWait::LockWait(Clock::time_point start, std::chrono::milliseconds wait) : wait_(wait), deadline_(start + wait) {}
+LockWait::LockWait(Clock::time_point start, std::chrono::milliseconds wait)
+    : wait_(wait), deadline_(start + wait), limit_(start + limitInWaits * wait) {}
 
 std::optional<LockWait::Clock::duration> LockWait::pauseAfter(const LockHolder& seen, Clock::time_point now) {
-    if (seen.pid != 0 && seen != holder_) {
+    // Any change is progress: another holder, the same one further on, or the one seen gone
+    // from the table while the lock is still taken (someone took it as it let go, and is not
+    // listed to us). A table that cannot be read shows no holder from the start, so `wait`
+    // then counts from the start.
+    if (seen != holder_) {
         deadline_ = now + wait_;
         holder_ = seen;
-        holderSeen_ = true;
-    } else if (now >= deadline_ && (seen.pid != 0 || !holderSeen_)) {
-        // (No holder listed after one was: it let go just now, so the next try decides.)
-        return std::nullopt;
     }
-    const Clock::duration pause = std::min<Clock::duration>(pause_, deadline_ - now);
+    const Clock::time_point end = std::min(deadline_, limit_);
+    if (now >= end) return std::nullopt;
+    // Not past the end by more than a pause, and never a pause so short the tries spin.
+    const Clock::duration pause = std::clamp<Clock::duration>(end - now, firstPause, pause_);
     pause_ = std::min(pause_ * 2, longestPause);
     return pause;
 }
