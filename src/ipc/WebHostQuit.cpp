@@ -9,7 +9,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -103,26 +102,15 @@ bool runsAsThisUser(pid_t pid) {
 // The process to end for the lock file `lock`: the socket's peer when it holds the lock, else
 // the one process of this user holding it; none when neither can be told.
 std::optional<pid_t> holderToEnd(const struct stat& lock, std::optional<pid_t> peer) {
-    const std::vector<FileLocks::Held> held = FileLocks::current();
-    const auto sameInode = [&](const FileLocks::Held& entry) { return entry.inode == lock.st_ino; };
-    const auto sameFile = [&](const FileLocks::Held& entry) {
-        return sameInode(entry) && entry.major == ::major(lock.st_dev) && entry.minor == ::minor(lock.st_dev);
-    };
+    const std::vector<pid_t> holders = FileLocks::holdersOf(lock);
     const pid_t self = ::getpid();
-    // Some file systems list another device number than they give the file (a btrfs
-    // subvolume): the listener's own lock of that inode still ties it to the web app. Its user
-    // is known from the socket.
-    if (peer && *peer != self &&
-        std::any_of(held.begin(), held.end(), [&](const auto& entry) { return entry.pid == *peer && sameInode(entry); })) {
-        return peer;
-    }
-    std::optional<pid_t> chosen;
-    for (const FileLocks::Held& entry : held) {
-        if (!sameFile(entry)) continue;
-        if (chosen && *chosen != entry.pid) return std::nullopt;  // more than one: none is sure
-        chosen = entry.pid;
-    }
-    if (!chosen || *chosen == self || !runsAsThisUser(*chosen)) return std::nullopt;
+    // The listener's own lock ties it to the web app, even among several holders of the inode
+    // (a file system that lists another device than it gives the file); its user is known
+    // from the socket.
+    if (peer && *peer != self && std::find(holders.begin(), holders.end(), *peer) != holders.end()) return peer;
+    if (holders.size() != 1) return std::nullopt;  // none, or more than one: none is sure
+    const pid_t chosen = holders.front();
+    if (chosen == self || !runsAsThisUser(chosen)) return std::nullopt;
     return chosen;
 }
 

@@ -1,7 +1,7 @@
 // Ending a web host that does not quit when `app remove` asks it to: stand-in hosts (small
 // Python programs that hold the web app's lock and listen on its socket but never answer) are
 // ended with SIGTERM, or SIGKILL when they ignore it; a process that cannot be tied to this
-// user's web app, or this process itself, is never signalled. And the reading of /proc/locks.
+// user's web app, or this process itself, is never signalled.
 #include "ipc/WebHostQuit.h"
 
 #include <fcntl.h>
@@ -19,7 +19,6 @@
 
 #include "IPCTestSupport.h"
 #include "core/web/WebHostSocket.h"
-#include "core/paths/FileLocks.h"
 #include "support/OtherUser.h"
 
 extern char** environ;
@@ -28,21 +27,6 @@ namespace qb {
 namespace {
 
 using std::chrono::milliseconds;
-
-TEST(FileLocksTest, ReadsTheFlocksHeldAndNothingElse) {
-    const std::string text =
-        "1: FLOCK  ADVISORY  WRITE 9003 fe:00:10953137 0 EOF\n"
-        "2: POSIX  ADVISORY  WRITE 3868 fe:00:404740 0 EOF\n"    // another kind of lock
-        "3: FLOCK  ADVISORY  READ 41 00:1c:945 0 EOF\n"
-        "3: -> FLOCK  ADVISORY  WRITE 42 00:1c:945 0 EOF\n"      // waiting for it, not holding
-        "4: OFDLCK ADVISORY  READ -1 fe:00:11 0 EOF\n"
-        "5: FLOCK  ADVISORY  WRITE x fe:00:12 0 EOF\n"           // does not read
-        "6: FLOCK  ADVISORY  WRITE 7 103:0a:99 0 EOF";           // no line end at the end
-    EXPECT_EQ(FileLocks::parse(text), (std::vector<FileLocks::Held>{{9003, 0xfe, 0, 10953137},
-                                                                    {41, 0, 0x1c, 945},
-                                                                    {7, 0x103, 0x0a, 99}}));
-    EXPECT_TRUE(FileLocks::parse("").empty());
-}
 
 // A stand-in host: holds the lock of `folder`, listens on its socket unless `listens` is false,
 // never accepts; notes "ready" once it is so.

@@ -6,24 +6,22 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <thread>
 
 #include "core/base/QuillbayError.h"
 #include "core/config/LockHolder.h"
+#include "core/config/LockWait.h"
 
 namespace qb {
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-constexpr std::chrono::milliseconds firstPause{1};
-constexpr std::chrono::milliseconds longestPause{20};
+using Clock = LockWait::Clock;
 
 QuillbayError unwritable(const std::string& path) { return QuillbayError::config("Could not write " + path + "."); }
 
@@ -52,11 +50,9 @@ ConfigWriteLock::ConfigWriteLock(const std::string& configPath, std::chrono::mil
     // a lock that changes hands, or a holder that keeps running, is worth waiting for however
     // busy the machine is (many writers at once take turns, and this process itself may not
     // run for seconds); a holder that stands still (stopped, or stuck waiting) is given up on
-    // after `wait`. Where the lock table cannot be read, `wait` counts from the start.
-    Clock::time_point deadline = Clock::now() + wait;
-    std::chrono::milliseconds pause = firstPause;
-    LockHolder holder;
-    bool holderSeen = false;
+    // after `wait`. Where the lock table cannot be read, `wait` counts from the start. Nothing
+    // waits forever though: see LockWait.
+    LockWait waiting(Clock::now(), wait);
     for (;;) {
         if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
         const int error = errno;
@@ -66,19 +62,13 @@ ConfigWriteLock::ConfigWriteLock(const std::string& configPath, std::chrono::mil
             fd_ = -1;
             throw unwritable(configPath);
         }
-        const LockHolder now = LockHolder::of(fd_);
-        if (now.pid != 0 && now != holder) {
-            deadline = Clock::now() + wait;
-            holder = now;
-            holderSeen = true;
-        } else if (Clock::now() >= deadline && (now.pid != 0 || !holderSeen)) {
-            // (No holder listed after one was: it let go just now, so the next try decides.)
+        const std::optional<Clock::duration> pause = waiting.pauseAfter(LockHolder::of(fd_), Clock::now());
+        if (!pause) {
             ::close(fd_);
             fd_ = -1;
             throw QuillbayError::config("Could not write " + configPath + " because another program kept it locked.");
         }
-        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - Clock::now()));
-        pause = std::min(pause * 2, longestPause);
+        std::this_thread::sleep_for(*pause);
     }
 }
 

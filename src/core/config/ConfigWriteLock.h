@@ -11,11 +11,12 @@ namespace qb {
 class ConfigWriteLock {
 public:
     // How long a writer waits for the lock to change hands, or for its holder to run, before
-    // it gives up.
+    // it gives up; twelve times as long in all at most.
     static constexpr std::chrono::milliseconds defaultWait{5000};
 
     // Takes the lock of the configuration file at `configPath`, waiting as long as it sees
-    // progress and `wait` past the last sign of it:
+    // progress and `wait` past the last sign of it, but no longer than 12 times `wait` in all
+    // (LockWait):
     //  - an advisory lock (flock) on the file ".<name>.lock" in the same folder as the path as
     //    given (beside a symbolic link, not beside the file it points to);
     //  - the folder is created when missing; the lock file is created with mode 0600 and is
@@ -24,7 +25,8 @@ public:
     // Throws QuillbayError::config (exit status 2):
     //  - "Could not write <path> because another program kept it locked." when `wait` passed
     //    with no progress: the same holder all along, and not running (stopped, or waiting
-    //    itself); a lock that changes hands or a holder that runs restarts the wait;
+    //    itself); a lock that changes hands or a holder that runs restarts the wait, until
+    //    12 times `wait` have passed;
     //  - "Could not write <path>." when the folder or the lock file cannot be made or opened.
     // Blocks the calling thread while it waits. Locks are per object: a second lock of the same
     // file in the same process waits for the first like any other writer.

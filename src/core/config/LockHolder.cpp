@@ -3,13 +3,13 @@
 #include "core/config/LockHolder.h"
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <charconv>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/paths/FileLocks.h"
 
@@ -45,11 +45,12 @@ std::uint64_t cpuTicksOf(int pid) {
 LockHolder LockHolder::of(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return {};
-    for (const FileLocks::Held& held : FileLocks::current()) {
-        if (held.major != ::major(info.st_dev) || held.minor != ::minor(info.st_dev) || held.inode != info.st_ino) continue;
-        return {held.pid, held.pid == ::getpid() ? 0 : cpuTicksOf(held.pid)};
-    }
-    return {};
+    // Several can only be told apart by the device, which the file system did not list: none
+    // of them is sure to be the holder.
+    const std::vector<pid_t> holders = FileLocks::holdersOf(info);
+    if (holders.size() != 1) return {};
+    const pid_t pid = holders.front();
+    return {pid, pid == ::getpid() ? 0 : cpuTicksOf(pid)};
 }
 
 }  // namespace qb

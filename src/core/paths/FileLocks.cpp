@@ -1,6 +1,9 @@
 // Reading /proc/locks; see FileLocks.h.
 #include "core/paths/FileLocks.h"
 
+#include <sys/sysmacros.h>
+
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -61,5 +64,21 @@ std::vector<Held> current() {
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     return parse(text);
 }
+
+std::vector<pid_t> holdersOf(const struct stat& file, const std::vector<Held>& held) {
+    const auto onDevice = [&](const Held& entry) {
+        return entry.major == ::major(file.st_dev) && entry.minor == ::minor(file.st_dev);
+    };
+    const auto sameFile = [&](const Held& entry) { return entry.inode == file.st_ino && onDevice(entry); };
+    const bool listedByDevice = std::any_of(held.begin(), held.end(), sameFile);
+    std::vector<pid_t> out;
+    for (const Held& entry : held) {
+        if (entry.inode != file.st_ino || (listedByDevice && !onDevice(entry))) continue;
+        if (std::find(out.begin(), out.end(), entry.pid) == out.end()) out.push_back(entry.pid);
+    }
+    return out;
+}
+
+std::vector<pid_t> holdersOf(const struct stat& file) { return holdersOf(file, current()); }
 
 }  // namespace qb::FileLocks

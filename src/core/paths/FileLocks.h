@@ -3,6 +3,7 @@
 // who holds config.toml's write lock while a writer waits for it.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -27,5 +28,14 @@ std::vector<Held> parse(std::string_view text);
 
 // parse() of /proc/locks as it is now; empty when it cannot be read.
 std::vector<Held> current();
+
+// The processes among `held` that hold a lock on the file `file` (as stat() or fstat() gave it),
+// each once, in the order listed: those listed with its device and inode numbers; when none is,
+// those listed with its inode number alone, since some file systems list another device than
+// they give the file (a btrfs subvolume: the whole file system's).
+std::vector<pid_t> holdersOf(const struct stat& file, const std::vector<Held>& held);
+
+// holdersOf() among the locks held now.
+std::vector<pid_t> holdersOf(const struct stat& file);
 
 }  // namespace qb::FileLocks

@@ -121,6 +121,22 @@ TEST_F(ConfigWriteLockTest, AWriterWaitsForAHolderThatRunsAndGivesUpOnOneThatIsS
     EXPECT_TRUE(WIFEXITED(status));
 }
 
+// A holder stuck in a loop keeps running but never lets go: the writer gives up at its limit,
+// twelve waits from the start.
+TEST_F(ConfigWriteLockTest, AWriterGivesUpOnAHolderThatRunsWithoutEnd) {
+    const std::string config = path("config.toml");
+    const pid_t spinning = holderProcess(config, [] {
+        ::alarm(30);  // should the test not end it
+        volatile unsigned spin = 0;
+        for (;;) spin = spin + 1;
+    });
+    ASSERT_GT(spinning, 0);
+    EXPECT_EQ(failureOf(config, milliseconds(100)),
+              QuillbayError("config", "Could not write " + config + " because another program kept it locked.", 2));
+    ::kill(spinning, SIGKILL);
+    ::waitpid(spinning, nullptr, 0);
+}
+
 TEST_F(ConfigWriteLockTest, ALockThatCannotBeMadeIsAWriteFailure) {
     // A link planted at the lock's name, and a folder that is a file.
     fs::create_symlink(path("elsewhere"), path(".config.toml.lock"));
