@@ -16,11 +16,17 @@
 
 #include <xcb/xinput.h>
 
+#include "support/MachineDeadline.h"
+
 namespace qb::x11test {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// How long a desktop's piece may take to come up, in the time the machine could give it: a
+// desktop like Cinnamon's loads for many seconds beside a busy test run.
+constexpr int startLimit = 30000;
 
 constexpr const char* openboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
@@ -231,7 +237,7 @@ bool X11TestServer::selectionOwned(const std::string& name, ChildProcess& owner)
     auto atom = xcb_intern_atom_reply(keeper_, cookie, nullptr);
     const xcb_atom_t selection = atom ? atom->atom : XCB_NONE;
     std::free(atom);
-    for (int attempt = 0; attempt < 3000; ++attempt) {
+    for (qb::test::MachineDeadline deadline(startLimit); !deadline.expired();) {
         auto reply = xcb_get_selection_owner_reply(keeper_, xcb_get_selection_owner(keeper_, selection), nullptr);
         const bool owned = reply && reply->owner != XCB_NONE;
         std::free(reply);
@@ -250,7 +256,7 @@ bool X11TestServer::superKeyBound(ChildProcess& owner) {
     const std::uint32_t superLeft = 133;
     const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS;
     const std::uint32_t bare = 0;
-    for (int attempt = 0; attempt < 3000; ++attempt) {
+    for (qb::test::MachineDeadline deadline(startLimit); !deadline.expired();) {
         auto* reply = xcb_input_xi_passive_grab_device_reply(
             c,
             xcb_input_xi_passive_grab_device(c, XCB_CURRENT_TIME, root, XCB_CURSOR_NONE, superLeft,
@@ -272,7 +278,7 @@ bool X11TestServer::superKeyBound(ChildProcess& owner) {
 bool X11TestServer::managerUp(ChildProcess& manager) {
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(keeper_)).data->root;
     bool announced = false;
-    for (int attempt = 0; attempt < 3000 && !announced; ++attempt) {
+    for (qb::test::MachineDeadline deadline(startLimit); !announced && !deadline.expired();) {
         announced = wmRunning(keeper_, root);
         if (announced || manager.exited()) break;
         wait(10);
@@ -306,7 +312,8 @@ bool X11TestServer::probeManaged(xcb_window_t root) {
     // A map request that reaches openbox while it is still starting can be dropped, so the
     // probe asks again every half second.
     bool managed = false;
-    for (int attempt = 0; attempt < 3000 && !managed; ++attempt) {
+    qb::test::MachineDeadline deadline(startLimit);
+    for (int attempt = 0; !managed && !deadline.expired(); ++attempt) {
         if (attempt % 50 == 0) {
             xcb_map_window(c, probe);
             xcb_flush(c);
@@ -316,7 +323,7 @@ bool X11TestServer::probeManaged(xcb_window_t root) {
     }
     xcb_destroy_window(c, probe);
     xcb_flush(c);
-    for (int attempt = 0; attempt < 3000 && managed && listed(probe); ++attempt) wait(10);
+    for (qb::test::MachineDeadline gone(startLimit); managed && listed(probe) && !gone.expired();) wait(10);
     return managed;
 }
 
