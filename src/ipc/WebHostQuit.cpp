@@ -115,9 +115,9 @@ std::optional<pid_t> holderToEnd(const struct stat& lock, std::optional<pid_t> p
 }
 
 // Ends the host holding `lockFd`: SIGTERM, then SIGKILL at `killAt`; true once the lock is
-// free by `deadline`, and `signalled` once a signal went. The process is pinned (pidfd) and
-// checked to hold the lock again after, so a number reused by another process meanwhile is
-// never signalled.
+// free by `deadline` or the SIGKILL went, and `signalled` once a signal went. The process is
+// pinned (pidfd) and checked to hold the lock again after, so a number reused by another
+// process meanwhile is never signalled.
 bool end(int lockFd, std::optional<pid_t> peer, Clock::time_point killAt, Clock::time_point deadline,
          bool& signalled) {
     signalled = false;
@@ -131,9 +131,12 @@ bool end(int lockFd, std::optional<pid_t> peer, Clock::time_point killAt, Clock:
     if (holderToEnd(lock, peer) != pid) return false;
     signalled = signalProcess(process.get(), SIGTERM);
     if (freedBy(lockFd, killAt)) return signalled;
-    signalled = signalProcess(process.get(), SIGKILL) || signalled;
-    // A killed process lets go of its files within moments, even when the time is up.
-    return freedBy(lockFd, std::max(deadline, Clock::now() + killGrace));
+    if (!signalProcess(process.get(), SIGKILL)) return freedBy(lockFd, deadline);
+    signalled = true;
+    // A killed process lets go of its files within moments, even when the time is up; it is
+    // ended even when a busy machine takes longer to tear it down.
+    (void)freedBy(lockFd, std::max(deadline, Clock::now() + killGrace));
+    return true;
 }
 
 }  // namespace

@@ -29,15 +29,21 @@ namespace {
 using std::chrono::milliseconds;
 
 // A stand-in host: holds the lock of `folder`, listens on its socket unless `listens` is false,
-// never accepts; notes "ready" once it is so.
+// never accepts; notes "ready" once it is so. With `lingers`, a child of its keeps the lock's
+// file open for 5 s after it started, as a process slow to be torn down keeps its lock.
 class StandInHost {
 public:
-    StandInHost(const std::string& folder, bool listens, bool ignoresTerm) : ready_(folder + "/ready") {
+    StandInHost(const std::string& folder, bool listens, bool ignoresTerm, bool lingers = false)
+        : ready_(folder + "/ready") {
         const std::string script =
             "import fcntl, os, signal, socket, sys, time\n"
             "if sys.argv[4] == '1': signal.signal(signal.SIGTERM, signal.SIG_IGN)\n"
             "fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT, 0o600)\n"
             "fcntl.flock(fd, fcntl.LOCK_EX)\n"
+            "if sys.argv[5] == '1' and os.fork() == 0:\n"
+            "    os.closerange(0, 3)\n"
+            "    time.sleep(5)\n"
+            "    os._exit(0)\n"
             "if sys.argv[2]:\n"
             "    s = socket.socket(socket.AF_UNIX)\n"
             "    s.bind(sys.argv[2])\n"
@@ -46,7 +52,7 @@ public:
             "while True: time.sleep(60)\n";
         const std::string socket = listens ? *WebHostSocket::path(folder, "") : std::string();
         std::vector<std::string> arguments{"/usr/bin/python3", "-c", script, WebHostSocket::lockPath(folder),
-                                           socket, ready_, ignoresTerm ? "1" : "0"};
+                                           socket, ready_, ignoresTerm ? "1" : "0", lingers ? "1" : "0"};
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
@@ -87,21 +93,24 @@ private:
 TEST(WebHostQuitTest, AHostThatDoesNotQuitIsEnded) {
     const struct {
         const char* what;
-        bool listens, ignoresTerm;
+        bool listens, ignoresTerm, lingers;
         int signal;
     } cases[] = {
-        {"takes the request and never answers", true, false, SIGTERM},
-        {"ignores SIGTERM too", true, true, SIGKILL},
-        {"cannot be reached: the lock tells who it is", false, false, SIGTERM},
+        {"takes the request and never answers", true, false, false, SIGTERM},
+        {"ignores SIGTERM too", true, true, false, SIGKILL},
+        {"cannot be reached: the lock tells who it is", false, false, false, SIGTERM},
+        {"killed, and its lock let go of only later", true, true, true, SIGKILL},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempFolder temp;
-        StandInHost host(temp.path(), c.listens, c.ignoresTerm);
+        StandInHost host(temp.path(), c.listens, c.ignoresTerm, c.lingers);
         ASSERT_TRUE(host.ready());
         EXPECT_EQ(WebHostQuit::quit(temp.path(), "", milliseconds(2000)), HostQuitOutcome::ended);
         EXPECT_EQ(host.endedBy(), c.signal);
-        EXPECT_EQ(WebHostQuit::quit(temp.path(), "", milliseconds(0)), HostQuitOutcome::notRunning);
+        if (!c.lingers) {
+            EXPECT_EQ(WebHostQuit::quit(temp.path(), "", milliseconds(0)), HostQuitOutcome::notRunning);
+        }
     }
 }
 
