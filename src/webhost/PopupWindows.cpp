@@ -46,15 +46,17 @@ void PopupWindows::requested(QWebEngineNewWindowRequest& request, WebPage* opene
                             " are open. Close one to let the page open another.");
         return;
     }
-    if (router_.actions().count() != countedAction_) {
-        countedAction_ = router_.actions().count();
-        openedForAction_ = 0;
-    }
-    if (openedForAction_ >= perAction) {
+    // Counted against the opener's own actions: a click elsewhere in the app (on the notice
+    // of a refused window, say) is no action in the page.
+    Popup* openerPopup = opener != nullptr ? of(opener) : nullptr;
+    Allowance& opens = openerPopup != nullptr ? openerPopup->opens : mainOpens_;
+    const std::uint64_t action = opener != nullptr ? opener->userActions().count() : 0;
+    if (opens.action != action) opens = Allowance{action, 0};
+    if (opens.opened >= perAction) {
         refuse(subject, "A page may open " + std::to_string(perAction) + " windows for each click or key press.");
         return;
     }
-    ++openedForAction_;
+    ++opens.opened;
 
     const bool slim = PageScript::loadConfig(setup_.folders).general.windowChrome == WindowChrome::slim;
     auto popup = std::make_unique<Popup>();
