@@ -9,7 +9,10 @@
 // the keyboard only when the user's fresh action in its opener opened it, the first for that
 // action; the others show behind. A popup shows once its page holds a document with an address
 // of its own: the engine cannot paint a new window's blank first document once a script has
-// filled it in (it crashes), so a popup filled in that way is refused instead, never shown.
+// filled it in (it crashes), so a popup filled in that way is refused instead, never shown. A
+// popup that cannot show any more (its load ended without a document, or its blank window got
+// no address within a user action's lifespan) goes, so that hidden windows never fill the app's
+// `atOnce`.
 // What is refused goes to onRefused.
 #pragma once
 
@@ -112,6 +115,9 @@ private:
     // but about:blank when empty).
     void showOnceLoaded(Popup* popup, const QString& expected);
     void show(Popup* popup);
+    // The popup's load ended without a document: it goes a while later, unless it shows or
+    // loads again meanwhile.
+    void dropUnshown(Popup* popup);
     void forget(QObject* window);
     // Takes the popup off screen and deletes its window with its view and page (at once, one
     // turn later, or as the window closes), never while a dialog of the page runs.
