@@ -247,10 +247,14 @@ TEST_F(PageLimitsTest, AWindowThatNeverShowsGoes) {
     ASSERT_TRUE(waitUntil([&] { return site_.requestsTo("/none").size() == 2; }));
 
     EXPECT_TRUE(waitUntil([&] { return popups.empty(); }));
-    EXPECT_EQ(js(controller_->view(), "Object.keys(opened).filter(function (k) { return opened[k].closed; }).sort().join()")
-                  .toString()
-                  .toStdString(),
-              "blank,empty,held,pressed");
+    // The opener learns of each window's end a little later.
+    const auto closed = [&] {
+        return js(controller_->view(), "Object.keys(opened).filter(function (k) { return opened[k].closed; }).sort().join()")
+            .toString()
+            .toStdString();
+    };
+    waitUntil([&] { return closed() == "blank,empty,held,pressed"; });
+    EXPECT_EQ(closed(), "blank,empty,held,pressed");
     EXPECT_EQ(visibleWindows(), 1u);
 }
 
