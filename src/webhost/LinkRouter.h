@@ -37,9 +37,6 @@ class WebPage;
 
 class LinkRouter {
 public:
-    using Clock = UserActions::Clock;
-    static constexpr std::chrono::milliseconds actionLifespan = UserActions::lifespan;
-
     explicit LinkRouter(const HostSetup& setup);
 
     // Gives every page of the profile the link observer with this router's token.
@@ -55,7 +52,7 @@ public:
     // The user's actions in all of the app's windows.
     const UserActions& actions() const { return actions_; }
     // When the last was; the clock's epoch before any.
-    Clock::time_point lastAction() const { return actions_.last(); }
+    UserActions::Clock::time_point lastAction() const { return actions_.last(); }
 
     // Whether a page's request of a new window is the router spending that page's user action
     // (it asks for no window).

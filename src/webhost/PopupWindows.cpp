@@ -10,6 +10,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/navigation/NavigationPolicy.h"
 #include "core/webpage/PageScript.h"
@@ -19,6 +20,7 @@
 #include "webhost/EngineAddress.h"
 #include "webhost/LinkRouter.h"
 #include "webhost/PageDialogs.h"
+#include "webhost/UserActions.h"
 #include "webhost/WebPage.h"
 
 namespace qb::webhost {
@@ -46,15 +48,17 @@ void PopupWindows::requested(QWebEngineNewWindowRequest& request, WebPage* opene
                             " are open. Close one to let the page open another.");
         return;
     }
-    if (router_.actions().count() != countedAction_) {
-        countedAction_ = router_.actions().count();
-        openedForAction_ = 0;
-    }
-    if (openedForAction_ >= perAction) {
+    // Counted against the opener's own actions: a click elsewhere in the app (on the notice
+    // of a refused window, say) is no action in the page.
+    Popup* openerPopup = opener != nullptr ? of(opener) : nullptr;
+    Allowance& opens = openerPopup != nullptr ? openerPopup->opens : mainOpens_;
+    const std::uint64_t action = opener != nullptr ? opener->userActions().count() : 0;
+    if (opens.action != action) opens = Allowance{action, 0};
+    if (opens.opened >= perAction) {
         refuse(subject, "A page may open " + std::to_string(perAction) + " windows for each click or key press.");
         return;
     }
-    ++openedForAction_;
+    ++opens.opened;
 
     const bool slim = PageScript::loadConfig(setup_.folders).general.windowChrome == WindowChrome::slim;
     auto popup = std::make_unique<Popup>();
@@ -105,24 +109,49 @@ void PopupWindows::requested(QWebEngineNewWindowRequest& request, WebPage* opene
     // be loaded is a document of the popup's own too. A load that ends without either (its
     // address turned into a download, and the download decides) shows nothing.
     connect(page, &QWebEnginePage::loadingChanged, this, [this, page](const QWebEngineLoadingInfo& info) {
+        Popup* loaded = info.status() != QWebEngineLoadingInfo::LoadStartedStatus ? of(page) : nullptr;
+        if (loaded == nullptr || loaded->shown) return;
         const bool document = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
                               (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage());
-        if (Popup* loaded = document ? of(page) : nullptr) showOnceLoaded(loaded, {});
+        if (document) showOnceLoaded(loaded, {});
+        // Ended without a document (204 No Content, stopped, failed without the error page, or
+        // a download): it never shows on its own.
+        if (!loaded->shown && !NavigationPolicy::isBlankNavigation(engineAddress(info.url()))) dropUnshown(loaded);
     });
     window->installEventFilter(this);
     AppChrome::centre(window);
+    const bool deferred = popup->deferred;
     popups_.push_back(std::move(popup));
     request.openIn(page);
     // Off screen until its page holds a document of its own (documentCreated); refused when a
     // script fills in its blank first document meanwhile (filledBlank).
     router_.watchBlank(page);
+    // A blank window its opener sends nowhere within a user action's lifespan never shows: it
+    // goes rather than hold a place among the app's popups off screen.
+    if (deferred) {
+        QTimer::singleShot(UserActions::lifespan, this, [this, guard = QPointer<WebPage>(page)] {
+            Popup* waiting = guard ? of(guard) : nullptr;
+            if (waiting != nullptr && waiting->deferred && !waiting->shown) discard(waiting);
+        });
+    }
+}
+
+void PopupWindows::dropUnshown(Popup* popup) {
+    // What the load became is told after its end: a download (downloadStarted decides), or a
+    // script that wrote into the window instead (filledBlank refuses it). The window waits a
+    // user action's lifespan for them, and goes unless another load has started in it meanwhile
+    // (its opener sent it elsewhere).
+    QTimer::singleShot(UserActions::lifespan, this, [this, guard = QPointer<WebPage>(popup->page)] {
+        Popup* ended = guard ? of(guard) : nullptr;
+        if (ended != nullptr && !ended->shown && !ended->deferred && !ended->page->isLoading()) discard(ended);
+    });
 }
 
 void PopupWindows::show(Popup* popup) {
     popup->shown = true;
     QWidget* window = popup->window;
     const bool keyboard =
-        popup->takesKeyboard && LinkRouter::Clock::now() - popup->actedAt <= LinkRouter::actionLifespan;
+        popup->takesKeyboard && UserActions::Clock::now() - popup->actedAt <= UserActions::lifespan;
     // Shown without the user's action, it stays behind whatever the user is typing into.
     window->setAttribute(Qt::WA_ShowWithoutActivating, !keyboard);
     window->show();
@@ -184,8 +213,8 @@ std::optional<bool> PopupWindows::firstNavigation(Popup* popup, const std::strin
                 return true;
             case PopupFollowUp::openExternally:
                 // The opener's user action, which opened it, lasts no longer here than anywhere.
-                router_.handOffFromPage(target, popup->userInitiated && LinkRouter::Clock::now() - popup->actedAt <=
-                                                                            LinkRouter::actionLifespan);
+                router_.handOffFromPage(target, popup->userInitiated && UserActions::Clock::now() - popup->actedAt <=
+                                                                            UserActions::lifespan);
                 discard(popup);
                 return false;
         }

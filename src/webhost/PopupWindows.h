@@ -3,12 +3,16 @@
 // chrome config.toml asks for. Decides a popup's first addresses and closes popups when their
 // page, their window or the main window asks. Main thread only.
 //
-// What a page may do on its own: a page gets `perAction` windows for each user action in the
-// app (and as many before the first), and the app keeps `atOnce` popups at most. A window takes
+// What a page may do on its own: a page gets `perAction` windows for each user action in its
+// own window (and as many before the first; a click on a notice or dialog of the host is none),
+// and the app keeps `atOnce` popups at most. A window takes
 // the keyboard only when the user's fresh action in its opener opened it, the first for that
 // action; the others show behind. A popup shows once its page holds a document with an address
 // of its own: the engine cannot paint a new window's blank first document once a script has
-// filled it in (it crashes), so a popup filled in that way is refused instead, never shown.
+// filled it in (it crashes), so a popup filled in that way is refused instead, never shown. A
+// popup that cannot show any more (its load ended without a document, or its blank window got
+// no address within a user action's lifespan) goes, so that hidden windows never fill the app's
+// `atOnce`.
 // What is refused goes to onRefused.
 #pragma once
 
@@ -44,6 +48,12 @@ public:
     static constexpr std::size_t perAction = 3;
     static constexpr std::size_t atOnce = 8;
 
+    // The windows a page opened for its last user action.
+    struct Allowance {
+        std::uint64_t action = 0;  // the page's user action the count belongs to
+        std::size_t opened = 0;
+    };
+
     struct Popup {
         QPointer<QWidget> window;
         QWebEngineView* view = nullptr;
@@ -55,6 +65,7 @@ public:
         std::chrono::steady_clock::time_point actedAt{};  // the app's last user action when opened
         bool takesKeyboard = false;     // the first window of the user's fresh action in the opener
         bool shown = false;             // on screen: its page holds a document of its own
+        Allowance opens;                // the windows its page opened
     };
 
     // Pages of the popups report to `owner`; `profile` outlives this.
@@ -104,6 +115,9 @@ private:
     // but about:blank when empty).
     void showOnceLoaded(Popup* popup, const QString& expected);
     void show(Popup* popup);
+    // The popup's load ended without a document: it goes a while later, unless it shows or
+    // loads again meanwhile.
+    void dropUnshown(Popup* popup);
     void forget(QObject* window);
     // Takes the popup off screen and deletes its window with its view and page (at once, one
     // turn later, or as the window closes), never while a dialog of the page runs.
@@ -116,8 +130,7 @@ private:
     WebWindowController* owner_;
     std::vector<std::unique_ptr<Popup>> popups_;
     QList<QAction*> windowKeys_;
-    std::uint64_t countedAction_ = 0;   // the app's user action the count below belongs to
-    std::size_t openedForAction_ = 0;   // popups opened since that action
+    Allowance mainOpens_;  // the windows the main window's page opened
 };
 
 }  // namespace qb::webhost

@@ -1,7 +1,6 @@
 // Lock file plus local socket; see SingleInstance.h.
 #include "webhost/SingleInstance.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>

@@ -17,6 +17,9 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include <chrono>
+#include <string>
+
 #include "core/navigation/TitleBadge.h"
 #include "core/paths/QuillbayPaths.h"
 #include "core/url/Url.h"
@@ -476,23 +479,18 @@ void WebWindowController::downloadRequested(QWebEngineDownloadRequest* download)
     } else {
         download->cancel();
         notices_->say("A download was refused", download->suggestedFileName().toStdString(),
-                      "A page may save a file only within 5 seconds of a click or key press in it, one file for each.");
+                      "A page may save a file only within " +
+                          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(UserActions::lifespan).count()) +
+                          " seconds of a click or key press in it, one file for each.");
     }
     // A window opened for the file alone goes, saved or not.
     if (page != nullptr) popups_.downloadStarted(page);
 }
 
-// On the window in front, without waiting for the user.
+// Said like a refusal: over the window in front, without waiting for the user.
 void WebWindowController::reportHandOffFailure(const std::string& url, const std::string& why) {
     if (tornDown_) return;
-    QWidget* front = QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : window_;
-    auto* alert = new QMessageBox(QMessageBox::Warning, QString::fromStdString(setup_.identity.name),
-                                  "The address could not be handed to another program", QMessageBox::Ok, front);
-    alert->setTextFormat(Qt::PlainText);
-    alert->setInformativeText(QString::fromStdString(url + "\n\n" + why));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->open();
+    notices_->say("The address could not be handed to another program", url, why);
 }
 
 void WebWindowController::teardown() {

@@ -1,7 +1,9 @@
 // What a page may do on its own, on the real engine: windows it opens without the user take no
 // keys and come a few at a time, a window it fills in itself is refused rather than ending the
 // host, and the window says what was refused.
+#include <QAbstractButton>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -61,6 +63,16 @@ protected:
     std::string typed() const {
         std::ifstream in(typed_);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // A real click through the X server on the box's OK; true once the box is gone.
+    static bool clickOk(QMessageBox* box) {
+        QPointer<QMessageBox> guard(box);
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        if (ok == nullptr || !waitUntil([&] { return ok->isVisible(); }) || !syncWithManager()) return false;
+        const QPoint at = ok->mapToGlobal(ok->rect().center());
+        if (xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}) != 0) return false;
+        return waitUntil([&] { return guard == nullptr || !guard->isVisible(); });
     }
 
     std::unique_ptr<QProcess> typing_;
@@ -210,6 +222,65 @@ TEST_F(PageLimitsTest, PopupsComeAFewPerUserActionAndEightAtMost) {
     ASSERT_TRUE(pressReturnOn(controller_->view(), "more"));
     ASSERT_TRUE(waitUntil([&] { return notice(refusedWindow) != nullptr; }));
     EXPECT_EQ(popups.size(), 8u);
+}
+
+// Regression: windows that never show (the page's window.open() sent nowhere, a load answered
+// 204 No Content, a load stopped) stayed open off screen, running, and filled the 8 a web app
+// keeps open, with nothing on screen the user could close. Such a window goes (its opener sees
+// it closed); one the user's press opened goes too, once a download its load may have become
+// could no longer use that press.
+TEST_F(PageLimitsTest, AWindowThatNeverShowsGoes) {
+    site_.route("/none", TestSite::Response{"text/html", "", {}, "204 No Content"});
+    TestSite::Response held;
+    held.held = true;
+    site_.route("/held", held);
+    site_.page("/", "<title>Home</title><button id=none onclick=\"opened.pressed = window.open('/none')\">none</button>"
+                    "<script>var opened = {};</script>");
+    startHost();
+    const auto& popups = controller_->popups();
+    js(controller_->view(), "opened.blank = window.open(''); opened.empty = window.open('/none');"
+                            " opened.held = window.open('/held'); true");
+    ASSERT_EQ(popups.size(), 3u);
+    ASSERT_TRUE(waitUntil([&] { return !site_.requestsTo("/held").empty(); }));
+    js(controller_->view(), "opened.held.stop(); true");
+    ASSERT_TRUE(pressReturnOn(controller_->view(), "none"));
+    ASSERT_TRUE(waitUntil([&] { return site_.requestsTo("/none").size() == 2; }));
+
+    EXPECT_TRUE(waitUntil([&] { return popups.empty(); }));
+    // The opener learns of each window's end a little later.
+    const auto closed = [&] {
+        return js(controller_->view(), "Object.keys(opened).filter(function (k) { return opened[k].closed; }).sort().join()")
+            .toString()
+            .toStdString();
+    };
+    waitUntil([&] { return closed() == "blank,empty,held,pressed"; });
+    EXPECT_EQ(closed(), "blank,empty,held,pressed");
+    EXPECT_EQ(visibleWindows(), 1u);
+}
+
+// Regression: closing what the window said of a refused window lent the page 3 windows more,
+// as if the user had acted in the page. Only a click or key press in the page's own window does.
+TEST_F(PageLimitsTest, ClicksOutsideThePageLendItNoWindows) {
+    site_.page("/p", "<title>Popup</title>");
+    site_.page("/", "<title>Home</title><script>for (var i = 0; i < 3; ++i) window.open('/p');</script>");
+    startHost();
+    const auto& popups = controller_->popups();
+    ASSERT_TRUE(waitUntil([&] { return popups.size() == 3; }));
+    const std::string why = site_.home("/p") + "\n\nA page may open 3 windows for each click or key press.";
+    // The page asks for one more: refused, and said, the first time; the notice is then closed.
+    const auto openOneMore = [&]() -> QMessageBox* {
+        js(controller_->view(), "window.open('/p'); true");
+        QMessageBox* said = nullptr;
+        if (!waitUntil([&] { return popups.size() > 3 || (said = notice(refusedWindow)) != nullptr; })) return nullptr;
+        return said;
+    };
+    QMessageBox* said = openOneMore();
+    ASSERT_NE(said, nullptr);
+    ASSERT_TRUE(clickOk(said));
+    said = openOneMore();
+    EXPECT_EQ(popups.size(), 3u);
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->informativeText().toStdString(), why);
 }
 
 }  // namespace

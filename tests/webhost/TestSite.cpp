@@ -61,9 +61,11 @@ void TestSite::answer(QTcpSocket* socket) {
         QByteArray reply;
         if (route == routes_.end()) {
             reply = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+        } else if (route->second.held) {
+            continue;
         } else {
             const Response& response = route->second;
-            reply = "HTTP/1.1 200 OK\r\nContent-Type: " + QByteArray::fromStdString(response.contentType) +
+            reply = "HTTP/1.1 " + QByteArray::fromStdString(response.status) + "\r\nContent-Type: " + QByteArray::fromStdString(response.contentType) +
                     "\r\nCache-Control: no-store\r\nContent-Length: " + QByteArray::number(qsizetype(response.body.size())) +
                     "\r\n";
             for (const auto& [name, value] : response.headers) {

@@ -18,6 +18,8 @@ public:
         std::string contentType = "text/html; charset=utf-8";
         std::string body;
         std::vector<std::pair<std::string, std::string>> headers;
+        std::string status = "200 OK";
+        bool held = false;  // never answered: the request stays open until the client gives up
     };
     struct Request {
         std::string target;  // path and query as sent
