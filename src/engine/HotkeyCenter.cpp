@@ -90,9 +90,13 @@ void HotkeyCenter::apply(const std::vector<Binding>& permanent, bool arrangeLaye
     for (auto& [id, item] : releaseWatch_) item->cancel();
     releaseWatch_.clear();
     latch_ = {};
+    // A key event already on its way names the registration it was made for: that chord is
+    // still what the user pressed, so its token stays known until the next apply.
+    retired_.clear();
     for (const auto& [id, chord] : chords_) {
         int status = ports_.hotKeys.unregisterHotKey(chord.ref);
         hotkeyNotice(ports_.log, "unregister token=" + chord.token + " status=" + decimalText(status));
+        retired_[id] = chord.token;
     }
     chords_.clear();
     held_.clear();
@@ -153,9 +157,9 @@ std::uint32_t HotkeyCenter::takeID() {
 }
 
 std::optional<std::string> HotkeyCenter::tokenOf(std::uint32_t id) const {
-    auto found = chords_.find(id);
-    if (found == chords_.end()) return std::nullopt;
-    return found->second.token;
+    if (auto found = chords_.find(id); found != chords_.end()) return found->second.token;
+    if (auto found = retired_.find(id); found != retired_.end()) return found->second;
+    return std::nullopt;
 }
 
 void HotkeyCenter::note(std::uint32_t id, bool released) {

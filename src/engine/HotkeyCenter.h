@@ -91,6 +91,7 @@ private:
     port::Ports ports_;
     ActionHandler onAction_;
     std::map<std::uint32_t, Chord> chords_;
+    std::map<std::uint32_t, std::string> retired_;  // the tokens of the chords the last apply replaced
     std::vector<Binding> held_;
     std::vector<Binding> heldByQuillbay_;
     std::uint32_t nextID_ = 1;

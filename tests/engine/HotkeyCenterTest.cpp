@@ -245,6 +245,25 @@ TEST_F(HotkeyCenterTest, EventsForUnknownIdsFireNothing) {
                                         "rearm id=98 has no registration", "fire id=98 has no token"));
 }
 
+// Regression: a chord pressed as the arrange layer came on screen did nothing. Its key events
+// were on their way with the ids of the registrations the layer's apply then replaced.
+TEST_F(HotkeyCenterTest, AChordPressedAsTheChordsAreRegisteredAgainStillActs) {
+    center.apply(two, false, std::nullopt);
+    desk.hotKeys.deliver({1, false});
+    center.apply(two, true, std::nullopt);
+    EXPECT_EQ(desk.hotKeys.idFor(keyF, ctrlOpt), 3u);
+    desk.runUntilIdle();
+    desk.hotKeys.deliver({1, true});
+    desk.runUntilIdle();
+    EXPECT_THAT(fired, ElementsAre(TapAction::tile(TileAction::fill())));
+    // Its release lost instead: the watchdog fires it all the same.
+    desk.hotKeys.deliver({4, false});
+    center.apply(two, false, std::nullopt);
+    desk.runUntilIdle();
+    desk.advance(HotkeyCenter::releaseWatchdog);
+    EXPECT_THAT(fired, ElementsAre(TapAction::tile(TileAction::fill()), TapAction::token("com.example.mail")));
+}
+
 TEST_F(HotkeyCenterTest, HandlerAndTapAreRetriedByEveryApply) {
     desk.hotKeys.setInstallStatus(port::hotKeyHandlerFailedStatus);
     desk.model.inputMonitoring = false;
