@@ -194,8 +194,15 @@ std::vector<std::string> X11TestServer::managerCommand() {
 
 bool X11TestServer::startDesktop(std::string& why) {
     // Services the bus starts (settings stores, kglobalaccel) keep their files in our folder,
-    // and no manager reads the configuration of the user running the tests.
-    const std::vector<std::string> private_{"XDG_CONFIG_HOME=" + configDir_ + "/config",
+    // and no manager reads the configuration of the user running the tests. A home and a
+    // runtime folder of its own too: Cinnamon keeps its applets' settings under the home, and
+    // two desktops started at once beside each other (parallel tests) must not share them.
+    fs::create_directories(configDir_ + "/home");
+    fs::create_directories(configDir_ + "/runtime");
+    fs::permissions(configDir_ + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
+    const std::vector<std::string> private_{"HOME=" + configDir_ + "/home",
+                                            "XDG_RUNTIME_DIR=" + configDir_ + "/runtime",
+                                            "XDG_CONFIG_HOME=" + configDir_ + "/config",
                                             "XDG_CACHE_HOME=" + configDir_ + "/cache",
                                             "XDG_DATA_HOME=" + configDir_ + "/data",
                                             "ICEWM_PRIVCFG=" + configDir_ + "/icewm", "NO_AT_BRIDGE=1",
