@@ -470,6 +470,11 @@ private:
     // The settings programs that did not answer: those of the last reading, and the one a
     // reading under way still waits for.
     std::vector<std::string> unansweredPrograms() const;
+    // handleRPC, told the quit quitAhead did for the command (none: a web app it finds is asked
+    // here).
+    RPCResponse handleRPC(const std::vector<std::string>& arguments,
+                          std::optional<std::optional<std::vector<std::uint8_t>>> icon,
+                          const std::optional<HostQuitAhead>& quit);
     // handleRPC, then `done` with the reply (answer() without doctor's wait).
     void answerNow(const std::vector<std::string>& arguments, std::optional<std::optional<std::vector<std::uint8_t>>> icon,
                    std::optional<HostQuitAhead> quit, std::function<void(RPCResponse)> done);
@@ -628,8 +633,6 @@ private:
     std::map<std::string, Launch, std::less<>> launches_;
     // The app a snap of the command under way had to start: the command's reply waits for it.
     std::optional<std::string> commandLaunched_;
-    // Handed from quitAhead to the handleRPC of its command.
-    std::optional<HostQuitAhead> hostQuitAhead_;
 
     std::vector<std::pair<ListenerId, std::shared_ptr<Listener>>> listeners_;
     ListenerId nextListener_ = 1;

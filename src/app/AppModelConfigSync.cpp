@@ -201,6 +201,12 @@ AppModel::WriteOutcome AppModel::writeDocument(ConfigFile edited, std::string& e
 
 RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
                                 std::optional<std::optional<std::vector<std::uint8_t>>> icon) {
+    return handleRPC(arguments, std::move(icon), std::nullopt);
+}
+
+RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
+                                std::optional<std::optional<std::vector<std::uint8_t>>> icon,
+                                const std::optional<HostQuitAhead>& quit) {
     Invocation invocation;
     try {
         invocation = CommandParser::parse(arguments);
@@ -225,9 +231,9 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
     // finds only now (an edit adopted meanwhile) is asked here.
     std::map<std::string, HostQuitOutcome> known;
     auto limit = WebHostQuit::limitWithin(invocation.timeout);
-    if (hostQuitAhead_) {
-        known.emplace(hostQuitAhead_->dataFolder, hostQuitAhead_->outcome);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(hostQuitAhead_->deadline -
+    if (quit) {
+        known.emplace(quit->dataFolder, quit->outcome);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(quit->deadline -
                                                                                 std::chrono::steady_clock::now());
         limit = std::clamp(left, std::chrono::milliseconds(0), limit);
     }
@@ -336,9 +342,7 @@ void AppModel::answerNow(const std::vector<std::string>& arguments,
                          std::optional<std::optional<std::vector<std::uint8_t>>> icon, std::optional<HostQuitAhead> quit,
                          std::function<void(RPCResponse)> done) {
     commandLaunched_.reset();
-    hostQuitAhead_ = std::move(quit);
-    RPCResponse response = handleRPC(arguments, std::move(icon));
-    hostQuitAhead_.reset();
+    RPCResponse response = handleRPC(arguments, std::move(icon), quit);
     const auto launched = std::exchange(commandLaunched_, std::nullopt);
     if (!launched || response.exitCode != 0) {
         if (done) done(std::move(response));
