@@ -62,6 +62,11 @@ QRect toLogical(const QRect& device) {
     return {x, y, std::max(1, width), std::max(1, height)};
 }
 
+QRect toLogicalFromBottomLeft(double x, double y, double width, double height, double flipHeight) {
+    const auto whole = [](double v) { return static_cast<int>(std::lround(v)); };
+    return toLogical(QRect(whole(x), whole(flipHeight - y - height), std::max(1, whole(width)), std::max(1, whole(height))));
+}
+
 QRect toDevice(const QRect& logical) {
     const QScreen* screen = holding(logical.center(), false);
     if (!screen) return logical;

@@ -21,6 +21,9 @@ QRect toLogical(const QRect& device);
 // Where a top-level window of logical geometry `logical` lies, in device pixels, by the screen
 // Qt places it with (the one holding its centre, else the primary one).
 QRect toDevice(const QRect& logical);
+// toLogical of a frame the desktop ports give from the bottom-left corner of a screen space
+// `flipHeight` device pixels tall (rounded to whole pixels, at least 1 by 1).
+QRect toLogicalFromBottomLeft(double x, double y, double width, double height, double flipHeight);
 // A size in device pixels as logical pixels on the primary screen (at least 1 by 1 when not
 // empty).
 QSize toLogical(const QSize& device);

@@ -144,8 +144,6 @@ OverlayView* makeView(port::SurfaceKind kind, const OverlayModel& model) {
     return new RingView;
 }
 
-int px(double v) { return static_cast<int>(std::lround(v)); }
-
 }  // namespace
 
 class QtOverlaySurface : public port::OverlaySurface {
@@ -274,9 +272,8 @@ private:
     // Bottom-left frame in the screen's pixels to the window's top-left geometry in Qt's.
     void place() {
         if (!window_) return;
-        const double flip = owner_.screens_.flipHeight();
-        const QRect g = DevicePixels::toLogical(QRect(px(frame_.x), px(flip - frame_.y - frame_.height),
-                                                      std::max(1, px(frame_.width)), std::max(1, px(frame_.height))));
+        const QRect g = DevicePixels::toLogicalFromBottomLeft(frame_.x, frame_.y, frame_.width, frame_.height,
+                                                              owner_.screens_.flipHeight());
         if (window_->geometry() != g) {
             window_->setGeometry(g);
             moved_ = true;

@@ -42,8 +42,8 @@ port::PanelHandle QtPanelHost::create(const port::PanelSpec& spec) {
     QWidget* content = factory_ ? factory_(spec.windowId) : nullptr;
     auto* window = new KeyPanel(QString::fromStdString(spec.title), content);
     window->setObjectName(QString::fromStdString("panel-" + spec.windowId));
-    window->setGeometry(DevicePixels::toLogical(QRect(0, rounded(flipHeight() - spec.contentSize.height),
-                                                      rounded(spec.contentSize.width), rounded(spec.contentSize.height))));
+    window->setGeometry(DevicePixels::toLogicalFromBottomLeft(0, 0, spec.contentSize.width, spec.contentSize.height,
+                                                              flipHeight()));
     window->onWillClose = [this, handle] {
         const auto found = panels_.find(handle);
         if (found == panels_.end()) return;
@@ -78,8 +78,7 @@ std::optional<port::Rect> QtPanelHost::frame(port::PanelHandle panel) {
 void QtPanelHost::setFrame(port::PanelHandle panel, const port::Rect& frame) {
     KeyPanel* w = window(panel);
     if (!w) return;
-    w->setGeometry(DevicePixels::toLogical(
-        QRect(rounded(frame.x), rounded(flipHeight() - frame.y - frame.height), rounded(frame.width), rounded(frame.height))));
+    w->setGeometry(DevicePixels::toLogicalFromBottomLeft(frame.x, frame.y, frame.width, frame.height, flipHeight()));
 }
 
 void QtPanelHost::setMinimumContentSize(port::PanelHandle panel, port::Size size) {
