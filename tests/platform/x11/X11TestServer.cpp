@@ -226,8 +226,18 @@ bool X11TestServer::startDesktop(std::string& why) {
         return (why = "the " + wm + " compositor did not start"), false;
     }
     // Cinnamon loads its panel's applets after it manages windows; the menu's, which binds the
-    // Super key, comes last.
-    if (wm == "cinnamon" && !superKeyBound(*manager_)) return (why = "the Cinnamon menu did not load"), false;
+    // Super key, comes last. Beside a full test run it now and then never loads them (or
+    // ends): it is given a second start before the tests are told it is missing.
+    if (wm == "cinnamon" && !superKeyBound(*manager_)) {
+        const bool ended = manager_->exited();
+        manager_.reset();
+        manager_ = std::make_unique<ChildProcess>(managerCommand(), environment);
+        if (!managerUp(*manager_) || !superKeyBound(*manager_)) {
+            return (why = std::string("the Cinnamon menu did not load, twice (the first ") +
+                          (ended ? "ended" : "kept running") + ")"),
+                   false;
+        }
+    }
     for (const std::vector<std::string>& command : desktopDaemons()) {
         daemons_.push_back(std::make_unique<ChildProcess>(command, environment));
         // Both settings daemons take the XSETTINGS selection once their plugins (key grabs
