@@ -1,14 +1,15 @@
-// Children are started with posix_spawn and an argument vector, like the product does.
+// Children are started with an argument vector, never a shell, like the product does.
 #include "ChildProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include "support/MachineDeadline.h"
@@ -16,6 +17,29 @@
 extern char** environ;
 
 namespace qb::x11test {
+
+namespace {
+
+// The program's path as execvp would find it on the child's PATH; "" when there is none.
+std::string resolve(const std::string& name, const std::vector<std::string>& environment) {
+    if (name.find('/') != std::string::npos) return name;
+    std::string path = "/usr/local/bin:/usr/bin:/bin";
+    for (const std::string& entry : environment) {
+        if (entry.rfind("PATH=", 0) == 0) path = entry.substr(5);
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find(':', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string folder = end > start ? path.substr(start, end - start) : ".";
+        const std::string candidate = folder + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+}  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
                            bool captureOutput) {
@@ -35,25 +59,35 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
     for (const std::string& e : environment) envs.push_back(const_cast<char*>(e.c_str()));
     envs.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
+    // Everything the child needs is made before the fork: between fork and exec only
+    // async-signal-safe calls are allowed in a process with threads.
+    const std::string program = resolve(argv[0], environment);
+    if (program.empty()) throw std::runtime_error("cannot start " + argv[0] + ": not found");
     int pipeFds[2] = {-1, -1};
-    if (captureOutput) {
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (captureOutput && ::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // The child ends with the test process, also when that dies without running its
+        // destructors (a sanitizer's report, a test timeout's SIGKILL): an X server or a bus
+        // left running holds its display number and its files for every later run.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(127);
+        ::dup2(captureOutput ? pipeFds[1] : devNull, 1);
+        ::dup2(devNull, 2);
+        ::execve(program.c_str(), args.data(), envs.data());
+        ::_exit(127);
     }
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int status = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envs.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const int spawnError = pid_ < 0 ? errno : 0;
+    if (devNull >= 0) ::close(devNull);
     if (captureOutput) {
         ::close(pipeFds[1]);
         output_ = pipeFds[0];
     }
-    if (status != 0) {
+    if (pid_ < 0) {
         if (output_ >= 0) ::close(output_);
-        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(status));
+        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(spawnError));
     }
 }
 
