@@ -226,8 +226,8 @@ void AppModel::focusBundle(const std::string& bundleIdentifier) {
             overlay_.showNotice(banner_, std::nullopt);
             return;
         }
-        awaitWindow(bundleIdentifier, chordLaunchWait, [this, bundleIdentifier](bool shown) {
-            if (!shown) chordFailed(showedNoWindow(bundleIdentifier, chordLaunchWait));
+        awaitWindow(bundleIdentifier, chordLaunchWait, [this](std::optional<std::string> failure) {
+            if (failure) chordFailed(std::move(*failure));
         });
     };
     switch (action.kind) {
