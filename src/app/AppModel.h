@@ -309,6 +309,10 @@ public:
     static constexpr double chordLaunchWait = 15;
     // The sentence for an app that was started but showed no window within `seconds`.
     std::string showedNoWindow(const std::string& bundleIdentifier, double seconds) const;
+    // The sentence for an app whose started program ended before it showed a window:
+    // "Quillbay started <name>, but it ended (status 3) before it showed a window." (or
+    // "(signal 9)").
+    std::string endedBeforeWindow(const std::string& bundleIdentifier, const port::ProgramPort::ProcessEnd& end) const;
     // Whether the window belongs to the app `appId`, by the window's own identity (AppIds::owns).
     bool owns(std::string_view appId, const LiveWindow& window) const;
     // The installed applications and the windows open now, as app names resolve against them.
@@ -605,18 +609,30 @@ private:
     bool autoTileSide_ = false;
     std::uint64_t layoutCursor_ = 0;
     std::map<std::string, PendingSnap> pendingSnap_;
-    // A launch waiting for its app's first window.
+    // A launch waiting for its app's first window. `told` hears nullopt once the window is
+    // there, else the sentence that says why none came.
+    using WindowTold = std::function<void(std::optional<std::string> failure)>;
     struct WindowWait {
         std::uint64_t id = 0;
         std::string app;
-        std::function<void(bool shown)> told;
+        double seconds = 0;
+        WindowTold told;
         std::shared_ptr<port::Cancellable> deadline;
     };
-    // Tells `told` once, on the main thread: true when a census lists a new window of `app`
-    // (or the window its last launch asked for, launchedBy) within `seconds`, else false.
-    void awaitWindow(const std::string& app, double seconds, std::function<void(bool shown)> told);
+    // Tells `told` once, on the main thread: nullopt when a census lists a new window of `app`
+    // (or the window its last launch asked for, launchedBy) within `seconds`; otherwise the
+    // failure: the program the launch started ended with an error first (endedBeforeWindow,
+    // noticed on a census tick), or no window came in time (showedNoWindow).
+    void awaitWindow(const std::string& app, double seconds, WindowTold told);
     // The waits the new windows of a census answer.
     void windowsShown(const std::vector<const LiveWindow*>& fresh);
+    // Ends the waits whose launched program has ended with an error, or, with `deadlineOf`,
+    // that wait at its deadline, telling each why. A program that ended with status 0 may
+    // have handed its window to another process (an app already running): its waits go on.
+    void launchesFailed(std::optional<std::uint64_t> deadlineOf = std::nullopt);
+    // How the program the last launch of `app` started ended; nullopt while it runs or when
+    // it is not known.
+    std::optional<port::ProgramPort::ProcessEnd> launchEnded(std::string_view app);
     // The window is the one the last launch of `app` asked for, though it goes by another name
     // (a terminal that runs the app): it belongs to the process the launch started, or it
     // carries the launch's startup id (a terminal that is a server shows it from its own

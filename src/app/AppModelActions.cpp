@@ -39,6 +39,15 @@ const LiveWindow* findSelf(const std::vector<LiveWindow>& listed, const LiveWind
     return nullptr;
 }
 
+// The app hotkey's cycle order: left to right, top to bottom, then by window number (ids
+// "cg:<number>" of equal length compare as their numbers), whatever the stacking.
+bool cycleOrder(const LiveWindow& a, const LiveWindow& b) {
+    if (a.frame.x != b.frame.x) return a.frame.x < b.frame.x;
+    if (a.frame.y != b.frame.y) return a.frame.y < b.frame.y;
+    if (a.id.size() != b.id.size()) return a.id.size() < b.id.size();
+    return a.id < b.id;
+}
+
 }  // namespace
 
 std::optional<LiveWindow> AppModel::targetWindow() {
@@ -196,8 +205,9 @@ void AppModel::focusBundle(const std::string& bundleIdentifier) {
     } else if (!running.empty()) {
         focusPid = running.front().pid;
     }
-    std::stable_sort(windows.begin(), windows.end(),
-                     [](const LiveWindow& a, const LiveWindow& b) { return a.frame.x < b.frame.x; });
+    // The cycle's order must not follow the stacking: each press changes it, and two windows
+    // of one column would then trade places at every press, leaving the others unreached.
+    std::sort(windows.begin(), windows.end(), cycleOrder);
 
     // The focused window itself, not merely a window of the app at the same spot: two windows
     // may share a frame.
@@ -216,8 +226,8 @@ void AppModel::focusBundle(const std::string& bundleIdentifier) {
             overlay_.showNotice(banner_, std::nullopt);
             return;
         }
-        awaitWindow(bundleIdentifier, chordLaunchWait, [this, bundleIdentifier](bool shown) {
-            if (!shown) chordFailed(showedNoWindow(bundleIdentifier, chordLaunchWait));
+        awaitWindow(bundleIdentifier, chordLaunchWait, [this](std::optional<std::string> failure) {
+            if (failure) chordFailed(std::move(*failure));
         });
     };
     switch (action.kind) {

@@ -46,6 +46,8 @@ void AppModel::censusTick() {
     } else {
         followAccess();
     }
+    // After the census: a window that came counts, even from a program that has since ended.
+    if (!windowWaits_.empty()) launchesFailed();
 }
 
 void AppModel::census() {
@@ -76,27 +78,17 @@ void AppModel::census() {
     windowsShown(fresh);
 }
 
-void AppModel::awaitWindow(const std::string& app, double seconds, std::function<void(bool shown)> told) {
+void AppModel::awaitWindow(const std::string& app, double seconds, WindowTold told) {
     // Without window access no census lists windows: nothing to wait for.
     if (!accessibilityOn_) {
-        told(true);
+        told(std::nullopt);
         return;
     }
     const std::uint64_t id = nextWait_++;
     auto deadline = ports_.mainLoop.postAfter(seconds, [this, id, alive = std::weak_ptr<AppModel*>(self_)] {
-        if (!alive.lock()) return;
-        const auto wait = std::find_if(windowWaits_.begin(), windowWaits_.end(), [&](const WindowWait& w) { return w.id == id; });
-        if (wait == windowWaits_.end()) return;
-        WindowWait ended = std::move(*wait);
-        windowWaits_.erase(wait);
-        // A window that comes later is not placed either: the command already said it failed.
-        if (std::none_of(windowWaits_.begin(), windowWaits_.end(), [&](const WindowWait& w) { return w.app == ended.app; })) {
-            pendingSnap_.erase(ended.app);
-            launches_.erase(ended.app);
-        }
-        ended.told(false);
+        if (alive.lock()) launchesFailed(id);
     });
-    windowWaits_.push_back({id, app, std::move(told), std::move(deadline)});
+    windowWaits_.push_back({id, app, seconds, std::move(told), std::move(deadline)});
 }
 
 void AppModel::windowsShown(const std::vector<const LiveWindow*>& fresh) {
@@ -113,7 +105,34 @@ void AppModel::windowsShown(const std::vector<const LiveWindow*>& fresh) {
         wait.deadline->cancel();
         launches_.erase(wait.app);
     }
-    for (WindowWait& wait : answered) wait.told(true);
+    for (WindowWait& wait : answered) wait.told(std::nullopt);
+}
+
+void AppModel::launchesFailed(std::optional<std::uint64_t> deadlineOf) {
+    std::vector<std::pair<WindowWait, std::string>> failed;
+    std::erase_if(windowWaits_, [&](WindowWait& wait) {
+        const auto end = launchEnded(wait.app);
+        const bool endedBadly = end && (end->signalled || end->code != 0);
+        if (!endedBadly && wait.id != deadlineOf) return false;
+        std::string why = endedBadly ? endedBeforeWindow(wait.app, *end) : showedNoWindow(wait.app, wait.seconds);
+        failed.emplace_back(std::move(wait), std::move(why));
+        return true;
+    });
+    for (auto& [wait, why] : failed) {
+        wait.deadline->cancel();
+        // A window that comes later is not placed either: the command already said it failed.
+        if (std::none_of(windowWaits_.begin(), windowWaits_.end(), [&](const WindowWait& w) { return w.app == wait.app; })) {
+            pendingSnap_.erase(wait.app);
+            launches_.erase(wait.app);
+        }
+    }
+    for (auto& [wait, why] : failed) wait.told(std::move(why));
+}
+
+std::optional<port::ProgramPort::ProcessEnd> AppModel::launchEnded(std::string_view app) {
+    const auto launched = launches_.find(app);
+    if (launched == launches_.end() || launched->second.pid <= 0) return std::nullopt;
+    return ports_.programs.ended(launched->second.pid);
 }
 
 bool AppModel::launchedBy(std::string_view app, const LiveWindow& window) const {
@@ -233,6 +252,13 @@ std::string AppModel::showedNoWindow(const std::string& bundleIdentifier, double
     const auto whole = static_cast<long long>(std::floor(seconds));
     std::string within = whole == 1 ? "1 second" : std::to_string(whole) + " seconds";
     return "Quillbay started " + name + ", but it showed no window within " + within + ".";
+}
+
+std::string AppModel::endedBeforeWindow(const std::string& bundleIdentifier,
+                                        const port::ProgramPort::ProcessEnd& end) const {
+    const auto name = AppIds::entryName(bundleIdentifier, *ports_.apps.installed()).value_or(bundleIdentifier);
+    const std::string how = (end.signalled ? "signal " : "status ") + std::to_string(end.code);
+    return "Quillbay started " + name + ", but it ended (" + how + ") before it showed a window.";
 }
 
 bool AppModel::owns(std::string_view appId, const LiveWindow& window) const {

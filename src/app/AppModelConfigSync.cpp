@@ -352,9 +352,8 @@ void AppModel::answerNow(const std::vector<std::string>& arguments,
     // for it (--timeout): success once the window is placed, else the failure.
     const double timeout = CommandParser::parse(arguments).timeout;
     const double wait = std::max(timeout - 1, timeout / 2);
-    awaitWindow(*launched, wait, [this, launched = *launched, wait, response = std::move(response),
-                                  done = std::move(done)](bool shown) {
-        if (done) done(shown ? response : reply(ExitCode::failed, showedNoWindow(launched, wait)));
+    awaitWindow(*launched, wait, [response = std::move(response), done = std::move(done)](std::optional<std::string> failure) {
+        if (done) done(failure ? reply(ExitCode::failed, std::move(*failure)) : response);
     });
 }
 

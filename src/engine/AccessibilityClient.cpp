@@ -127,12 +127,22 @@ std::vector<LiveWindow> AccessibilityClient::windows() {
     if (generation && listed_ && listed_->generation == *generation && listed_->installed == installed) {
         return listed_->windows;
     }
-    std::vector<LiveWindow> out = windowsFrom(rows());
+    std::vector<Row> table = rows();
+    std::vector<LiveWindow> out = windowsFrom(table);
     if (generation) {
-        listed_ = Listing{*generation, installed, out};
+        listed_ = Listing{*generation, installed, out, std::move(table)};
     } else {
         listed_.reset();
     }
+    return out;
+}
+
+std::vector<AccessibilityClient::Stacked> AccessibilityClient::stacking() {
+    const auto generation = ports_.accessibility.generation();
+    const std::vector<Row> table = generation && listed_ && listed_->generation == *generation ? listed_->rows : rows();
+    std::vector<Stacked> out;
+    out.reserve(table.size());
+    for (const Row& row : table) out.push_back({windowId(row.number), row.frame});
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,18 @@ public:
     // number only the row of that number counts, otherwise the closest row not yet taken does.
     // The id is "cg:" and the row's number. Empty without permission or window list.
     std::vector<LiveWindow> windows();
+
+    // One row of the window list: the window's id as windows() gives it ("cg:" and its number)
+    // and its frame.
+    struct Stacked {
+        std::string id;
+        Frame frame;
+        friend bool operator==(const Stacked&, const Stacked&) = default;
+    };
+    // Main thread. Every on-screen window of the window list, tileable or not, front to back:
+    // what lies in front of a listed window. From the rows of windows()'s last listing while
+    // nothing changed since.
+    std::vector<Stacked> stacking();
 
     // Main thread. The tileable windows whose centre lies on `screen`, as screenContaining()
     // tells, in windows() order. Asks for the screens once, not once per window.
@@ -108,6 +121,7 @@ private:
         std::uint64_t generation = 0;
         std::shared_ptr<const std::vector<InstalledApp>> installed;
         std::vector<LiveWindow> windows;
+        std::vector<Row> rows;
     };
     std::optional<Listing> listed_;
 };

@@ -238,6 +238,22 @@ void TileOverlay::updateRings(const std::vector<LiveWindow>& windows, const std:
     }
 
     const double flip = ax_.primaryHeight();
+    // A ring is drawn above every window, so where windows in front of its own lie over it, it
+    // would cross their content: those parts are left out.
+    std::vector<AccessibilityClient::Stacked> stacking;
+    if (count > 0) stacking = ax_.stacking();
+    const auto coveredParts = [&](const LiveWindow& w, const port::Rect& ring) {
+        std::vector<port::Rect> covered;
+        for (const auto& above : stacking) {
+            if (above.id == w.id) return covered;
+            const port::Rect r{above.frame.x, flip - above.frame.y - above.frame.height, above.frame.width,
+                               above.frame.height};
+            if (r.minX() < ring.maxX() && ring.minX() < r.maxX() && r.minY() < ring.maxY() && ring.minY() < r.maxY()) {
+                covered.push_back(r);
+            }
+        }
+        return std::vector<port::Rect>{};  // not in the stacking: nothing known to lie in front
+    };
     // Whole pixels, so the ring's edges fall on the window's pixel grid.
     const double outset = std::round(focusedOutset * ports_.overlays.scale());
     // The focused window's ring goes last, so it lies above the outlines of the windows beside it.
@@ -259,6 +275,7 @@ void TileOverlay::updateRings(const std::vector<LiveWindow>& windows, const std:
             port::OverlaySurface& ring = *rings_[i];
             ring.setFrame(frame, true);
             ring.setRingFocused(isFocused);
+            ring.setRingCovered(coveredParts(w, frame));
             ring.orderFront();
         }
     }

@@ -1,5 +1,6 @@
 // The on-screen side of the arrange layer: the key panel near the bottom of the main screen,
-// a ring around each tileable window with the focused one highlighted, and the two short
+// a ring around each tileable window with the focused one highlighted (left out where windows
+// in front of its own lie over it), and the two short
 // toasts (a notice near a window, the agent toast at the top). It sizes and places every
 // surface and publishes the texts the surfaces' views draw; the views only read them. Sizes
 // below are in points: a surface takes them times the surfaces' scale in the screen's pixels.

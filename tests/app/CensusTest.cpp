@@ -219,6 +219,45 @@ TEST_F(CensusTest, ALaunchWaitsForTheAppsWindowAndSaysWhenNoneCame) {
     EXPECT_TRUE(app.pendingSnap().empty());
 }
 
+// A started program that ends with an error before it shows a window (a web app's host that
+// refuses to start) is told as such at the next census tick, and the snap waiting for it goes;
+// one that ends with status 0 may have handed its window to a process already running, and is
+// waited for to the end.
+TEST_F(CensusTest, ALaunchWhoseProgramEndsBeforeAWindowSaysHowItEnded) {
+    struct Case {
+        const char* name;
+        port::ProgramPort::ProcessEnd end;
+        double told;  // seconds after the press
+        std::string sentence;
+    };
+    const std::vector<Case> cases = {
+        {"status 3", {false, 3}, AppModel::censusInterval,
+         "Quillbay started com.example.top, but it ended (status 3) before it showed a window."},
+        {"signal 9", {true, 9}, AppModel::censusInterval,
+         "Quillbay started com.example.top, but it ended (signal 9) before it showed a window."},
+        {"status 0", {false, 0}, 13 * AppModel::censusInterval,
+         "Quillbay started com.example.top, but it showed no window within 15 seconds."},
+    };
+    AppModel& app = start();
+    tick();
+    desktop.model.installedApps["com.example.top"] = "/usr/share/applications/top.desktop";
+    std::int32_t pid = 900;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.model.launchedPid = ++pid;
+        app.focusBundle("com.example.top");
+        app.snap("com.example.top", TileSlot::leftHalf, std::nullopt);
+        desktop.programs.endings[pid] = c.end;
+        desktop.advance(c.told - AppModel::censusInterval);
+        EXPECT_EQ(app.overlay().notice(), "");
+        tick();
+        EXPECT_EQ(app.overlay().notice(), c.sentence);
+        EXPECT_EQ(app.banner(), c.sentence);
+        EXPECT_TRUE(app.pendingSnap().empty());
+        desktop.advance(13 * AppModel::censusInterval);  // past every wait, on a tick again
+    }
+}
+
 // A terminal program runs in the terminal, and many terminals show its window from a server
 // process of theirs, not from the process started: the window carries the launch's startup id
 // instead. The tile takes that window; another new window of the terminal, with no id or the

@@ -210,6 +210,56 @@ TEST_F(DispatchTest, AppHotkeyActsOnTheWholeAppWhenItRunsAProcessPerWindow) {
     }
 }
 
+// Regression: the cycle kept the stacking order for windows at the same x, and each press
+// changes the stacking, so two xterms of one column traded places at every press and the
+// others were never reached. Every window now comes in turn, left to right, top to bottom.
+TEST_F(DispatchTest, RegressionAppHotkeyCycleReachesEveryWindowWhenTwoShareAColumn) {
+    struct Case {
+        const char* name;
+        std::vector<port::Rect> frames;  // window 41 + i of xterm process 201 + i
+        std::vector<std::int64_t> order;  // the windows left to right, top to bottom
+    };
+    const std::vector<Case> cases = {
+        {"three, two sharing the right column",
+         {{0, 25, 720, 875}, {720, 25, 720, 437}, {720, 462, 720, 438}},
+         {41, 42, 43}},
+        {"four, two columns of two",
+         {{720, 462, 720, 438}, {0, 25, 720, 437}, {720, 25, 720, 437}, {0, 462, 720, 438}},
+         {42, 44, 43, 41}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimDesktop fresh;
+        populateStandardDesktop(fresh);
+        for (std::size_t i = 0; i < c.frames.size(); ++i) {
+            const auto pid = static_cast<std::int32_t>(201 + i);
+            fresh.addApp(pid, xtermApp, "XTerm");
+            fresh.addWindow(pid, sim::fixture::makeWindow(static_cast<std::int64_t>(41 + i), "xterm", c.frames[i]));
+        }
+        // The second of the column's pair in front and focused: the press that failed.
+        fresh.focus(c.order[1]);
+        QuillbayConfig cfg;
+        cfg.general.cycleWindows = true;
+        cfg.hotkeys = {{"ctrl+opt+9", xtermApp}};
+        AppModel app(fresh.ports(), cfg, {UserFolders(home)});
+        fresh.runUntilIdle();
+
+        std::vector<std::int64_t> reached;
+        for (std::size_t press = 0; press < 2 * c.order.size(); ++press) {
+            ASSERT_TRUE(fresh.hotKeys.pressKey(25, 6144));  // 9
+            fresh.runUntilIdle();
+            ASSERT_TRUE(fresh.hotKeys.releaseKey(25, 6144));
+            fresh.runUntilIdle();
+            reached.push_back(fresh.model.focusedWindow.value_or(0));
+        }
+        std::vector<std::int64_t> expected;
+        for (std::size_t press = 0; press < 2 * c.order.size(); ++press) {
+            expected.push_back(c.order[(press + 2) % c.order.size()]);
+        }
+        EXPECT_EQ(reached, expected);
+    }
+}
+
 TEST_F(DispatchTest, NewConfigurationRebindsItsChords) {
     AppModel& app = start();
     QuillbayConfig next = app.config();

@@ -244,6 +244,25 @@ TEST_F(TileOverlayTest, RingsCoverTheFirstTwelveAndHighlightTheFocusedAppsWindow
     EXPECT_EQ(overlay.subtitle(), "notes.txt \u00B7 left-half");
 }
 
+// Regression: the rings of windows further back crossed the content of the windows in front.
+// Each ring is told the frames (bottom-left) of the windows in front of its own that reach
+// over it, and follows the stacking as it changes.
+TEST_F(TileOverlayTest, RegressionARingLeavesOutTheWindowsInFrontOfItsOwn) {
+    const auto covered = [&] {
+        std::vector<std::vector<Rect>> out;
+        for (const auto& r : desktop.overlays.of(SurfaceKind::ring)) out.push_back(r.ringCovered);
+        return out;
+    };
+    const Rect notes{0, 0, 720, 875}, todo{200, 200, 800, 600}, shell{760, 200, 600, 400};
+    // Stacked notes, shell, todo, browser; rings in list order notes, todo, browser, shell.
+    showLayer();
+    EXPECT_EQ(covered(), (std::vector<std::vector<Rect>>{{}, {notes, shell}, {}, {}}));
+
+    desktop.focus(todoWindow);  // now todo, notes, shell, browser
+    desktop.advance(0.6);
+    EXPECT_EQ(covered(), (std::vector<std::vector<Rect>>{{todo}, {}, {}, {todo}}));
+}
+
 TEST_F(TileOverlayTest, NoticeToastIsPlacedNearTheWindowOnItsScreen) {
     struct Case {
         std::optional<Frame> near;

@@ -1,6 +1,8 @@
 // Programs the tray app starts, end to end on the private X server: what they inherit, how a
 // terminal program is started, and what a launch that shows no window answers. Each test writes
 // the chords it presses into its own config.toml.
+#include <chrono>
+
 #include "TrayAppFixture.h"
 #include "app/LauncherEntry.h"
 
@@ -101,12 +103,15 @@ TEST_F(AppLaunchTest, TheAgentsTerminalIsTitledAfterTheAgent) {
 }
 
 // A program that runs in a terminal starts in the terminal the agent command uses, whose window
-// the tile command places; an app that shows no window makes the command fail, never "Tiled".
+// the tile command places; an app that shows no window makes the command fail, never "Tiled",
+// and one whose program fails at once says how it ended, without waiting out the wait.
 TEST_F(AppLaunchTest, ATileStartsATerminalProgramInTheTerminalAndFailsWithoutAWindow) {
     writeFile(home_ / ".local/share/applications/qb-watch.desktop",
               "[Desktop Entry]\nType=Application\nName=Qb Watch\nExec=sleep 600\nTerminal=true\n");
     writeFile(home_ / ".local/share/applications/qb-quiet.desktop",
               "[Desktop Entry]\nType=Application\nName=Qb Quiet\nExec=true\n");
+    writeFile(home_ / ".local/share/applications/qb-fails.desktop",
+              "[Desktop Entry]\nType=Application\nName=Qb Fails\nExec=sh -c \"exit 3\"\n");
     writeFile(configPath(), std::string(baseConfig) + "terminal_bundle_id = \"xterm\"\n");
     AppProcess& app = startApp();
 
@@ -130,6 +135,12 @@ TEST_F(AppLaunchTest, ATileStartsATerminalProgramInTheTerminalAndFailsWithoutAWi
     // The wait follows --timeout, ending before the tool stops waiting.
     tiled = quillbay({"--timeout", "3", "tile", "qb-quiet", "right-half"});
     EXPECT_EQ(tiled.stderr, "Quillbay started Qb Quiet, but it showed no window within 2 seconds.\n");
+    // Told at the app's next look at its windows, long before the 59 seconds are up.
+    const auto asked = std::chrono::steady_clock::now();
+    tiled = quillbay({"--timeout", "60", "tile", "qb-fails", "right-half"});
+    EXPECT_EQ(tiled.exitCode, 8);
+    EXPECT_EQ(tiled.stderr, "Quillbay started Qb Fails, but it ended (status 3) before it showed a window.\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(59));
 
     closeAll("XTerm");
     EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();

@@ -69,5 +69,42 @@ TEST_F(FrontWindowTest, AppHotkeyFocusesTheXtermInFront) {
     EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
 }
 
+// Regression: with two xterms in one column, each press of the app hotkey went from one of
+// them to the other and back, and the others were never reached: the cycle took windows at
+// the same x in stacking order, which every press changes. Every xterm now comes in turn, left
+// to right and top to bottom, whatever the stacking.
+TEST_F(FrontWindowTest, RegressionAppHotkeyReachesEveryXtermInTurnWhenTwoShareAColumn) {
+    AppProcess& app = startApp();
+    const auto set = quillbay({"hotkey", "set", "ctrl+alt+super+t", "xterm"});
+    ASSERT_EQ(set.exitCode, 0) << set.stdout << set.stderr;
+    struct Case {
+        const char* name;
+        std::vector<const char*> places;
+        std::vector<std::size_t> order;  // the xterms left to right, top to bottom
+    };
+    const std::vector<Case> cases = {
+        {"three, two sharing the right column", {"60x20+40+60", "60x20+700+60", "60x20+700+500"}, {0, 1, 2}},
+        {"four, two columns of two", {"60x20+700+500", "60x20+40+60", "60x20+700+60", "60x20+40+500"}, {1, 3, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Client*> xterms;
+        for (const char* place : c.places) xterms.push_back(&openProgram({"xterm", "-geometry", place}));
+        // In front: a window that shares its column, where the presses got stuck.
+        activate(*xterms[c.order[1]]);
+        for (std::size_t press = 0; press < 2 * c.order.size(); ++press) {
+            const Client& next = *xterms[c.order[(press + 2) % c.order.size()]];
+            typeChord("ctrl+alt+super+t");
+            ASSERT_TRUE(waitUntil([&] { return isActive(next); }, 5000))
+                << "press " << press + 1 << ": " << x11::X11Windows::activeWindow(connection()).value_or(0)
+                << " is active, not " << next.window << " at " << text(frameOf(next)) << "\n"
+                << appLog();
+        }
+        for (Client* xterm : xterms) xterm->process.reset();
+        ASSERT_TRUE(waitUntil([&] { return windowsOfClass("XTerm").empty(); }));
+    }
+    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
+}
+
 }  // namespace
 }  // namespace qb::tray::test

@@ -240,12 +240,21 @@ TEST_F(OverlayViewTest, RingsAreClickThroughAndShapedToTheirLine) {
     EXPECT_TRUE(all[0].window->mask().contains(QPoint(3, 400)));
     QImage img = grabView(all[0].view, "ring-focused-dark");
     EXPECT_TRUE(colorNear(img, 3, 400, dark(ThemeColor::green), 10));
-    // The dashed ring keeps only its dashes: 5 on, 4 off along the top edge.
-    const QRegion dashed = all[1].window->mask();
+    // The dashed ring keeps only its dashes: 5 on, 4 off along the top edge (of the shell
+    // window, which no window lies over).
+    const QRegion dashed = all[3].window->mask();
     int on = 0;
     for (int x = 20; x < 200; ++x) on += dashed.contains(QPoint(x, 3)) ? 1 : 0;
     EXPECT_GT(on, 80);
     EXPECT_LT(on, 130);
+    // The todo window's ring is left out where the notes window in front lies over it, and
+    // keeps its dashes beyond.
+    const QRegion behind = all[1].window->mask();
+    int under = 0, beyond = 0;
+    for (int x = 20; x < 500; ++x) under += behind.contains(QPoint(x, 3)) ? 1 : 0;
+    for (int x = 540; x < 720; ++x) beyond += behind.contains(QPoint(x, 3)) ? 1 : 0;
+    EXPECT_EQ(under, 0);
+    EXPECT_GT(beyond, 80);
     overlay.hide();
     EXPECT_TRUE(rings().empty());
     EXPECT_FALSE(only(SurfaceKind::panel).window->isVisible());

@@ -4,9 +4,9 @@
 // their cookies apart (also bundles without a data-store key), `app remove` quits a running
 // one first and ends one that does not quit (directly and through the tray app), a host that
 // goes on after its removal ends cleanly, a window-style switch keeps the tile the window
-// manager gave it, a start the engine would refuse, or a relative HOME, says why, no D-Bus of
-// its own outlives a web app started without a session bus, and a long home keeps its socket
-// from another user.
+// manager gave it, a start the engine would refuse (and the tray app's tile of it says it
+// ended), or a relative HOME, says why, no D-Bus of its own outlives a web app started without
+// a session bus, and a long home keeps its socket from another user.
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -196,6 +196,26 @@ protected:
         set_["XDG_RUNTIME_DIR"] = QString::fromStdString(run);
     }
 
+    // Starts the tray app and waits until it answers. It runs from a folder of its own,
+    // without the web host beside it: it then has no host program to compare the bundles'
+    // with, whose digest (of the test build's 190 MB) would keep its main thread for seconds
+    // at some moment after it first answers.
+    void startTrayApp() {
+        const std::string menu = home() + "/menu/Quillbay.app/Contents/MacOS/QuillbayMenu";
+        std::filesystem::create_directories(std::filesystem::path(menu).parent_path());
+        std::filesystem::copy_file(QB_MENU_PROGRAM, menu);
+        auto app = std::make_unique<QProcess>();
+        app->setProcessEnvironment(environment());
+        app->setProcessChannelMode(QProcess::ForwardedChannels);
+        app->start(QString::fromStdString(menu), {});
+        hosts_.push_back(std::move(app));
+        std::string output;
+        ASSERT_TRUE(waitUntil(
+            [&] { return run(QString::fromStdString(macos_ + "/quillbay-cli"), {"ping"}, &output) == 0 && output == "ok\n"; },
+            60000))
+            << output;
+    }
+
     std::string macos_, userHome_;
     std::vector<std::unique_ptr<QProcess>> hosts_;
     // What environment() leaves out and sets, and the user the programs run as (this one's when
@@ -333,20 +353,9 @@ TEST_F(WebAppEndToEndTest, RemovingAWebAppThatDoesNotQuitThroughTheAppAnswersInT
     std::ofstream(userHome_ + "/.config/quillbay/config.toml")
         << "version = 1\n\n[general]\ncheck_for_updates = false\nonboarding_complete = true\n";
     ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
-    // The app in a folder of its own, without the web host beside it: it then has no host
-    // program to compare the bundles' with, whose digest (of the test build's 190 MB) would
-    // keep its main thread for seconds at some moment after it first answers.
-    const std::string menu = home() + "/menu/Quillbay.app/Contents/MacOS/QuillbayMenu";
-    std::filesystem::create_directories(std::filesystem::path(menu).parent_path());
-    std::filesystem::copy_file(QB_MENU_PROGRAM, menu);
-    auto app = std::make_unique<QProcess>();
-    app->setProcessEnvironment(environment());
-    app->setProcessChannelMode(QProcess::ForwardedChannels);
-    app->start(QString::fromStdString(menu), {});
-    hosts_.push_back(std::move(app));
+    ASSERT_NO_FATAL_FAILURE(startTrayApp());
     const QString cli = QString::fromStdString(macos_ + "/quillbay-cli");
     std::string output;
-    ASSERT_TRUE(waitUntil([&] { return run(cli, {"ping"}, &output) == 0 && output == "ok\n"; }, 60000)) << output;
     QProcess* alpha = startStopped("app.quillbay.web.alpha", "Alpha Inbox");
     ASSERT_NE(alpha, nullptr);
 
@@ -594,6 +603,39 @@ TEST_F(WebAppEndToEndTest, RootWithTheSandboxOnSaysWhy) {
     expectRefused(host, "app.quillbay.web.rooted",
                   "Rooted cannot start: the web engine's sandbox does not run for the root user. Start the web app "
                   "as your own user, or set QTWEBENGINE_DISABLE_SANDBOX=1 to run it without the sandbox.");
+}
+
+// Regression: tiled through the tray app, the web app that refused to start as root (its alert,
+// then status 1) was reported as "showed no window within" the wait. The command now says the
+// program ended, with its status, once the alert is answered.
+TEST_F(WebAppEndToEndTest, AWebAppThatRefusesToStartIsToldAsEndedThroughTheApp) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root meets this";
+    useRuntimeFolder();
+    unset_ = {"QTWEBENGINE_DISABLE_SANDBOX"};
+    std::filesystem::create_directories(userHome_ + "/.config/quillbay");
+    std::ofstream(userHome_ + "/.config/quillbay/config.toml")
+        << "version = 1\n\n[general]\nanimate_tiles = false\ncheck_for_updates = false\nonboarding_complete = true\n";
+    site_.page("/", "<title>Home</title>");
+    const QString cli = QString::fromStdString(macos_ + "/quillbay-cli");
+    std::string output;
+    ASSERT_EQ(run(cli, {"app", "add", QString::fromStdString(site_.home("/")), "--name", "Rooted"}, &output), 0) << output;
+    ASSERT_NO_FATAL_FAILURE(startTrayApp());
+
+    QProcess tile;
+    tile.setProcessChannelMode(QProcess::MergedChannels);
+    startProgram(tile, cli, {"--timeout", "120", "tile", "Rooted", "right-half"});
+    // The alert is answered as the user answers it; the host then ends.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (xdotool({"search", "--onlyvisible", "--classname", "^app.quillbay.web.rooted$", "windowactivate",
+                         "--sync"}) == 0) {
+                (void)xdotool({"key", "Return"});
+            }
+            return tile.waitForFinished(500) || tile.state() == QProcess::NotRunning;
+        },
+        100000));
+    EXPECT_EQ(tile.exitCode(), 8);
+    EXPECT_EQ(tile.readAll().toStdString(), "Quillbay started Rooted, but it ended (status 1) before it showed a window.\n");
 }
 
 // A relative HOME would put the web app's cookies and storage below whatever folder it was

@@ -2,6 +2,7 @@
 #include "platform/linux/HeadlessOverlays.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qb::linux_desktop {
 
@@ -31,6 +32,7 @@ public:
     bool isVisible() const override { return state_->visible; }
     void setIgnoresMouseEvents(bool ignores) override { state_->ignoresMouse = ignores; }
     void setRingFocused(bool focused) override { state_->ringFocused = focused; }
+    void setRingCovered(std::vector<port::Rect> covered) override { state_->ringCovered = std::move(covered); }
 
 private:
     HeadlessOverlays& owner_;

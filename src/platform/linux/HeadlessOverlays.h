@@ -18,6 +18,7 @@ struct HeadlessSurfaceState {
     bool visible = false;
     bool ignoresMouse = false;
     bool ringFocused = false;
+    std::vector<port::Rect> ringCovered;
     friend bool operator==(const HeadlessSurfaceState&, const HeadlessSurfaceState&) = default;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/linux/LinuxPrograms.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -66,6 +67,13 @@ std::optional<port::ProgramPort::NotifiedStart> LinuxPrograms::spawnWithStartupI
     const int pid = x11::ProcessLauncher::spawn(argv, {"DESKTOP_STARTUP_ID=" + id});
     if (pid < 0) return std::nullopt;
     return NotifiedStart{pid, std::move(id)};
+}
+
+std::optional<port::ProgramPort::ProcessEnd> LinuxPrograms::ended(std::int32_t pid) {
+    const auto status = pid > 0 ? x11::ProcessLauncher::endStatus(pid) : std::nullopt;
+    if (!status) return std::nullopt;
+    if (WIFSIGNALED(*status)) return ProcessEnd{true, WTERMSIG(*status)};
+    return ProcessEnd{false, WEXITSTATUS(*status)};
 }
 
 }  // namespace qb::linux_desktop

@@ -27,6 +27,8 @@ public:
     // key: the time of the latest key press, which the window manager weighs when it decides
     // whether the new window may take the focus.
     std::optional<NotifiedStart> spawnWithStartupId(const std::vector<std::string>& argv) override;
+    // Every program this process started goes through ProcessLauncher, which keeps the endings.
+    std::optional<ProcessEnd> ended(std::int32_t pid) override;
 
 private:
     AppCatalogue& apps_;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/ports/Geometry.h"
 #include "platform/ports/Task.h"
@@ -48,6 +49,11 @@ public:
 
     // Rings only: the highlighted form; the surface redraws.
     virtual void setRingFocused(bool focused) = 0;
+
+    // Rings only: where the ring is not drawn, as bottom-left frames in the screen's pixels
+    // (the windows in front of the ringed one); empty draws the whole ring. The surface
+    // redraws when they changed.
+    virtual void setRingCovered(std::vector<Rect> covered) = 0;
 };
 
 class OverlaySurfaceFactory {

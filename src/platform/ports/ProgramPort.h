@@ -36,6 +36,16 @@ public:
     // terminal that is a server does, puts the id on that window, where
     // AccessibilityPort::startupId finds it. nullopt when it could not be started.
     virtual std::optional<NotifiedStart> spawnWithStartupId(const std::vector<std::string>& argv) = 0;
+
+    // How a process ended: its exit status, or the signal that ended it.
+    struct ProcessEnd {
+        bool signalled = false;
+        int code = 0;  // the exit status; the signal's number when signalled
+        friend bool operator==(const ProcessEnd&, const ProcessEnd&) = default;
+    };
+    // How the process `pid` ended, when this program started it (here, or as the workspace's
+    // openApplication) and it has ended; nullopt while it runs or when it is not known.
+    virtual std::optional<ProcessEnd> ended(std::int32_t pid) = 0;
 };
 
 }  // namespace qb::port

@@ -1,6 +1,8 @@
 // Simulated overlay surfaces: a surface writes through to its record, which outlives it.
 #include "platform/sim/SimOverlays.h"
 
+#include <utility>
+
 namespace qb::sim {
 
 class SimSurfaceAccess {
@@ -52,6 +54,7 @@ public:
         record_->ringFocused = focused;
         ++record_->redrawCount;
     }
+    void setRingCovered(std::vector<port::Rect> covered) override { record_->ringCovered = std::move(covered); }
 
 private:
     SimOverlays& owner_;

@@ -18,6 +18,7 @@ struct SurfaceRecord {
     bool visible = false;
     bool ignoresMouse = false;
     bool ringFocused = false;
+    std::vector<port::Rect> ringCovered;  // bottom-left
     bool alive = true;
     int orderFrontCount = 0;
     int redrawCount = 0;  // frame changes with redraw, and ring focus changes

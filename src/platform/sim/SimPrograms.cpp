@@ -28,4 +28,10 @@ std::optional<port::ProgramPort::NotifiedStart> SimPrograms::spawnWithStartupId(
     return NotifiedStart{spawnedPid, startupIds.back()};
 }
 
+std::optional<port::ProgramPort::ProcessEnd> SimPrograms::ended(std::int32_t pid) {
+    const auto found = endings.find(pid);
+    if (found == endings.end()) return std::nullopt;
+    return found->second;
+}
+
 }  // namespace qb::sim

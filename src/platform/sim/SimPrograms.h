@@ -20,6 +20,8 @@ public:
     std::optional<std::int32_t> spawn(const std::vector<std::string>& argv) override;
     // As spawn(), with the id "sim-start-<n>" for the n-th such start (from 1).
     std::optional<NotifiedStart> spawnWithStartupId(const std::vector<std::string>& argv) override;
+    // From `endings`.
+    std::optional<ProcessEnd> ended(std::int32_t pid) override;
 
     // Program name -> its path, as $PATH would find it.
     std::map<std::string, std::string, std::less<>> onPath;
@@ -31,6 +33,8 @@ public:
     std::vector<std::string> startupIds;
     bool spawnSucceeds = true;
     std::int32_t spawnedPid = 0;  // what a start that succeeds reports
+    // Pid -> how that process ended, as a test has it end (the workspace's launches too).
+    std::map<std::int32_t, ProcessEnd> endings;
 };
 
 }  // namespace qb::sim

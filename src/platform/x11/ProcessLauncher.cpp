@@ -1,5 +1,6 @@
 // The reaper is a detached thread per child: launches are rare, and it keeps zombies from
-// piling up without taking SIGCHLD away from the rest of the program.
+// piling up without taking SIGCHLD away from the rest of the program. It notes how the child
+// ended.
 #include "platform/x11/ProcessLauncher.h"
 
 #include <spawn.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -23,6 +25,18 @@ namespace {
 std::mutex& lock() {
     static std::mutex mutex;
     return mutex;
+}
+
+// The children reaped, oldest first, with their wait status. Never destroyed: a reaper thread
+// may still write here while the program ends.
+struct Endings {
+    std::mutex mutex;
+    std::deque<std::pair<int, int>> list;
+};
+
+Endings& endings() {
+    static auto* kept = new Endings;
+    return *kept;
 }
 
 // Each variable set for this process alone, with its value before (nullopt: unset).
@@ -60,12 +74,34 @@ int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& 
                      : posix_spawnp(&pid, args[0], nullptr, &attributes, args.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     if (status != 0) return -1;
+    {
+        // An earlier child's ending under the same number is not this one's. Done before the
+        // reaper starts, so it cannot remove the new child's own ending.
+        Endings& kept = endings();
+        const std::lock_guard guard(kept.mutex);
+        std::erase_if(kept.list, [&](const auto& ending) { return ending.first == pid; });
+    }
     std::thread([pid] {
-        int ignored = 0;
-        while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+        int waitStatus = 0;
+        pid_t reaped = -1;
+        while ((reaped = ::waitpid(pid, &waitStatus, 0)) < 0 && errno == EINTR) {
         }
+        if (reaped != pid) return;
+        Endings& kept = endings();
+        const std::lock_guard guard(kept.mutex);
+        kept.list.emplace_back(pid, waitStatus);
+        while (kept.list.size() > keptEndings) kept.list.pop_front();
     }).detach();
     return pid;
+}
+
+std::optional<int> endStatus(int pid) {
+    Endings& kept = endings();
+    const std::lock_guard guard(kept.mutex);
+    for (const auto& [child, waitStatus] : kept.list) {
+        if (child == pid) return waitStatus;
+    }
+    return std::nullopt;
 }
 
 void setOwnVariable(const std::string& name, const std::string& value) {

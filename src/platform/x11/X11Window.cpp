@@ -1,6 +1,6 @@
 // Reads send every request first and then collect the replies, so a window costs one round
-// trip. A window that disappears midway answers BadWindow to some requests; the trap logs it
-// and the read reports the window as gone.
+// trip. A window that disappears midway answers BadWindow to some requests; the read reports
+// the window as gone, which is no error to log: windows close at any moment.
 #include "platform/x11/X11Window.h"
 
 #include <algorithm>
@@ -100,6 +100,9 @@ std::optional<X11Window> X11Window::read(const X11Connection& c, xcb_window_t id
     const X11Atoms& a = c.atoms();
     xcb_connection_t* x = c.xcb();
     X11ErrorTrap trap(x, c.log(), "read window");
+    // A window that closed before the read is simply gone (nullopt), not a fault to report.
+    trap.expect(XCB_WINDOW);
+    trap.expect(XCB_DRAWABLE);
 
     auto geometry = xcb_get_geometry(x, id);
     auto translate = xcb_translate_coordinates(x, id, c.root(), 0, 0);
@@ -163,6 +166,7 @@ namespace X11Windows {
 std::optional<std::vector<std::uint32_t>> cardinals(const X11Connection& c, xcb_window_t window,
                                                     xcb_atom_t property, xcb_atom_t type) {
     X11ErrorTrap trap(c.xcb(), c.log(), "read property");
+    trap.expect(XCB_WINDOW);  // the window is gone: no value
     auto reply = trap.reply(xcb_get_property_reply, ask(c, window, property, type));
     if (!reply || reply->type == XCB_NONE || reply->format != 32) return std::nullopt;
     return numbers(reply.get());

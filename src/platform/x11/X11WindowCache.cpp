@@ -1,6 +1,6 @@
 // The cache's events are never handed to the connection's listeners: they only mark entries
 // stale. Errors that arrive as events come from selecting events on a window that was already
-// gone; its read reports that, so they are dropped silently.
+// gone; its read finds it gone, so they are dropped silently.
 #include "platform/x11/X11WindowCache.h"
 
 #include <algorithm>
@@ -166,6 +166,7 @@ xcb_window_t X11WindowCache::topLevel(xcb_window_t id) {
     xcb_window_t window = id;
     for (int depth = 0; depth < 16; ++depth) {
         X11ErrorTrap trap(c, connection_->log(), "find frame");
+        trap.expect(XCB_WINDOW);  // gone meanwhile: no frame
         const auto reply = trap.reply(xcb_query_tree_reply, xcb_query_tree(c, window));
         if (!reply) return XCB_NONE;
         if (reply->parent == connection_->root() || reply->parent == XCB_NONE) return window;
@@ -177,6 +178,9 @@ xcb_window_t X11WindowCache::topLevel(xcb_window_t id) {
 std::optional<port::Rect> X11WindowCache::readClientFrame(xcb_window_t id) {
     xcb_connection_t* c = connection_->xcb();
     X11ErrorTrap trap(c, connection_->log(), "read window geometry");
+    // Gone meanwhile: the window is dropped, as when it is destroyed.
+    trap.expect(XCB_WINDOW);
+    trap.expect(XCB_DRAWABLE);
     const auto geometry = xcb_get_geometry(c, id);
     const auto translate = xcb_translate_coordinates(c, id, connection_->root(), 0, 0);
     const auto geometryReply = trap.reply(xcb_get_geometry_reply, geometry);

@@ -473,11 +473,18 @@ void RingView::setFocused(bool focused) {
     update();
 }
 
+void RingView::setCovered(const QRegion& covered) {
+    if (covered_ == covered) return;
+    covered_ = covered;
+    shapeValid_ = false;
+    update();
+}
+
 void RingView::resizeEvent(QResizeEvent*) { shapeValid_ = false; }
 
 // The ring is exactly its shape: a band 1 pixel wide (2 focused) lying 3 inside the bounds with
-// corners of radius 10, cut into dashes of 5 on and 4 off unless focused. Painting fills the
-// shape, so what is drawn and what the window keeps are the same pixels.
+// corners of radius 10, cut into dashes of 5 on and 4 off unless focused, less what is covered.
+// Painting fills the shape, so what is drawn and what the window keeps are the same pixels.
 void RingView::paintRing(QPainter& p) const {
     p.setClipRegion(shape());
     p.fillRect(rect(), focused_ ? dark(ThemeColor::green) : dark(ThemeColor::line));
@@ -506,7 +513,7 @@ QRegion RingView::shape() const {
         const QRegion sides = QRegion(0, corner + outer, w, std::max(0, h - 2 * (corner + outer)));
         band = (band & ends & across) + (band & sides & down);
     }
-    shape_ = band;
+    shape_ = band.subtracted(covered_);
     shapeValid_ = true;
     shapeSize_ = size();
     return shape_;

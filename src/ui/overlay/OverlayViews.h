@@ -117,6 +117,9 @@ public:
     explicit RingView(QWidget* parent = nullptr);
     bool focused() const { return focused_; }
     void setFocused(bool focused);
+    // Where the ring is not drawn (the windows in front of its own), in the view's pixels.
+    const QRegion& covered() const { return covered_; }
+    void setCovered(const QRegion& covered);
     void refresh() override {}
     // The painted ring alone: the solid band, or the dashes.
     QRegion shape() const override;
@@ -128,6 +131,7 @@ protected:
 private:
     void paintRing(QPainter& p) const;
     bool focused_ = false;
+    QRegion covered_;
     mutable QRegion shape_;
     mutable bool shapeValid_ = false;
     // The size the kept shape was made for: a widget resized while hidden hears of it only

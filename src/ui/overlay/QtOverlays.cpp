@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/TileOverlay.h"
 #include "ui/chrome/ChromeLook.h"
@@ -53,7 +54,9 @@ public:
                            : shape.translated(view_->pos());
         if (shape != lastShape_) {
             lastShape_ = shape;
-            setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
+            // An empty mask would mean none: a shape outside the window shows nothing at all
+            // (a ring whose window lies wholly behind others).
+            setMask(shape.isEmpty() ? QRegion(-1, -1, 1, 1) : shape);
         }
     }
 
@@ -157,6 +160,7 @@ public:
             window_ = static_cast<OverlayWindow*>(owner.ringPool_.back());
             owner.ringPool_.pop_back();
             static_cast<RingView*>(window_->view())->setFocused(false);
+            static_cast<RingView*>(window_->view())->setCovered({});
         } else {
             window_ = new OverlayWindow(kind, makeView(kind, owner.model_));
         }
@@ -241,6 +245,10 @@ public:
             moved_ = true;
         }
     }
+    void setRingCovered(std::vector<port::Rect> covered) override {
+        covered_ = std::move(covered);
+        cover();
+    }
 
     OverlayWindow* window() const { return window_; }
 
@@ -277,13 +285,29 @@ private:
         if (window_->geometry() != g) {
             window_->setGeometry(g);
             moved_ = true;
+            cover();
         }
+    }
+    // The covered parts in the ring's own logical pixels, each placed as a window on it would be.
+    void cover() {
+        auto* ring = dynamic_cast<RingView*>(window_ ? window_->view() : nullptr);
+        if (!ring) return;
+        const double flip = owner_.screens_.flipHeight();
+        const QPoint origin = DevicePixels::toLogicalFromBottomLeft(frame_.x, frame_.y, frame_.width, frame_.height, flip).topLeft();
+        QRegion covered;
+        for (const port::Rect& r : covered_) {
+            covered += DevicePixels::toLogicalFromBottomLeft(r.x, r.y, r.width, r.height, flip).translated(-origin);
+        }
+        if (ring->covered() == covered) return;
+        ring->setCovered(covered);
+        window_->reshape();
     }
 
     QtOverlays& owner_;
     port::SurfaceId id_;
     port::SurfaceKind kind_;
     port::Rect frame_;
+    std::vector<port::Rect> covered_;  // rings: bottom-left, in the screen's pixels
     QPointer<OverlayWindow> window_;
     bool moved_ = true;  // placed or restyled since it was last ordered front
     std::uint64_t raisedAt_ = 0;  // the owner's ring raises when this one last went up

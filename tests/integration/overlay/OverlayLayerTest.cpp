@@ -330,6 +330,51 @@ TEST_F(OverlayLayerTest, RingsLieOnTheWindowsEdgesInTheScreensPixels) {
     }
 }
 
+// Regression: the dashed ring of a window further back was drawn across the content of the
+// window in front of it. Read from the screen: the back window's right edge shows its dashes
+// above the front window and none where the front window lies over it; a window wholly behind
+// the front one shows no ring at all, not a pixel of it.
+TEST_F(OverlayLayerTest, ARingIsNotDrawnOverTheWindowInFrontOfItsOwn) {
+    RigClient* back = rig->openClient({"--title", "Back", "--geometry", "500x250+100+80"});
+    RigClient* hidden = rig->openClient({"--title", "Hidden", "--geometry", "200x150+350+260"});
+    RigClient* front = rig->openClient({"--title", "Front", "--geometry", "500x250+300+200"});
+    ASSERT_TRUE(back && hidden && front);
+    AppModel& model = startLayer();
+    ASSERT_TRUE(rig->placeAt(*back, {100, 60, 500, 300}));
+    ASSERT_TRUE(rig->placeAt(*hidden, {350, 260, 200, 150}));
+    ASSERT_TRUE(rig->placeAt(*front, {300, 200, 500, 300}));
+    ASSERT_TRUE(rig->activate(*front));
+    const Frame b = *rig->frameOf(*back);
+    const Frame h = *rig->frameOf(*hidden);
+    const Frame f = *rig->frameOf(*front);
+    ASSERT_TRUE(h.x > f.x && h.y > f.y + 40 && h.x + h.width < f.x + f.width && h.y + h.height < f.y + f.height)
+        << describe(h) << " is not wholly behind the front window's content at " << describe(f);
+    ASSERT_LT(f.x + 40, b.x + b.width) << "the front window does not reach over the back one's edge";
+    ASSERT_LT(b.y + 40, f.y);
+    const QColor line = ui::themeColor(look::ThemeColor::line, look::Appearance::dark);
+    // The columns just inside the back window's right edge, where its ring runs (not its
+    // border), below its title bar and above the front window, and in the front window's
+    // content below its title bar.
+    const int edge = static_cast<int>(b.x + b.width);
+    const QRect above(edge - 8, static_cast<int>(b.y) + 40, 6, static_cast<int>(f.y - b.y) - 50);
+    const QRect over(edge - 8, static_cast<int>(f.y) + 40, 6, static_cast<int>(b.y + b.height - f.y) - 50);
+
+    // The hidden window's ring: along its top edge, from its corner on.
+    const QRect hiddenTop(static_cast<int>(h.x), static_cast<int>(h.y), static_cast<int>(h.width), 8);
+
+    model.perform(TapAction::token("quillbay.arrange-layer"));
+    ASSERT_TRUE(rig->waitUntil([&] { return model.arrangeLayer() && visible(SurfaceKind::ring).size() == 3; }));
+    for (const auto& ring : visible(SurfaceKind::ring)) {
+        ASSERT_TRUE(rig->waitUntil([&] { return onServer(ring.window).has_value(); }));
+    }
+    ASSERT_TRUE(rig->waitUntil([&] { return shows(above, line); })) << "no dashes above the front window";
+    rig->settle();
+    EXPECT_FALSE(shows(over, line)) << "the back window's ring crosses the front window";
+    EXPECT_FALSE(shows(hiddenTop, line)) << "the hidden window's ring shows through the front window";
+    EXPECT_FALSE(shows(hiddenTop, Qt::black)) << "the hidden window's ring window shows a pixel";
+    EXPECT_TRUE(rig->isActive(*front));
+}
+
 // The panel and both toasts on the screen's pixels at their sizes in points: the panel centred
 // 28 above the bottom, the notice near the window, the agent toast 28 below the top, each whole
 // inside the usable area.

@@ -1,5 +1,5 @@
-// Program starts on Linux without an X server: $PATH lookups, desktop-entry command lines
-// and starts from an argument vector.
+// Program starts on Linux without an X server: $PATH lookups, desktop-entry command lines,
+// starts from an argument vector and how the programs started ended.
 #include <gmock/gmock.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -10,8 +10,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "platform/linux/LinuxPrograms.h"
+#include "support/MachineDeadline.h"
 
 namespace qb::linux_desktop {
 namespace {
@@ -111,6 +114,35 @@ TEST_F(LinuxProgramsTest, EachStartToldAStartupIdGetsItsOwn) {
     }
     ::unsetenv("DESKTOP_STARTUP_ID");
     EXPECT_FALSE(programs.spawnWithStartupId({root + "/no-such-program"}));
+}
+
+// How a started program ended, by its status or the signal that ended it, once it has; a
+// program still running, or one this process did not start, has not ended as far as it knows.
+TEST_F(LinuxProgramsTest, TellsHowAStartedProgramEnded) {
+    LinuxPrograms programs(apps);
+    const auto endOf = [&](std::int32_t pid) {
+        qb::test::MachineDeadline deadline(10000);
+        while (!programs.ended(pid) && !deadline.expired()) ::poll(nullptr, 0, 10);
+        return programs.ended(pid);
+    };
+    using End = port::ProgramPort::ProcessEnd;
+    const std::vector<std::pair<std::vector<std::string>, End>> cases = {
+        {{"true"}, {false, 0}},
+        {{"sh", "-c", "exit 3"}, {false, 3}},
+        {{"sh", "-c", "kill -9 $$"}, {true, 9}},
+    };
+    for (const auto& [argv, end] : cases) {
+        const auto pid = programs.spawn(argv);
+        ASSERT_TRUE(pid);
+        EXPECT_EQ(endOf(*pid), end) << argv.back();
+    }
+
+    const auto running = programs.spawnWithStartupId({"sleep", "30"});
+    ASSERT_TRUE(running);
+    EXPECT_EQ(programs.ended(running->pid), std::nullopt);
+    ::kill(running->pid, SIGTERM);
+    EXPECT_EQ(endOf(running->pid), (End{true, SIGTERM}));
+    EXPECT_EQ(programs.ended(::getpid()), std::nullopt);
 }
 
 }  // namespace

@@ -316,7 +316,8 @@ TEST_F(X11AccessibilityTest, CloseButtonPressClosesTheWindow) {
     EXPECT_TRUE(client.process->waitForExit(5000));
 }
 
-TEST_F(X11AccessibilityTest, VanishedWindowAnswersInvalidElementAndIsLogged) {
+// A window that closes is gone, not a fault: nothing is logged for it.
+TEST_F(X11AccessibilityTest, VanishedWindowAnswersInvalidElementWithoutAnError) {
     Client& client = openClient({"--title", "Gone"});
     const port::AxElement element = client.element();
     client.process.reset();  // ends the client; its window goes with it
@@ -326,7 +327,7 @@ TEST_F(X11AccessibilityTest, VanishedWindowAnswersInvalidElementAndIsLogged) {
     }));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(value));
     EXPECT_EQ(desktop().accessibility().setAttribute(element, ax::position, port::Point{1, 2}), AxError::invalidElement);
-    EXPECT_TRUE(log_.contains("X error BadWindow (3) in read window"));
+    EXPECT_FALSE(log_.contains("X error"));
 }
 
 TEST_F(X11AccessibilityTest, WrongValueTypesAndUnknownNamesAreRefused) {

@@ -160,5 +160,31 @@ TEST_F(X11WindowCacheTest, AVanishedWindowReadsAsGone) {
     }));
 }
 
+// Regression: a window that had gone when it was read (the tray app's own, closed a moment
+// before) was reported as a dozen X errors BadWindow on standard error. Gone is no error.
+TEST_F(X11WindowCacheTest, RegressionAWindowGoneWhenReadIsNoErrorToReport) {
+    xcb_connection_t* c = connection().xcb();
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection().root(), 10, 10, 200, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_destroy_window(c, window);
+    roundTrip();
+
+    EXPECT_FALSE(x11::X11Window::read(connection(), window));
+    EXPECT_FALSE(x11::X11Windows::cardinals(connection(), window, connection().atoms().wmPid, XCB_ATOM_CARDINAL));
+    EXPECT_FALSE(cache().window(window));
+    port::AxValue value;
+    EXPECT_EQ(desktop().accessibility().copyAttribute(x11::X11Elements::window(window), port::ax::title, value),
+              port::AxError::invalidElement);
+    // Errors of requests that sent no reply come as events: one more round trip brings them.
+    roundTrip();
+    cache().sync();
+    std::string errors;
+    for (const std::string& line : log_.lines()) {
+        if (line.find("X error") != std::string::npos) errors += line + "\n";
+    }
+    EXPECT_EQ(errors, "");
+}
+
 }  // namespace
 }  // namespace qb::x11test
