@@ -5,10 +5,9 @@
 // has the same events; what an event means comes from the name it names.
 #include "core/appid/FolderChanges.h"
 
-#include <dirent.h>
-#include <fcntl.h>
+#include "core/appid/FolderItems.h"
+
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,27 +105,15 @@ void FolderChanges::arm(std::size_t i) {
 
 void FolderChanges::armTree(std::size_t i, const std::string& folder) {
     // Listed after its own watch is made: a folder or link that comes meanwhile is told.
-    DIR* listing = ::opendir(folder.c_str());
-    if (!listing) return;
-    const int at = ::dirfd(listing);
-    while (const dirent* item = ::readdir(listing)) {
-        const std::string_view name = item->d_name;
-        if (name == "." || name == "..") continue;
-        unsigned char type = item->d_type;
-        if (type == DT_UNKNOWN) {
-            struct stat info {};
-            if (::fstatat(at, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISLNK(info.st_mode) ? DT_LNK : DT_REG;
-        }
-        // Links to folders are not followed, as the catalogue does not list them.
+    // Links to folders are not followed, as the catalogue does not list them.
+    FolderItems::list(folder, [&](std::string_view name, FolderItems::Kind kind, int) {
         const std::string path = joined(folder, name);
-        if (type == DT_DIR) {
+        if (kind == FolderItems::Kind::folder) {
             if (watch(path, i, {})) armTree(i, path);
-        } else if (type == DT_LNK && name.ends_with(".desktop")) {
+        } else if (kind == FolderItems::Kind::link && name.ends_with(".desktop")) {
             armLink(i, path);
         }
-    }
-    ::closedir(listing);
+    });
 }
 
 void FolderChanges::armLink(std::size_t i, std::string link) {
