@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/ConfigWriteQueue.h"
 #include "app/LiveApps.h"
 #include "ipc/SocketServer.h"
 
@@ -19,6 +20,7 @@ AppModel::AppModel(const port::Ports& ports, QuillbayConfig config, Options opti
       hotkeys_(ports),
       overlay_(ports, [this] { return hotkeys_.tap().running(); }),
       self_(std::make_shared<AppModel*>(this)) {
+    writes_ = std::make_unique<ConfigWriteQueue>(ports_.mainLoop, ports_.workers, ports_.clock, configPath());
     file_ = ConfigFile::makeDefault();
     hookActions();
     if (options_.setupProbe) return;
@@ -34,6 +36,7 @@ AppModel::AppModel(const port::Ports& ports, Options options)
       hotkeys_(ports),
       overlay_(ports, [this] { return hotkeys_.tap().running(); }),
       self_(std::make_shared<AppModel*>(this)) {
+    writes_ = std::make_unique<ConfigWriteQueue>(ports_.mainLoop, ports_.workers, ports_.clock, configPath());
     loadDocument();
     config_ = file_.decode();
     rules_ = std::make_unique<RuleMatcher>(config_);
@@ -87,6 +90,7 @@ AppModel::~AppModel() {
     closing_->store(true);
     self_.reset();
     server_.reset();
+    writes_.reset();
     watch_.reset();
     linkWatch_.reset();
     if (censusTimer_) censusTimer_->invalidate();

@@ -26,6 +26,7 @@
 #include "core/base/QuillbayVersion.h"
 #include "core/cli/QuillbayControlling.h"
 #include "core/config/ConfigFile.h"
+#include "core/config/ConfigWriteLock.h"
 #include "core/config/QuillbayConfig.h"
 #include "core/protocol/RPCResponse.h"
 #include "core/query/SavedShortcut.h"
@@ -45,6 +46,7 @@
 
 namespace qb {
 
+class ConfigWriteQueue;
 class SocketServer;
 
 class AppModel final : public QuillbayControlling {
@@ -56,6 +58,9 @@ public:
     // The notice's title, and the log line's start (category "Socket"), when the control socket
     // cannot be served; the notice's text says why.
     static constexpr std::string_view noSocketTitle = "Quillbay runs without its control socket";
+    // Requests the control socket serves at once (each waits on its own thread for the main
+    // thread's answer, or for config.toml's lock); more wait until one is answered.
+    static constexpr std::size_t socketConnections = 8;
     // How long doctor waits for a fresh reading of the desktop's keybinding settings before it
     // answers from the last one (at most half the tool's wait).
     static constexpr double doctorSettingsWait = 1;
@@ -193,11 +198,17 @@ public:
     // outside edit is adopted and the command runs again on it; while config.toml does not
     // parse, nothing is written and the command fails with the read error (exit 2); a failed
     // write answers "Could not write <path>." (exit 2) and memory stays what is on disk.
+    // It never waits for config.toml's write lock: unless an edit's turn holds it already
+    // (inWriteTurn), a write that finds it taken fails with "Could not write <path> because
+    // another program kept it locked." (exit 2). The socket's commands and the settings'
+    // actions wait for their turn first.
     // `icon` (when given) stands in for the site-icon fetch of "app add".
     RPCResponse handleRPC(const std::vector<std::string>& arguments,
                           std::optional<std::optional<std::vector<std::uint8_t>>> icon = std::nullopt);
-    // handleRPC for callers on the main thread that must not block on the network: the site
-    // icon of "app add" is fetched on a worker first; `done` runs on the main thread.
+    // handleRPC for callers on the main thread that must not block on the network or on
+    // config.toml's lock: the site icon of "app add" is fetched on a worker first, and a
+    // command that changes the file waits for its turn with the lock (as long as
+    // ConfigWriteLock waits); `done` runs on the main thread.
     void handleRPCAsync(std::vector<std::string> arguments, std::function<void(RPCResponse)> done);
     // Adopts an outside change of config.toml (the watch calls it).
     void reloadFromDisk();
@@ -206,8 +217,17 @@ public:
     // Validates and stores the general settings; clears the banner on success.
     void setGeneral(const GeneralConfig& general);
     // Edits the document with `edit` and saves it (the road of edits that have no command).
-    // False, with the banner set, when nothing could be written.
+    // False, with the banner set, when nothing could be written. Waits for the lock as
+    // handleRPC does: not at all.
     bool saveEdit(const std::function<void(ConfigFile&)>& edit);
+    // True inside an edit's turn with config.toml's write lock held (and in probe mode, which
+    // writes nothing): the edit goes on. Otherwise false, and `again` (the same edit) runs once
+    // the lock is ours, after the app's edits asked for before it: within this call when the
+    // lock is free, else once a worker has it, while the main thread goes on. When the lock
+    // cannot be had (ConfigWriteLock's rule), the banner of the window that had the keyboard
+    // says "Could not write <path> because another program kept it locked." instead.
+    // The settings' actions and setGeneral start with it.
+    bool inWriteTurn(std::function<void()> again);
 
     // --- Settings actions (each reports through the banner).
     void setAppHotkey(const std::string& slug, const std::string& chord);
@@ -446,8 +466,13 @@ private:
     // handleRPC (with the quit quitAhead did), then `done` with the reply; a tile that had to
     // start its app replies once the app's window is placed, or with the failure when none
     // comes in time.
+    // A command that changes config.toml runs in its turn with the file's lock (writes_): when
+    // `arrived` (a socket request's arrival) is given, the turn must come within the caller's
+    // --timeout (Invocation::answerWithin), else the reply is the held-lock failure and the
+    // command never runs.
     void answer(const std::vector<std::string>& arguments, std::optional<std::optional<std::vector<std::uint8_t>>> icon,
-                std::optional<HostQuitAhead> quit, std::function<void(RPCResponse)> done);
+                std::optional<HostQuitAhead> quit, std::function<void(RPCResponse)> done,
+                std::optional<std::chrono::steady_clock::time_point> arrived);
     // For "app remove --yes" of a web app: its host is asked to quit, and ended when it does not
     // in time for the caller's --timeout counted from `arrived` (when the request came), on a
     // worker, so the main thread never waits on it; then `then` runs on the main thread with
@@ -521,6 +546,10 @@ private:
     // failed (with `error`) when the write failed.
     enum class WriteOutcome { written, changed, failed };
     WriteOutcome writeDocument(ConfigFile edited, std::string& error);
+    // config.toml's write lock for a write outside an edit's turn, taken only when free:
+    // nothing when the turn holds it already or in probe mode. Throws QuillbayError: the
+    // held-lock failure when another holds it, "Could not write <path>." when it cannot be made.
+    std::optional<ConfigWriteLock> writeLockNow();
     // Adopts `document` as the one in force: config, rules, chords and skills follow.
     void adopt(ConfigFile document);
     // The result rule: the banner shows a failed reply's message, else clears.
@@ -595,6 +624,8 @@ private:
     bool didFinishLaunch_ = false;
     bool quitting_ = false;
     std::unique_ptr<SocketServer> server_;
+    // The app's edits of config.toml, one at a time with its lock; made with the controller.
+    std::unique_ptr<ConfigWriteQueue> writes_;
     // Set first thing in the destructor: a socket request waiting for the main thread gives up.
     std::shared_ptr<std::atomic<bool>> closing_ = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<port::FolderWatch> watch_;

@@ -3,6 +3,8 @@
 // settings and the control socket.
 #include "app/AppModel.h"
 
+#include "app/ConfigWriteQueue.h"
+
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -16,6 +18,7 @@
 #include "core/cli/CommandParser.h"
 #include "core/cli/CommandRouter.h"
 #include "core/cli/FileDoctor.h"
+#include "core/config/ConfigLockAttempt.h"
 #include "core/config/ConfigWriteLock.h"
 #include "core/hotkey/HotkeyParser.h"
 #include "core/paths/QuillbayPaths.h"
@@ -256,12 +259,10 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
     if (working.text() == file_.text()) return RPCResponse::fromOutput("", output);
     // Other writers (the tool on the file) wait while we compare and replace.
     std::optional<ConfigWriteLock> lock;
-    if (!options_.setupProbe) {
-        try {
-            lock.emplace(configPath());
-        } catch (const QuillbayError& failure) {
-            return unsaved(failure.exitCode, failure.message);
-        }
+    try {
+        lock = writeLockNow();
+    } catch (const QuillbayError& failure) {
+        return unsaved(failure.exitCode, failure.message);
     }
     // A few times at most: a file that keeps changing under us fails the command instead of
     // looping.
@@ -316,9 +317,8 @@ void AppModel::quitAhead(const std::vector<std::string>& arguments, std::chrono:
 
 void AppModel::answer(const std::vector<std::string>& arguments,
                       std::optional<std::optional<std::vector<std::uint8_t>>> icon, std::optional<HostQuitAhead> quit,
-                      std::function<void(RPCResponse)> done) {
-    // doctor tells the chords the desktop's settings hold as they are now: it waits a moment for
-    // them to be read again (off the main thread), else answers from the last reading.
+                      std::function<void(RPCResponse)> done,
+                      std::optional<std::chrono::steady_clock::time_point> arrived) {
     if (!options_.setupProbe) {
         std::optional<Invocation> invocation;
         try {
@@ -326,6 +326,25 @@ void AppModel::answer(const std::vector<std::string>& arguments,
         } catch (const std::exception&) {
             // handleRPC says what is wrong with it
         }
+        // A command that changes config.toml waits for the file's lock off the main thread, so
+        // ping and reading commands answer meanwhile. A caller that waits gets its answer in
+        // time: the lock not had by then, the command is refused and never runs later.
+        if (invocation && invocation->command.changesConfig() && !writes_->holding()) {
+            std::optional<double> deadline;
+            if (arrived) {
+                const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - *arrived;
+                deadline = ports_.clock.now() + invocation->answerWithin() - waited.count();
+            }
+            writes_->run(
+                [this, arguments, icon, quit, done] { answerNow(arguments, icon, quit, done); },
+                [done](const std::string& message) {
+                    if (done) done(reply(ExitCode::config, message));
+                },
+                deadline);
+            return;
+        }
+        // doctor tells the chords the desktop's settings hold as they are now: it waits a moment
+        // for them to be read again (off the main thread), else answers from the last reading.
         if (invocation && invocation->command.get<Command::Doctor>()) {
             const double wait = std::min(doctorSettingsWait, invocation->timeout / 2);
             awaitDesktopSettings(wait, [self = std::weak_ptr<AppModel*>(self_), arguments, icon = std::move(icon),
@@ -350,8 +369,7 @@ void AppModel::answerNow(const std::vector<std::string>& arguments,
     }
     // The reply waits for the started app's window, and comes before the tool stops waiting
     // for it (--timeout): success once the window is placed, else the failure.
-    const double timeout = CommandParser::parse(arguments).timeout;
-    const double wait = std::max(timeout - 1, timeout / 2);
+    const double wait = CommandParser::parse(arguments).answerWithin();
     awaitWindow(*launched, wait, [response = std::move(response), done = std::move(done)](std::optional<std::string> failure) {
         if (done) done(failure ? reply(ExitCode::failed, std::move(*failure)) : response);
     });
@@ -369,22 +387,38 @@ void AppModel::handleRPCAsync(std::vector<std::string> arguments, std::function<
             if (!alive) return;
             (*alive)->quitAhead(arguments, arrived, [weak, arguments, icon = std::move(icon),
                                             done = std::move(done)](std::optional<HostQuitAhead> quit) mutable {
-                if (auto model = weak.lock()) (*model)->answer(arguments, std::move(icon), std::move(quit), std::move(done));
+                // The app's own windows wait for the lock as long as its holder keeps on.
+                if (auto model = weak.lock()) {
+                    (*model)->answer(arguments, std::move(icon), std::move(quit), std::move(done), std::nullopt);
+                }
             });
         });
     });
 }
 
+std::optional<ConfigWriteLock> AppModel::writeLockNow() {
+    if (options_.setupProbe || writes_->holding()) return std::nullopt;
+    std::optional<ConfigWriteLock> lock = ConfigLockAttempt::tryNow(configPath());
+    if (!lock) throw ConfigWriteLock::keptLocked(configPath());
+    return lock;
+}
+
+bool AppModel::inWriteTurn(std::function<void()> again) {
+    if (options_.setupProbe || writes_->holding()) return true;
+    writes_->run(std::move(again), [this, window = keyWindowId()](const std::string& message) {
+        setBannerFrom(window, message);
+    });
+    return false;
+}
+
 bool AppModel::saveEdit(const std::function<void(ConfigFile&)>& edit) {
     std::string error;
     std::optional<ConfigWriteLock> lock;
-    if (!options_.setupProbe) {
-        try {
-            lock.emplace(configPath());
-        } catch (const QuillbayError& failure) {
-            setBanner(failure.message);
-            return false;
-        }
+    try {
+        lock = writeLockNow();
+    } catch (const QuillbayError& failure) {
+        setBanner(failure.message);
+        return false;
     }
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (syncBeforeWrite(error) == DiskSync::failed) {
@@ -473,6 +507,8 @@ void AppModel::setGeneral(const GeneralConfig& general) {
         setBanner(std::move(*problem));
         return;
     }
+    // Checked again in its turn, against the configuration then in force.
+    if (!inWriteTurn([this, general] { setGeneral(general); })) return;
     if (!saveEdit([&general](ConfigFile& document) { document.setGeneral(general); })) return;
     syncLoginItem();
     if (updater_) updater_->setAutomaticallyChecks(config_.general.checkForUpdates);
@@ -500,21 +536,27 @@ void AppModel::startSocket() {
                 promise->set_value(reply(ExitCode::unavailable, "Quillbay is not running."));
                 return;
             }
-            (*alive)->quitAhead(arguments, arrived, [weak, promise, arguments, icon](std::optional<HostQuitAhead> quit) {
+            (*alive)->quitAhead(arguments, arrived, [weak, promise, arguments, icon,
+                                                     arrived](std::optional<HostQuitAhead> quit) {
                 auto model = weak.lock();
                 if (!model) return promise->set_value(reply(ExitCode::unavailable, "Quillbay is not running."));
-                (*model)->answer(arguments, icon, std::move(quit),
-                                 [promise](RPCResponse response) { promise->set_value(std::move(response)); });
+                (*model)->answer(
+                    arguments, icon, std::move(quit),
+                    [promise](RPCResponse response) { promise->set_value(std::move(response)); }, arrived);
             });
         });
-        // Requests stay one at a time: this thread waits for the main thread's answer, but
-        // gives up when the controller is being torn down.
+        // This connection's thread waits for the main thread's answer (others are served
+        // meanwhile), but gives up when the controller is being torn down.
         while (answer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
             if (closing->load()) return gone;
         }
         return answer.get();
     };
-    server_ = std::make_unique<SocketServer>(path, std::move(handler));
+    // A command waiting for config.toml's lock holds its connection until its turn or its
+    // deadline; ping and the other commands are served beside it.
+    SocketServer::Limits limits;
+    limits.connections = socketConnections;
+    server_ = std::make_unique<SocketServer>(path, std::move(handler), limits);
     try {
         server_->start();
     } catch (const std::exception& error) {

@@ -1,7 +1,8 @@
 // What the settings and setup windows change: hotkeys, web apps, skill files and the agent
 // and onboarding settings. Where a command exists for an edit, its argument vector runs through
 // handleRPC, so the app and the tool share one implementation and one set of messages; the
-// outcome lands in the banner.
+// outcome lands in the banner. Each action runs in its turn with config.toml's lock
+// (inWriteTurn), so the main thread never waits for another program that holds it.
 #include "app/AppModel.h"
 
 #include <filesystem>
@@ -51,6 +52,7 @@ std::optional<WebAppRecord> AppModel::webApp(const std::string& slug) const {
 }
 
 void AppModel::setAppHotkey(const std::string& slug, const std::string& chord) {
+    if (!inWriteTurn([this, slug, chord] { setAppHotkey(slug, chord); })) return;
     auto app = webApp(slug);
     if (!app) return;
     const std::string key = trimmed(chord);
@@ -86,10 +88,14 @@ void AppModel::setShortcutHotkey(const SavedShortcut& shortcut, const std::strin
     replaceNativeHotkey(*shortcut.hotkey, key, shortcut.bundleIdentifier);
 }
 
-void AppModel::unsetHotkey(const std::string& chord) { showResult(handleRPC({"hotkey", "unset", chord, "--yes"})); }
+void AppModel::unsetHotkey(const std::string& chord) {
+    if (!inWriteTurn([this, chord] { unsetHotkey(chord); })) return;
+    showResult(handleRPC({"hotkey", "unset", chord, "--yes"}));
+}
 
 void AppModel::replaceNativeHotkey(const std::string& oldChord, const std::string& newChord,
                                    const std::string& bundle) {
+    if (!inWriteTurn([=, this] { replaceNativeHotkey(oldChord, newChord, bundle); })) return;
     const std::string target = trimmed(bundle);
     const std::string chord = trimmed(newChord);
     if (target.empty() || chord.empty()) {
@@ -130,6 +136,7 @@ void AppModel::replaceNativeHotkey(const std::string& oldChord, const std::strin
 }
 
 void AppModel::setNativeHotkey(const std::string& chord, const std::string& bundle) {
+    if (!inWriteTurn([this, chord, bundle] { setNativeHotkey(chord, bundle); })) return;
     const RPCResponse response = handleRPC({"hotkey", "set", chord, bundle});
     showResult(response);
     publishCommand(response.message);
@@ -137,6 +144,7 @@ void AppModel::setNativeHotkey(const std::string& chord, const std::string& bund
 
 void AppModel::saveWebApp(const std::string& slug, const std::string& name, const std::string& url,
                           const std::string& tile, const std::string& hotkey) {
+    if (!inWriteTurn([=, this] { saveWebApp(slug, name, url, tile, hotkey); })) return;
     auto app = webApp(slug);
     if (!app) return;
     const std::string newName = trimmed(name);
@@ -239,11 +247,13 @@ void AppModel::refreshWebBundle(const std::string& oldName, const WebAppRecord& 
 }
 
 void AppModel::installSkill(const std::string& folder) {
+    if (!inWriteTurn([this, folder] { installSkill(folder); })) return;
     showResult(handleRPC({"skill", "install", folder}));
     refreshSkills();
 }
 
 void AppModel::uninstallSkill(const std::string& folder) {
+    if (!inWriteTurn([this, folder] { uninstallSkill(folder); })) return;
     showResult(handleRPC({"skill", "uninstall", folder, "--yes"}));
     refreshSkills();
 }
@@ -258,6 +268,7 @@ void AppModel::installPresentSkills() {
 }
 
 void AppModel::addCustomSkillFolder(const std::string& folder) {
+    if (!inWriteTurn([this, folder] { addCustomSkillFolder(folder); })) return;
     const std::string added = trimmed(folder);
     if (added.empty()) return;
     for (const auto& known : config_.agents.customFolders) {

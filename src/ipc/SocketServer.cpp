@@ -12,10 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -82,7 +84,8 @@ void SocketServer::start() {
     }
 
     UnixSocket::Descriptor wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (!wake.valid()) {
+    UnixSocket::Descriptor done(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!wake.valid() || !done.valid()) {
         ::unlink(path_.c_str());
         throw IPCFailure(IPCError::unavailable);
     }
@@ -94,6 +97,7 @@ void SocketServer::start() {
         const std::lock_guard guard(lock_);
         listenFD_ = socket.release();
         wakeFD_ = wake.release();
+        doneFD_ = done.release();
         stopped_ = false;
         bound_ = true;
     }
@@ -103,8 +107,10 @@ void SocketServer::start() {
         const std::lock_guard guard(lock_);
         ::close(listenFD_);
         ::close(wakeFD_);
+        ::close(doneFD_);
         listenFD_ = -1;
         wakeFD_ = -1;
+        doneFD_ = -1;
         throw;
     }
 }
@@ -166,28 +172,93 @@ void SocketServer::run() {
     for (;;) {
         int listenFD = -1;
         int wakeFD = -1;
+        int doneFD = -1;
         {
             const std::lock_guard guard(lock_);
             if (stopped_ || listenFD_ < 0) break;
             listenFD = listenFD_;
             wakeFD = wakeFD_;
+            doneFD = doneFD_;
         }
-        pollfd waiting[2] = {{listenFD, POLLIN, 0}, {wakeFD, POLLIN, 0}};
-        if (::poll(waiting, 2, -1) <= 0) continue;  // EINTR
-        if (waiting[1].revents != 0) continue;       // a stop: seen at the top of the loop
-        const UnixSocket::Descriptor connection(::accept4(listenFD, nullptr, nullptr, SOCK_CLOEXEC));
+        reap(false);
+        std::size_t busy = 0;
+        {
+            const std::lock_guard guard(servingLock_);
+            for (const Serving& serving : serving_) busy += serving.done ? 0 : 1;
+        }
+        // At the limit the listening socket is left out (a negative descriptor is passed over):
+        // new clients wait in its queue until a connection is done.
+        const bool room = busy < std::max<std::size_t>(limits_.connections, 1);
+        pollfd waiting[3] = {{wakeFD, POLLIN, 0}, {doneFD, POLLIN, 0}, {room ? listenFD : -1, POLLIN, 0}};
+        if (::poll(waiting, 3, -1) <= 0) continue;  // EINTR
+        if (waiting[0].revents != 0) continue;       // a stop: seen at the top of the loop
+        if (waiting[1].revents != 0) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t read = ::read(doneFD, &count, sizeof count);
+            continue;  // reaped at the top of the loop
+        }
+        UnixSocket::Descriptor connection(::accept4(listenFD, nullptr, nullptr, SOCK_CLOEXEC));
         if (!connection.valid()) continue;
         {
             const std::lock_guard guard(lock_);
             if (stopped_) break;  // accepted from the backlog after a stop: drop it unanswered
         }
-        serve(connection.get());
+        if (limits_.connections <= 1) {
+            serve(connection.get());
+            continue;
+        }
+        std::list<Serving>::iterator slot;
+        {
+            const std::lock_guard guard(servingLock_);
+            slot = serving_.emplace(serving_.end());
+        }
+        try {
+            slot->thread = std::thread([this, slot, doneFD, fd = connection.get()] {
+                ::pthread_setname_np(::pthread_self(), "quillbay.client");
+                serve(fd);
+                ::close(fd);
+                {
+                    const std::lock_guard guard(servingLock_);
+                    slot->done = true;
+                }
+                const std::uint64_t one = 1;
+                [[maybe_unused]] const ssize_t written = ::write(doneFD, &one, sizeof one);
+            });
+            (void)connection.release();
+        } catch (const std::system_error&) {
+            // No thread to be had: served here, as with a limit of one.
+            {
+                const std::lock_guard guard(servingLock_);
+                serving_.erase(slot);
+            }
+            serve(connection.get());
+        }
     }
+    // The threads' handlers end first; only then are the descriptors they signal closed.
+    reap(true);
     const std::lock_guard guard(lock_);
     if (listenFD_ >= 0) ::close(listenFD_);
     if (wakeFD_ >= 0) ::close(wakeFD_);
+    if (doneFD_ >= 0) ::close(doneFD_);
     listenFD_ = -1;
     wakeFD_ = -1;
+    doneFD_ = -1;
+}
+
+void SocketServer::reap(bool all) {
+    std::list<Serving> ended;
+    {
+        const std::lock_guard guard(servingLock_);
+        for (auto at = serving_.begin(); at != serving_.end();) {
+            const auto next = std::next(at);
+            if (all || at->done) ended.splice(ended.end(), serving_, at);
+            at = next;
+        }
+    }
+    // Joined outside the lock: a thread that is not done yet still takes it to say so.
+    for (Serving& serving : ended) {
+        if (serving.thread.joinable()) serving.thread.join();
+    }
 }
 
 void SocketServer::serve(int connection) {

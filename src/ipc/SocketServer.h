@@ -1,9 +1,11 @@
 // The app's side of the control socket: listens on a Unix-domain socket on a thread of its
-// own and answers one connection at a time through a handler (the app's controller).
+// own and answers each connection through a handler (the app's controller), one at a time or,
+// when its limits allow, several at once, each on a thread of its own.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,13 +26,16 @@ public:
     struct Limits {
         double readTimeout = 5.0;                      // seconds a client has to send its line
         std::size_t lineLimit = SocketLine::lineLimit;  // longest request line accepted
+        // Connections served at once; more wait in the listening queue until one is done.
+        // One: each is served on the server's own thread, strictly one after another.
+        std::size_t connections = 1;
     };
 
     // Stores both; opens nothing and starts nothing.
     SocketServer(std::string path, Handler handler);
     SocketServer(std::string path, Handler handler, Limits limits);
 
-    // Stops the loop and waits for it to end (a running handler included), closing the
+    // Stops the loop and waits for it to end (running handlers included), closing the
     // listening socket; the socket file stays, and the next start replaces it. Must not run
     // in the handler, nor on a thread the handler is waiting for.
     ~SocketServer();
@@ -60,8 +65,8 @@ public:
     void start();
 
     // Stops listening at once (new connections are refused) and removes the socket file if
-    // this server created it; the loop wakes and ends at once. A connection being served
-    // is finished first. Safe from any thread, the handler's included.
+    // this server created it; the loop wakes and ends at once. Connections being served
+    // are finished first. Safe from any thread, the handler's included.
     void stop();
 
     const std::string& path() const noexcept { return path_; }
@@ -71,6 +76,8 @@ private:
     void run();
     void serve(int connection);
     void halt();
+    // Joins the connection threads that are done (all of them with `all`, waiting for each).
+    void reap(bool all);
 
     const std::string path_;
     const Handler handler_;
@@ -82,6 +89,16 @@ private:
     bool stopped_ = false;
     bool bound_ = false;   // the file at path_ is ours to remove
     std::thread thread_;
+
+    // Connections served on threads of their own (Limits::connections above one); only the
+    // loop starts and joins them. A thread that is done marks itself and signals `doneFD_`.
+    struct Serving {
+        std::thread thread;
+        bool done = false;  // guarded by servingLock_
+    };
+    std::mutex servingLock_;
+    std::list<Serving> serving_;
+    int doneFD_ = -1;  // eventfd; the loop's, like wakeFD_
 };
 
 }  // namespace qb

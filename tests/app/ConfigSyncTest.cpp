@@ -8,6 +8,7 @@
 #include "app/UIProbe.h"
 #include "core/base/QuillbayError.h"
 #include "core/config/ConfigFile.h"
+#include "core/config/ConfigLockAttempt.h"
 #include "core/config/ConfigWriteLock.h"
 #include "ipc/SocketServer.h"
 
@@ -177,7 +178,8 @@ TEST_F(ConfigSyncTest, FailedWriteIsReportedAndMemoryStaysWhatIsOnDisk) {
     EXPECT_FALSE(registered("ctrl+opt+t"));
 }
 
-TEST_F(ConfigSyncTest, WritesWaitForTheToolsLockAndFailWhenItIsKept) {
+// Called on the main thread outside an edit's turn, a write never waits for the lock.
+TEST_F(ConfigSyncTest, AWriteOnTheMainThreadFailsAtOnceWhenTheToolHoldsTheLock) {
     AppModel& app = launch();
     const std::string before = configText();
     const ConfigWriteLock held(configPath());  // the tool, mid-write
@@ -186,6 +188,56 @@ TEST_F(ConfigSyncTest, WritesWaitForTheToolsLockAndFailWhenItIsKept) {
     EXPECT_EQ(response.message, "Could not write " + configPath() + " because another program kept it locked.");
     EXPECT_EQ(configText(), before);
     EXPECT_EQ(app.handleRPC({"ping"}).exitCode, 0);  // reading needs no lock
+}
+
+// Another program holds config.toml's lock: the settings' edits and the windows' commands return
+// at once and wait their turn off the main thread while commands answer, and land in the order
+// they were made once it lets go; one whose holder keeps the lock is refused in the banner of
+// its window and never lands.
+TEST_F(ConfigSyncTest, EditsWaitForTheLockOffTheMainThread) {
+    AppModel& app = launch();
+    app.show("settings");
+    desktop.runUntilIdle();
+    const std::string before = configText();
+    const auto gap = [&app](double value) {
+        GeneralConfig general = app.config().general;
+        general.tileGap = value;
+        return general;
+    };
+    // Replies are kept where the test reads them after any step.
+    auto replies = std::make_shared<std::vector<std::string>>();
+    const auto ask = [&app, replies](std::vector<std::string> arguments) {
+        app.handleRPCAsync(std::move(arguments), [replies](RPCResponse reply) { replies->push_back(reply.message); });
+    };
+
+    std::optional<ConfigWriteLock> held = ConfigLockAttempt::tryNow(configPath());
+    ASSERT_TRUE(held);
+    app.setGeneral(gap(8));
+    ask({"hotkey", "set", "ctrl+opt+t", "com.example.terminal"});
+    app.setGeneral(gap(12));
+    ask({"ping"});
+    desktop.runUntilIdle();
+    EXPECT_EQ(*replies, std::vector<std::string>{"ok"});
+    EXPECT_EQ(app.handleRPC({"hotkey", "list"}).exitCode, 0);
+    EXPECT_EQ(configText(), before);
+
+    held.reset();
+    desktop.advance(0.05);
+    EXPECT_EQ(*replies, (std::vector<std::string>{"ok", "Ctrl+Alt+T → com.example.terminal"}));
+    EXPECT_THAT(configText(), HasSubstr("tile_gap = 12"));
+    EXPECT_EQ(app.config().general.tileGap, 12);
+    EXPECT_TRUE(registered("ctrl+opt+t"));
+
+    held = ConfigLockAttempt::tryNow(configPath());
+    const std::string saved = configText();
+    app.setGeneral(gap(16));
+    desktop.advance(std::chrono::duration<double>(ConfigWriteLock::defaultWait).count() + 0.1);
+    EXPECT_EQ(app.banner(), "Could not write " + configPath() + " because another program kept it locked.");
+    EXPECT_TRUE(app.bannerShownIn("settings"));
+    held.reset();
+    desktop.advance(10);
+    EXPECT_EQ(configText(), saved);
+    EXPECT_EQ(app.config().general.tileGap, 12);
 }
 
 TEST_F(ConfigSyncTest, WatchAdoptsEditsAfterReplacesAndIgnoresOwnSaves) {

@@ -117,6 +117,49 @@ TEST_F(SocketServerTest, ServesOneConnectionAtATime) {
               (RPCResponse{"B", 0, "quick", "{}"}));
 }
 
+// With room for two, a quick request is answered beside one still in the handler; at the
+// limit the next waits until one is done.
+TEST_F(SocketServerTest, ServesUpToItsLimitOfConnectionsAtOnce) {
+    test::Gate heldA;
+    test::Gate heldC;
+    test::Gate release;
+    SocketServer server(
+        path,
+        [&](const Arguments& arguments) {
+            if (arguments.front() != "quick") {
+                (arguments.front() == "A" ? heldA : heldC).open();
+                release.wait();
+            }
+            return RPCResponse{"", 0, arguments.front(), "{}"};
+        },
+        {5.0, SocketLine::lineLimit, 2});
+    server.start();
+    IPCReply first;
+    IPCReply third;
+    std::jthread clientA;
+    std::jthread clientC;
+    const test::OpenOnExit opener{release};
+
+    clientA = std::jthread([&] { first = IPCClient::request(path, {"1", {"A"}}, 30.0); });
+    heldA.wait();
+    EXPECT_EQ(IPCClient::request(path, {"2", {"quick"}}, 30.0), IPCReply::replied({"2", 0, "quick", "{}"}));
+
+    clientC = std::jthread([&] { third = IPCClient::request(path, {"3", {"C"}}, 30.0); });
+    heldC.wait();
+    const UnixSocket::Descriptor fourth = test::connectTo(path);
+    ASSERT_TRUE(fourth.valid());
+    SocketLine::writeAll(fourth.get(), RPCCodec::encodeLine(RPCRequest{"4", {"quick"}}));
+    EXPECT_EQ(readError(fourth.get(), 0.2), IPCError::timedOut);
+
+    release.open();
+    clientA.join();
+    clientC.join();
+    EXPECT_EQ(first, IPCReply::replied({"1", 0, "A", "{}"}));
+    EXPECT_EQ(third, IPCReply::replied({"3", 0, "C", "{}"}));
+    EXPECT_EQ(RPCCodec::decode<RPCResponse>(SocketLine::readLine(fourth.get(), 30.0)),
+              (RPCResponse{"4", 0, "quick", "{}"}));
+}
+
 TEST_F(SocketServerTest, DropsBadRequestsWithoutReplyAndGoesOn) {
     SocketServer server(path, handler(), {0.2, 64});
     server.start();

@@ -5,7 +5,6 @@
 // listed again: an entry is read again only when its stamp changed, or was too recent to tell.
 #include "core/appid/AppCatalogue.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -18,6 +17,7 @@
 
 #include "core/appid/AppIds.h"
 #include "core/appid/DesktopEntryFile.h"
+#include "core/appid/FolderItems.h"
 
 namespace qb {
 
@@ -78,25 +78,14 @@ struct Listed {
 // Every file named "*.desktop" below `folder` and its folders (links to folders are not
 // followed), with its stamp, in no order.
 void listEntries(const std::string& folder, const std::string& below, std::vector<Listed>& out) {
-    DIR* listing = ::opendir(folder.c_str());
-    if (!listing) return;
-    const int at = ::dirfd(listing);
-    while (const dirent* item = ::readdir(listing)) {
-        const std::string_view name = item->d_name;
-        if (name == "." || name == "..") continue;
-        bool isFolder = item->d_type == DT_DIR;
-        if (item->d_type == DT_UNKNOWN) {
-            struct stat info {};
-            isFolder = ::fstatat(at, item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
-        }
+    FolderItems::list(folder, [&](std::string_view name, FolderItems::Kind kind, int at) {
         std::string key = below.empty() ? std::string(name) : below + '\0' + std::string(name);
         if (name.ends_with(".desktop")) {
             struct stat info {};
-            out.push_back({key, ::fstatat(at, item->d_name, &info, 0) == 0 ? stampOf(info) : FileStamp{}});
+            out.push_back({key, ::fstatat(at, name.data(), &info, 0) == 0 ? stampOf(info) : FileStamp{}});
         }
-        if (isFolder) listEntries(folder + "/" + item->d_name, key, out);
-    }
-    ::closedir(listing);
+        if (kind == FolderItems::Kind::folder) listEntries(folder + "/" + std::string(name), key, out);
+    });
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <string>
 
+#include "core/base/QuillbayError.h"
+
 namespace qb {
 
 class ConfigWriteLock {
@@ -28,8 +30,9 @@ public:
     //    itself); a lock that changes hands or a holder that runs restarts the wait, until
     //    12 times `wait` have passed;
     //  - "Could not write <path>." when the folder or the lock file cannot be made or opened.
-    // Blocks the calling thread while it waits. Locks are per object: a second lock of the same
-    // file in the same process waits for the first like any other writer.
+    // Blocks the calling thread while it waits (ConfigLockAttempt waits a try at a time). Locks
+    // are per object: a second lock of the same file in the same process waits for the first
+    // like any other writer.
     explicit ConfigWriteLock(const std::string& configPath, std::chrono::milliseconds wait = defaultWait);
     ~ConfigWriteLock();
 
@@ -38,10 +41,18 @@ public:
     ConfigWriteLock(const ConfigWriteLock&) = delete;
     ConfigWriteLock& operator=(const ConfigWriteLock&) = delete;
 
+    // What a writer that gave up on the lock of `configPath` says: "Could not write <path>
+    // because another program kept it locked." (config, exit status 2).
+    static QuillbayError keptLocked(const std::string& configPath);
+
     // The lock file of the configuration file at `configPath`.
     static std::string lockPath(const std::string& configPath);
 
 private:
+    friend class ConfigLockAttempt;
+    // Holds the lock already taken on `fd`.
+    explicit ConfigWriteLock(int fd) noexcept : fd_(fd) {}
+
     int fd_ = -1;
 };
 

@@ -11,10 +11,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 
 #include "core/appid/AppCatalogue.h"
+#include "core/appid/FolderChanges.h"
 
 namespace qb {
 namespace {
@@ -102,6 +104,81 @@ TEST_F(AppCatalogueTest, AWatchedCatalogueReadsAgainOnlyAfterAChange) {
     EXPECT_EQ(catalogue.installed(), second);
     std::ofstream(root_ / "usr/applications/a.desktop") << "[Desktop Entry]\nType=Application\nName=A2\nExec=x\n";
     EXPECT_EQ(ids(catalogue), (std::vector<std::string>{"b=B", "a=A2"}));
+}
+
+// Where Wine and other installers put their entries: in folders below the applications folder,
+// made long before, and behind links into folders of their own. Each change is seen on the next
+// call, without a look at the disk in between.
+TEST_F(AppCatalogueTest, AWatchedCatalogueSeesChangesInSubfoldersAndBehindLinks) {
+    const fs::path apps = root_ / "applications";
+    fs::create_directories(apps / "wine/Programs");
+    fs::create_directories(root_ / "dotfiles");
+    const auto write = [](const fs::path& path, const std::string& name) {
+        std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=x\n";
+    };
+    write(root_ / "dotfiles/linked.desktop", "Linked");
+    fs::create_symlink(root_ / "dotfiles/linked.desktop", apps / "linked.desktop");
+    AppCatalogue catalogue({apps.string()}, AppCatalogue::Watched{});
+    ASSERT_EQ(ids(catalogue), (std::vector<std::string>{"linked=Linked"}));
+
+    struct Step {
+        std::string what;
+        std::function<void()> change;
+        std::vector<std::string> ids;
+    };
+    const std::vector<Step> steps = {
+        {"a new entry in a folder that was there", [&] { write(apps / "wine/Programs/QbWine.desktop", "QbWine"); },
+         {"linked=Linked", "wine-Programs-QbWine=QbWine"}},
+        {"replaced by rename",
+         [&] {
+             write(apps / "wine/Programs/.new", "QbWine 2");
+             fs::rename(apps / "wine/Programs/.new", apps / "wine/Programs/QbWine.desktop");
+         },
+         {"linked=Linked", "wine-Programs-QbWine=QbWine 2"}},
+        {"a folder made below, then an entry in it",
+         [&] {
+             fs::create_directories(apps / "wine/Programs/Games");
+             write(apps / "wine/Programs/Games/Chess.desktop", "Chess");
+         },
+         {"linked=Linked", "wine-Programs-Games-Chess=Chess", "wine-Programs-QbWine=QbWine 2"}},
+        {"the link's target edited in place", [&] { write(root_ / "dotfiles/linked.desktop", "Linked 2"); },
+         {"linked=Linked 2", "wine-Programs-Games-Chess=Chess", "wine-Programs-QbWine=QbWine 2"}},
+        {"the link's target replaced by rename",
+         [&] {
+             write(root_ / "dotfiles/.saved", "Linked 3");
+             fs::rename(root_ / "dotfiles/.saved", root_ / "dotfiles/linked.desktop");
+         },
+         {"linked=Linked 3", "wine-Programs-Games-Chess=Chess", "wine-Programs-QbWine=QbWine 2"}},
+        {"a folder removed", [&] { fs::remove_all(apps / "wine/Programs/Games"); },
+         {"linked=Linked 3", "wine-Programs-QbWine=QbWine 2"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(ids(catalogue), step.ids);
+    }
+}
+
+// The kernel's watches follow the tree: one per folder and per folder a link points into, and
+// none left over once they are gone (the user's watches are few).
+TEST_F(AppCatalogueTest, FolderWatchesComeAndGoWithTheTree) {
+    const fs::path apps = root_ / "applications";
+    fs::create_directories(apps / "wine");
+    fs::create_directories(root_ / "dotfiles");
+    FolderChanges changes({apps.string()});
+    EXPECT_EQ(changes.changed(), std::vector<std::size_t>{0});  // the first call tells all
+    EXPECT_EQ(changes.watchCount(), 2u);
+    EXPECT_TRUE(changes.changed().empty());
+
+    fs::create_symlink(root_ / "dotfiles/a.desktop", apps / "wine/a.desktop");
+    EXPECT_EQ(changes.changed(), std::vector<std::size_t>{0});
+    EXPECT_EQ(changes.watchCount(), 3u);
+    std::ofstream(root_ / "dotfiles/other.txt") << "not what the link names";
+    EXPECT_TRUE(changes.changed().empty());
+
+    fs::remove_all(apps / "wine");
+    EXPECT_EQ(changes.changed(), std::vector<std::size_t>{0});
+    EXPECT_EQ(changes.watchCount(), 1u);
 }
 
 // What a change costs is what changed: the folder it happened in is listed again, and of its
