@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "app/LiveApps.h"
+#include "core/paths/AtomicFile.h"
+#include "core/paths/QuillbayPaths.h"
 #include "ipc/SocketServer.h"
 
 namespace qb {
@@ -34,6 +36,10 @@ AppModel::AppModel(const port::Ports& ports, Options options)
       hotkeys_(ports),
       overlay_(ports, [this] { return hotkeys_.tap().running(); }),
       self_(std::make_shared<AppModel*>(this)) {
+    // Writers killed mid-write (this app among them, before this start) left their temporary
+    // files beside the files they wrote; whatever no writer holds any more goes.
+    AtomicFile::sweep(configPath());
+    AtomicFile::sweep(QuillbayPaths::updateStampFile(folders()));
     loadDocument();
     config_ = file_.decode();
     rules_ = std::make_unique<RuleMatcher>(config_);
