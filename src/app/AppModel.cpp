@@ -6,6 +6,8 @@
 
 #include "app/ConfigWriteQueue.h"
 #include "app/LiveApps.h"
+#include "core/paths/AtomicFile.h"
+#include "core/paths/QuillbayPaths.h"
 #include "ipc/SocketServer.h"
 
 namespace qb {
@@ -37,6 +39,10 @@ AppModel::AppModel(const port::Ports& ports, Options options)
       overlay_(ports, [this] { return hotkeys_.tap().running(); }),
       self_(std::make_shared<AppModel*>(this)) {
     writes_ = std::make_unique<ConfigWriteQueue>(ports_.mainLoop, ports_.workers, ports_.clock, configPath());
+    // Writers killed mid-write (this app among them, before this start) left their temporary
+    // files beside the files they wrote; whatever no writer holds any more goes.
+    AtomicFile::sweep(configPath());
+    AtomicFile::sweep(QuillbayPaths::updateStampFile(folders()));
     loadDocument();
     config_ = file_.decode();
     rules_ = std::make_unique<RuleMatcher>(config_);

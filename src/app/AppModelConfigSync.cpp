@@ -286,30 +286,31 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
 
 void AppModel::quitAhead(const std::vector<std::string>& arguments, std::chrono::steady_clock::time_point arrived,
                          std::function<void(std::optional<HostQuitAhead>)> then) {
-    std::optional<std::string> dataFolder;
+    std::optional<WebAppHost> host;
     double timeout = Invocation{}.timeout;
     try {
         const Invocation invocation = CommandParser::parse(arguments);
         const auto* remove = invocation.command.get<Command::AppRemove>();
         // Without --yes the app refuses the command: nothing to quit.
         if (remove && invocation.yes && !diskUnreadable_) {
-            dataFolder = CommandRouter::removedAppDataFolder(remove->name, file_, folders());
+            host = CommandRouter::removedAppHost(remove->name, file_, folders());
         }
         timeout = invocation.timeout;
     } catch (const std::exception&) {
         // the command reports its own fault
     }
-    if (!dataFolder) return then(std::nullopt);
+    if (!host) return then(std::nullopt);
     auto weak = std::weak_ptr<AppModel*>(self_);
     auto& mainLoop = ports_.mainLoop;
     // Time the request spent waiting for this thread or a worker is taken from the web app's.
     const auto deadline = arrived + WebHostQuit::limitWithin(timeout);
-    ports_.workers.post([weak, &mainLoop, folder = *dataFolder, socketFolder = WebHostSocket::privateFolder(folders()), deadline,
-                         then = std::move(then)]() mutable {
+    ports_.workers.post([weak, &mainLoop, host = std::move(*host), socketFolder = WebHostSocket::privateFolder(folders()),
+                         deadline, then = std::move(then)]() mutable {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         const HostQuitOutcome outcome =
-            WebHostQuit::quit(folder, socketFolder, std::max(left, std::chrono::milliseconds(0)));
-        mainLoop.post([weak, ahead = HostQuitAhead{std::move(folder), outcome, deadline}, then = std::move(then)]() mutable {
+            WebHostQuit::quit(host, socketFolder, std::max(left, std::chrono::milliseconds(0)));
+        mainLoop.post([weak, ahead = HostQuitAhead{std::move(host.dataFolder), outcome, deadline},
+                       then = std::move(then)]() mutable {
             if (weak.lock()) then(std::move(ahead));
         });
     });

@@ -14,8 +14,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -99,6 +102,38 @@ bool runsAsThisUser(pid_t pid) {
     return false;
 }
 
+// Whether the process `pid` runs `program`: its executable is that file, or was until the file
+// was replaced or removed (the system then adds " (deleted)" to its name). Only tells of the
+// process the caller pinned when that process is found alive after this.
+bool runsProgram(pid_t pid, const std::string& program) {
+    if (program.empty()) return false;
+    std::error_code error;
+    // The system names the executable by its path with every link resolved.
+    const std::string expected = std::filesystem::weakly_canonical(program, error).string();
+    if (error) return false;
+    char name[PATH_MAX];
+    const ssize_t length = ::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), name, sizeof name);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof name) return false;
+    const std::string_view executable(name, static_cast<std::size_t>(length));
+    return executable == expected || executable == expected + " (deleted)";
+}
+
+// Waits until no other quit of the data folder runs (the folder's own lock, held for the
+// whole quit), until `until` at most: the open folder holding the turn; none when `until` came
+// first. A folder that cannot be opened or locked has no turns to wait for (an invalid
+// descriptor).
+std::optional<UnixSocket::Descriptor> takeTurn(const std::string& dataFolder, Clock::time_point until) {
+    UnixSocket::Descriptor folder(::open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) return UnixSocket::Descriptor();
+    while (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) return UnixSocket::Descriptor();
+        const auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now()).count();
+        if (left <= 0) return std::nullopt;
+        ::poll(nullptr, 0, static_cast<int>(std::min<long long>(left, 20)));
+    }
+    return folder;
+}
+
 // The process to end for the lock file `lock`: the socket's peer when it holds the lock, else
 // the one process of this user holding it; none when neither can be told.
 std::optional<pid_t> holderToEnd(const struct stat& lock, std::optional<pid_t> peer) {
@@ -114,13 +149,15 @@ std::optional<pid_t> holderToEnd(const struct stat& lock, std::optional<pid_t> p
     return chosen;
 }
 
-// Ends the host holding `lockFd`: SIGTERM, then SIGKILL at `killAt`; true once the lock is
-// free by `deadline` or the SIGKILL went, and `signalled` once a signal went. The process is
-// pinned (pidfd) and checked to hold the lock again after, so a number reused by another
-// process meanwhile is never signalled.
-bool end(int lockFd, std::optional<pid_t> peer, Clock::time_point killAt, Clock::time_point deadline,
-         bool& signalled) {
+// Ends the host holding `lockFd`, a process running `program`: SIGTERM, then SIGKILL at
+// `killAt`; true once the lock is free by `deadline` or the SIGKILL went, `signalled` once a
+// signal went, and `another` when the holder runs another program (it is left alone). The
+// process is pinned (pidfd), then checked to hold the lock and to run the program, and found
+// alive after: a number reused by another process meanwhile is never signalled, nor read.
+bool end(int lockFd, const std::string& program, std::optional<pid_t> peer, Clock::time_point killAt,
+         Clock::time_point deadline, bool& signalled, bool& another) {
     signalled = false;
+    another = false;
     struct stat lock {};
     if (::fstat(lockFd, &lock) != 0) return false;
     const std::optional<pid_t> pid = holderToEnd(lock, peer);
@@ -129,6 +166,12 @@ bool end(int lockFd, std::optional<pid_t> peer, Clock::time_point killAt, Clock:
     if (raw < 0) return false;
     const UnixSocket::Descriptor process(raw);
     if (holderToEnd(lock, peer) != pid) return false;
+    const bool host = runsProgram(*pid, program);
+    if (!signalProcess(process.get(), 0)) return false;  // gone: what was read may be another's
+    if (!host) {
+        another = true;
+        return false;
+    }
     signalled = signalProcess(process.get(), SIGTERM);
     if (freedBy(lockFd, killAt)) return signalled;
     if (!signalProcess(process.get(), SIGKILL)) return freedBy(lockFd, deadline);
@@ -149,12 +192,18 @@ milliseconds limitWithin(double timeoutSeconds) {
     return milliseconds(static_cast<long long>(std::min(seconds, 86400.0) * 1000));
 }
 
-HostQuitOutcome quit(const std::string& dataFolder, const std::string& privateFolder, milliseconds limit) {
+HostQuitOutcome quit(const WebAppHost& host, const std::string& privateFolder, milliseconds limit) {
     const Clock::time_point deadline = Clock::now() + limit;
+    const std::string& dataFolder = host.dataFolder;
     const std::string lockPath = WebHostSocket::lockPath(dataFolder);
     const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return HostQuitOutcome::notRunning;  // the web app never ran here
     const UnixSocket::Descriptor lock(fd);
+    if (lockIsFree(fd)) return HostQuitOutcome::notRunning;
+    // Another remove of the web app may have asked already, and the host be on its way out:
+    // ending it now would cut short its writing what it keeps.
+    const auto turn = takeTurn(dataFolder, deadline);
+    if (!turn) return lockIsFree(fd) ? HostQuitOutcome::notRunning : HostQuitOutcome::stillRunning;
     if (lockIsFree(fd)) return HostQuitOutcome::notRunning;
 
     const milliseconds ending = endingTime(limit);
@@ -167,19 +216,20 @@ HostQuitOutcome quit(const std::string& dataFolder, const std::string& privateFo
     // not reached is not waited for: nothing asked it to.
     if (asked && freedBy(fd, deadline - ending)) return HostQuitOutcome::quit;
     bool signalled = false;
-    if (end(fd, peer, deadline - ending / 2, deadline, signalled) || lockIsFree(fd)) {
+    bool another = false;
+    if (end(fd, host.program, peer, deadline - ending / 2, deadline, signalled, another) || lockIsFree(fd)) {
         return signalled ? HostQuitOutcome::ended : HostQuitOutcome::quit;
     }
-    return HostQuitOutcome::stillRunning;
+    return another ? HostQuitOutcome::heldByAnother : HostQuitOutcome::stillRunning;
 }
 
-std::function<HostQuitOutcome(const std::string&)> forCommand(std::string privateFolder, milliseconds limit,
-                                                               std::map<std::string, HostQuitOutcome> known) {
+std::function<HostQuitOutcome(const WebAppHost&)> forCommand(std::string privateFolder, milliseconds limit,
+                                                              std::map<std::string, HostQuitOutcome> known) {
     auto outcomes = std::make_shared<std::map<std::string, HostQuitOutcome>>(std::move(known));
-    return [outcomes, privateFolder = std::move(privateFolder), limit](const std::string& dataFolder) {
-        if (const auto found = outcomes->find(dataFolder); found != outcomes->end()) return found->second;
-        const HostQuitOutcome outcome = quit(dataFolder, privateFolder, limit);
-        outcomes->emplace(dataFolder, outcome);
+    return [outcomes, privateFolder = std::move(privateFolder), limit](const WebAppHost& host) {
+        if (const auto found = outcomes->find(host.dataFolder); found != outcomes->end()) return found->second;
+        const HostQuitOutcome outcome = quit(host, privateFolder, limit);
+        outcomes->emplace(host.dataFolder, outcome);
         return outcome;
     };
 }

@@ -261,7 +261,7 @@ TEST_F(CensusTest, ALaunchWhoseProgramEndsBeforeAWindowSaysHowItEnded) {
 // A terminal program runs in the terminal, and many terminals show its window from a server
 // process of theirs, not from the process started: the window carries the launch's startup id
 // instead. The tile takes that window; another new window of the terminal, with no id or the
-// id of another launch, stays where it opened.
+// id of another launch (an earlier one too), stays where it opened.
 TEST_F(CensusTest, ATerminalProgramsWindowIsKnownByTheLaunchsStartupId) {
     const std::string folder = home + "/applications";
     std::filesystem::create_directories(folder);
@@ -279,18 +279,31 @@ TEST_F(CensusTest, ATerminalProgramsWindowIsKnownByTheLaunchsStartupId) {
                 ElementsAre(std::vector<std::string>{"/usr/bin/x-terminal-emulator", "-e", "sleep", "600"}));
     ASSERT_THAT(desktop.programs.startupIds, ElementsAre("sim-start-1"));
     desktop.addApp(950, "org.example.Terminal", "Terminal");  // its server
-    sim::SimWindow another = makeWindow(0, "another", {100, 100, 500, 400});
-    another.startupId = "launcher-7_TIME100";
+    // A window of the server's that carries `id` as its startup id.
+    const auto showWithId = [&](std::string title, port::Rect frame, std::string id) {
+        sim::SimWindow window = makeWindow(0, std::move(title), frame);
+        window.startupId = std::move(id);
+        return desktop.addWindow(950, window);
+    };
     const auto plain = desktop.addWindow(950, makeWindow(0, "plain", {120, 120, 500, 400}));
-    const auto other = desktop.addWindow(950, another);
-    sim::SimWindow launched = makeWindow(0, "sleep", {140, 140, 500, 400});
-    launched.startupId = "sim-start-1";
-    const auto ours = desktop.addWindow(950, launched);
+    const auto other = showWithId("another", {100, 100, 500, 400}, "launcher-7_TIME100");
+    const auto ours = showWithId("sleep", {140, 140, 500, 400}, "sim-start-1");
     tick();
     EXPECT_EQ(desktop.frameOf(ours), (port::Rect{0, 25, 720, 875}));
     EXPECT_EQ(desktop.frameOf(plain), (port::Rect{120, 120, 500, 400}));
     EXPECT_EQ(desktop.frameOf(other), (port::Rect{100, 100, 500, 400}));
     EXPECT_TRUE(app.pendingSnap().empty());
+
+    // The next launch goes by its own id alone: a window carrying the earlier one (which any
+    // program can read off the earlier window) stays where it opened.
+    app.snap("qb-watch", TileSlot::rightHalf, std::nullopt);
+    ASSERT_THAT(desktop.programs.startupIds, ElementsAre("sim-start-1", "sim-start-2"));
+    const auto replayed = showWithId("replaying", {160, 160, 500, 400}, "sim-start-1");
+    tick();
+    const auto second = showWithId("sleep", {180, 180, 500, 400}, "sim-start-2");
+    tick();
+    EXPECT_EQ(desktop.frameOf(replayed), (port::Rect{160, 160, 500, 400}));
+    EXPECT_EQ(desktop.frameOf(second), (port::Rect{720, 25, 720, 875}));
 }
 
 TEST_F(CensusTest, WebAppLocationIsTheExistingBundleDirectlyInTheAppsFolder) {

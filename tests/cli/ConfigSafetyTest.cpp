@@ -1,6 +1,7 @@
 // The tool on config.toml when several writers run at once, when the file is a link, and when
 // earlier writes were interrupted: every edit is kept or the tool says why it was not.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -112,22 +113,28 @@ TEST_F(ConfigSafetyTest, ADanglingLinkOrALinkLoopCannotBeRead) {
     }
 }
 
+// A killed writer's temporary file goes, however new; a running writer's (it holds the file's
+// lock) stays, however old.
 TEST_F(ConfigSafetyTest, TheNextWriteClearsTemporaryFilesOfKilledWriters) {
     writeFile(configPath(), mailConfig);
     const std::string folder = QuillbayPaths::configDirectory(UserFolders(home()));
     const std::string stale = folder + "/.quillbay-0F8A3C1E-2B4D-4E6F-8A9B-0C1D2E3F4A5B.tmp";
     const std::string fresh = folder + "/.quillbay-1E2D3C4B-5A69-4788-9A0B-C1D2E3F4A5B6.tmp";
-    writeFile(stale, "version = 1\n[hot");
-    writeFile(fresh, "version = 1\n[hot");
+    const std::string running = folder + "/.quillbay-2E2D3C4B-5A69-4788-9A0B-C1D2E3F4A5B6.tmp";
+    for (const std::string& file : {stale, fresh, running}) writeFile(file, "version = 1\n[hot");
     const timespec then{::time(nullptr) - 3600, 0};
     const timespec times[2] = {then, then};
     ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, running.c_str(), times, 0), 0);
+    const int writer = ::open(running.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
 
     EXPECT_EQ(run({"hotkey", "list"}).exitCode, 0);  // reading removes nothing
     EXPECT_TRUE(exists(stale));
     EXPECT_EQ(run({"hotkey", "set", "ctrl+opt+m", "com.example.mail"}).exitCode, 0);
-    EXPECT_EQ(entries(folder), (std::vector<std::string>{".config.toml.lock", fs::path(fresh).filename().string(),
+    EXPECT_EQ(entries(folder), (std::vector<std::string>{".config.toml.lock", fs::path(running).filename().string(),
                                                          "config.toml"}));
+    ::close(writer);
 }
 
 TEST_F(ConfigSafetyTest, AHostilelyNestedFileIsALineError) {

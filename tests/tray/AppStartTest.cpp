@@ -5,7 +5,8 @@
 // start at once and whatever form of $DISPLAY names its X server; the app of another home on the
 // same server tells the chords the first one holds as that Quillbay's; a lock that cannot be made, or is not ours, is an error the user is told of,
 // never the silent exit of a second start; a control socket the app of another display serves
-// is told of; and no D-Bus process outlives the app. The cases of another user's folders and
+// is told of; no D-Bus process outlives the app; and the temporary files of writers killed
+// mid-write go at the next start. The cases of another user's folders and
 // files run with a second user made for the test (as root, as CI runs).
 #include <fcntl.h>
 #include <sys/file.h>
@@ -472,6 +473,39 @@ std::vector<int> processesWith(const std::string& entry) {
         }
     }
     return pids;
+}
+
+// Regression: writers killed mid-write (the app among them, with kill -9) left their temporary
+// files in ~/.config/quillbay until a write came at least a minute after them, so a restart
+// kept them. The start takes every such file that no writer holds, however new, in the config
+// and the state folder; the file of a writer still at work (it holds the file's lock) stays.
+TEST_F(AppStartTest, AStartTakesTheTemporaryFilesOfWritersThatAreGone) {
+    const struct {
+        fs::path file;
+        bool held;
+    } cases[] = {
+        {home_ / ".config/quillbay/.quillbay-0F8A3C1E-2B4D-4E6F-8A9B-0C1D2E3F4A5B.tmp", false},
+        {home_ / ".config/quillbay/.quillbay-1E2D3C4B-5A69-4788-9A0B-C1D2E3F4A5B6.tmp", true},
+        {home_ / ".local/share/quillbay/.quillbay-2E2D3C4B-5A69-4788-9A0B-C1D2E3F4A5B6.tmp", false},
+    };
+    std::vector<int> writers;
+    for (const auto& c : cases) {
+        fs::create_directories(c.file.parent_path());
+        // As a writer leaves it: made only for its owner, part of the text written.
+        const int fd = ::open(c.file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0) << c.file;
+        ASSERT_EQ(::write(fd, "version = 1\n[gen", 17), 17);
+        if (c.held) {
+            ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+            writers.push_back(fd);
+        } else {
+            ::close(fd);
+        }
+    }
+    AppProcess& app = startApp();
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(c.file), c.held) << c.file;
+    for (const int fd : writers) ::close(fd);
+    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
 }
 
 TEST_F(AppStartTest, WithoutASessionBusNoDBusProcessOutlivesTheApp) {

@@ -1,8 +1,11 @@
 // A terminal program tiled where the terminal is a server: gnome-terminal, and xfce4-terminal and
 // mate-terminal while the user's own terminal runs, show the window of a launch from their server
 // process, not from the process the app started. The tile still finds that window (the launch's
-// startup id is on it) and leaves the user's terminal where it is. Real terminals on a private
-// session bus of the test's.
+// startup id is on it) and leaves the user's terminal where it is; a window of another program
+// that carries a guessed or an earlier launch's startup id is not taken for it. Real terminals on
+// a private session bus of the test's.
+#include <dirent.h>
+
 #include "SessionBus.h"
 #include "TrayAppFixture.h"
 
@@ -60,9 +63,31 @@ protected:
         return found.empty() ? XCB_NONE : found.front();
     }
 
+    // The startup id the app told a program it started (DESKTOP_STARTUP_ID), other than
+    // `known`; "" while it has started none.
+    static std::string toldStartupId(pid_t app, const std::string& known) {
+        const std::string told = "DESKTOP_STARTUP_ID=quillbay-" + std::to_string(app) + "-";
+        DIR* processes = ::opendir("/proc");
+        std::string found;
+        while (const dirent* entry = processes ? ::readdir(processes) : nullptr) {
+            const std::string name = entry->d_name;
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            for (const std::string& variable : environmentOf(std::stoi(name))) {
+                if (variable.starts_with(told) && variable != "DESKTOP_STARTUP_ID=" + known) found = variable.substr(19);
+            }
+        }
+        if (processes) ::closedir(processes);
+        return found;
+    }
+
     std::unique_ptr<x11test::SessionBus> bus_;
     std::unique_ptr<x11test::ChildProcess> userTerminal_;
 };
+
+// Terminals keep whole character cells, so the window ends within a cell short of the slot.
+bool inLeftHalf(const std::optional<port::Rect>& f) {
+    return f && f->x == 0 && f->y == 0 && f->width <= 640 && f->width > 600 && f->height <= 1080 && f->height > 1040;
+}
 
 TEST_P(TerminalServerTest, ATileFindsTheTerminalsWindowItsServerShows) {
     writeFile(home_ / ".local/share/applications/qb-watch.desktop",
@@ -79,13 +104,75 @@ TEST_P(TerminalServerTest, ATileFindsTheTerminalsWindowItsServerShows) {
     std::vector<xcb_window_t> both;
     ASSERT_TRUE(waitUntil([&] { return (both = windowsOfClass(GetParam().wmClass)).size() == 2; })) << appLog();
     const Client started{nullptr, both[0] == user.window ? both[1] : both[0]};
-    // Terminals keep whole character cells, so the window ends within a cell short of the slot.
-    const auto inLeftHalf = [&] {
-        const auto f = frameOf(started);
-        return f && f->x == 0 && f->y == 0 && f->width <= 640 && f->width > 600 && f->height <= 1080 && f->height > 1040;
-    };
-    EXPECT_TRUE(waitUntil(inLeftHalf, 5000)) << text(frameOf(started));
+    EXPECT_TRUE(waitUntil([&] { return inLeftHalf(frameOf(started)); }, 5000)) << text(frameOf(started));
     EXPECT_EQ(text(frameOf(user)), text(userFrame));
+
+    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
+}
+
+// Other programs can learn the counted part of a launch's startup id (the app's pid and the
+// number of its launches) and the time of the last key press in it, and can read an earlier
+// launch's id off that launch's window. Windows carrying such ids, mapped while the terminal's
+// server is held (SIGSTOP) and listed by a census before the terminal's window comes, are left
+// where they are; the tile takes the terminal's window.
+TEST_P(TerminalServerTest, AWindowWithAGuessedOrAnEarlierStartupIdIsNotTaken) {
+    writeFile(home_ / ".local/share/applications/qb-watch.desktop",
+              "[Desktop Entry]\nType=Application\nName=Qb Watch\nExec=sleep 600\nTerminal=true\n");
+    writeFile(configPath(), std::string(baseConfig) + "terminal_bundle_id = \"" + GetParam().setting +
+                                "\"\n\n[rules.marker]\nbundle = \"org.example.Marker\"\ntile = \"right-half\"\n");
+    AppProcess& app = startApp();
+    const Client user{nullptr, openUserTerminal()};
+    ASSERT_NE(user.window, XCB_NONE);
+
+    // An earlier launch, whose window shows its id.
+    const auto tiled = quillbay({"tile", "qb-watch", "left-half"});
+    ASSERT_EQ(tiled.exitCode, 0) << tiled.stderr << appLog();
+    std::vector<xcb_window_t> shown;
+    ASSERT_TRUE(waitUntil([&] { return (shown = windowsOfClass(GetParam().wmClass)).size() == 2; })) << appLog();
+    const auto earlier = x11::X11Window::read(connection(), shown[0] == user.window ? shown[1] : shown[0]);
+    ASSERT_TRUE(earlier && earlier->startupId) << "the earlier launch's window carries no startup id";
+    const std::string earlierId = *earlier->startupId;
+
+    const auto server = x11::X11Window::read(connection(), user.window);
+    ASSERT_TRUE(server && server->pid);
+    ASSERT_EQ(::kill(*server->pid, SIGSTOP), 0);
+    struct Held {
+        pid_t pid;
+        ~Held() { ::kill(pid, SIGCONT); }
+    } held{*server->pid};
+    qb::test::ToolOptions options;
+    options.environment = environment();
+    const double share = qb::test::MachineDeadline::lastingShare();
+    qb::test::RunningTool tiling(QB_CLI_PROGRAM,
+                                 {"--timeout", std::to_string(15 / std::min(share, 1.0)), "tile", "qb-watch", "left-half"},
+                                 options);
+    std::string told;
+    ASSERT_TRUE(poll([&] { return !(told = toldStartupId(app.pid(), earlierId)).empty(); })) << appLog();
+    // The second launch's id as a forger works it out: the counted part, then the key time.
+    const std::size_t time = told.find("_TIME");
+    const std::string guessed = "quillbay-" + std::to_string(app.pid()) + "-2" +
+                                (time == std::string::npos ? std::string() : told.substr(time));
+    const Client& guessing = openClient({"--title", "guessing", "--class", "forger,Forger", "--startup-id", guessed,
+                                         "--geometry", "300x200+700+500"});
+    const Client& replaying = openClient({"--title", "replaying", "--class", "forger,Forger", "--startup-id",
+                                          earlierId, "--geometry", "300x200+900+700"});
+    const auto guessingFrame = frameOf(guessing), replayingFrame = frameOf(replaying);
+    // The marker's rule places it at the census that lists it, the forgers' or a later one.
+    Client& marker = openTerm("org.example.Marker");
+    ASSERT_TRUE(landsAt(marker, rightHalf)) << text(frameOf(marker)) << appLog();
+
+    ::kill(*server->pid, SIGCONT);
+    std::vector<xcb_window_t> all;
+    ASSERT_TRUE(waitUntil([&] { return (all = windowsOfClass(GetParam().wmClass)).size() == 3; })) << appLog();
+    std::erase_if(all, [&](xcb_window_t window) { return window == user.window || window == earlier->id; });
+    ASSERT_EQ(all.size(), 1u);
+    const Client started{nullptr, all.front()};
+    EXPECT_TRUE(waitUntil([&] { return inLeftHalf(frameOf(started)); }, 5000)) << text(frameOf(started));
+    const auto result = tiling.finish();
+    EXPECT_EQ(result.exitCode, 0) << result.stderr << appLog();
+    EXPECT_EQ(result.stdout, "Tiled qb-watch to left-half.\n");
+    EXPECT_EQ(text(frameOf(guessing)), text(guessingFrame));
+    EXPECT_EQ(text(frameOf(replaying)), text(replayingFrame));
 
     EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
 }

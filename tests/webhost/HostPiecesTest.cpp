@@ -140,7 +140,7 @@ TEST_F(HostPiecesTest, TheQuitRequestReachesTheRunningHostAtEveryFolderLength) {
         const std::string base = home() + "/q" + std::to_string(socketPathLength) + "/";
         const std::size_t fill = socketPathLength - base.size() - std::string("/host.sock").size();
         const std::string folder = base + std::string(fill, 'd');
-        EXPECT_EQ(WebHostQuit::quit(folder, runtimeDir, std::chrono::milliseconds(0)), HostQuitOutcome::notRunning)
+        EXPECT_EQ(WebHostQuit::quit({folder, ""}, runtimeDir, std::chrono::milliseconds(0)), HostQuitOutcome::notRunning)
             << "nothing ran there";
 
         auto host = std::make_unique<SingleInstance>(QString::fromStdString(folder), QString::fromStdString(runtimeDir));
@@ -148,14 +148,14 @@ TEST_F(HostPiecesTest, TheQuitRequestReachesTheRunningHostAtEveryFolderLength) {
         ASSERT_TRUE(host->acquire({}, [&] { asked = true; })) << socketPathLength;
         // The request is answered by this thread's event loop; the host ends when asked.
         std::future<HostQuitOutcome> ended = std::async(std::launch::async, [&] {
-            return WebHostQuit::quit(folder, runtimeDir, std::chrono::seconds(20));
+            return WebHostQuit::quit({folder, ""}, runtimeDir, std::chrono::seconds(20));
         });
         EXPECT_TRUE(waitUntil([&] { return asked; }, 10000)) << socketPathLength;
         EXPECT_EQ(ended.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "it waits for the end";
         host.reset();
         EXPECT_TRUE(waitUntil([&] { return ended.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }));
         EXPECT_EQ(ended.get(), HostQuitOutcome::quit) << socketPathLength;
-        EXPECT_EQ(WebHostQuit::quit(folder, runtimeDir, std::chrono::milliseconds(0)), HostQuitOutcome::notRunning);
+        EXPECT_EQ(WebHostQuit::quit({folder, ""}, runtimeDir, std::chrono::milliseconds(0)), HostQuitOutcome::notRunning);
     }
 }
 

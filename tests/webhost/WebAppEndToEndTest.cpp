@@ -2,18 +2,21 @@
 // the bundle's program is started the way its desktop entry says, and the X tools see one
 // window of the web app's own class; a second start raises it instead, two web apps keep
 // their cookies apart (also bundles without a data-store key), `app remove` quits a running
-// one first and ends one that does not quit (directly and through the tray app), a host that
-// goes on after its removal ends cleanly, a window-style switch keeps the tile the window
-// manager gave it, a start the engine would refuse (and the tray app's tile of it says it
-// ended), or a relative HOME, says why, no D-Bus of its own outlives a web app started without
-// a session bus, and a long home keeps its socket from another user.
+// one first and ends one that does not quit (directly and through the tray app) but never a
+// program of the user's that holds its lock, a host that goes on after its removal ends
+// cleanly, a window-style switch keeps the tile the window manager gave it, a start the engine
+// would refuse (and the tray app's tile of it says it ended), or a relative HOME, says why, no
+// D-Bus of its own outlives a web app started without a session bus, and a long home keeps its
+// socket from another user.
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <algorithm>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -188,18 +191,17 @@ protected:
                host.exitStatus() == QProcess::CrashExit && host.exitCode() == SIGKILL;
     }
 
-    // A private runtime folder for the host, the tool and the app, where a long socket path goes.
-    void useRuntimeFolder() {
-        const std::string run = home() + "/run";
-        std::filesystem::create_directories(run);
-        std::filesystem::permissions(run, std::filesystem::perms::owner_all);
-        set_["XDG_RUNTIME_DIR"] = QString::fromStdString(run);
+    // A config.toml on which the tray app starts quietly: no setup window, no update check.
+    void writeQuietConfig() {
+        std::filesystem::create_directories(userHome_ + "/.config/quillbay");
+        std::ofstream(userHome_ + "/.config/quillbay/config.toml")
+            << "version = 1\n\n[general]\ncheck_for_updates = false\nonboarding_complete = true\n";
     }
 
-    // Starts the tray app and waits until it answers. It runs from a folder of its own,
-    // without the web host beside it: it then has no host program to compare the bundles'
-    // with, whose digest (of the test build's 190 MB) would keep its main thread for seconds
-    // at some moment after it first answers.
+    // The tray app, answering the tool from then on. It runs from a folder of its own, without
+    // the web host beside it: it then has no host program to compare the bundles' with, whose
+    // digest (of the test build's 190 MB) would keep its main thread for seconds at some moment
+    // after it first answers.
     void startTrayApp() {
         const std::string menu = home() + "/menu/Quillbay.app/Contents/MacOS/QuillbayMenu";
         std::filesystem::create_directories(std::filesystem::path(menu).parent_path());
@@ -209,11 +211,17 @@ protected:
         app->setProcessChannelMode(QProcess::ForwardedChannels);
         app->start(QString::fromStdString(menu), {});
         hosts_.push_back(std::move(app));
+        const QString cli = QString::fromStdString(macos_ + "/quillbay-cli");
         std::string output;
-        ASSERT_TRUE(waitUntil(
-            [&] { return run(QString::fromStdString(macos_ + "/quillbay-cli"), {"ping"}, &output) == 0 && output == "ok\n"; },
-            60000))
-            << output;
+        ASSERT_TRUE(waitUntil([&] { return run(cli, {"ping"}, &output) == 0 && output == "ok\n"; }, 60000)) << output;
+    }
+
+    // A private runtime folder for the host, the tool and the app, where a long socket path goes.
+    void useRuntimeFolder() {
+        const std::string run = home() + "/run";
+        std::filesystem::create_directories(run);
+        std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+        set_["XDG_RUNTIME_DIR"] = QString::fromStdString(run);
     }
 
     std::string macos_, userHome_;
@@ -349,9 +357,7 @@ TEST_F(WebAppEndToEndTest, RemovingAWebAppThatDoesNotQuitEndsItAndSaysSo) {
 // answers in time, with what happened, and goes on answering.
 TEST_F(WebAppEndToEndTest, RemovingAWebAppThatDoesNotQuitThroughTheAppAnswersInTime) {
     useRuntimeFolder();
-    std::filesystem::create_directories(userHome_ + "/.config/quillbay");
-    std::ofstream(userHome_ + "/.config/quillbay/config.toml")
-        << "version = 1\n\n[general]\ncheck_for_updates = false\nonboarding_complete = true\n";
+    writeQuietConfig();
     ASSERT_NO_FATAL_FAILURE(addAlphaAndBeta());
     ASSERT_NO_FATAL_FAILURE(startTrayApp());
     const QString cli = QString::fromStdString(macos_ + "/quillbay-cli");
@@ -365,6 +371,52 @@ TEST_F(WebAppEndToEndTest, RemovingAWebAppThatDoesNotQuitThroughTheAppAnswersInT
     EXPECT_FALSE(std::filesystem::exists(userHome_ + "/.local/share/quillbay/apps/Alpha.app"));
     EXPECT_EQ(run(cli, {"app", "list"}, &output), 0);
     EXPECT_EQ(output, "Beta\t" + site_.home("/b") + "\n");
+}
+
+// Regression: a program of the user's holding a web app's lock while the web app did not run
+// (flock(1), whose sleep holds it too) got SIGTERM from `app remove`, which said the web app "did
+// not quit in time and was ended", directly and through the tray app. Only the web app's own host
+// is ever signalled: the holder runs on, and the answer names the file it holds.
+TEST_F(WebAppEndToEndTest, RemovingAWebAppWhoseLockAnotherProgramHoldsLeavesThatProgramRunning) {
+    useRuntimeFolder();
+    writeQuietConfig();
+    const std::string lock = userHome_ + "/.local/share/quillbay/web-data/" +
+                             StableIdentity::dataStoreIdentifier("app.quillbay.web.alpha").text() + "/host.lock";
+    std::filesystem::create_directories(std::filesystem::path(lock).parent_path());
+    // In a session of its own, so that flock and its sleep end together with the test.
+    QProcess holder;
+    holder.start("/usr/bin/setsid", {"/usr/bin/flock", QString::fromStdString(lock), "/bin/sleep", "300"});
+    ASSERT_TRUE(holder.waitForStarted(10000));
+    struct Ended {
+        QProcess& holder;
+        ~Ended() {
+            if (holder.processId() > 0) ::kill(-static_cast<pid_t>(holder.processId()), SIGKILL);
+            holder.waitForFinished(10000);
+        }
+    } ended{holder};
+    const auto held = [&] {
+        const int probe = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool taken = probe >= 0 && ::flock(probe, LOCK_EX | LOCK_NB) != 0;
+        if (probe >= 0) ::close(probe);
+        return taken;
+    };
+    ASSERT_TRUE(waitUntil(held, 10000));
+
+    const QString cli = QString::fromStdString(macos_ + "/quillbay-cli");
+    for (const bool throughApp : {false, true}) {
+        SCOPED_TRACE(throughApp ? "through the app" : "directly");
+        if (throughApp) {
+            ASSERT_NO_FATAL_FAILURE(startTrayApp());
+        }
+        std::string output;
+        ASSERT_EQ(run(cli, {"app", "add", QString::fromStdString(site_.home("/a")), "--name", "Alpha"}, &output), 0)
+            << output;
+        EXPECT_EQ(run(cli, {"app", "remove", "Alpha", "--yes"}, &output), 0);
+        EXPECT_EQ(output, "Removed Alpha. Another program holds " + lock + " and was left running.\n");
+        EXPECT_EQ(holder.state(), QProcess::Running);
+        EXPECT_TRUE(held());
+        EXPECT_FALSE(std::filesystem::exists(userHome_ + "/.local/share/quillbay/apps/Alpha.app"));
+    }
 }
 
 // Regression: a host that went on after `app remove` had given up on it (it was stopped) found

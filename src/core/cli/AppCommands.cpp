@@ -17,11 +17,13 @@
 #include "core/skill/BundledResources.h"
 #include "core/url/Url.h"
 #include "core/web/BundleFolder.h"
+#include "core/web/HostRefresh.h"
 #include "core/web/PlistReader.h"
 #include "core/web/WebAddress.h"
 #include "core/web/WebAppBundlePlan.h"
 #include "core/web/WebAppSlug.h"
 #include "core/web/WebBundleWriter.h"
+#include "core/web/WebHostSocket.h"
 
 namespace qb::CommandRouter {
 namespace {
@@ -177,11 +179,20 @@ std::string webAppDataFolder(const WebAppRecord& app, const UserFolders& folders
     return QuillbayPaths::webDataDirectory(folders) + "/" + store->text();
 }
 
-std::optional<std::string> removedAppDataFolder(const std::string& name, const ConfigFile& file,
-                                                const UserFolders& folders) {
+WebAppHost webAppHost(const WebAppRecord& app, const UserFolders& folders) {
+    WebAppHost host{webAppDataFolder(app, folders), ""};
+    try {
+        host.program = webHostExecutable(BundleFolder::bundlePath(QuillbayPaths::appsDirectory(folders), app.spec.name));
+    } catch (const QuillbayError&) {
+        // a name that cannot be a bundle folder never had a host program written for it
+    }
+    return host;
+}
+
+std::optional<WebAppHost> removedAppHost(const std::string& name, const ConfigFile& file, const UserFolders& folders) {
     try {
         const auto target = resolveTarget(name, file.decode());
-        if (const WebAppRecord* app = target ? target->webAppValue() : nullptr) return webAppDataFolder(*app, folders);
+        if (const WebAppRecord* app = target ? target->webAppValue() : nullptr) return webAppHost(*app, folders);
     } catch (const QuillbayError&) {
     }
     return std::nullopt;
@@ -204,13 +215,17 @@ CommandOutput removeApp(const std::string& name, ConfigFile& file, const Command
     // A web app still running from the bundle would keep its window on a deleted program: it
     // is asked to quit first, and ended when it does not in time.
     HostQuitOutcome running = HostQuitOutcome::notRunning;
-    if (context.quitWebApp) running = context.quitWebApp(webAppDataFolder(app, context.folders));
+    const WebAppHost host = webAppHost(app, context.folders);
+    if (context.quitWebApp) running = context.quitWebApp(host);
     // The writer refuses a folder whose Info.plist names another app, so a hand-edited name
     // cannot make this delete some other bundle.
     if (!bundlePath.empty()) WebBundleWriter::remove(bundlePath, app.spec.bundleIdentifier, context.folders);
     std::string message = "Removed " + app.spec.name + ".";
     if (running == HostQuitOutcome::ended) message += " It did not quit in time and was ended.";
     if (running == HostQuitOutcome::stillRunning) message += " It is still running: close its window.";
+    if (running == HostQuitOutcome::heldByAnother) {
+        message += " Another program holds " + WebHostSocket::lockPath(host.dataFolder) + " and was left running.";
+    }
     return CommandOutput{0, std::move(message), JSONValue::Object{{"slug", app.slug}}};
 }
 

@@ -14,6 +14,7 @@
 #include "core/paths/CreatedPaths.h"
 #include "core/paths/UserFolders.h"
 #include "core/web/HostQuitOutcome.h"
+#include "core/web/WebAppHost.h"
 
 namespace qb {
 
@@ -47,9 +48,10 @@ struct CommandContext {
     // document cannot be saved. Not owned.
     CreatedPaths* created = nullptr;
     // When given, asks the web app running from this data folder, if one runs, to quit, ends
-    // it when it does not in time, and tells how it went ("app remove" before it deletes the
-    // bundle, within the time its caller waits for the answer).
-    std::function<HostQuitOutcome(const std::string& dataFolder)> quitWebApp;
+    // it (only a process running its host program) when it does not in time, and tells how it
+    // went ("app remove" before it deletes the bundle, within the time its caller waits for the
+    // answer).
+    std::function<HostQuitOutcome(const WebAppHost& host)> quitWebApp;
 };
 
 }  // namespace qb

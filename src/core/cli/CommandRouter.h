@@ -38,10 +38,11 @@ CommandOutput removeApp(const std::string& name, ConfigFile& file, const Command
 // Where the web app keeps its data, and its running host its lock: the data store its bundle's
 // Info.plist names, else the one its identifier gives (as the host decides).
 std::string webAppDataFolder(const WebAppRecord& app, const UserFolders& folders);
-// webAppDataFolder of the web app that "app remove <name>" would remove from the document; none
-// when the name is no web app's.
-std::optional<std::string> removedAppDataFolder(const std::string& name, const ConfigFile& file,
-                                                const UserFolders& folders);
+// The data folder (webAppDataFolder) and the bundle's host program of the web app.
+WebAppHost webAppHost(const WebAppRecord& app, const UserFolders& folders);
+// webAppHost of the web app that "app remove <name>" would remove from the document; none when
+// the name is no web app's.
+std::optional<WebAppHost> removedAppHost(const std::string& name, const ConfigFile& file, const UserFolders& folders);
 // The listing and showing handlers build their payload only when `payloadWanted`; otherwise it
 // is an empty object.
 CommandOutput listApps(const ConfigFile& file, bool payloadWanted = true);

@@ -3,14 +3,13 @@
 #include "core/paths/AtomicFile.h"
 
 #include <cerrno>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,7 +49,24 @@ std::string randomUuid() {
     return text;
 }
 
-// Owns the temporary file until it has been renamed into place.
+// Whether the open file `fd` is still the one named `path` in its folder.
+bool stillNamed(int fd, const char* path) {
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path, &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// flock() through interruptions; whether the lock was taken.
+bool lockFile(int fd, int operation) {
+    while (::flock(fd, operation) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+// Owns the temporary file until it has been renamed into place. Its writer holds its lock from
+// the moment it exists until it is renamed (or removed): a temporary file nobody holds is one
+// whose writer is gone, whenever that was (removeLeftovers).
 class Temporary {
 public:
     explicit Temporary(const fs::path& folder) {
@@ -59,8 +75,16 @@ public:
         for (int attempt = 0; attempt < 8; ++attempt) {
             path_ = (folder / (".quillbay-" + randomUuid() + ".tmp")).string();
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-            if (fd_ >= 0) return;
-            if (errno != EEXIST) throwErrno("cannot create a temporary file", path_, errno);
+            if (fd_ < 0) {
+                if (errno != EEXIST) throwErrno("cannot create a temporary file", path_, errno);
+                continue;
+            }
+            // A sweep that came between the making and the lock took the file for a leftover
+            // and removed it: a new one is made. Where the system has no such locks, no sweep
+            // can take the file either.
+            if (!lockFile(fd_, LOCK_EX) || stillNamed(fd_, path_.c_str())) return;
+            ::close(fd_);
+            fd_ = -1;
         }
         throwErrno("cannot create a temporary file", path_, EEXIST);
     }
@@ -69,8 +93,8 @@ public:
     Temporary& operator=(const Temporary&) = delete;
 
     ~Temporary() {
-        if (fd_ >= 0) ::close(fd_);
         if (!committed_) ::unlink(path_.c_str());
+        if (fd_ >= 0) ::close(fd_);
     }
 
     void writeAll(std::span<const std::uint8_t> bytes) {
@@ -89,13 +113,11 @@ public:
         if (::fchmod(fd_, mode) != 0) throwErrno("cannot set the file's permissions", path_, errno);
     }
 
-    void flushAndClose() {
+    void flush() {
         if (::fsync(fd_) != 0) throwErrno("cannot flush the temporary file", path_, errno);
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) throwErrno("cannot close the temporary file", path_, errno);
     }
 
+    // The file stays open, and locked, until it no longer goes by its temporary name.
     void renameTo(const std::string& target) {
         if (::rename(path_.c_str(), target.c_str()) != 0) throwErrno("cannot replace the file", target, errno);
         committed_ = true;
@@ -169,22 +191,27 @@ bool isTemporaryName(std::string_view name) {
     return true;
 }
 
-// A write that was killed before its rename leaves its temporary file behind. Such files of
-// this user that have not changed for a minute belong to no running writer any more; a
-// failure to remove one is of no consequence to the write that just succeeded.
-void removeStaleTemporaries(const fs::path& folder) {
-    constexpr std::time_t staleAfterSeconds = 60;
+// A write that was killed before its rename leaves its temporary file behind, unlocked. Each
+// such file of this user is removed while its lock is held here, so a writer that made its
+// file a moment ago waits for the look and, finding its file gone, makes another. A failure to
+// remove one is of no consequence to anyone.
+void removeLeftovers(const fs::path& folder) {
     DIR* listing = ::opendir(folder.c_str());
     if (listing == nullptr) return;
-    const int fd = ::dirfd(listing);
-    const std::time_t now = std::time(nullptr);
+    const int folderFd = ::dirfd(listing);
     while (const dirent* entry = ::readdir(listing)) {
         if (!isTemporaryName(entry->d_name)) continue;
-        struct stat info {};
-        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
-        if (now - info.st_mtim.tv_sec <= staleAfterSeconds) continue;
-        ::unlinkat(fd, entry->d_name, 0);
+        // Never blocks, not even on a pipe planted under such a name.
+        const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat open {}, named {};
+        if (::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && open.st_uid == ::geteuid() &&
+            lockFile(fd, LOCK_EX | LOCK_NB) &&
+            ::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == open.st_dev &&
+            named.st_ino == open.st_ino) {
+            ::unlinkat(folderFd, entry->d_name, 0);
+        }
+        ::close(fd);
     }
     ::closedir(listing);
 }
@@ -205,11 +232,20 @@ void write(std::span<const std::uint8_t> bytes, const std::string& path, std::ui
     Temporary temporary(folder);
     temporary.writeAll(bytes);
     temporary.setMode(finalMode(target, mode));
-    temporary.flushAndClose();
+    temporary.flush();
     if (beforeReplace) beforeReplace();
     temporary.renameTo(target);
     syncFolder(folder);
-    removeStaleTemporaries(folder);
+    removeLeftovers(folder);
+}
+
+void sweep(const std::string& path) {
+    try {
+        fs::path folder = fs::path(replacedFile(path)).parent_path();
+        removeLeftovers(folder.empty() ? fs::path(".") : folder);
+    } catch (const std::exception&) {
+        // a link that leads nowhere a write could go: no write left anything there
+    }
 }
 
 void write(std::string_view text, const std::string& path, std::uint16_t mode) {

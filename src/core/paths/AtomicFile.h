@@ -20,8 +20,7 @@ namespace qb::AtomicFile {
 //  - a new file gets `mode`; a replaced file keeps its own permission bits, except that
 //    execute bits asked for in `mode` (scripts) are always added;
 //  - on any failure the temporary file is removed and the target is left untouched;
-//  - after a successful write, temporary files named as above in the same folder that are
-//    older than a minute (left by writers that were killed) are removed; no other file is.
+//  - after a successful write, sweep() of that folder.
 // Throws std::filesystem::filesystem_error (the system's error code and the path).
 void write(std::span<const std::uint8_t> bytes, const std::string& path, std::uint16_t mode);
 
@@ -34,5 +33,11 @@ void write(std::span<const std::uint8_t> bytes, const std::string& path, std::ui
 
 // The same for text, written as its UTF-8 bytes exactly.
 void write(std::string_view text, const std::string& path, std::uint16_t mode);
+
+// Removes, from the folder a write of `path` puts its temporary file in, the temporary files
+// (named as above, regular, this user's) of writers that are gone, however recently: a writer
+// holds its file's lock (flock) until the file is renamed into place. No other file is touched;
+// a folder that cannot be read is left as it is.
+void sweep(const std::string& path);
 
 }  // namespace qb::AtomicFile

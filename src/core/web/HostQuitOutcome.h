@@ -9,6 +9,7 @@ enum class HostQuitOutcome {
     quit,          // it quit when asked
     ended,         // it did not quit in time and was ended
     stillRunning,  // it could be neither reached nor ended: it still runs
+    heldByAnother, // the lock is held by a process that is not the web app's host: left alone
 };
 
 }  // namespace qb

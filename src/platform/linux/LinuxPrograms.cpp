@@ -1,11 +1,14 @@
 // $PATH and desktop-entry lookups for starting other programs.
 #include "platform/linux/LinuxPrograms.h"
 
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <random>
 
 #include "core/appid/AppIds.h"
 #include "core/appid/DesktopEntryFile.h"
@@ -19,6 +22,28 @@ bool isExecutableFile(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
     return ::access(path.c_str(), X_OK) == 0;
+}
+
+// 16 hexadecimal digits from the system's random source, which no other program can foresee.
+std::string randomHex() {
+    unsigned char bytes[8];
+    std::size_t filled = 0;
+    while (filled < sizeof bytes) {
+        const ssize_t got = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
+        if (got < 0 && errno != EINTR) break;
+        if (got > 0) filled += static_cast<std::size_t>(got);
+    }
+    if (filled < sizeof bytes) {
+        std::random_device device;
+        for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(device());
+    }
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char byte : bytes) {
+        text.push_back(hex[byte >> 4]);
+        text.push_back(hex[byte & 0x0F]);
+    }
+    return text;
 }
 
 }  // namespace
@@ -61,7 +86,7 @@ std::optional<std::int32_t> LinuxPrograms::spawn(const std::vector<std::string>&
 std::optional<port::ProgramPort::NotifiedStart> LinuxPrograms::spawnWithStartupId(
     const std::vector<std::string>& argv) {
     if (argv.empty()) return std::nullopt;
-    std::string id = "quillbay-" + std::to_string(::getpid()) + "-" + std::to_string(++starts_);
+    std::string id = "quillbay-" + std::to_string(::getpid()) + "-" + std::to_string(++starts_) + "-" + randomHex();
     const auto time = connection_ ? connection_->userTime() : XCB_CURRENT_TIME;
     if (time != XCB_CURRENT_TIME) id += "_TIME" + std::to_string(time);
     const int pid = x11::ProcessLauncher::spawn(argv, {"DESKTOP_STARTUP_ID=" + id});

@@ -23,9 +23,10 @@ public:
     std::optional<std::vector<std::string>> desktopEntryCommand(std::string_view id) override;
     // In a session of its own, reaped in the background.
     std::optional<std::int32_t> spawn(const std::vector<std::string>& argv) override;
-    // The id is "quillbay-<our pid>-<count>", and "_TIME<t>" after it once the user pressed a
-    // key: the time of the latest key press, which the window manager weighs when it decides
-    // whether the new window may take the focus.
+    // The id is "quillbay-<our pid>-<count>-<16 random hexadecimal digits>", so that no other
+    // program can put it on a window of its own ahead of the one started, and "_TIME<t>" after
+    // it once the user pressed a key: the time of the latest key press, which the window manager
+    // weighs when it decides whether the new window may take the focus.
     std::optional<NotifiedStart> spawnWithStartupId(const std::vector<std::string>& argv) override;
     // Every program this process started goes through ProcessLauncher, which keeps the endings.
     std::optional<ProcessEnd> ended(std::int32_t pid) override;

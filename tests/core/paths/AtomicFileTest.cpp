@@ -13,7 +13,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace qb {
@@ -185,28 +188,33 @@ TEST_F(AtomicFileTest, ALinkLoopOrALinkToSomethingElseThanAFileIsNotWritten) {
     EXPECT_TRUE(entries(root_ / "folder").empty());
 }
 
-TEST_F(AtomicFileTest, ASuccessfulWriteRemovesItsOwnOldTemporaryFilesInThatFolderOnly) {
+// A temporary file nobody holds the lock of was left by a writer that is gone, however young
+// it is; one a writer holds is kept, however old.
+TEST_F(AtomicFileTest, ASuccessfulWriteRemovesTheTemporaryFilesOfGoneWritersInThatFolderOnly) {
     const std::string uuid = "0F8A3C1E-2B4D-4E6F-8A9B-0C1D2E3F4A5B";
     const std::string other = "1E2D3C4B-5A69-4788-9A0B-C1D2E3F4A5B6";
     enum class Kind { file, folder, link };
     const struct {
         std::string name;
-        int age;  // seconds since the last change
+        int age;    // seconds since the last change
+        bool held;  // its writer still holds its lock
         Kind kind;
         bool goes;
     } cases[] = {
-        {".quillbay-" + uuid + ".tmp", 120, Kind::file, true},
-        {".quillbay-" + other + ".tmp", 61, Kind::file, true},
-        {".quillbay-2" + other.substr(1) + ".tmp", 5, Kind::file, false},  // a writer still at work
-        {".quillbay-0f8a3c1e-2b4d-4e6f-8a9b-0c1d2e3f4a5b.tmp", 120, Kind::file, false},  // not our form
-        {".quillbay-" + uuid + ".tmp.keep", 120, Kind::file, false},
-        {"quillbay-" + uuid + ".tmp", 120, Kind::file, false},
-        {".quillbay-" + uuid.substr(1) + "0.tmp", 120, Kind::file, false},
-        {".quillbay-" + uuid.substr(0, 35) + ".tmp", 120, Kind::file, false},
-        {".quillbay-3" + other.substr(1) + ".tmp", 120, Kind::folder, false},
-        {".quillbay-4" + other.substr(1) + ".tmp", 120, Kind::link, false},
+        {".quillbay-" + uuid + ".tmp", 120, false, Kind::file, true},
+        {".quillbay-" + other + ".tmp", 0, false, Kind::file, true},         // killed a moment ago
+        {".quillbay-2" + other.substr(1) + ".tmp", 120, true, Kind::file, false},  // a slow writer at work
+        {".quillbay-5" + other.substr(1) + ".tmp", 0, true, Kind::file, false},    // a writer at work
+        {".quillbay-0f8a3c1e-2b4d-4e6f-8a9b-0c1d2e3f4a5b.tmp", 120, false, Kind::file, false},  // not our form
+        {".quillbay-" + uuid + ".tmp.keep", 120, false, Kind::file, false},
+        {"quillbay-" + uuid + ".tmp", 120, false, Kind::file, false},
+        {".quillbay-" + uuid.substr(1) + "0.tmp", 120, false, Kind::file, false},
+        {".quillbay-" + uuid.substr(0, 35) + ".tmp", 120, false, Kind::file, false},
+        {".quillbay-3" + other.substr(1) + ".tmp", 120, false, Kind::folder, false},
+        {".quillbay-4" + other.substr(1) + ".tmp", 120, false, Kind::link, false},
     };
     std::vector<std::string> kept{"config.toml", "sub"};
+    std::vector<int> holds;
     for (const auto& example : cases) {
         const fs::path file = root_ / example.name;
         if (example.kind == Kind::file) std::ofstream(file) << "partial";
@@ -215,19 +223,91 @@ TEST_F(AtomicFileTest, ASuccessfulWriteRemovesItsOwnOldTemporaryFilesInThatFolde
         const timespec then{::time(nullptr) - example.age, 0};
         const timespec times[2] = {then, then};
         ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << example.name;
+        if (example.held) {
+            holds.push_back(::open(file.c_str(), O_RDWR | O_CLOEXEC));
+            ASSERT_EQ(::flock(holds.back(), LOCK_EX), 0) << example.name;
+        }
         if (!example.goes) kept.push_back(example.name);
     }
     // Another folder is never looked at.
     fs::create_directory(root_ / "sub");
     std::ofstream(root_ / "sub" / (".quillbay-" + uuid + ".tmp")) << "partial";
-    const timespec then{::time(nullptr) - 120, 0};
-    const timespec times[2] = {then, then};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (root_ / "sub" / (".quillbay-" + uuid + ".tmp")).c_str(), times, 0), 0);
 
     AtomicFile::write("data", path("config.toml"), 0644);
+    for (const int fd : holds) ::close(fd);
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(entries(root_), kept);
     EXPECT_EQ(entries(root_ / "sub"), std::vector<std::string>{".quillbay-" + uuid + ".tmp"});
+}
+
+// Real writers stopped just before their rename: the one killed there leaves its temporary file
+// to the next sweep (as at a start), the one still running keeps its own and finishes its write.
+TEST_F(AtomicFileTest, ASweepTakesAKilledWritersTemporaryFileAndLeavesARunningOnesAlone) {
+    struct Writer {
+        pid_t pid = -1;
+        int stopped = -1;  // reads a byte once the writer's file is on disk
+        int go = -1;       // a byte written here lets it rename
+    };
+    const auto start = [&](const std::string& text) {
+        int toTest[2], toWriter[2];
+        EXPECT_EQ(::pipe2(toTest, O_CLOEXEC), 0);
+        EXPECT_EQ(::pipe2(toWriter, O_CLOEXEC), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int status = 0;
+            try {
+                const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+                AtomicFile::write(bytes, path("config.toml"), 0644, [&] {
+                    char byte = 's';
+                    if (::write(toTest[1], &byte, 1) != 1 || ::read(toWriter[0], &byte, 1) != 1) ::_exit(3);
+                });
+            } catch (const std::exception&) {
+                status = 2;
+            }
+            ::_exit(status);
+        }
+        ::close(toTest[1]);
+        ::close(toWriter[0]);
+        return Writer{pid, toTest[0], toWriter[1]};
+    };
+    const auto waitStopped = [](const Writer& writer) {
+        char byte = 0;
+        return ::read(writer.stopped, &byte, 1) == 1;
+    };
+    const auto temporaries = [&] {
+        std::vector<std::string> names = entries(root_);
+        std::erase(names, "config.toml");
+        return names;
+    };
+    std::ofstream(path("config.toml")) << "old";
+
+    const Writer killed = start("killed");
+    ASSERT_TRUE(waitStopped(killed));
+    const std::vector<std::string> left = temporaries();
+    ASSERT_EQ(left.size(), 1u);
+    ::kill(killed.pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed.pid, &status, 0), killed.pid);
+    const Writer running = start("running");
+    ASSERT_TRUE(waitStopped(running));
+    const std::vector<std::string> both = temporaries();
+    ASSERT_EQ(both.size(), 2u);
+
+    AtomicFile::sweep(path("config.toml"));
+    std::vector<std::string> own = both;
+    std::erase(own, left.front());
+    EXPECT_EQ(temporaries(), own);
+    EXPECT_EQ(read(path("config.toml")), "old");
+
+    ASSERT_EQ(::write(running.go, "g", 1), 1);
+    ASSERT_EQ(::waitpid(running.pid, &status, 0), running.pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(read(path("config.toml")), "running");
+    EXPECT_TRUE(temporaries().empty());
+    for (const Writer& writer : {killed, running}) {
+        ::close(writer.stopped);
+        ::close(writer.go);
+    }
 }
 }  // namespace
 }  // namespace qb

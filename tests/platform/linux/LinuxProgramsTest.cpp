@@ -89,15 +89,22 @@ TEST_F(LinuxProgramsTest, StartsFromAnArgumentVector) {
     EXPECT_FALSE(programs.spawn({}));
 }
 
-// Each start told a startup id gets one of its own, in place of any this process inherited.
+// Each start told a startup id gets one of its own, in place of any this process inherited,
+// with a random part no other program can foresee.
 TEST_F(LinuxProgramsTest, EachStartToldAStartupIdGetsItsOwn) {
     ::setenv("DESKTOP_STARTUP_ID", "launcher-1_TIME5", 1);
     LinuxPrograms programs(apps);
     const std::string prefix = "quillbay-" + std::to_string(::getpid()) + "-";
-    for (const std::string& expected : {prefix + "1", prefix + "2"}) {
+    std::vector<std::string> randomParts;
+    for (const std::string& counted : {prefix + "1-", prefix + "2-"}) {
         const auto started = programs.spawnWithStartupId({"sleep", "30"});
         ASSERT_TRUE(started);
-        EXPECT_EQ(started->startupId, expected);
+        const std::string expected = started->startupId;
+        ASSERT_TRUE(expected.starts_with(counted)) << expected;
+        const std::string random = expected.substr(counted.size());
+        EXPECT_EQ(random.size(), 16u) << expected;
+        EXPECT_EQ(random.find_first_not_of("0123456789abcdef"), std::string::npos) << expected;
+        randomParts.push_back(random);
         // The child's environment shows once its program has started.
         std::vector<std::string> ids;
         bool read = false;
@@ -113,6 +120,7 @@ TEST_F(LinuxProgramsTest, EachStartToldAStartupIdGetsItsOwn) {
         ::kill(started->pid, SIGTERM);
     }
     ::unsetenv("DESKTOP_STARTUP_ID");
+    EXPECT_NE(randomParts.front(), randomParts.back());
     EXPECT_FALSE(programs.spawnWithStartupId({root + "/no-such-program"}));
 }
 

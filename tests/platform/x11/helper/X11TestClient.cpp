@@ -9,6 +9,7 @@
 //   --iconic           mapped minimized (WM_HINTS initial state)
 //   --pid N            _NET_WM_PID                    --class INSTANCE,CLASS
 //   --bundle-id ID     _QUILLBAY_BUNDLE_ID             --gtk-app-id ID
+//   --startup-id ID    _NET_STARTUP_ID
 //   --geometry WxH+X+Y                                 --strut-top N  (_NET_WM_STRUT_PARTIAL
 //                                                        over the window's own columns)
 //   --also WxH+X+Y     a second window there, with the same properties and " 2" after the title
@@ -137,6 +138,8 @@ xcb_window_t makeWindow(xcb_connection_t* c, xcb_screen_t* screen, const Geometr
             setText(c, w, atom(c, "_QUILLBAY_BUNDLE_ID"), utf8, value);
         } else if (flag == "--gtk-app-id") {
             setText(c, w, atom(c, "_GTK_APPLICATION_ID"), utf8, value);
+        } else if (flag == "--startup-id") {
+            setText(c, w, atom(c, "_NET_STARTUP_ID"), utf8, value);
         } else if (flag == "--strut-top") {
             uint32_t strut[12] = {};
             strut[2] = static_cast<uint32_t>(number(value));
