@@ -17,12 +17,16 @@ namespace qb::tray {
 namespace {
 
 // The mark in the tray's colour; the coloured logo, in the panel's appearance, while the layer
-// is on.
+// is on. Drawn at the sizes trays ask for, so none is scaled from another and a rim stays sharp.
 QIcon markIcon(bool layerOn, const look::TrayMark& mark) {
     QIcon icon;
-    for (double scale : {1.0, 2.0}) {
-        const QImage image = layerOn ? ui::LogoImage::image(18, mark.panel, scale)
-                                     : ui::templateMark(ui::qcolor(mark.colour), scale);
+    std::optional<QColor> rim;
+    if (mark.rim) rim = ui::qcolor(*mark.rim);
+    for (int side : {16, 18, 22, 24, 32, 36, 48}) {
+        const double scale = side / 18.0;
+        QImage image = layerOn ? ui::LogoImage::image(18, mark.panel, scale)
+                               : ui::templateMark(ui::qcolor(mark.colour), scale, rim);
+        image.setDevicePixelRatio(1);
         icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;

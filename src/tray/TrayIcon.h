@@ -1,9 +1,10 @@
 // The app's presence in the system tray: the three-tile mark (in colour while the arrange layer
 // is on) and the styled menu, which opens on a click on the icon. The mark takes the tray's
 // foreground colour when the tray offers one, else the text colour that stands out from the
-// panel's pixels around it, else the session's text colour, so it stands out on dark and light
-// panels alike. The icon is made at start whether or not a tray runs, and
-// docks when one arrives (the login race); without any tray the app runs all the same.
+// panel's pixels around it, else (a panel the app cannot see) the session's text colour with a
+// rim of the other, so it stands out on dark and light panels alike. The icon is made at start
+// whether or not a tray runs, and docks when one arrives (the login race); without any tray the
+// app runs all the same.
 #pragma once
 
 #include <functional>
