@@ -1,6 +1,7 @@
 // lxqt-panel's status notifier draws the icon the app hands it over D-Bus, where the app cannot
 // see the panel. Read back from the screen's pixels: the mark reads on the panel in LXQt's dark
-// theme ("ambiance") and in its light one.
+// theme ("ambiance") and in its light one. And the app, whose icon shows there though no XEmbed
+// tray runs, does not tell the session that it has no tray.
 #include "PanelFixture.h"
 
 namespace qb::tray::test {
@@ -97,6 +98,31 @@ TEST_P(StatusNotifierThemeTest, TheMarkReadsOnThePanel) {
 
 INSTANTIATE_TEST_SUITE_P(TrayPanel, StatusNotifierThemeTest, ::testing::Values(Theme{"ambiance", true}, Theme{"light", false}),
                          [](const ::testing::TestParamInfo<Theme>& info) { return info.param.name; });
+
+// Regression: with lxqt-panel's status notifier and no XEmbed tray, the app told the session
+// "This desktop shows no tray" while its icon showed on the panel.
+TEST_F(StatusNotifierPanelTest, TheAppWhoseIconTheHostShowsSaysNothingOfNoTray) {
+    x11test::ChildProcess notices(std::vector<std::string>{QB_FAKE_NOTIFICATIONS}, environment(), true);
+    ASSERT_EQ(notices.readLine(10000), std::optional<std::string>("ready"));
+    ASSERT_NO_FATAL_FAILURE(startHost("ambiance"));
+    extraEnvironment_.push_back("QUILLBAY_DEBUG=1");
+    AppProcess& app = startApp();
+    // After its grace for a late panel, the app looks for a tray once; it finds the host.
+    ASSERT_TRUE(waitUntil([&] { return appLog().find("quillbay[tray] icon on a status-notifier host\n") != std::string::npos; },
+                          60000))
+        << appLog();
+    // A notice the app sends from then on: every notice before it was sent earlier.
+    writeFile(configPath(), "version = [\n");
+    std::vector<std::string> told;
+    while (auto line = notices.readLine(30000)) {
+        told.push_back(*line);
+        if (line->rfind("config.toml could not be read\t", 0) == 0) break;
+    }
+    ASSERT_FALSE(told.empty()) << appLog();
+    EXPECT_EQ(told.back().substr(0, told.back().find('\t')), "config.toml could not be read");
+    for (const std::string& line : told) EXPECT_NE(line.rfind("Quillbay runs without a tray icon", 0), 0u) << line;
+    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog() << sanitizerReports();
+}
 
 }  // namespace
 }  // namespace qb::tray::test
