@@ -13,6 +13,7 @@
 #include "platform/linux/LinuxDesktop.h"
 #include "tray/QuitSignals.h"
 #include "tray/SingleInstance.h"
+#include "tray/StatusNotifierHost.h"
 #include "tray/TrayIcon.h"
 #include "ui/overlay/QtOverlays.h"
 #include "ui/panels/QtPanelHost.h"
@@ -79,9 +80,17 @@ TrayApp::TrayApp(Options options) {
     });
     signals_ = std::make_unique<QuitSignals>([this] { quit(); });
     // Without a tray the icon, the app's way in, is nowhere to be seen. After a grace for a panel
-    // that starts after the app at login, the session is told once how to reach Settings.
+    // that starts after the app at login, the session is told once how to reach Settings. A
+    // status-notifier host shows the icon without any XEmbed tray (LXQt's panel with only its
+    // status notifier).
     QTimer::singleShot(trayGraceMs, qApp, [this] {
-        if (desktop_ && !desktop_->x11().tray().present()) {
+        if (!desktop_) return;
+        port::LogPort& log = desktop_->ports().log;
+        if (icon_ && icon_->onStatusNotifierHost() && StatusNotifierHost::registered()) {
+            log.trace("tray", "icon on a status-notifier host");
+        } else if (desktop_->x11().tray().present()) {
+            log.trace("tray", "icon in an XEmbed tray");
+        } else {
             desktop_->ports().notices.post(std::string(noTrayTitle), std::string(noTrayBody));
         }
     });

@@ -7,8 +7,10 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
+#include "tray/StatusNotifierHost.h"
 #include "ui/chrome/ChromeLook.h"
 #include "ui/chrome/LogoImage.h"
+#include "ui/menu/PublishedMenu.h"
 #include "ui/menu/TrayMenu.h"
 #include "ui/theme/ThemeWidgets.h"
 
@@ -17,12 +19,16 @@ namespace qb::tray {
 namespace {
 
 // The mark in the tray's colour; the coloured logo, in the panel's appearance, while the layer
-// is on.
+// is on. Drawn at the sizes trays ask for, so none is scaled from another and a rim stays sharp.
 QIcon markIcon(bool layerOn, const look::TrayMark& mark) {
     QIcon icon;
-    for (double scale : {1.0, 2.0}) {
-        const QImage image = layerOn ? ui::LogoImage::image(18, mark.panel, scale)
-                                     : ui::templateMark(ui::qcolor(mark.colour), scale);
+    std::optional<QColor> rim;
+    if (mark.rim) rim = ui::qcolor(*mark.rim);
+    for (int side : {16, 18, 22, 24, 32, 36, 48}) {
+        const double scale = side / 18.0;
+        QImage image = layerOn ? ui::LogoImage::image(18, mark.panel, scale)
+                               : ui::templateMark(ui::qcolor(mark.colour), scale, rim);
+        image.setDevicePixelRatio(1);
         icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
@@ -32,9 +38,15 @@ QIcon markIcon(bool layerOn, const look::TrayMark& mark) {
 
 TrayIcon::TrayIcon(AppModel& model, std::function<void()> quit, std::optional<look::Rgb> trayForeground)
     : model_(model), mark_(look::trayMark(trayForeground, {}, ui::appAppearance())) {
-    menu_ = std::make_unique<ui::TrayMenu>(model_, ui::MenuActions{std::move(quit)});
+    menu_ = std::make_unique<ui::TrayMenu>(model_, ui::MenuActions{quit});
+    // Asked just before the icon is made, as Qt asks when it makes it: with a host, the icon
+    // goes over D-Bus, and the host shows the menu it is handed on a right click instead of
+    // asking the app. An XEmbed tray passes the right click to the icon, which opens the
+    // styled menu.
+    if (StatusNotifierHost::registered()) published_ = std::make_unique<ui::PublishedMenu>(model_, ui::MenuActions{quit});
     // Made whether or not a tray runs now: Qt docks the icon in a tray that arrives later.
     icon_ = std::make_unique<QSystemTrayIcon>();
+    if (published_) icon_->setContextMenu(published_->menu());
     QObject::connect(icon_.get(), &QSystemTrayIcon::activated, menu_.get(), [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) openMenu();
     });
@@ -46,6 +58,7 @@ TrayIcon::TrayIcon(AppModel& model, std::function<void()> quit, std::optional<lo
 TrayIcon::~TrayIcon() {
     model_.unsubscribe(listener_);
     icon_.reset();
+    published_.reset();
     menu_.reset();
 }
 

@@ -5,58 +5,12 @@
 // (also once a window that covered the panel while the icon docked has gone, under compositing
 // managers too), turns into the coloured mark while the arrange layer is on, and appears when
 // the panel comes after the app (the login race).
-#include <xcb/xcb.h>
-
-#include <algorithm>
 #include <chrono>
-#include <map>
-#include <tuple>
 
-#include "SessionBus.h"
-#include "TrayAppFixture.h"
-#include "core/look/TrayMark.h"
+#include "PanelFixture.h"
 
 namespace qb::tray::test {
 namespace {
-
-// xfce4-panel's default top panel (its size, icon size and dark mode) holding only the
-// notification area, so every pixel on it that is not background belongs to a tray icon.
-std::string panelConfig(bool dark) {
-    return std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
-<channel name="xfce4-panel" version="1.0">
-  <property name="configver" type="int" value="2"/>
-  <property name="panels" type="array">
-    <value type="int" value="1"/>
-    <property name="dark-mode" type="bool" value=")") +
-           (dark ? "true" : "false") + R"("/>
-    <property name="panel-1" type="empty">
-      <property name="position" type="string" value="p=6;x=0;y=0"/>
-      <property name="length" type="uint" value="100"/>
-      <property name="position-locked" type="bool" value="true"/>
-      <property name="icon-size" type="uint" value="16"/>
-      <property name="size" type="uint" value="26"/>
-      <property name="plugin-ids" type="array">
-        <value type="int" value="6"/>
-      </property>
-    </property>
-  </property>
-  <property name="plugins" type="empty">
-    <property name="plugin-6" type="string" value="systray">
-      <property name="square-icons" type="bool" value="true"/>
-    </property>
-  </property>
-</channel>
-)";
-}
-
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<look::Rgb> rgb;
-    look::Rgb at(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
-    friend bool operator==(const Pixels&, const Pixels&) = default;
-};
-
-int distance(look::Rgb a, look::Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
 // What the panel shows: its background (its most common colour) and the tray icon on it (the
 // pixels that differ from the background).
@@ -77,121 +31,15 @@ struct PanelShot {
     }
 };
 
-class TrayPanelTest : public TrayAppFixture {
+class TrayPanelTest : public PanelFixture {
 protected:
     void SetUp() override {
         if (!x11test::X11TestServer::installed("xfce4-panel")) GTEST_SKIP() << "xfce4-panel is not installed";
-        TrayAppFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        const std::string home = home_.string();
-        // The bus starts the panel's settings store, which must find the test's configuration.
-        bus_ = std::make_unique<x11test::SessionBus>(
-            home, std::vector<std::string>{"XDG_CONFIG_HOME=" + home + "/.config", "XDG_DATA_HOME=" + home + "/.local/share",
-                                           "XDG_CACHE_HOME=" + home + "/.cache", server().displayEnvironment(),
-                                           "NO_AT_BRIDGE=1"});
-        extraEnvironment_ = {bus_->environmentEntry(), "NO_AT_BRIDGE=1"};
-    }
-    void TearDown() override {
-        apps_.clear();
-        panel_.reset();
-        bus_.reset();
-        TrayAppFixture::TearDown();
-    }
-
-    void startPanel(bool dark) {
-        const fs::path folder = home_ / ".config/xfce4/xfconf/xfce-perchannel-xml";
-        fs::create_directories(folder);
-        writeFile(folder / "xfce4-panel.xml", panelConfig(dark));
-        panel_ = std::make_unique<x11test::ChildProcess>(std::vector<std::string>{"xfce4-panel", "--disable-wm-check"},
-                                                         environment());
-        ASSERT_TRUE(waitUntil([&] { return panelRect().has_value(); }, 30000)) << "xfce4-panel did not show";
-    }
-
-    // The panel's window on the root, once it is mapped.
-    std::optional<port::Rect> panelRect() {
-        const auto found = windowsWhere([](const WindowFacts& w) { return w.instance.rfind("xfce4-panel", 0) == 0 && w.frame.width > 200; });
-        return found.empty() ? std::nullopt : std::optional<port::Rect>(found.front().frame);
-    }
-
-    struct WindowFacts {
-        xcb_window_t window = XCB_NONE;
-        std::string instance, cls;
-        port::Rect frame;  // on the root
-        bool docked = false;  // not a child of the root
-        bool embeds = false;  // carries _XEMBED_INFO: a tray icon
-    };
-    // The viewable windows down to six levels below the root that `match`.
-    std::vector<WindowFacts> windowsWhere(const std::function<bool(const WindowFacts&)>& match) {
-        xcb_connection_t* c = server().keeper();
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const std::string name = "_XEMBED_INFO";
-        auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
-        const xcb_atom_t xembed = atom ? atom->atom : XCB_NONE;
-        std::free(atom);
-        std::vector<WindowFacts> found;
-        std::function<void(xcb_window_t, int)> walk = [&](xcb_window_t window, int depth) {
-            auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
-            if (!tree) return;
-            const xcb_window_t* children = xcb_query_tree_children(tree);
-            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-                WindowFacts w;
-                w.window = children[i];
-                w.docked = depth > 0;
-                auto* cls = xcb_get_property_reply(
-                    c, xcb_get_property(c, 0, w.window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
-                if (cls) {
-                    const std::string both(static_cast<const char*>(xcb_get_property_value(cls)),
-                                           static_cast<std::size_t>(xcb_get_property_value_length(cls)));
-                    w.instance = both.substr(0, both.find('\0'));
-                    if (both.find('\0') != std::string::npos) w.cls = std::string(both.c_str() + both.find('\0') + 1);
-                }
-                std::free(cls);
-                auto* info = xcb_get_property_reply(c, xcb_get_property(c, 0, w.window, xembed, XCB_GET_PROPERTY_TYPE_ANY, 0, 2),
-                                                    nullptr);
-                w.embeds = info && info->type != XCB_NONE;
-                std::free(info);
-                auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w.window), nullptr);
-                const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-                std::free(attributes);
-                auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, w.window), nullptr);
-                auto* at = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w.window, root, 0, 0), nullptr);
-                if (geometry && at) {
-                    w.frame = port::Rect{static_cast<double>(at->dst_x), static_cast<double>(at->dst_y),
-                                         static_cast<double>(geometry->width), static_cast<double>(geometry->height)};
-                }
-                if (viewable && geometry && at && match(w)) found.push_back(w);
-                std::free(geometry);
-                std::free(at);
-                if (depth < 6) walk(w.window, depth + 1);
-            }
-            std::free(tree);
-        };
-        walk(root, 0);
-        return found;
-    }
-
-    Pixels grab(const port::Rect& r) {
-        xcb_connection_t* c = server().keeper();
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        Pixels out;
-        out.width = static_cast<int>(r.width);
-        out.height = static_cast<int>(r.height);
-        auto* image = xcb_get_image_reply(
-            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
-                             static_cast<std::uint16_t>(r.width), static_cast<std::uint16_t>(r.height), ~0u),
-            nullptr);
-        if (!image) return out;
-        // 24-bit depth in 32-bit pixels, blue first.
-        const auto* data = xcb_get_image_data(image);
-        for (int i = 0; i < out.width * out.height; ++i) {
-            out.rgb.push_back({data[4 * i + 2], data[4 * i + 1], data[4 * i]});
-        }
-        std::free(image);
-        return out;
+        PanelFixture::SetUp();
     }
 
     PanelShot shot() {
-        const auto rect = panelRect();
+        const auto rect = panelRect("xfce4-panel");
         if (!rect) return {};
         const Pixels pixels = grab(*rect);
         std::map<std::tuple<int, int, int>, int> counts;
@@ -223,20 +71,13 @@ protected:
         }, timeoutMs);
         return seen;
     }
-
-    std::unique_ptr<x11test::SessionBus> bus_;
-    std::unique_ptr<x11test::ChildProcess> panel_;
 };
-
-std::string colour(look::Rgb c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
 
 // The plain mark, standing out from the panel.
 bool standsOut(const PanelShot& s) { return !s.hasGreen() && s.contrast() >= 3; }
 
 TEST_F(TrayPanelTest, OnTheDefaultDarkPanelTheMarkStandsOutAndTheLayerShows) {
-    startPanel(true);
+    startXfcePanel(true);
     AppProcess& app = startApp();
     const PanelShot off = iconShows(standsOut);
     EXPECT_LT(look::luminance(off.background), 0.1) << colour(off.background);  // the panel is dark
@@ -251,7 +92,7 @@ TEST_F(TrayPanelTest, OnTheDefaultDarkPanelTheMarkStandsOutAndTheLayerShows) {
 }
 
 TEST_F(TrayPanelTest, OnALightPanelTheMarkStandsOut) {
-    startPanel(false);
+    startXfcePanel(false);
     AppProcess& app = startApp();
     const PanelShot off = iconShows(standsOut);
     EXPECT_GT(look::luminance(off.background), 0.5) << colour(off.background);  // the panel is light
@@ -275,7 +116,7 @@ TEST_F(TrayPanelTest, TheIconAppearsWhenThePanelComesAfterTheApp) {
     AppProcess& app = startApp();
     // The session's panel starts 4 s after the app, which keeps running without a tray.
     EXPECT_EQ(app.waitForExit(4000), std::nullopt) << appLog();
-    startPanel(true);
+    startXfcePanel(true);
     const PanelShot off = iconShows(standsOut);
     EXPECT_GE(off.icon.size(), 20u) << "no icon on the panel\n" << appLog();
     EXPECT_GE(off.contrast(), 3.0) << colour(off.ink()) << " on " << colour(off.background) << "\n" << appLog();
@@ -322,18 +163,6 @@ protected:
             out.push_back({w.frame, grab(w.frame)});
         }
         return out;
-    }
-
-    bool trayOwned() {
-        xcb_connection_t* c = server().keeper();
-        const std::string name = "_NET_SYSTEM_TRAY_S0";
-        auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
-        const xcb_atom_t selection = atom ? atom->atom : XCB_NONE;
-        std::free(atom);
-        auto* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
-        const bool owned = owner && owner->owner != XCB_NONE;
-        std::free(owner);
-        return owned;
     }
 
     // The docked icon against the panel behind it. Panels make room for an icon by moving

@@ -9,6 +9,7 @@
 #include "ui/menu/TrayMenu.h"
 #include "ui/theme/SavedAppMark.h"
 #include "ui/theme/ThemeWidgets.h"
+#include "MenuWebApp.h"
 #include "ShownTexts.h"
 #include "TextFits.h"
 #include "ViewTest.h"
@@ -20,16 +21,6 @@ using look::Appearance;
 using look::KeycapTint;
 using look::ThemeColor;
 using namespace ui::test;
-
-WebAppRecord webApp(std::string slug, std::string name, std::optional<std::string> hotkey) {
-    WebAppRecord r;
-    r.slug = slug;
-    r.spec.url = "https://" + slug + ".example.com/";
-    r.spec.name = std::move(name);
-    r.spec.bundleIdentifier = "app.quillbay.web." + slug;
-    r.spec.hotkey = std::move(hotkey);
-    return r;
-}
 
 class TrayMenuTest : public qb::test::AppModelFixture {
 protected:

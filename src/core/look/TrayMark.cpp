@@ -45,7 +45,7 @@ TrayMark onPanel(std::span<const Rgb> behind) {
         if (candidate == lightMark && bestContrast >= enough) break;
     }
     const bool lightOnDark = luminance(best) > luminance(lightest);
-    return {best, lightOnDark ? Appearance::dark : Appearance::light};
+    return {best, lightOnDark ? Appearance::dark : Appearance::light, std::nullopt};
 }
 
 }  // namespace
@@ -64,10 +64,11 @@ TrayMark trayMark(std::optional<Rgb> trayForeground, std::span<const Rgb> behind
         // A light foreground means a dark panel: it stands out more against black than white.
         const bool light =
             contrastRatio(*trayForeground, Rgb{0, 0, 0}) > contrastRatio(*trayForeground, Rgb{255, 255, 255});
-        return {*trayForeground, light ? Appearance::dark : Appearance::light};
+        return {*trayForeground, light ? Appearance::dark : Appearance::light, std::nullopt};
     }
     if (!behind.empty()) return onPanel(behind);
-    return {themeColor(ThemeColor::fg, session), session};
+    const Appearance other = session == Appearance::dark ? Appearance::light : Appearance::dark;
+    return {themeColor(ThemeColor::fg, session), session, themeColor(ThemeColor::fg, other)};
 }
 
 }  // namespace qb::look

@@ -1,8 +1,9 @@
 // The colour of the app's mark in the system tray. The tray is the app's only way in, so the
 // mark must stand out on whatever panel holds it: the tray's own foreground colour when it
 // offers one; else, when the panel's pixels around the icon could be read, the light or dark
-// text colour that stands out more from them; else the session's text colour (a light mark in
-// a dark session, a dark one in a light session).
+// text colour that stands out more from them; else (a panel the app cannot see, such as one
+// that draws the icon it is handed over D-Bus) the session's text colour with a rim of the
+// other text colour, so that one of the two stands out on a dark and on a light panel alike.
 #pragma once
 
 #include <optional>
@@ -17,6 +18,8 @@ struct TrayMark {
     // The panel's side: dark under a light mark. The coloured mark of the arrange layer takes
     // this appearance's colours.
     Appearance panel = Appearance::light;
+    // Drawn around the mark when the panel is unknown; none otherwise.
+    std::optional<Rgb> rim;
     friend bool operator==(const TrayMark&, const TrayMark&) = default;
 };
 

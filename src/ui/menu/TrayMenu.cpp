@@ -15,7 +15,6 @@
 #include <algorithm>
 
 #include "app/AppModel.h"
-#include "app/UpdateChecker.h"
 #include "ui/chrome/ChromeLook.h"
 #include "ui/theme/Keycaps.h"
 #include "ui/theme/SavedAppIcons.h"
@@ -250,69 +249,36 @@ void TrayMenu::rebuild() {
         if (self) self->closeMenu();
         model->closeMenu();
     };
-    const auto& general = model_.config().general;
-    const bool on = model_.arrangeLayer();
-    // A chord the desktop (or another Quillbay) holds is struck through wherever the menu shows it.
-    const auto marked = [this](MenuRow* row, const std::optional<std::string>& chord) {
-        if (!chord) return row;
-        if (const std::string note = model_.heldNote(*chord); !note.empty()) row->markHeld(note);
-        return row;
-    };
-    col->addWidget(marked(new MenuRow(on ? "Exit arrange layer" : "Enter arrange layer", general.arrangeLayerHotkey,
-                                      look::KeycapTint::green, !on, on ? MenuRow::Icon::logo : MenuRow::Icon::logoMono,
-                                      [close, model] {
-                                          close();
-                                          model->toggleArrangeLayer();
-                                      }),
-                          general.arrangeLayerHotkey));
-    col->addWidget(marked(new MenuRow("New web app…", general.newAppHotkey, look::KeycapTint::blue, false,
-                                      MenuRow::Icon::plus,
-                                      [close, model] {
-                                          close();
-                                          model->show("new-app");
-                                      }),
-                          general.newAppHotkey));
-    const auto& apps = model_.config().apps;
-    for (std::size_t i = 0; i < apps.size(); ++i) {
-        const auto& spec = apps[i].spec;
-        std::optional<std::string> chord;
-        if (spec.hotkey && !spec.hotkey->empty()) chord = spec.hotkey;
-        const std::string bundle = spec.bundleIdentifier;
-        auto* row = marked(new MenuRow(spec.name, chord, look::KeycapTint::blue, false, MenuRow::Icon::appMark,
-                                       [close, model, bundle] {
-                                           close();
-                                           model->openBundle(bundle);
-                                       }),
-                           chord);
-        auto* mark = new SavedAppMark(spec.name, savedAppIconFiles(model_.folders(), spec.iconPath, bundle, spec.name),
-                                      static_cast<int>(i), 16);
-        static_cast<QHBoxLayout*>(row->layout())->insertWidget(0, mark);
-        row->icon_ = mark;
-        col->addWidget(row);
+    for (MenuEntry& entry : menuEntries(model_, close, actions_.quit)) {
+        switch (entry.kind) {
+            case MenuEntry::Kind::divider:
+                col->addWidget(new Divider);
+                break;
+            case MenuEntry::Kind::banner: {
+                auto* pad = new QWidget;
+                auto* p = new QHBoxLayout(pad);
+                p->setContentsMargins(4, 0, 4, 0);
+                banner_ = new StatusLine(entry.success ? StatusLine::Kind::ok : StatusLine::Kind::warn, entry.title);
+                p->addWidget(banner_);
+                col->addWidget(pad);
+                break;
+            }
+            case MenuEntry::Kind::row: {
+                auto* row = new MenuRow(entry.title, entry.chord, entry.tint, entry.prominent, entry.icon, std::move(entry.action));
+                if (!entry.heldNote.empty()) row->markHeld(entry.heldNote);
+                if (entry.appIndex >= 0) {
+                    const auto& spec = model_.config().apps[static_cast<std::size_t>(entry.appIndex)].spec;
+                    auto* mark = new SavedAppMark(
+                        spec.name, savedAppIconFiles(model_.folders(), spec.iconPath, spec.bundleIdentifier, spec.name),
+                        entry.appIndex, 16);
+                    static_cast<QHBoxLayout*>(row->layout())->insertWidget(0, mark);
+                    row->icon_ = mark;
+                }
+                col->addWidget(row);
+                break;
+            }
+        }
     }
-    col->addWidget(new Divider);
-    col->addWidget(new MenuRow("Settings…", std::nullopt, look::KeycapTint::neutral, false, MenuRow::Icon::gear, [close, model] {
-        close();
-        model->show("settings");
-    }));
-    col->addWidget(new MenuRow("Check for Updates…", std::nullopt, look::KeycapTint::neutral, false, MenuRow::Icon::refresh, [close, model] {
-        close();
-        if (UpdateChecker* updater = model->prepareUpdater()) updater->checkForUpdates();
-    }));
-    if (!model_.banner().empty()) {
-        col->addWidget(new Divider);
-        auto* pad = new QWidget;
-        auto* p = new QHBoxLayout(pad);
-        p->setContentsMargins(4, 0, 4, 0);
-        banner_ = new StatusLine(model_.bannerIsSuccess() ? StatusLine::Kind::ok : StatusLine::Kind::warn, model_.banner());
-        p->addWidget(banner_);
-        col->addWidget(pad);
-    }
-    col->addWidget(new Divider);
-    const auto quit = actions_.quit;
-    col->addWidget(new MenuRow("Quit Quillbay", std::nullopt, look::KeycapTint::neutral, false, MenuRow::Icon::none, [quit] {
-        if (quit) quit();
-    }));
     // As wide as its widest row needs (a long chord, a long name, a larger desktop font), never
     // narrower than the usual width: every title and keycap shows whole.
     body_->setFixedWidth(std::max(menuWidth, col->sizeHint().width()));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/look/ThemeGeometry.h"
+#include "ui/menu/MenuEntry.h"
 
 class QVBoxLayout;
 
@@ -32,7 +33,7 @@ struct MenuActions {
 
 class MenuRow : public QWidget {
 public:
-    enum class Icon { logo, logoMono, plus, gear, refresh, none, appMark };
+    using Icon = MenuIcon;
 
     MenuRow(const std::string& title, std::optional<std::string> chord, look::KeycapTint tint, bool prominent, Icon icon,
             std::function<void()> action, QWidget* parent = nullptr);

@@ -252,19 +252,22 @@ void LogoBadge::paintEvent(QPaintEvent*) {
     paintThemeLogoTiles(p, look::logoViewTiles(g.logoSize), g.logoSize, this);
 }
 
-QImage templateMark(const QColor& color, double scale) {
+QImage templateMark(const QColor& color, double scale, std::optional<QColor> rim) {
     const int px = static_cast<int>(std::ceil(18 * scale));
     QImage out(px, px, QImage::Format_ARGB32_Premultiplied);
     out.setDevicePixelRatio(scale);
     out.fill(Qt::transparent);
     QPainter p(&out);
     p.setRenderHint(QPainter::Antialiasing);
-    const auto t = look::templateMarkTiles(18, 18);
+    const double inset = rim ? 1 : 0;
+    const auto t = look::templateMarkTiles(18 - 2 * inset, 18 - 2 * inset);
+    QPainterPath tiles;
     for (const auto& box : {t.column, t.upper, t.lower}) {
-        QPainterPath path;
-        path.addRoundedRect(toQRectF(look::flipped(box, 18)), t.radius, t.radius);
-        p.fillPath(path, color);
+        tiles.addRoundedRect(toQRectF(look::flipped(box, 18 - 2 * inset)).translated(inset, inset), t.radius, t.radius);
     }
+    // The rim is a stroke half outside the tiles: the gaps between them, two rims wide, close.
+    if (rim) p.strokePath(tiles, QPen(*rim, 2 * inset, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.fillPath(tiles, color);
     p.end();
     out.setText(QStringLiteral("Description"), QStringLiteral("Quillbay"));
     return out;

@@ -112,8 +112,10 @@ private:
     double side_;
 };
 
-// The 18 x 18 mark drawn in one colour (a template for the tray to tint), at `scale`.
-QImage templateMark(const QColor& color, double scale = 1.0);
+// The 18 x 18 mark drawn in one colour (a template for the tray to tint), at `scale`. With a
+// `rim`, the tiles are a point smaller and that colour runs round them and fills the gaps
+// between them, so the mark reads on panels of either brightness.
+QImage templateMark(const QColor& color, double scale = 1.0, std::optional<QColor> rim = std::nullopt);
 
 // A 28 x 18 miniature screen with the slot's share in green; named after the slot.
 class TileGlyph : public QWidget {

@@ -4,22 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace qb::look {
 namespace {
 
-TEST(TrayMarkTest, TheTraysForegroundWinsElseTheSessionsTextColour) {
+TEST(TrayMarkTest, TheTraysForegroundWinsElseTheSessionsTextColourWithARim) {
     struct Case {
         std::optional<Rgb> foreground;
         Appearance session;
         TrayMark mark;
     };
     const Case cases[] = {
-        {Rgb{238, 238, 236}, Appearance::light, {{238, 238, 236}, Appearance::dark}},  // xfce4-panel, dark
-        {Rgb{46, 52, 54}, Appearance::dark, {{46, 52, 54}, Appearance::light}},        // xfce4-panel, light
-        {std::nullopt, Appearance::dark, {{230, 237, 243}, Appearance::dark}},
-        {std::nullopt, Appearance::light, {{27, 29, 33}, Appearance::light}},
+        {Rgb{238, 238, 236}, Appearance::light, {{238, 238, 236}, Appearance::dark, std::nullopt}},  // xfce4-panel, dark
+        {Rgb{46, 52, 54}, Appearance::dark, {{46, 52, 54}, Appearance::light, std::nullopt}},        // xfce4-panel, light
+        {std::nullopt, Appearance::dark, {{230, 237, 243}, Appearance::dark, Rgb{27, 29, 33}}},
+        {std::nullopt, Appearance::light, {{27, 29, 33}, Appearance::light, Rgb{230, 237, 243}}},
     };
     // What the panel shows behind the icon does not count while the tray announces its colour.
     const std::vector<Rgb> black(40, Rgb{0, 0, 0});
@@ -45,14 +46,14 @@ TEST(TrayMarkTest, WithoutTheTraysColourTheMarkStandsOutFromThePanelAroundIt) {
         std::vector<Rgb> behind;
         TrayMark mark;
     };
-    const TrayMark lightMark{{230, 237, 243}, Appearance::dark}, darkMark{{27, 29, 33}, Appearance::light};
+    const TrayMark lightMark{{230, 237, 243}, Appearance::dark, std::nullopt}, darkMark{{27, 29, 33}, Appearance::light, std::nullopt};
     const Case cases[] = {
         {"black", std::vector<Rgb>(40, Rgb{0, 0, 0}), lightMark},
         {"dark grey gradient", ramp(60, 110), lightMark},
         {"light grey", std::vector<Rgb>(40, Rgb{0xd4, 0xd0, 0xc8}), darkMark},
         {"white", std::vector<Rgb>(40, Rgb{255, 255, 255}), darkMark},
         // Neither text colour keeps 3:1 over the whole gradient; black does.
-        {"mid grey gradient", ramp(100, 140), {{0, 0, 0}, Appearance::light}},
+        {"mid grey gradient", ramp(100, 140), {{0, 0, 0}, Appearance::light, std::nullopt}},
     };
     for (const Case& c : cases) {
         for (Appearance session : {Appearance::light, Appearance::dark}) {
@@ -63,10 +64,27 @@ TEST(TrayMarkTest, WithoutTheTraysColourTheMarkStandsOutFromThePanelAroundIt) {
     }
 }
 
+// A panel the app cannot see (a status-notifier host draws what it is handed): the mark or its
+// rim stands out by 3:1 from any grey panel, and from LXQt's dark and light panels.
+TEST(TrayMarkTest, WhereThePanelIsUnknownTheMarkOrItsRimStandsOutOnAnyPanel) {
+    std::vector<Rgb> panels = {{0x51, 0x50, 0x48}, {0x3c, 0x3b, 0x37}, {0xef, 0xef, 0xef}, {0xc0, 0xc0, 0xc0}};
+    for (int v = 0; v <= 255; ++v) {
+        panels.push_back(Rgb{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v)});
+    }
+    for (Appearance session : {Appearance::light, Appearance::dark}) {
+        const TrayMark mark = trayMark(std::nullopt, {}, session);
+        ASSERT_TRUE(mark.rim.has_value());
+        for (Rgb panel : panels) {
+            EXPECT_GE(std::max(contrastRatio(mark.colour, panel), contrastRatio(*mark.rim, panel)), 3.0)
+                << int(panel.r) << "," << int(panel.g) << "," << int(panel.b);
+        }
+    }
+}
+
 TEST(TrayMarkTest, AFewStrayPixelsAroundTheIconDoNotTurnTheMark) {
     std::vector<Rgb> behind(90, Rgb{0, 0, 0});
     behind.insert(behind.end(), 4, Rgb{255, 255, 255});  // a neighbouring icon's corner
-    EXPECT_EQ(trayMark(std::nullopt, behind, Appearance::light), (TrayMark{{230, 237, 243}, Appearance::dark}));
+    EXPECT_EQ(trayMark(std::nullopt, behind, Appearance::light), (TrayMark{{230, 237, 243}, Appearance::dark, std::nullopt}));
 }
 
 TEST(TrayMarkTest, ContrastRatio) {
