@@ -336,11 +336,15 @@ void WebWindowController::perform(KeyCommand command) {
 
 bool WebWindowController::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (UserActions::counts(*event)) {
+    // Counted as the app's widgets get them: their window has each first, as another event (a
+    // second press as a press and a double click both).
+    const auto* widget = !keyRepeats_.repeats(*event) && UserActions::counts(*event)
+                             ? qobject_cast<const QWidget*>(watched)
+                             : nullptr;
+    if (widget != nullptr) {
         router_.userActed();
         // The page of the window it happened in has it too.
-        const auto* widget = qobject_cast<const QWidget*>(watched);
-        if (QWidget* window = widget != nullptr ? widget->window() : nullptr; window == window_) {
+        if (QWidget* window = widget->window(); window == window_) {
             page_->userActions().acted();
         } else if (window != nullptr) {
             for (const auto& popup : popups_.list()) {

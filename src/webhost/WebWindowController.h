@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "webhost/HostSetup.h"
+#include "webhost/KeyRepeats.h"
 #include "webhost/LinkRouter.h"
 #include "webhost/PageDialogs.h"
 #include "webhost/PopupWindows.h"
@@ -122,6 +123,7 @@ private:
     ConfigWatch* configWatch_ = nullptr;
     Downloads* downloads_ = nullptr;
     WindowNotices* notices_ = nullptr;
+    KeyRepeats keyRepeats_;
     bool tornDown_ = false;
     bool readingChange_ = false;  // configChanged waits for the X server
     bool settled_ = false;

@@ -1,11 +1,12 @@
 // The host's small pieces without a page: the config.toml watch by path (a replaced file, a
-// file appearing later, a file linked into another folder), the names of downloads, where a web
-// app keeps its data, one running host per web app (raised by a second start, asked to quit by
-// "app remove"), and the desktop services behind the host ports (xdg-utils with fake
-// programs, notifications against a fake server on a private session bus).
+// file appearing later, a file linked into another folder), the names of downloads, a held key's
+// repeats, where a web app keeps its data, one running host per web app (raised by a second
+// start, asked to quit by "app remove"), and the desktop services behind the host ports
+// (xdg-utils with fake programs, notifications against a fake server on a private session bus).
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QKeyEvent>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include "webhost/ConfigWatch.h"
 #include "webhost/DesktopPorts.h"
 #include "webhost/DownloadFile.h"
+#include "webhost/KeyRepeats.h"
 #include "webhost/OwnVariables.h"
 #include "webhost/SingleInstance.h"
 
@@ -87,6 +89,43 @@ TEST(DownloadFileTest, ReservesExclusivelyAndCleansTheName) {
     EXPECT_EQ(std::filesystem::file_size(folder / "a-b-c.txt"), 0u);
     EXPECT_EQ(DownloadFile::reserve("/proc/no-such-folder", "x"), std::nullopt);
     std::filesystem::remove_all(folder.parent_path());
+}
+
+// The X server repeats a held key as a release and a press with the same time, which Qt marks a
+// repeat only now and then: such a press is a repeat whatever Qt says; a press of the key at
+// another time, or of another key, is a new one.
+TEST(KeyRepeatsTest, ARepeatIsAPressWithItsReleasesTime) {
+    struct Key {
+        QEvent::Type type;
+        quint32 scanCode;
+        quint64 time;
+        bool markedRepeat;
+        bool repeats;
+    };
+    const Key keys[] = {
+        {QEvent::KeyPress, 38, 1000, false, false},   // pressed
+        {QEvent::KeyRelease, 38, 1660, false, false}, // held: the server's release
+        {QEvent::KeyRelease, 38, 1660, false, false}, // the same, passed on to the parent widget
+        {QEvent::KeyPress, 38, 1660, false, true},    // and press, unmarked
+        {QEvent::KeyRelease, 38, 1700, true, false},
+        {QEvent::KeyPress, 38, 1700, true, true},     // marked
+        {QEvent::KeyRelease, 38, 1740, false, false}, // let go
+        {QEvent::KeyPress, 38, 1900, false, false},   // pressed again
+        {QEvent::KeyRelease, 38, 2000, false, false},
+        {QEvent::KeyPress, 39, 2000, false, false},   // another key at the same time
+        {QEvent::KeyRelease, 0, 0, false, false},     // keys Qt made up carry no scan code or time
+        {QEvent::KeyPress, 0, 0, false, false},
+        {QEvent::KeyRelease, 0, 0, false, false},
+        {QEvent::KeyPress, 0, 0, false, false},
+    };
+    KeyRepeats repeats;
+    int row = 0;
+    for (const Key& key : keys) {
+        QKeyEvent event(key.type, Qt::Key_A, Qt::NoModifier, key.scanCode, 0, 0, "a", key.markedRepeat);
+        event.setTimestamp(key.time);
+        EXPECT_EQ(repeats.repeats(event), key.repeats) << "row " << row;
+        ++row;
+    }
 }
 
 TEST(HostIdentityTest, DataStoreFolders) {

@@ -39,6 +39,16 @@ QMessageBox* notice(const QString& headline) {
     return nullptr;
 }
 
+// How many times the notice with this headline has refused something since it showed; 0
+// without one.
+int timesRefused(const QString& headline) {
+    const QMessageBox* said = notice(headline);
+    if (said == nullptr) return 0;
+    const QString text = said->informativeText();
+    const qsizetype at = text.lastIndexOf("\n\nRefused ");
+    return at < 0 ? 1 : text.mid(at + 10).section(' ', 0, 0).toInt();
+}
+
 std::vector<std::string> filesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     std::error_code none;
@@ -118,6 +128,37 @@ TEST_F(PageServicesTest, ADownloadNeedsTheUsersActionInThePage) {
     EXPECT_EQ(saidAfter(7), why + "\n\nRefused 7 times so far.");
     ASSERT_TRUE(waitUntil([&] { return controller_->popups().empty() && controller_->downloadsInProgress() == 0; }));
     EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"notes-2.txt", "notes-3.txt", "notes.txt"}));
+}
+
+// Regression: a key held 3 s saved 4 files, the X server's repeats of it counting as presses of
+// their own. A held key is one press, however its repeats reach the page.
+TEST_F(PageServicesTest, AHeldKeySavesOneFile) {
+    site_.route("/file", attachment("notes.txt", "data"));
+    // Every keydown of the key asks for a file, one each 300 ms: slower than the engine's own
+    // limit, and the page tells when it has asked for all.
+    site_.page("/", "<title>Files</title><a id=link href=/file download>file</a><input id=field><script>"
+                    "var downs = 0, asked = 0; document.getElementById('field').addEventListener('keydown',"
+                    " function (e) { if (e.key === 'a') ++downs; });"
+                    " setInterval(function () { if (asked < downs) { ++asked; document.getElementById('link').click(); } },"
+                    " 300);</script>");
+    startHost();
+    QWebEngineView* view = controller_->view();
+    const std::filesystem::path folder = home() + "/Downloads";
+    ASSERT_TRUE(activate(controller_->window()));
+    ASSERT_EQ(js(view, "document.getElementById('field').focus(); document.activeElement.id").toString(), "field");
+    ASSERT_TRUE(readyForKeys(view));
+
+    // Held until the page has seen the X server repeat it.
+    ASSERT_EQ(xdotool({"keydown", "a"}), 0);
+    const bool repeated = waitUntil([&] { return js(view, "downs").toInt() >= 10; });
+    ASSERT_EQ(xdotool({"keyup", "a"}), 0);
+    ASSERT_TRUE(repeated);
+    const auto allDecided = [&] {
+        const int asked = js(view, "asked === downs ? asked : -1").toInt();
+        return asked > 0 && static_cast<int>(filesIn(folder).size()) + timesRefused("A download was refused") == asked;
+    };
+    ASSERT_TRUE(waitUntil(allDecided));
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"notes.txt"});
 }
 
 // A window the user opens shows once its page holds a document: the engine's error page for an
