@@ -29,6 +29,7 @@
 #include "ui/chrome/WindowChromeInstaller.h"
 #include "webhost/AppChrome.h"
 #include "webhost/ConfigWatch.h"
+#include "webhost/DownloadInitiators.h"
 #include "webhost/Downloads.h"
 #include "webhost/EngineAddress.h"
 #include "webhost/NotificationBridge.h"
@@ -87,6 +88,8 @@ WebWindowController::WebWindowController(HostSetup setup, QWebEngineProfile* pro
     router_.observeLinks(profile_);
     router_.onFailure = [this](const std::string& url, const std::string& why) { reportHandOffFailure(url, why); };
     downloads_ = new Downloads(setup_.folders.home, this);
+    initiators_ = new DownloadInitiators(this);
+    profile_->setUrlRequestInterceptor(initiators_);
     notices_ = new WindowNotices(setup_.identity.name, window_, this);
     popups_.onRefused = [this](const std::string& subject, const std::string& why) {
         if (!tornDown_) notices_->say("A window the page opened was refused", subject, why);
@@ -112,6 +115,7 @@ WebWindowController::WebWindowController(HostSetup setup, QWebEngineProfile* pro
 
 WebWindowController::~WebWindowController() {
     qApp->removeEventFilter(this);
+    profile_->setUrlRequestInterceptor(nullptr);  // the profile outlives the controller
     teardown();
     if (slimHost_ != nullptr && window_->centralWidget() != slimHost_) delete slimHost_;  // kept for a switch back
     delete window_;
@@ -343,12 +347,17 @@ bool WebWindowController::eventFilter(QObject* watched, QEvent* event) {
                              : nullptr;
     if (widget != nullptr) {
         router_.userActed();
-        // The page of the window it happened in has it too.
+        // The page of the window it happened in has it too, and its frames, when it reached the
+        // page's view.
+        const auto acted = [widget](WebPage* page, QWebEngineView* view) {
+            page->userActions().acted();
+            if (widget == view || view->isAncestorOf(widget)) page->frameActions().pressed();
+        };
         if (QWidget* window = widget->window(); window == window_) {
-            page_->userActions().acted();
+            acted(page_, view_);
         } else if (window != nullptr) {
             for (const auto& popup : popups_.list()) {
-                if (popup->window == window) popup->page->userActions().acted();
+                if (popup->window == window) acted(popup->page, popup->view);
             }
         }
     }
@@ -445,6 +454,10 @@ bool WebWindowController::decideNavigation(WebPage* page, const QUrl& url, QWebE
 
 bool WebWindowController::isLinkToken(const QString& token) const { return router_.isOwnToken(token); }
 
+void WebWindowController::linkSaves(const QUrl& url, const std::string& origin) {
+    if (!tornDown_) initiators_->linkSaves(url, origin);
+}
+
 void WebWindowController::documentCreated(WebPage* page, const QString& address) {
     if (!tornDown_) popups_.documentCreated(page, address);
 }
@@ -478,14 +491,23 @@ WebPage* WebWindowController::ownPage(const QWebEnginePage* page) const {
 void WebWindowController::downloadRequested(QWebEngineDownloadRequest* download) {
     if (download->state() != QWebEngineDownloadRequest::DownloadRequested) return;
     WebPage* page = ownPage(download->page());
-    if (page != nullptr && page->takeActionForDownload()) {
+    const std::optional<DownloadInitiators::Initiator> asker =
+        page != nullptr ? initiators_->of(download->url()) : std::nullopt;
+    if (asker && page->takeActionForDownload(*asker)) {
         downloads_->requested(download);
     } else {
         download->cancel();
+        const std::string seconds =
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(UserActions::lifespan).count());
+        // A frame of another site than the page's and the app's is told apart: the user's press
+        // in the page is not its.
+        const bool otherSite = asker && !asker->typed && asker->origin != originOf(page->url()) &&
+                               asker->origin != originOf(QUrl(QString::fromStdString(setup_.identity.homeURL)));
         notices_->say("A download was refused", download->suggestedFileName().toStdString(),
-                      "A page may save a file only within " +
-                          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(UserActions::lifespan).count()) +
-                          " seconds of a click or key press in it, one file for each.");
+                      otherSite ? "A part of the page from " + asker->origin + " may save a file only within " + seconds +
+                                      " seconds of a click or key press in that part, one file for each."
+                                : "A page may save a file only within " + seconds +
+                                      " seconds of a click or key press in it, one file for each.");
     }
     // A window opened for the file alone goes, saved or not.
     if (page != nullptr) popups_.downloadStarted(page);

@@ -36,6 +36,7 @@ class SlimWindowHost;
 namespace qb::webhost {
 
 class ConfigWatch;
+class DownloadInitiators;
 class Downloads;
 class WebPage;
 class WindowNotices;
@@ -73,6 +74,8 @@ public:
     void bridgeMessage(const QUrl& origin, const QString& message);
     // Whether a link report of a page's link observer is genuine.
     bool isLinkToken(const QString& token) const;
+    // The link observer of a frame of `origin` saw a link save the data: address `url`.
+    void linkSaves(const QUrl& url, const std::string& origin);
     // The link observer's reports: the page's top document has an address of its own (as the
     // document says); a script filled in the page's blank first document.
     void documentCreated(WebPage* page, const QString& address);
@@ -99,8 +102,9 @@ private:
     void configChanged();
     void titleChanged(const QString& title);
     void reportHandOffFailure(const std::string& url, const std::string& why);
-    // A download goes to Downloads only on a fresh user action in the page that starts it, one
-    // file for each action; otherwise it is refused and the window says so.
+    // A download goes to Downloads only on a fresh press of the user in the frame that asks
+    // for it (WebPage::takeActionForDownload), one file for each press; otherwise it is refused
+    // and the window says so.
     void downloadRequested(QWebEngineDownloadRequest* download);
     // The page among the app's own (the main page and the popups' pages), if it is one.
     WebPage* ownPage(const QWebEnginePage* page) const;
@@ -122,6 +126,7 @@ private:
     QWidget* plainContainer_ = nullptr;
     ConfigWatch* configWatch_ = nullptr;
     Downloads* downloads_ = nullptr;
+    DownloadInitiators* initiators_ = nullptr;
     WindowNotices* notices_ = nullptr;
     KeyRepeats keyRepeats_;
     bool tornDown_ = false;

@@ -1,5 +1,6 @@
 // What a web app's pages get from the host on the real engine: downloads, notifications, the page
 // script and user agent, the title and badge, and the chrome following config.toml.
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QWebEngineView>
@@ -37,6 +38,12 @@ QMessageBox* notice(const QString& headline) {
         if (box != nullptr && box->isVisible() && box->text() == headline) return box;
     }
     return nullptr;
+}
+
+// What the notice with this headline says below it, when one shows.
+std::string noticeText(const QString& headline) {
+    const QMessageBox* said = notice(headline);
+    return said != nullptr ? said->informativeText().toStdString() : "no notice";
 }
 
 // How many times the notice with this headline has refused something since it showed; 0
@@ -159,6 +166,115 @@ TEST_F(PageServicesTest, AHeldKeySavesOneFile) {
     };
     ASSERT_TRUE(waitUntil(allDecided));
     EXPECT_EQ(filesIn(folder), std::vector<std::string>{"notes.txt"});
+}
+
+// Regression: a frame of another site in the page, trying a download every 700 ms, saved its
+// file on a key press in the page. A download counts only a press in the frame that asks for
+// it, however it asks: a link that fetches the file, a data: or blob: address a link saves, the
+// frame moving to the file. Each press there saves one file; an address the user types needs
+// no frame's press.
+TEST_F(PageServicesTest, ADownloadCountsOnlyAPressInItsOwnFrame) {
+    for (const char* from : {"main", "frame"}) {
+        site_.route(std::string("/") + from + "-link", attachment("link.txt", from));
+        site_.route(std::string("/") + from + "-navigate", attachment("navigate.txt", from));
+    }
+    const std::string save =
+        "<script>function save(kind, from) { var a = document.createElement('a');"
+        " if (kind === 'navigate') { location.href = '/' + from + '-navigate'; return; }"
+        " if (kind === 'link') { a.href = '/' + from + '-link'; a.download = ''; }"
+        " if (kind === 'data') { a.href = 'data:application/octet-stream,' + from; a.download = 'data.txt'; }"
+        " if (kind === 'blob') { a.href = URL.createObjectURL(new Blob([from])); a.download = 'blob.txt'; }"
+        " a.click(); }</script>";
+    site_.page("/frame", save + "<div id=pad style='height:150px'>pad</div><script>"
+                                "addEventListener('message', function (e) { save(e.data, 'frame'); });"
+                                "addEventListener('pointerdown', function (e) { fetch('/report?pressed'); }, true);</script>");
+    site_.page("/", "<title>Files</title>" + save + "<input id=field><iframe src='" + site_.other("/frame") +
+                        "' style='width:400px;height:200px'></iframe>");
+    startHost();
+    QWebEngineView* view = controller_->view();
+    const std::filesystem::path folder = home() + "/Downloads";
+    const QString refused = "A download was refused";
+    const std::string otherSite = "http://localhost:" + std::to_string(site_.port());
+    const auto frameTries = [&](const std::string& kind) {
+        js(view, QString::fromStdString("frames[0].postMessage('" + kind + "', '*'); true"));
+    };
+    const char* kinds[] = {"link", "data", "blob", "navigate"};
+    int refusals = 0;
+
+    // A key press in the page: the frame's try is refused; the page's own, after it, saves.
+    for (const std::string kind : kinds) {
+        SCOPED_TRACE(kind);
+        const std::string name = kind + ".txt";
+        ASSERT_TRUE(pressReturnOn(view, "field"));
+        frameTries(kind);
+        ++refusals;
+        ASSERT_TRUE(waitUntil([&] { return timesRefused(refused) == refusals || std::filesystem::exists(folder / name); }));
+        EXPECT_EQ(noticeText(refused),
+                  name + "\n\nA part of the page from " + otherSite +
+                      " may save a file only within 5 seconds of a click or key press in that part, one file for each." +
+                      (refusals > 1 ? "\n\nRefused " + std::to_string(refusals) + " times so far." : ""));
+        js(view, QString::fromStdString("save('" + kind + "', 'main'); true"));
+        ASSERT_TRUE(waitUntil([&] { return timesRefused(refused) > refusals || fileText(folder / name) == "main"; }));
+        EXPECT_EQ(timesRefused(refused), refusals);
+    }
+
+    // A click in the frame: one file for it, the second try refused.
+    for (const std::string kind : kinds) {
+        SCOPED_TRACE(kind);
+        const std::size_t pressed = site_.requestsTo("/report?pressed").size();
+        const QStringList box =
+            js(view, "var r = document.querySelector('iframe').getBoundingClientRect(); [r.x + 40, r.y + 40].join(',')")
+                .toString()
+                .split(',');
+        ASSERT_EQ(box.size(), 2);
+        const QPoint at = view->mapToGlobal(QPoint(box[0].toInt(), box[1].toInt()));
+        // The engine drops the first click a page gets through the X server.
+        for (int attempt = 0; attempt < 5 && site_.requestsTo("/report?pressed").size() == pressed; ++attempt) {
+            ASSERT_EQ(xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}), 0);
+            waitUntil([&] { return site_.requestsTo("/report?pressed").size() > pressed; }, 3000);
+        }
+        ASSERT_EQ(site_.requestsTo("/report?pressed").size(), pressed + 1);
+        frameTries(kind);
+        ASSERT_TRUE(waitUntil([&] { return fileText(folder / (kind + "-2.txt")) == "frame"; }));
+        frameTries(kind);
+        ++refusals;
+        ASSERT_TRUE(waitUntil([&] { return timesRefused(refused) == refusals; }));
+    }
+
+    // The user's own address, typed in the address field: no frame asked for it.
+    QTest::keyClick(view->focusProxy(), Qt::Key_L, Qt::ControlModifier);
+    controller_->addressField()->setText(QString::fromStdString(site_.home("/main-link")));
+    QTest::keyClick(controller_->addressField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return fileText(folder / "link-3.txt") == "main"; }));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"blob-2.txt", "blob.txt", "data-2.txt", "data.txt", "link-2.txt",
+                                                          "link-3.txt", "link.txt", "navigate-2.txt", "navigate.txt"}));
+}
+
+// Regression: of two clicks 0.2 s apart on a download link, the second, which a widget gets as a
+// double click, was refused. Every press counts.
+TEST_F(PageServicesTest, TwoClicksSaveTwoFiles) {
+    site_.route("/file", attachment("notes.txt", "data"));
+    site_.page("/", "<title>Files</title><input id=field><a id=file href=/file download"
+                    " style='display:block;width:300px;height:150px'>file</a><script>var clicks = 0;"
+                    " document.getElementById('file').addEventListener('click', function () { ++clicks; });</script>");
+    startHost();
+    QWebEngineView* view = controller_->view();
+    const std::filesystem::path folder = home() + "/Downloads";
+    ASSERT_TRUE(activate(controller_->window()));
+    ASSERT_TRUE(readyForKeys(view));
+    const QStringList box =
+        js(view, "var r = document.getElementById('file').getBoundingClientRect(); [r.x + 150, r.y + 75].join(',')")
+            .toString()
+            .split(',');
+    ASSERT_EQ(box.size(), 2);
+    const QPoint at = view->mapToGlobal(QPoint(box[0].toInt(), box[1].toInt()));
+    ASSERT_EQ(xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "2", "--delay",
+                       "200", "1"}),
+              0);
+    ASSERT_TRUE(waitUntil([&] {
+        return js(view, "clicks").toInt() == 2 && filesIn(folder).size() + timesRefused("A download was refused") == 2;
+    }));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"notes-2.txt", "notes.txt"}));
 }
 
 // A window the user opens shows once its page holds a document: the engine's error page for an
