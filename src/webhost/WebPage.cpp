@@ -71,7 +71,7 @@ bool WebPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& messag
                          document = fromView(PageScript::documentMarker), filled = fromView(PageScript::filledMarker),
                          press = fromView(PageScript::pressMarker), saving = fromView(PageScript::savingMarker);
     if (message == bridge) {
-        controller_->bridgeMessage(securityOrigin, defaultValue);
+        controller_->bridgeMessage(this, securityOrigin, defaultValue);
         return false;
     }
     if (message.startsWith(link)) {

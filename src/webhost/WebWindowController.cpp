@@ -32,7 +32,6 @@
 #include "webhost/DownloadInitiators.h"
 #include "webhost/Downloads.h"
 #include "webhost/EngineAddress.h"
-#include "webhost/NotificationBridge.h"
 #include "webhost/WebPage.h"
 #include "webhost/WindowNotices.h"
 
@@ -63,7 +62,8 @@ WebWindowController::WebWindowController(HostSetup setup, QWebEngineProfile* pro
       profile_(profile),
       router_(setup_),
       dialogs_(setup_.identity.name),
-      popups_(setup_, profile, router_, dialogs_, this) {
+      popups_(setup_, profile, router_, dialogs_, this),
+      bridge_(setup_) {
     const QuillbayConfig config = PageScript::loadConfig(setup_.folders);
     const bool slim = config.general.windowChrome == WindowChrome::slim;
 
@@ -542,8 +542,8 @@ void WebWindowController::commitAddress() {
     view_->setFocus();
 }
 
-void WebWindowController::bridgeMessage(const QUrl& origin, const QString& message) {
-    if (!tornDown_) NotificationBridge::deliver(setup_, origin, message);
+void WebWindowController::bridgeMessage(WebPage* page, const QUrl& origin, const QString& message) {
+    if (!tornDown_) bridge_.deliver(page, origin, message);
 }
 
 }  // namespace qb::webhost

@@ -20,6 +20,7 @@
 #include "webhost/HostSetup.h"
 #include "webhost/KeyRepeats.h"
 #include "webhost/LinkRouter.h"
+#include "webhost/NotificationBridge.h"
 #include "webhost/PageDialogs.h"
 #include "webhost/PopupWindows.h"
 
@@ -71,7 +72,7 @@ public:
 
     // Called by the pages.
     bool decideNavigation(WebPage* page, const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
-    void bridgeMessage(const QUrl& origin, const QString& message);
+    void bridgeMessage(WebPage* page, const QUrl& origin, const QString& message);
     // Whether a link report of a page's link observer is genuine.
     bool isLinkToken(const QString& token) const;
     // The link observer of a frame of `origin` saw a link save the data: address `url`.
@@ -116,6 +117,7 @@ private:
     LinkRouter router_;
     PageDialogs dialogs_;
     PopupWindows popups_;
+    NotificationBridge bridge_;
     QMainWindow* window_ = nullptr;
     QWebEngineView* view_ = nullptr;
     WebPage* page_ = nullptr;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <iterator>
+#include <mutex>
 #include <set>
 
 #include <sys/stat.h>
@@ -354,6 +355,70 @@ TEST_F(PageServicesTest, AnOversizedBridgeMessageIsDroppedUnread) {
     ASSERT_TRUE(waitUntil([&] { return !notifier_.shown.empty(); }));
     ASSERT_EQ(notifier_.shown.size(), 1u) << notifier_.shown.front().first;
     EXPECT_EQ(notifier_.shown.front(), (std::pair<std::string, std::string>{"Last", ""}));
+}
+
+// What the engine writes of the pages' consoles (its "js" log category) while one lives; the
+// rest of the log goes on where it went.
+class ConsoleLines {
+public:
+    ConsoleLines() {
+        const std::lock_guard lock(mutex_);
+        lines_.clear();
+        previous_ = qInstallMessageHandler(&handle);
+    }
+    ~ConsoleLines() { qInstallMessageHandler(previous_); }
+    std::vector<std::string> lines() const {
+        const std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+private:
+    // Log messages may come from any thread.
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (context.category != nullptr && std::string_view(context.category) == "js") {
+            const std::lock_guard lock(mutex_);
+            lines_.push_back(text.toStdString());
+        } else if (previous_ != nullptr) {
+            previous_(type, context, text);
+        }
+    }
+    static inline std::mutex mutex_;
+    static inline std::vector<std::string> lines_;
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
+// Regression: 500 notifications a page made without the user reached the desktop's notification
+// server as 501 calls. A web app shows 5 at once, then one a second; the page's console says how
+// many were dropped.
+TEST_F(PageServicesTest, NotificationsComeAFewAtOnceThenOneASecond) {
+    site_.page("/", "<title>Mail</title>");
+    startHost();
+    const ConsoleLines console;
+    const std::string said = "Quillbay dropped ";
+    const std::string why = " notifications: a web app may show 5 at once, then 1 a second.";
+    const auto droppedSaid = [&] {
+        std::size_t dropped = 0;
+        for (const std::string& line : console.lines()) {
+            if (line.rfind(said, 0) == 0 && line.size() > said.size() + why.size() &&
+                line.compare(line.size() - why.size(), why.size(), why) == 0)
+                dropped += std::stoul(line.substr(said.size()));
+        }
+        return dropped;
+    };
+    QElapsedTimer flooding;
+    flooding.start();
+    js(controller_->view(), "for (var i = 0; i < 500; ++i) new Notification('N' + i); true");
+    // One more for each whole second the flood took.
+    const std::size_t most = 5 + static_cast<std::size_t>(flooding.elapsed() / 1000);
+    ASSERT_TRUE(waitUntil([&] { return notifier_.shown.size() + droppedSaid() == 500; }));
+    EXPECT_LE(notifier_.shown.size(), most);
+    ASSERT_GE(notifier_.shown.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(notifier_.shown[i].first, "N" + std::to_string(i));
+
+    // A page that keeps asking is heard again within a second or so.
+    js(controller_->view(), "var later = setInterval(function () { new Notification('Later'); }, 300); true");
+    ASSERT_TRUE(waitUntil([&] { return notifier_.shown.back().first == "Later"; }));
+    js(controller_->view(), "clearInterval(later); true");
 }
 
 TEST_F(PageServicesTest, PageScriptAndUserAgentFromConfig) {
