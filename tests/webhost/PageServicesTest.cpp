@@ -20,7 +20,18 @@
 namespace qb::webhost::test {
 namespace {
 
-class PageServicesTest : public WebHostTest {};
+class PageServicesTest : public WebHostTest {
+protected:
+    // Where on the screen the point (x, y) inside the first element `selector` finds is.
+    std::optional<QPoint> onScreen(QWebEngineView* view, const QString& selector, int x, int y) {
+        const QStringList box = js(view, "var r = document.querySelector('" + selector + "').getBoundingClientRect();"
+                                         " [r.x + " + QString::number(x) + ", r.y + " + QString::number(y) + "].join(',')")
+                                    .toString()
+                                    .split(',');
+        if (box.size() != 2) return std::nullopt;
+        return view->mapToGlobal(QPoint(box[0].toInt(), box[1].toInt()));
+    }
+};
 
 std::string fileText(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -223,15 +234,11 @@ TEST_F(PageServicesTest, ADownloadCountsOnlyAPressInItsOwnFrame) {
     for (const std::string kind : kinds) {
         SCOPED_TRACE(kind);
         const std::size_t pressed = site_.requestsTo("/report?pressed").size();
-        const QStringList box =
-            js(view, "var r = document.querySelector('iframe').getBoundingClientRect(); [r.x + 40, r.y + 40].join(',')")
-                .toString()
-                .split(',');
-        ASSERT_EQ(box.size(), 2);
-        const QPoint at = view->mapToGlobal(QPoint(box[0].toInt(), box[1].toInt()));
+        const std::optional<QPoint> at = onScreen(view, "iframe", 40, 40);
+        ASSERT_TRUE(at);
         // The engine drops the first click a page gets through the X server.
         for (int attempt = 0; attempt < 5 && site_.requestsTo("/report?pressed").size() == pressed; ++attempt) {
-            ASSERT_EQ(xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}), 0);
+            ASSERT_EQ(xdotool({"mousemove", QString::number(at->x()), QString::number(at->y()), "click", "1"}), 0);
             waitUntil([&] { return site_.requestsTo("/report?pressed").size() > pressed; }, 3000);
         }
         ASSERT_EQ(site_.requestsTo("/report?pressed").size(), pressed + 1);
@@ -263,13 +270,9 @@ TEST_F(PageServicesTest, TwoClicksSaveTwoFiles) {
     const std::filesystem::path folder = home() + "/Downloads";
     ASSERT_TRUE(activate(controller_->window()));
     ASSERT_TRUE(readyForKeys(view));
-    const QStringList box =
-        js(view, "var r = document.getElementById('file').getBoundingClientRect(); [r.x + 150, r.y + 75].join(',')")
-            .toString()
-            .split(',');
-    ASSERT_EQ(box.size(), 2);
-    const QPoint at = view->mapToGlobal(QPoint(box[0].toInt(), box[1].toInt()));
-    ASSERT_EQ(xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "2", "--delay",
+    const std::optional<QPoint> at = onScreen(view, "#file", 150, 75);
+    ASSERT_TRUE(at);
+    ASSERT_EQ(xdotool({"mousemove", QString::number(at->x()), QString::number(at->y()), "click", "--repeat", "2", "--delay",
                        "200", "1"}),
               0);
     ASSERT_TRUE(waitUntil([&] {
