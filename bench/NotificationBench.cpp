@@ -26,7 +26,8 @@ void BM_Deliver(benchmark::State& state) {
     const QString message = QString::fromStdString(R"({"title": "Inbox", "body": ")" +
                                                    std::string(static_cast<std::size_t>(state.range(0)), 'x') + R"("})");
     const QUrl origin("https://mail.example.com");
-    for (auto _ : state) qb::webhost::NotificationBridge::deliver(setup, origin, message);
+    qb::webhost::NotificationBridge bridge(setup);
+    for (auto _ : state) bridge.deliver(nullptr, origin, message);
     state.counters["shown"] = notifier.shown > 0 ? 1 : 0;
 }
 BENCHMARK(BM_Deliver)->Arg(100)->Arg(40 << 20)->Unit(benchmark::kMillisecond);

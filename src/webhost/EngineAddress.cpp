@@ -15,6 +15,15 @@ std::string engineAddress(const QUrl& url) {
     return Url::escapedForParsing(url.toString(QUrl::FullyEncoded).toStdString());
 }
 
+std::string originOf(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    if (scheme == "blob" || scheme == "filesystem") return originOf(QUrl(url.path()));
+    if (scheme.isEmpty() || url.host().isEmpty()) return {};
+    QString origin = scheme + "://" + url.host().toLower();
+    if (url.port() >= 0) origin += ":" + QString::number(url.port());
+    return origin.toStdString();
+}
+
 std::string schemeOf(const std::string& url) {
     const std::optional<Url> parsed = Url::parse(url);
     return parsed ? parsed->scheme : std::string();

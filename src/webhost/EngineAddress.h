@@ -11,6 +11,11 @@ namespace qb::webhost {
 // The fully percent-encoded address, escaped for Url::parse; "" for an empty address.
 std::string engineAddress(const QUrl& url);
 
+// The origin of an address, as the engine gives a frame's: "scheme://host", with ":port" when
+// the address names one; for a blob: or filesystem: address, that of the address inside it; ""
+// for an origin of no host (an opaque one, "null", none).
+std::string originOf(const QUrl& url);
+
 // The lower-case scheme of an address; "" when it does not parse.
 std::string schemeOf(const std::string& url);
 

@@ -74,6 +74,7 @@ void PopupWindows::requested(QWebEngineNewWindowRequest& request, WebPage* opene
     if (opener != nullptr && popup->userInitiated && opener->userActions().fresh()) {
         popup->takesKeyboard = opener->takeActionForWindow();
         popup->page->userActions().acted(opener->userActions().last());
+        popup->page->frameActions().inherit(opener->frameActions().lastOrigin(), opener->userActions().last());
     }
     if (popup->deferred) {
         // The address a script gives a blank popup decides it, whatever its scheme; the engine

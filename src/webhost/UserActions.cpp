@@ -7,9 +7,12 @@ namespace qb::webhost {
 
 bool UserActions::counts(const QEvent& event) {
     switch (event.type()) {
+        // A widget gets the second press of a double click as the double click alone.
         case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
         case QEvent::TouchBegin: return true;
         case QEvent::KeyPress:
+            if (static_cast<const QKeyEvent&>(event).isAutoRepeat()) return false;
             // A modifier alone says nothing of what the user wants, nor does Escape (the
             // engine does not count them either).
             switch (static_cast<const QKeyEvent&>(event).key()) {

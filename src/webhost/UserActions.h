@@ -1,6 +1,7 @@
 // The user's actions in a web app's windows, as a browser counts them (transient activation):
-// a press of a mouse button, a touch, or a key other than a modifier alone or Escape. Counts
-// them and keeps when the last was; whatever a page may do once per action (hand a link to
+// each press of a mouse button (the second of a double click too), a touch, or a key other than
+// a modifier alone or Escape; a held key acts once, its repeats do not. Counts them and keeps
+// when the last was; whatever a page may do once per action (hand a link to
 // another program, give a new window the keyboard, save a file) spends the latest with take().
 #pragma once
 
@@ -17,7 +18,8 @@ public:
     // How long a user action counts, as a browser keeps one.
     static constexpr std::chrono::milliseconds lifespan{5000};
 
-    // Whether an event a window received is such an action.
+    // Whether an event a widget received is such an action. A held key's repeats that Qt did
+    // not mark are told by KeyRepeats.
     static bool counts(const QEvent& event);
 
     void acted(Clock::time_point at = Clock::now()) {

@@ -19,6 +19,10 @@ QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), 
 WebPage::WebPage(QWebEngineProfile* profile, WebWindowController* controller, QObject* parent)
     : QWebEnginePage(profile, parent), controller_(controller) {}
 
+bool WebPage::takeActionForDownload(const DownloadInitiators::Initiator& who) {
+    return who.typed ? actions_.take(downloadSpent_) : frames_.takeForDownload(who.origin);
+}
+
 bool WebPage::takeActivatedLink(const std::string& address) {
     // A click the page cancelled leaves its report behind: a script's navigation to the same
     // address long after must not pass for the click.
@@ -64,9 +68,10 @@ bool WebPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& messag
                                QString* result) {
     static const QString bridge = fromView(PageScript::bridgeMarker), link = fromView(PageScript::linkMarker),
                          navigation = fromView(PageScript::navigationMarker),
-                         document = fromView(PageScript::documentMarker), filled = fromView(PageScript::filledMarker);
+                         document = fromView(PageScript::documentMarker), filled = fromView(PageScript::filledMarker),
+                         press = fromView(PageScript::pressMarker), saving = fromView(PageScript::savingMarker);
     if (message == bridge) {
-        controller_->bridgeMessage(securityOrigin, defaultValue);
+        controller_->bridgeMessage(this, securityOrigin, defaultValue);
         return false;
     }
     if (message.startsWith(link)) {
@@ -82,6 +87,16 @@ bool WebPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& messag
             navigatingTo_ = engineAddress(QUrl(defaultValue));
             navigatingAt_ = std::chrono::steady_clock::now();
         }
+        return false;
+    }
+    // The calling frame's origin is the engine's word, not the page's.
+    if (message.startsWith(press)) {
+        if (controller_->isLinkToken(message.mid(press.size()))) frames_.reported(originOf(securityOrigin));
+        return false;
+    }
+    if (message.startsWith(saving)) {
+        if (controller_->isLinkToken(message.mid(saving.size())))
+            controller_->linkSaves(QUrl(defaultValue), originOf(securityOrigin));
         return false;
     }
     if (message.startsWith(document)) {

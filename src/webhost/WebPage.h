@@ -1,7 +1,7 @@
 // A page of a web app: hands every navigation, the page script's bridge messages, the link
 // observer's reports of its documents and the page's dialogs (alert, confirm, prompt) to its
 // controller, and keeps the link the user last activated in it, as the link observer reports,
-// and the user's actions in its window.
+// and the user's actions in its window and in each of its frames.
 #pragma once
 
 #include <QWebEnginePage>
@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "webhost/DownloadInitiators.h"
+#include "webhost/FrameActions.h"
 #include "webhost/PageDialogs.h"
 #include "webhost/UserActions.h"
 
@@ -33,8 +35,13 @@ public:
     // The user's actions in this page's window; a window the user's action in its opener opened
     // starts with that action.
     UserActions& userActions() { return actions_; }
-    // Whether a fresh action of the user is left to save a file with; it is spent then.
-    bool takeActionForDownload() { return actions_.take(downloadSpent_); }
+    // The user's presses in the frames of this page (the controller tells of those its view
+    // receives).
+    FrameActions& frameActions() { return frames_; }
+    // Whether the frame that asked for a download has a fresh press of its own left to save the
+    // file with (see FrameActions); the user's own address, their fresh action in the window.
+    // It is spent then.
+    bool takeActionForDownload(const DownloadInitiators::Initiator& who);
     // Whether a fresh action of the user is left to give a new window the keyboard; spent then.
     bool takeActionForWindow() { return actions_.take(windowSpent_); }
 
@@ -61,6 +68,7 @@ private:
     std::chrono::steady_clock::time_point navigatingAt_{};
     UserActions actions_;
     std::uint64_t downloadSpent_ = 0, windowSpent_ = 0;
+    FrameActions frames_;
     int dialogs_ = 0;
     std::function<void()> afterDialog_;
 };

@@ -29,9 +29,9 @@
 #include "ui/chrome/WindowChromeInstaller.h"
 #include "webhost/AppChrome.h"
 #include "webhost/ConfigWatch.h"
+#include "webhost/DownloadInitiators.h"
 #include "webhost/Downloads.h"
 #include "webhost/EngineAddress.h"
-#include "webhost/NotificationBridge.h"
 #include "webhost/WebPage.h"
 #include "webhost/WindowNotices.h"
 
@@ -62,7 +62,8 @@ WebWindowController::WebWindowController(HostSetup setup, QWebEngineProfile* pro
       profile_(profile),
       router_(setup_),
       dialogs_(setup_.identity.name),
-      popups_(setup_, profile, router_, dialogs_, this) {
+      popups_(setup_, profile, router_, dialogs_, this),
+      bridge_(setup_) {
     const QuillbayConfig config = PageScript::loadConfig(setup_.folders);
     const bool slim = config.general.windowChrome == WindowChrome::slim;
 
@@ -87,6 +88,8 @@ WebWindowController::WebWindowController(HostSetup setup, QWebEngineProfile* pro
     router_.observeLinks(profile_);
     router_.onFailure = [this](const std::string& url, const std::string& why) { reportHandOffFailure(url, why); };
     downloads_ = new Downloads(setup_.folders.home, this);
+    initiators_ = new DownloadInitiators(this);
+    profile_->setUrlRequestInterceptor(initiators_);
     notices_ = new WindowNotices(setup_.identity.name, window_, this);
     popups_.onRefused = [this](const std::string& subject, const std::string& why) {
         if (!tornDown_) notices_->say("A window the page opened was refused", subject, why);
@@ -112,6 +115,7 @@ WebWindowController::WebWindowController(HostSetup setup, QWebEngineProfile* pro
 
 WebWindowController::~WebWindowController() {
     qApp->removeEventFilter(this);
+    profile_->setUrlRequestInterceptor(nullptr);  // the profile outlives the controller
     teardown();
     if (slimHost_ != nullptr && window_->centralWidget() != slimHost_) delete slimHost_;  // kept for a switch back
     delete window_;
@@ -336,15 +340,24 @@ void WebWindowController::perform(KeyCommand command) {
 
 bool WebWindowController::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (UserActions::counts(*event)) {
+    // Counted as the app's widgets get them: their window has each first, as another event (a
+    // second press as a press and a double click both).
+    const auto* widget = !keyRepeats_.repeats(*event) && UserActions::counts(*event)
+                             ? qobject_cast<const QWidget*>(watched)
+                             : nullptr;
+    if (widget != nullptr) {
         router_.userActed();
-        // The page of the window it happened in has it too.
-        const auto* widget = qobject_cast<const QWidget*>(watched);
-        if (QWidget* window = widget != nullptr ? widget->window() : nullptr; window == window_) {
-            page_->userActions().acted();
+        // The page of the window it happened in has it too, and its frames, when it reached the
+        // page's view.
+        const auto acted = [widget](WebPage* page, QWebEngineView* view) {
+            page->userActions().acted();
+            if (widget == view || view->isAncestorOf(widget)) page->frameActions().pressed();
+        };
+        if (QWidget* window = widget->window(); window == window_) {
+            acted(page_, view_);
         } else if (window != nullptr) {
             for (const auto& popup : popups_.list()) {
-                if (popup->window == window) popup->page->userActions().acted();
+                if (popup->window == window) acted(popup->page, popup->view);
             }
         }
     }
@@ -441,6 +454,10 @@ bool WebWindowController::decideNavigation(WebPage* page, const QUrl& url, QWebE
 
 bool WebWindowController::isLinkToken(const QString& token) const { return router_.isOwnToken(token); }
 
+void WebWindowController::linkSaves(const QUrl& url, const std::string& origin) {
+    if (!tornDown_) initiators_->linkSaves(url, origin);
+}
+
 void WebWindowController::documentCreated(WebPage* page, const QString& address) {
     if (!tornDown_) popups_.documentCreated(page, address);
 }
@@ -474,14 +491,23 @@ WebPage* WebWindowController::ownPage(const QWebEnginePage* page) const {
 void WebWindowController::downloadRequested(QWebEngineDownloadRequest* download) {
     if (download->state() != QWebEngineDownloadRequest::DownloadRequested) return;
     WebPage* page = ownPage(download->page());
-    if (page != nullptr && page->takeActionForDownload()) {
+    const std::optional<DownloadInitiators::Initiator> asker =
+        page != nullptr ? initiators_->of(download->url()) : std::nullopt;
+    if (asker && page->takeActionForDownload(*asker)) {
         downloads_->requested(download);
     } else {
         download->cancel();
+        const std::string seconds =
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(UserActions::lifespan).count());
+        // A frame of another site than the page's and the app's is told apart: the user's press
+        // in the page is not its.
+        const bool otherSite = asker && !asker->typed && asker->origin != originOf(page->url()) &&
+                               asker->origin != originOf(QUrl(QString::fromStdString(setup_.identity.homeURL)));
         notices_->say("A download was refused", download->suggestedFileName().toStdString(),
-                      "A page may save a file only within " +
-                          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(UserActions::lifespan).count()) +
-                          " seconds of a click or key press in it, one file for each.");
+                      otherSite ? "A part of the page from " + asker->origin + " may save a file only within " + seconds +
+                                      " seconds of a click or key press in that part, one file for each."
+                                : "A page may save a file only within " + seconds +
+                                      " seconds of a click or key press in it, one file for each.");
     }
     // A window opened for the file alone goes, saved or not.
     if (page != nullptr) popups_.downloadStarted(page);
@@ -516,8 +542,8 @@ void WebWindowController::commitAddress() {
     view_->setFocus();
 }
 
-void WebWindowController::bridgeMessage(const QUrl& origin, const QString& message) {
-    if (!tornDown_) NotificationBridge::deliver(setup_, origin, message);
+void WebWindowController::bridgeMessage(WebPage* page, const QUrl& origin, const QString& message) {
+    if (!tornDown_) bridge_.deliver(page, origin, message);
 }
 
 }  // namespace qb::webhost

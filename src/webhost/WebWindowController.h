@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "webhost/HostSetup.h"
+#include "webhost/KeyRepeats.h"
 #include "webhost/LinkRouter.h"
+#include "webhost/NotificationBridge.h"
 #include "webhost/PageDialogs.h"
 #include "webhost/PopupWindows.h"
 
@@ -35,6 +37,7 @@ class SlimWindowHost;
 namespace qb::webhost {
 
 class ConfigWatch;
+class DownloadInitiators;
 class Downloads;
 class WebPage;
 class WindowNotices;
@@ -69,9 +72,11 @@ public:
 
     // Called by the pages.
     bool decideNavigation(WebPage* page, const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
-    void bridgeMessage(const QUrl& origin, const QString& message);
+    void bridgeMessage(WebPage* page, const QUrl& origin, const QString& message);
     // Whether a link report of a page's link observer is genuine.
     bool isLinkToken(const QString& token) const;
+    // The link observer of a frame of `origin` saw a link save the data: address `url`.
+    void linkSaves(const QUrl& url, const std::string& origin);
     // The link observer's reports: the page's top document has an address of its own (as the
     // document says); a script filled in the page's blank first document.
     void documentCreated(WebPage* page, const QString& address);
@@ -98,8 +103,9 @@ private:
     void configChanged();
     void titleChanged(const QString& title);
     void reportHandOffFailure(const std::string& url, const std::string& why);
-    // A download goes to Downloads only on a fresh user action in the page that starts it, one
-    // file for each action; otherwise it is refused and the window says so.
+    // A download goes to Downloads only on a fresh press of the user in the frame that asks
+    // for it (WebPage::takeActionForDownload), one file for each press; otherwise it is refused
+    // and the window says so.
     void downloadRequested(QWebEngineDownloadRequest* download);
     // The page among the app's own (the main page and the popups' pages), if it is one.
     WebPage* ownPage(const QWebEnginePage* page) const;
@@ -111,6 +117,7 @@ private:
     LinkRouter router_;
     PageDialogs dialogs_;
     PopupWindows popups_;
+    NotificationBridge bridge_;
     QMainWindow* window_ = nullptr;
     QWebEngineView* view_ = nullptr;
     WebPage* page_ = nullptr;
@@ -121,7 +128,9 @@ private:
     QWidget* plainContainer_ = nullptr;
     ConfigWatch* configWatch_ = nullptr;
     Downloads* downloads_ = nullptr;
+    DownloadInitiators* initiators_ = nullptr;
     WindowNotices* notices_ = nullptr;
+    KeyRepeats keyRepeats_;
     bool tornDown_ = false;
     bool readingChange_ = false;  // configChanged waits for the X server
     bool settled_ = false;

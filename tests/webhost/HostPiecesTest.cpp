@@ -1,11 +1,12 @@
 // The host's small pieces without a page: the config.toml watch by path (a replaced file, a
-// file appearing later, a file linked into another folder), the names of downloads, where a web
-// app keeps its data, one running host per web app (raised by a second start, asked to quit by
-// "app remove"), and the desktop services behind the host ports (xdg-utils with fake
-// programs, notifications against a fake server on a private session bus).
+// file appearing later, a file linked into another folder), the names of downloads, a held key's
+// repeats, the frame a press reached, where a web app keeps its data, one running host per web app (raised by a second
+// start, asked to quit by "app remove"), and the desktop services behind the host ports
+// (xdg-utils with fake programs, notifications against a fake server on a private session bus).
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QKeyEvent>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,6 +20,8 @@
 #include "webhost/ConfigWatch.h"
 #include "webhost/DesktopPorts.h"
 #include "webhost/DownloadFile.h"
+#include "webhost/FrameActions.h"
+#include "webhost/KeyRepeats.h"
 #include "webhost/OwnVariables.h"
 #include "webhost/SingleInstance.h"
 
@@ -87,6 +90,93 @@ TEST(DownloadFileTest, ReservesExclusivelyAndCleansTheName) {
     EXPECT_EQ(std::filesystem::file_size(folder / "a-b-c.txt"), 0u);
     EXPECT_EQ(DownloadFile::reserve("/proc/no-such-folder", "x"), std::nullopt);
     std::filesystem::remove_all(folder.parent_path());
+}
+
+// The X server repeats a held key as a release and a press with the same time, which Qt marks a
+// repeat only now and then: such a press is a repeat whatever Qt says; a press of the key at
+// another time, or of another key, is a new one.
+TEST(KeyRepeatsTest, ARepeatIsAPressWithItsReleasesTime) {
+    struct Key {
+        QEvent::Type type;
+        quint32 scanCode;
+        quint64 time;
+        bool markedRepeat;
+        bool repeats;
+    };
+    const Key keys[] = {
+        {QEvent::KeyPress, 38, 1000, false, false},   // pressed
+        {QEvent::KeyRelease, 38, 1660, false, false}, // held: the server's release
+        {QEvent::KeyRelease, 38, 1660, false, false}, // the same, passed on to the parent widget
+        {QEvent::KeyPress, 38, 1660, false, true},    // and press, unmarked
+        {QEvent::KeyRelease, 38, 1700, true, false},
+        {QEvent::KeyPress, 38, 1700, true, true},     // marked
+        {QEvent::KeyRelease, 38, 1740, false, false}, // let go
+        {QEvent::KeyPress, 38, 1900, false, false},   // pressed again
+        {QEvent::KeyRelease, 38, 2000, false, false},
+        {QEvent::KeyPress, 39, 2000, false, false},   // another key at the same time
+        {QEvent::KeyRelease, 0, 0, false, false},     // keys Qt made up carry no scan code or time
+        {QEvent::KeyPress, 0, 0, false, false},
+        {QEvent::KeyRelease, 0, 0, false, false},
+        {QEvent::KeyPress, 0, 0, false, false},
+    };
+    KeyRepeats repeats;
+    int row = 0;
+    for (const Key& key : keys) {
+        QKeyEvent event(key.type, Qt::Key_A, Qt::NoModifier, key.scanCode, 0, 0, "a", key.markedRepeat);
+        event.setTimestamp(key.time);
+        EXPECT_EQ(repeats.repeats(event), key.repeats) << "row " << row;
+        ++row;
+    }
+}
+
+// A frame's report takes a fresh press the host counted in the page's view (none for what the
+// host did not count, such as a held key's repeat); each press saves one file, for a frame of its
+// own origin only.
+TEST(FrameActionsTest, EachPressSavesOneFileOfTheFrameItReached) {
+    const std::string page = "http://app.test", ads = "http://ads.test:8080";
+    enum Op { press, report, download };
+    struct Step {
+        Op op;
+        int ms;
+        std::string origin;  // reported, or downloading
+        bool saves = false;
+    };
+    const Step steps[] = {
+        {report, 0, page},  // a repeat: no press counted
+        {download, 10, page, false},
+        // Two presses, both reported after the second: two files, and none for the other site.
+        {press, 1000, ""}, {press, 1200, ""}, {report, 1300, page}, {report, 1300, page},
+        {download, 1400, ads, false}, {download, 1400, page, true}, {download, 1400, page, true},
+        {download, 1400, page, false},
+        // A press in the other site's frame is its own.
+        {press, 2000, ""}, {report, 2000, ads}, {download, 2100, page, false}, {download, 2100, ads, true},
+        // A report after a press's lifespan places nothing; a placed press, used after it, saves
+        // nothing either.
+        {press, 3000, ""}, {report, 8100, page}, {download, 8100, page, false},
+        {press, 10000, ""}, {report, 10000, page}, {download, 15100, page, false},
+        // A frame of an opaque origin uses its press up.
+        {press, 20000, ""}, {report, 20000, ""}, {report, 20000, page}, {download, 20000, page, false},
+    };
+    FrameActions actions;
+    const FrameActions::Clock::time_point start = FrameActions::Clock::now();
+    for (const Step& step : steps) {
+        const FrameActions::Clock::time_point at = start + std::chrono::milliseconds(step.ms);
+        switch (step.op) {
+            case press: actions.pressed(at); break;
+            case report: actions.reported(step.origin, at); break;
+            case download:
+                EXPECT_EQ(actions.takeForDownload(step.origin, at), step.saves) << step.ms << " " << step.origin;
+                break;
+        }
+    }
+    // A window the page's press opened may save the file the page asks it for, once.
+    actions.pressed(start + std::chrono::milliseconds(30000));
+    actions.reported(page, start + std::chrono::milliseconds(30000));
+    FrameActions window;
+    window.inherit(actions.lastOrigin(), start + std::chrono::milliseconds(30000));
+    EXPECT_FALSE(window.takeForDownload(ads, start + std::chrono::milliseconds(30100)));
+    EXPECT_TRUE(window.takeForDownload(page, start + std::chrono::milliseconds(30100)));
+    EXPECT_FALSE(window.takeForDownload(page, start + std::chrono::milliseconds(30100)));
 }
 
 TEST(HostIdentityTest, DataStoreFolders) {

@@ -1,5 +1,6 @@
 // What a web app's pages get from the host on the real engine: downloads, notifications, the page
 // script and user agent, the title and badge, and the chrome following config.toml.
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QWebEngineView>
@@ -7,6 +8,7 @@
 #include <algorithm>
 
 #include <iterator>
+#include <mutex>
 #include <set>
 
 #include <sys/stat.h>
@@ -18,7 +20,18 @@
 namespace qb::webhost::test {
 namespace {
 
-class PageServicesTest : public WebHostTest {};
+class PageServicesTest : public WebHostTest {
+protected:
+    // Where on the screen the point (x, y) inside the first element `selector` finds is.
+    std::optional<QPoint> onScreen(QWebEngineView* view, const QString& selector, int x, int y) {
+        const QStringList box = js(view, "var r = document.querySelector('" + selector + "').getBoundingClientRect();"
+                                         " [r.x + " + QString::number(x) + ", r.y + " + QString::number(y) + "].join(',')")
+                                    .toString()
+                                    .split(',');
+        if (box.size() != 2) return std::nullopt;
+        return view->mapToGlobal(QPoint(box[0].toInt(), box[1].toInt()));
+    }
+};
 
 std::string fileText(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -37,6 +50,22 @@ QMessageBox* notice(const QString& headline) {
         if (box != nullptr && box->isVisible() && box->text() == headline) return box;
     }
     return nullptr;
+}
+
+// What the notice with this headline says below it, when one shows.
+std::string noticeText(const QString& headline) {
+    const QMessageBox* said = notice(headline);
+    return said != nullptr ? said->informativeText().toStdString() : "no notice";
+}
+
+// How many times the notice with this headline has refused something since it showed; 0
+// without one.
+int timesRefused(const QString& headline) {
+    const QMessageBox* said = notice(headline);
+    if (said == nullptr) return 0;
+    const QString text = said->informativeText();
+    const qsizetype at = text.lastIndexOf("\n\nRefused ");
+    return at < 0 ? 1 : text.mid(at + 10).section(' ', 0, 0).toInt();
 }
 
 std::vector<std::string> filesIn(const std::filesystem::path& folder) {
@@ -120,6 +149,138 @@ TEST_F(PageServicesTest, ADownloadNeedsTheUsersActionInThePage) {
     EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"notes-2.txt", "notes-3.txt", "notes.txt"}));
 }
 
+// Regression: a key held 3 s saved 4 files, the X server's repeats of it counting as presses of
+// their own. A held key is one press, however its repeats reach the page.
+TEST_F(PageServicesTest, AHeldKeySavesOneFile) {
+    site_.route("/file", attachment("notes.txt", "data"));
+    // Every keydown of the key asks for a file, one each 300 ms: slower than the engine's own
+    // limit, and the page tells when it has asked for all.
+    site_.page("/", "<title>Files</title><a id=link href=/file download>file</a><input id=field><script>"
+                    "var downs = 0, asked = 0; document.getElementById('field').addEventListener('keydown',"
+                    " function (e) { if (e.key === 'a') ++downs; });"
+                    " setInterval(function () { if (asked < downs) { ++asked; document.getElementById('link').click(); } },"
+                    " 300);</script>");
+    startHost();
+    QWebEngineView* view = controller_->view();
+    const std::filesystem::path folder = home() + "/Downloads";
+    ASSERT_TRUE(activate(controller_->window()));
+    ASSERT_EQ(js(view, "document.getElementById('field').focus(); document.activeElement.id").toString(), "field");
+    ASSERT_TRUE(readyForKeys(view));
+
+    // Held until the page has seen the X server repeat it.
+    ASSERT_EQ(xdotool({"keydown", "a"}), 0);
+    const bool repeated = waitUntil([&] { return js(view, "downs").toInt() >= 10; });
+    ASSERT_EQ(xdotool({"keyup", "a"}), 0);
+    ASSERT_TRUE(repeated);
+    const auto allDecided = [&] {
+        const int asked = js(view, "asked === downs ? asked : -1").toInt();
+        return asked > 0 && static_cast<int>(filesIn(folder).size()) + timesRefused("A download was refused") == asked;
+    };
+    ASSERT_TRUE(waitUntil(allDecided));
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"notes.txt"});
+}
+
+// Regression: a frame of another site in the page, trying a download every 700 ms, saved its
+// file on a key press in the page. A download counts only a press in the frame that asks for
+// it, however it asks: a link that fetches the file, a data: or blob: address a link saves, the
+// frame moving to the file. Each press there saves one file; an address the user types needs
+// no frame's press.
+TEST_F(PageServicesTest, ADownloadCountsOnlyAPressInItsOwnFrame) {
+    for (const char* from : {"main", "frame"}) {
+        site_.route(std::string("/") + from + "-link", attachment("link.txt", from));
+        site_.route(std::string("/") + from + "-navigate", attachment("navigate.txt", from));
+    }
+    const std::string save =
+        "<script>function save(kind, from) { var a = document.createElement('a');"
+        " if (kind === 'navigate') { location.href = '/' + from + '-navigate'; return; }"
+        " if (kind === 'link') { a.href = '/' + from + '-link'; a.download = ''; }"
+        " if (kind === 'data') { a.href = 'data:application/octet-stream,' + from; a.download = 'data.txt'; }"
+        " if (kind === 'blob') { a.href = URL.createObjectURL(new Blob([from])); a.download = 'blob.txt'; }"
+        " a.click(); }</script>";
+    site_.page("/frame", save + "<div id=pad style='height:150px'>pad</div><script>"
+                                "addEventListener('message', function (e) { save(e.data, 'frame'); });"
+                                "addEventListener('pointerdown', function (e) { fetch('/report?pressed'); }, true);</script>");
+    site_.page("/", "<title>Files</title>" + save + "<input id=field><iframe src='" + site_.other("/frame") +
+                        "' style='width:400px;height:200px'></iframe>");
+    startHost();
+    QWebEngineView* view = controller_->view();
+    const std::filesystem::path folder = home() + "/Downloads";
+    const QString refused = "A download was refused";
+    const std::string otherSite = "http://localhost:" + std::to_string(site_.port());
+    const auto frameTries = [&](const std::string& kind) {
+        js(view, QString::fromStdString("frames[0].postMessage('" + kind + "', '*'); true"));
+    };
+    const char* kinds[] = {"link", "data", "blob", "navigate"};
+    int refusals = 0;
+
+    // A key press in the page: the frame's try is refused; the page's own, after it, saves.
+    for (const std::string kind : kinds) {
+        SCOPED_TRACE(kind);
+        const std::string name = kind + ".txt";
+        ASSERT_TRUE(pressReturnOn(view, "field"));
+        frameTries(kind);
+        ++refusals;
+        ASSERT_TRUE(waitUntil([&] { return timesRefused(refused) == refusals || std::filesystem::exists(folder / name); }));
+        EXPECT_EQ(noticeText(refused),
+                  name + "\n\nA part of the page from " + otherSite +
+                      " may save a file only within 5 seconds of a click or key press in that part, one file for each." +
+                      (refusals > 1 ? "\n\nRefused " + std::to_string(refusals) + " times so far." : ""));
+        js(view, QString::fromStdString("save('" + kind + "', 'main'); true"));
+        ASSERT_TRUE(waitUntil([&] { return timesRefused(refused) > refusals || fileText(folder / name) == "main"; }));
+        EXPECT_EQ(timesRefused(refused), refusals);
+    }
+
+    // A click in the frame: one file for it, the second try refused.
+    for (const std::string kind : kinds) {
+        SCOPED_TRACE(kind);
+        const std::size_t pressed = site_.requestsTo("/report?pressed").size();
+        const std::optional<QPoint> at = onScreen(view, "iframe", 40, 40);
+        ASSERT_TRUE(at);
+        // The engine drops the first click a page gets through the X server.
+        for (int attempt = 0; attempt < 5 && site_.requestsTo("/report?pressed").size() == pressed; ++attempt) {
+            ASSERT_EQ(xdotool({"mousemove", QString::number(at->x()), QString::number(at->y()), "click", "1"}), 0);
+            waitUntil([&] { return site_.requestsTo("/report?pressed").size() > pressed; }, 3000);
+        }
+        ASSERT_EQ(site_.requestsTo("/report?pressed").size(), pressed + 1);
+        frameTries(kind);
+        ASSERT_TRUE(waitUntil([&] { return fileText(folder / (kind + "-2.txt")) == "frame"; }));
+        frameTries(kind);
+        ++refusals;
+        ASSERT_TRUE(waitUntil([&] { return timesRefused(refused) == refusals; }));
+    }
+
+    // The user's own address, typed in the address field: no frame asked for it.
+    QTest::keyClick(view->focusProxy(), Qt::Key_L, Qt::ControlModifier);
+    controller_->addressField()->setText(QString::fromStdString(site_.home("/main-link")));
+    QTest::keyClick(controller_->addressField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return fileText(folder / "link-3.txt") == "main"; }));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"blob-2.txt", "blob.txt", "data-2.txt", "data.txt", "link-2.txt",
+                                                          "link-3.txt", "link.txt", "navigate-2.txt", "navigate.txt"}));
+}
+
+// Regression: of two clicks 0.2 s apart on a download link, the second, which a widget gets as a
+// double click, was refused. Every press counts.
+TEST_F(PageServicesTest, TwoClicksSaveTwoFiles) {
+    site_.route("/file", attachment("notes.txt", "data"));
+    site_.page("/", "<title>Files</title><input id=field><a id=file href=/file download"
+                    " style='display:block;width:300px;height:150px'>file</a><script>var clicks = 0;"
+                    " document.getElementById('file').addEventListener('click', function () { ++clicks; });</script>");
+    startHost();
+    QWebEngineView* view = controller_->view();
+    const std::filesystem::path folder = home() + "/Downloads";
+    ASSERT_TRUE(activate(controller_->window()));
+    ASSERT_TRUE(readyForKeys(view));
+    const std::optional<QPoint> at = onScreen(view, "#file", 150, 75);
+    ASSERT_TRUE(at);
+    ASSERT_EQ(xdotool({"mousemove", QString::number(at->x()), QString::number(at->y()), "click", "--repeat", "2", "--delay",
+                       "200", "1"}),
+              0);
+    ASSERT_TRUE(waitUntil([&] {
+        return js(view, "clicks").toInt() == 2 && filesIn(folder).size() + timesRefused("A download was refused") == 2;
+    }));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"notes-2.txt", "notes.txt"}));
+}
+
 // A window the user opens shows once its page holds a document: the engine's error page for an
 // address that could not be loaded is one, a load that turned into a download is not (a window
 // opened for a file once showed, empty, and stayed, when its load's end came before the download:
@@ -197,6 +358,70 @@ TEST_F(PageServicesTest, AnOversizedBridgeMessageIsDroppedUnread) {
     ASSERT_TRUE(waitUntil([&] { return !notifier_.shown.empty(); }));
     ASSERT_EQ(notifier_.shown.size(), 1u) << notifier_.shown.front().first;
     EXPECT_EQ(notifier_.shown.front(), (std::pair<std::string, std::string>{"Last", ""}));
+}
+
+// What the engine writes of the pages' consoles (its "js" log category) while one lives; the
+// rest of the log goes on where it went.
+class ConsoleLines {
+public:
+    ConsoleLines() {
+        const std::lock_guard lock(mutex_);
+        lines_.clear();
+        previous_ = qInstallMessageHandler(&handle);
+    }
+    ~ConsoleLines() { qInstallMessageHandler(previous_); }
+    std::vector<std::string> lines() const {
+        const std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+private:
+    // Log messages may come from any thread.
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (context.category != nullptr && std::string_view(context.category) == "js") {
+            const std::lock_guard lock(mutex_);
+            lines_.push_back(text.toStdString());
+        } else if (previous_ != nullptr) {
+            previous_(type, context, text);
+        }
+    }
+    static inline std::mutex mutex_;
+    static inline std::vector<std::string> lines_;
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
+// Regression: 500 notifications a page made without the user reached the desktop's notification
+// server as 501 calls. A web app shows 5 at once, then one a second; the page's console says how
+// many were dropped.
+TEST_F(PageServicesTest, NotificationsComeAFewAtOnceThenOneASecond) {
+    site_.page("/", "<title>Mail</title>");
+    startHost();
+    const ConsoleLines console;
+    const std::string said = "Quillbay dropped ";
+    const std::string why = " notifications: a web app may show 5 at once, then 1 a second.";
+    const auto droppedSaid = [&] {
+        std::size_t dropped = 0;
+        for (const std::string& line : console.lines()) {
+            if (line.rfind(said, 0) == 0 && line.size() > said.size() + why.size() &&
+                line.compare(line.size() - why.size(), why.size(), why) == 0)
+                dropped += std::stoul(line.substr(said.size()));
+        }
+        return dropped;
+    };
+    QElapsedTimer flooding;
+    flooding.start();
+    js(controller_->view(), "for (var i = 0; i < 500; ++i) new Notification('N' + i); true");
+    // One more for each whole second the flood took.
+    const std::size_t most = 5 + static_cast<std::size_t>(flooding.elapsed() / 1000);
+    ASSERT_TRUE(waitUntil([&] { return notifier_.shown.size() + droppedSaid() == 500; }));
+    EXPECT_LE(notifier_.shown.size(), most);
+    ASSERT_GE(notifier_.shown.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(notifier_.shown[i].first, "N" + std::to_string(i));
+
+    // A page that keeps asking is heard again within a second or so.
+    js(controller_->view(), "var later = setInterval(function () { new Notification('Later'); }, 300); true");
+    ASSERT_TRUE(waitUntil([&] { return notifier_.shown.back().first == "Later"; }));
+    js(controller_->view(), "clearInterval(later); true");
 }
 
 TEST_F(PageServicesTest, PageScriptAndUserAgentFromConfig) {

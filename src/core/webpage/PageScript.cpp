@@ -102,6 +102,10 @@ std::string linkObserver(std::string_view token) {
     out += quoteJSON(std::string(navigationMarker) + std::string(token));
     out += ", created = ";
     out += quoteJSON(std::string(documentMarker) + std::string(token));
+    out += ", press = ";
+    out += quoteJSON(std::string(pressMarker) + std::string(token));
+    out += ", saving = ";
+    out += quoteJSON(std::string(savingMarker) + std::string(token));
     out += ";\n";
     // The host shows a new window only once it holds a document of its own.
     out += R"JS(  if (window.top === window && location.href !== "about:blank") {
@@ -121,6 +125,22 @@ std::string linkObserver(std::string_view token) {
       }
     }
   }, true);
+  // The host counts the presses in the page's window; which frame each reached only the frame
+  // can tell. Pointers as they go down, before the page's handlers of the same press.
+  var quietKeys = /^(Shift|Control|Alt|AltGraph|Meta|OS|Super|Hyper|CapsLock|NumLock|ScrollLock|Fn|FnLock|Escape|Unidentified)$/;
+  function pressed(event) {
+    if (!event.isTrusted || (event.type === "keydown" && (event.repeat || quietKeys.test(event.key)))) return;
+    try { window.prompt(press, ""); } catch (e) {}
+  }
+  window.addEventListener("pointerdown", pressed, true);
+  window.addEventListener("keydown", pressed, true);
+  // A data: address a link saves is fetched by no request the host sees.
+  if (window.navigation) {
+    window.navigation.addEventListener("navigate", function (event) {
+      if (!event.isTrusted || typeof event.downloadRequest !== "string" || !/^data:/i.test(event.destination.url)) return;
+      try { window.prompt(saving, event.destination.url); } catch (e) {}
+    });
+  }
   // The engine tells the host of no navigation who started it; this event fires for what the
   // top document starts itself (a frame of another origin that moves it fires none).
   if (window.top === window && window.navigation) {

@@ -34,6 +34,13 @@ inline constexpr std::string_view documentMarker = "\x1f" "document\x1f";
 // in, followed by the observer's token.
 inline constexpr std::string_view filledMarker = "\x1f" "filledBlank\x1f";
 
+// The prompt text that marks a press of the user in a frame, followed by the observer's token.
+inline constexpr std::string_view pressMarker = "\x1fpressed\x1f";
+
+// The prompt text that marks a link saving a data: address, followed by the observer's token;
+// the prompt's default value is the address.
+inline constexpr std::string_view savingMarker = "\x1fsaving\x1f";
+
 // The page settings of one web app; the defaults when it has no record.
 struct PageSettings {
     std::string css;
@@ -87,7 +94,11 @@ std::string injection(std::string_view css, std::string_view js);
 // the top document starts itself (a trusted "navigate" event; a frame of another
 // origin that moves the top document starts none) calls prompt(navigationMarker + token, the
 // address) before the engine acts on it. In the top frame, a document whose address is not
-// about:blank calls prompt(documentMarker + token, the address) as it is created.
+// about:blank calls prompt(documentMarker + token, the address) as it is created. In every
+// frame, each press of the user that reaches it (a trusted pointerdown, or keydown of a key other
+// than a modifier alone or Escape and not a held key's repeat) calls prompt(pressMarker + token,
+// "") before the page's own handlers see it, and each link that saves a data: address (a trusted
+// "navigate" event with a download request) calls prompt(savingMarker + token, the address).
 std::string linkObserver(std::string_view token);
 
 // The blank watch, run by the host in a new window's first document, in the observer's world:
