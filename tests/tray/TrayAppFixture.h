@@ -220,6 +220,20 @@ protected:
         return out;
     }
 
+    // An installed app `id` whose program adds a line to a file of the home each time it runs,
+    // and the number of times it ran so far.
+    void writeCountingApp(const std::string& id) {
+        const fs::path script = home_ / (id + ".sh");
+        writeFile(script, "#!/bin/sh\necho started >> '" + (home_ / (id + ".log")).string() + "'\n");
+        fs::permissions(script, fs::perms::owner_all);
+        writeFile(home_ / ".local/share/applications" / (id + ".desktop"),
+                  "[Desktop Entry]\nType=Application\nName=" + id + "\nExec=" + script.string() + "\n");
+    }
+    std::size_t runsOf(const std::string& id) const {
+        const std::string text = readFile(home_ / (id + ".log"));
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    }
+
     Client& openTerm(const std::string& bundle, const std::string& geometry = "400x300+100+100") {
         return openClient({"--title", bundle, "--bundle-id", bundle, "--geometry", geometry});
     }

@@ -1,5 +1,6 @@
 // The key tap against a real terminal: keys of the tap's interest can be swallowed or passed
-// on, every other key reaches the focused xterm untouched, and the callback hears them all.
+// on, every other key reaches the focused xterm untouched, the callback hears them all, and the
+// grabs follow a change of the keyboard.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <xcb/xtest.h>
 
 #include "KeyRepeat.h"
+#include "ModifierMapGuard.h"
 #include "X11Fixture.h"
 #include "platform/x11/X11Keyboard.h"
 
@@ -19,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t keyH = 0x04, keyI = 0x22, keyJ = 0x26, keyReturn = 0x24, keyShift = 0x38;
+constexpr std::uint32_t keyH = 0x04, keyI = 0x22, keyJ = 0x26, keyReturn = 0x24, keyShift = 0x38, keyNumLock = 0x47;
 
 struct Heard {
     port::TapEventType type;
@@ -185,6 +187,22 @@ TEST_F(X11KeyTapTest, LeaderChordsAreGrabbedOnlyWhileArmedAndADisabledTapTakesNo
     type({keyJ, keyH, keyReturn});
     EXPECT_EQ(waitForLines(3), "h\ni\njh\n");
     EXPECT_EQ(heard_.size(), before);
+}
+
+// NumLock moved from Mod2 to Mod3, as xmodmap moves it: the grabs are made again for the lock's
+// new bit, so a key of the interest is still taken while NumLock is lit.
+TEST_F(X11KeyTapTest, AKeyboardChangeMovesTheGrabsWithIt) {
+    port::TapInterest interest;
+    interest.bareKeyCodes = {keyH};
+    startTap({keyH}, interest);
+    {
+        ModifierMapGuard modifiers(typist_->xcb());
+        ASSERT_TRUE(modifiers.read());
+        ASSERT_TRUE(modifiers.set(modifiers.moved(4, 5)));
+        ASSERT_TRUE(waitUntil([&] { return log_.contains("keyboard changed: keymap read again for the key tap"); }));
+        type({keyNumLock, keyH, keyI, keyNumLock, keyReturn});
+        EXPECT_EQ(waitForLines(1), "i\n");
+    }
 }
 
 }  // namespace
