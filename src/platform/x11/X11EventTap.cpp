@@ -3,6 +3,7 @@
 // hears each key once and decides only where its answer can be carried out.
 #include "platform/x11/X11EventTap.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -78,7 +79,13 @@ void X11EventTap::enable(bool on) {
 
 void X11EventTap::setInterest(const port::TapInterest& interest) {
     interest_ = interest;
-    if (enabled_) applyGrabs();
+    if (!enabled_) return;
+    // Keys already on their way came under the grabs in force: handled first, one the grabs
+    // took still comes as grabbed (a key typed in the leader's window, say, which the main
+    // loop got to only after the window closed). Inside our own event handling they are
+    // handled next anyway.
+    if (handling_ == 0) connection_->dispatchPending();
+    applyGrabs();
 }
 
 void X11EventTap::applyGrabs() {
@@ -166,7 +173,23 @@ bool X11EventTap::grabFires(xcb_keycode_t keycode, std::uint16_t coreState) cons
     return false;
 }
 
+double X11EventTap::seconds(xcb_timestamp_t time) {
+    // The server counts milliseconds in 32 bits, which wrap every 49.7 days.
+    constexpr std::uint64_t wrap = std::uint64_t{1} << 32;
+    const auto last = static_cast<std::uint32_t>(serverTime_);
+    std::uint64_t epoch = serverTime_ - last;
+    if (time < last && last - time > wrap / 2) epoch += wrap;
+    serverTime_ = std::max(serverTime_, epoch + time);
+    return static_cast<double>(epoch + time) / 1000.0;
+}
+
 void X11EventTap::onEvent(const xcb_generic_event_t& event) {
+    ++handling_;
+    handle(event);
+    --handling_;
+}
+
+void X11EventTap::handle(const xcb_generic_event_t& event) {
     // Only what the server made counts: another client can send any event but a raw one.
     if (X11Connection::sentByClient(event)) return;
     if (keyboard_->isChange(event)) {
@@ -229,6 +252,7 @@ void X11EventTap::onRaw(xcb_keycode_t keycode, bool press, bool repeat, xcb_time
     if (!press && !modifier) return;
     port::TapEvent tapEvent;
     tapEvent.keyCode = keyboard_->keyCode(keycode).value_or(unknownKeyCode);
+    tapEvent.time = seconds(time);
     // Only observed: the key has already gone to the focused client.
     tapEvent.observedOnly = true;
     if (modifier) {
@@ -274,6 +298,7 @@ void X11EventTap::onGrabbedPress(const xcb_key_press_event_t& key) {
         const bool modifier = keyboard_->isModifierKey(key.detail);
         port::TapEvent tapEvent;
         tapEvent.keyCode = keyboard_->keyCode(key.detail).value_or(unknownKeyCode);
+        tapEvent.time = seconds(key.time);
         tapEvent.flags = flags(key.state & coreModifierBits);
         if (modifier) {
             tapEvent.flags = flags(currentCoreState());

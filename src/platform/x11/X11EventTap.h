@@ -38,6 +38,9 @@ public:
 
 private:
     void onEvent(const xcb_generic_event_t& event);
+    void handle(const xcb_generic_event_t& event);
+    // A server time in seconds, carried on past the 32-bit wrap.
+    double seconds(xcb_timestamp_t time);
     // After a keyboard change, once per burst of them: reads the keymap and the keyboard's
     // state again and grabs the interest's new keycodes. Does nothing while no change came.
     void refreshKeymap();
@@ -77,6 +80,8 @@ private:
     };
     std::optional<LockRestore> lockRestore_;
     bool keymapStale_ = false;  // a keyboard change came that refreshKeymap() has not read
+    int handling_ = 0;          // events of ours being handled now (a callback may set the interest)
+    std::uint64_t serverTime_ = 0;  // the latest server time seen, in milliseconds, unwrapped
     int listener_ = 0;
     int drained_ = 0;
 };

@@ -3,7 +3,9 @@
 // key held while the server repeats it acts once.
 // A key-recording client shows which keys still reached the focused window.
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -198,6 +200,37 @@ TEST_F(KeyboardTest, CapsLockAsLeaderLeavesTheLockAsItWas) {
                   2)
             << joined(decisions);
     }
+}
+
+// The main loop busy for a moment between handling the leader and the key typed right after it,
+// as start-up work keeps it: the key was typed within the leader's window and still acts.
+TEST_F(KeyboardTest, TheLeaderCountsItsKeyByWhenItWasTyped) {
+    RigClient* recorder = rig->openRecorder();
+    ASSERT_TRUE(recorder);
+    config.general.leaderKey = "caps";
+    config.general.tileHotkeys["fill"] = "leader+f";
+    rig->start(config);
+    ASSERT_TRUE(rig->activate(*recorder));
+    ASSERT_TRUE(keysBeforeMarker(*recorder));
+    rig->keyTap().decisions.clear();
+    const std::string capsFlags = "flags " + std::to_string(keyCapsLock) + " ";
+    const auto capsHandled = [&] {
+        const auto& decisions = rig->keyTap().decisions;
+        return std::count_if(decisions.begin(), decisions.end(),
+                             [&](const std::string& d) { return d.rfind(capsFlags, 0) == 0; }) == 2;
+    };
+
+    rig->tap(keyCapsLock);
+    ASSERT_TRUE(rig->waitUntil(capsHandled)) << joined(rig->keyTap().decisions);
+    rig->tap(code("f"));
+    // The loop held past the leader's window (the stall is what is tested, not a wait for
+    // anything): the key and the leader's narrowing are both due when it runs again.
+    std::this_thread::sleep_for(std::chrono::duration<double>(KeyTap::leaderWindow + 0.4));
+    EXPECT_TRUE(at(*recorder, frameForTile(TileSlot::fill, rig->usableArea(1), 0)))
+        << describe(rig->frameOf(*recorder).value_or(Frame{})) << "; tap decisions " << joined(rig->keyTap().decisions);
+    auto keys = keysBeforeMarker(*recorder);
+    ASSERT_TRUE(keys);
+    EXPECT_FALSE(received(*keys, "f"));
 }
 
 // Keys of the layer that no plain grab covers: the keypad's Enter is grabbed and swallowed;
