@@ -6,16 +6,7 @@
 namespace qb::tray::test {
 namespace {
 
-class ChordsReappliedEndToEndTest : public TrayAppFixture {
-protected:
-    // How often the trace holds `text` (the app runs with QUILLBAY_DEBUG).
-    std::size_t traced(const std::string& text) const {
-        const std::string log = appLog();
-        std::size_t count = 0;
-        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
-        return count;
-    }
-};
+class ChordsReappliedEndToEndTest : public TrayAppFixture {};
 
 // The reproduction: Ctrl+Alt+Super+Space held, config.toml saved by another program while it is
 // down (its chords registered again under new ids), then let go. The arrange layer opens once:
@@ -28,16 +19,16 @@ TEST_F(ChordsReappliedEndToEndTest, AChordHeldWhileConfigIsSavedActsOnce) {
     ASSERT_EQ(tool("/usr/bin/xdotool", {"keydown", "super", "keydown", "ctrl", "keydown", "alt", "keydown", "space"})
                   .exitCode,
               0);
-    ASSERT_TRUE(poll([&] { return traced("token=quillbay.arrange-layer decision=hold") == 1; })) << appLog();
-    const std::size_t applies = traced("apply registered");
+    ASSERT_TRUE(poll([&] { return logged("token=quillbay.arrange-layer decision=hold") == 1; })) << appLog();
+    const std::size_t applies = logged("apply registered");
     writeFile(configPath(), std::string(baseConfig) + "\n[hotkeys]\n\"ctrl+opt+cmd+y\" = \"org.example.Added\"\n");
-    ASSERT_TRUE(poll([&] { return traced("apply registered") > applies; })) << appLog();
+    ASSERT_TRUE(poll([&] { return logged("apply registered") > applies; })) << appLog();
     ASSERT_EQ(tool("/usr/bin/xdotool", {"keyup", "space", "keyup", "alt", "keyup", "ctrl", "keyup", "super"}).exitCode, 0);
 
-    ASSERT_TRUE(poll([&] { return traced("arrangeLayer=true") > 0; })) << appLog();
+    ASSERT_TRUE(poll([&] { return logged("arrangeLayer=true") > 0; })) << appLog();
     typeChord("f");
     EXPECT_TRUE(landsAt(term, fillLeft)) << text(frameOf(term)) << "\n" << appLog();
-    EXPECT_EQ(traced("fire token=quillbay.arrange-layer"), 1u) << appLog();
+    EXPECT_EQ(logged("fire token=quillbay.arrange-layer"), 1u) << appLog();
 
     EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
     EXPECT_EQ(sanitizerReports(), "");

@@ -29,15 +29,6 @@ protected:
         typeChord("super+ctrl+alt+m");
         ASSERT_TRUE(poll([&] { return runsOf("qb-marker") == times; })) << appLog();
     }
-    std::size_t keymapReads() const {
-        const std::string log = appLog();
-        std::size_t count = 0;
-        for (std::size_t at = log.find("keymap read again"); at != std::string::npos;
-             at = log.find("keymap read again", at + 1)) {
-            ++count;
-        }
-        return count;
-    }
 };
 
 TEST_F(ForgedEventsEndToEndTest, AForgedPressStartsNothingAndTheRealChordActs) {
@@ -71,6 +62,10 @@ TEST_F(ForgedEventsEndToEndTest, AForgedPressStartsNothingAndTheRealChordActs) {
 // app answers the tool at once after them, reads no keymap for them, and its chords work.
 TEST_F(ForgedEventsEndToEndTest, ABurstOfForgedKeyboardChangesLeavesTheAppAnswering) {
     AppProcess& app = startApp();
+    // Typed once first: keys from a device the server did not hear from last bring it to tell of
+    // a new keyboard, a real notice with the same keymap.
+    marker(1);
+    const std::size_t readsBefore = logged("keymap read again");
     x11test::ForgedEvents forger(server().display());
     const xcb_window_t grabList = forger.grabListWindow();
     ASSERT_NE(grabList, static_cast<xcb_window_t>(XCB_NONE));
@@ -80,8 +75,8 @@ TEST_F(ForgedEventsEndToEndTest, ABurstOfForgedKeyboardChangesLeavesTheAppAnswer
     const auto ping = quillbay({"ping"});
     EXPECT_EQ(ping.exitCode, 0) << ping.stderr << appLog();
     EXPECT_EQ(ping.stdout, "ok\n");
-    marker(1);
-    EXPECT_EQ(keymapReads(), 0u) << appLog();
+    marker(2);
+    EXPECT_EQ(logged("keymap read again"), readsBefore) << appLog();
 
     EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
     EXPECT_EQ(sanitizerReports(), "");

@@ -159,6 +159,13 @@ protected:
     }
 
     std::string appLog() const { return readFile(home_ / "app.log"); }
+    // How often the app's log holds `text` (its trace too, when it runs with QUILLBAY_DEBUG).
+    std::size_t logged(const std::string& text) const {
+        const std::string log = appLog();
+        std::size_t count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+        return count;
+    }
 
     // Sanitizer report files the app left, with their text.
     std::string sanitizerReports() const {

@@ -287,13 +287,21 @@ TEST_F(X11HotKeysTest, AKeyboardChangeIsReadOncePerBurstAndAForgedOneNever) {
         const auto lines = log_.lines();
         return std::count(lines.begin(), lines.end(), "X11: keyboard changed: keymap read again for the hot keys");
     };
+    // Typed once first: keys from a device the server did not hear from last (the test's XTEST
+    // one) bring it to tell of a new keyboard, a real notice with the same keymap.
+    chord({keyCtrl, keyOpt, keyCmd}, keyK);
+    ASSERT_TRUE(waitUntil([&] { return events_.size() >= 2; }));
+    const auto readsBefore = keymapReads();
     ForgedEvents forger(server().display());
     forger.keyboardChanges(forger.grabListWindow(), 3000);
     forger.sync();
+    std::free(xcb_get_input_focus_reply(connection().xcb(), xcb_get_input_focus(connection().xcb()), nullptr));
+    desktop().dispatchPending();
+    EXPECT_EQ(keymapReads(), readsBefore);
+    events_.clear();
     chord({keyCtrl, keyOpt, keyCmd}, keyK);
     ASSERT_TRUE(waitUntil([&] { return events_.size() >= 2; }));
     EXPECT_EQ(events_, (std::vector<port::HotKeyEvent>{{4, false}, {4, true}}));
-    EXPECT_EQ(keymapReads(), 0);
 
     ModifierMapGuard modifiers(typist_->xcb());
     ASSERT_TRUE(modifiers.read());
@@ -310,11 +318,11 @@ TEST_F(X11HotKeysTest, AKeyboardChangeIsReadOncePerBurstAndAForgedOneNever) {
     }
     xcb_change_keyboard_mapping(typist_->xcb(), 1, spare, perKey, before.data());
     ASSERT_TRUE(modifiers.set(modifiers.moved(6, 5)));  // Mod4's keys to Mod3
-    ASSERT_TRUE(waitUntil([&] { return keymapReads() >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return keymapReads() > readsBefore; }));
     // Every notice of the burst is in our queue after a round trip.
     std::free(xcb_get_input_focus_reply(connection().xcb(), xcb_get_input_focus(connection().xcb()), nullptr));
     desktop().dispatchPending();
-    EXPECT_LE(keymapReads(), 3);
+    EXPECT_LE(keymapReads(), readsBefore + 3);
     events_.clear();
     chord({keyCtrl, keyOpt, keyCmd}, keyK);
     ASSERT_TRUE(waitUntil([&] { return events_.size() >= 2; }));
