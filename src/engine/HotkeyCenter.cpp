@@ -87,11 +87,10 @@ void HotkeyCenter::apply(const std::vector<Binding>& permanent, bool arrangeLaye
         return;
     }
 
-    for (auto& [id, item] : releaseWatch_) item->cancel();
-    releaseWatch_.clear();
-    latch_ = {};
-    // A key event already on its way names the registration it was made for: that chord is
-    // still what the user pressed, so its token stays known until the next apply.
+    // A chord held now is let go later, under the id it was pressed with: its latch entry,
+    // its watchdog and the token it was pressed for outlive the registrations, so the press
+    // acts once. A key event already on its way names the registration it was made for: that
+    // chord is still what the user pressed, so its token stays known until the next apply.
     retired_.clear();
     for (const auto& [id, chord] : chords_) {
         int status = ports_.hotKeys.unregisterHotKey(chord.ref);
@@ -157,6 +156,7 @@ std::uint32_t HotkeyCenter::takeID() {
 }
 
 std::optional<std::string> HotkeyCenter::tokenOf(std::uint32_t id) const {
+    if (auto found = pressed_.find(id); found != pressed_.end()) return found->second;
     if (auto found = chords_.find(id); found != chords_.end()) return found->second.token;
     if (auto found = retired_.find(id); found != retired_.end()) return found->second;
     return std::nullopt;
@@ -164,19 +164,23 @@ std::optional<std::string> HotkeyCenter::tokenOf(std::uint32_t id) const {
 
 void HotkeyCenter::note(std::uint32_t id, bool released) {
     const ChordDecision decision = latch_.receive(id, released ? ChordSignal::release : ChordSignal::press);
+    const std::optional<std::string> token = tokenOf(id);
+    if (decision == ChordDecision::hold && token) pressed_[id] = *token;
+    forgetReleased();
     hotkeyNotice(ports_.log, std::string(released ? "release" : "press") + " id=" + decimalText(id) +
-                                 " token=" + tokenOf(id).value_or("?") + " decision=" + std::string(rawValue(decision)));
+                                 " token=" + token.value_or("?") + " decision=" + std::string(rawValue(decision)));
     switch (decision) {
         case ChordDecision::hold:
             watchRelease(id);
             return;
         case ChordDecision::run:
             cancelWatch(id);
-            fire(id, tokenOf(id));
+            fire(id, token);
             return;
         case ChordDecision::runAndRearm:
             cancelWatch(id);
-            rearmAndFire(id);
+            rearm(id);
+            fire(id, token);
             return;
         case ChordDecision::ignore:
             return;
@@ -201,16 +205,16 @@ void HotkeyCenter::cancelWatch(std::uint32_t id) {
 void HotkeyCenter::releaseMissed(std::uint32_t id) {
     releaseWatch_.erase(id);
     if (!latch_.releaseMissed(id)) return;
-    hotkeyNotice(ports_.log,
-                 "key-up missing id=" + decimalText(id) + " token=" + tokenOf(id).value_or("?") + "; re-registering");
-    rearmAndFire(id);
-}
-
-void HotkeyCenter::rearmAndFire(std::uint32_t id) {
     // The token is taken first: the press happened, so it fires even when re-registering fails.
-    auto token = tokenOf(id);
+    const std::optional<std::string> token = tokenOf(id);
+    forgetReleased();
+    hotkeyNotice(ports_.log, "key-up missing id=" + decimalText(id) + " token=" + token.value_or("?") + "; re-registering");
     rearm(id);
     fire(id, token);
+}
+
+void HotkeyCenter::forgetReleased() {
+    std::erase_if(pressed_, [this](const auto& entry) { return !latch_.held.contains(entry.first); });
 }
 
 void HotkeyCenter::rearm(std::uint32_t id) {
@@ -233,6 +237,7 @@ void HotkeyCenter::rearm(std::uint32_t id) {
     // nothing unregisters it again, and make the next apply register the chord anew.
     chords_.erase(found);
     latch_.releaseMissed(id);
+    forgetReleased();
     cancelWatch(id);
     appliedFingerprint_.clear();
 }

@@ -81,7 +81,8 @@ private:
     void watchRelease(std::uint32_t id);
     void cancelWatch(std::uint32_t id);
     void releaseMissed(std::uint32_t id);
-    void rearmAndFire(std::uint32_t id);
+    // Drops the tokens of the presses the latch no longer holds.
+    void forgetReleased();
     void fire(std::uint32_t id, const std::optional<std::string>& token);
     void rearm(std::uint32_t id);
     std::optional<std::string> tokenOf(std::uint32_t id) const;
@@ -92,6 +93,7 @@ private:
     ActionHandler onAction_;
     std::map<std::uint32_t, Chord> chords_;
     std::map<std::uint32_t, std::string> retired_;  // the tokens of the chords the last apply replaced
+    std::map<std::uint32_t, std::string> pressed_;  // the token each id held now was pressed for
     std::vector<Binding> held_;
     std::vector<Binding> heldByQuillbay_;
     std::uint32_t nextID_ = 1;

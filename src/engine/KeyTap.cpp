@@ -1,5 +1,8 @@
 // The key tap's decisions. The leader's deadline runs on the monotonic clock, so a change of
-// the wall clock can neither keep the leader armed nor cut its window short.
+// the wall clock can neither keep the leader armed nor cut its window short. Where the port
+// tells when each key went down, the window runs between the two presses themselves: a main
+// loop busy for a moment (as at start-up) between handling the leader and its chord key
+// must not let a chord typed in time expire.
 #include "engine/KeyTap.h"
 
 #include <algorithm>
@@ -85,7 +88,10 @@ void KeyTap::update(bool arrangeLayer, std::optional<std::uint32_t> leaderKeyCod
         leaderKeyCode_ = leaderKeyCode;
         leaderTokens_.clear();
         for (const LeaderToken& entry : leaderTokens) leaderTokens_[entry.keyCode] = entry.token;
-        if (!leaderKeyCode_) leaderArmedUntil_ = 0;
+        if (!leaderKeyCode_) {
+            leaderArmedUntil_ = 0;
+            leaderPressedAt_.reset();
+        }
     }
     refreshInterest();
 }
@@ -138,14 +144,19 @@ KeyTap::Decision KeyTap::nextDecision(port::TapEventType type, const port::TapEv
         // re-arm, so the window runs from the last of them.
         if (!keyDown && type != port::TapEventType::flagsChanged) return {};
         leaderArmedUntil_ = now + leaderWindow;
+        leaderPressedAt_ = event.time;
         return {.swallow = true, .action = std::nullopt, .armed = true, .disarmed = false};
     }
     if (!keyDown) return {};
 
     const bool foreignChord = (event.flags & foreignChordMask) != 0;
-    if (leaderArmedUntil_ != 0 && now <= leaderArmedUntil_) {
+    const bool armed = leaderArmedUntil_ != 0 && (leaderPressedAt_ && event.time
+                                                      ? *event.time - *leaderPressedAt_ <= leaderWindow
+                                                      : now <= leaderArmedUntil_);
+    if (armed) {
         // The key after the leader is spent on the leader either way, never read as a bare key.
         leaderArmedUntil_ = 0;
+        leaderPressedAt_.reset();
         Decision decision{.swallow = false, .action = std::nullopt, .armed = false, .disarmed = true};
         auto found = leaderTokens_.find(event.keyCode);
         if (found == leaderTokens_.end() || foreignChord) return decision;

@@ -75,11 +75,14 @@ private:
     // Tasks posted to the main loop hold this weakly, so none runs after the tap is gone.
     std::shared_ptr<KeyTap*> self_;
 
-    // Guards the four fields below: each decision is atomic with respect to update().
+    // Guards the five fields below: each decision is atomic with respect to update().
     mutable std::mutex lock_;
     bool arrangeLayer_ = false;
     std::optional<std::uint32_t> leaderKeyCode_;
     double leaderArmedUntil_ = 0;  // monotonic seconds; 0 = disarmed
+    // The time of the event that armed the leader, when the port gives event times: the next
+    // key counts by the time between the two presses, whenever we get to handle it.
+    std::optional<double> leaderPressedAt_;
     std::map<std::uint32_t, std::string> leaderTokens_;
 
     std::unique_ptr<port::EventTap> tap_;

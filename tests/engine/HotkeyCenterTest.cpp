@@ -264,6 +264,47 @@ TEST_F(HotkeyCenterTest, AChordPressedAsTheChordsAreRegisteredAgainStillActs) {
     EXPECT_THAT(fired, ElementsAre(TapAction::tile(TileAction::fill()), TapAction::token("com.example.mail")));
 }
 
+// Regression: a chord held while config.toml was saved did nothing. The apply that registered
+// the chords again forgot the press, and the key-up named a registration the apply after it no
+// longer knew. Held across one or two applies, released before the watchdog, after it or never,
+// the press acts once.
+TEST_F(HotkeyCenterTest, AChordHeldWhileTheChordsAreRegisteredAgainActsOnce) {
+    struct Case {
+        const char* name;
+        int applies;
+        std::optional<double> releasedAt;  // seconds after the press; none: the key-up is lost
+    };
+    const std::vector<Case> cases = {{"one apply, released at 0.7 s", 1, 0.7},
+                                     {"one apply, released at 1.5 s", 1, 1.5},
+                                     {"one apply, key-up lost", 1, std::nullopt},
+                                     {"two applies, released at 0.7 s", 2, 0.7},
+                                     {"two applies, released at 1.5 s", 2, 1.5},
+                                     {"two applies, key-up lost", 2, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimDesktop desktop;
+        HotkeyCenter centre{desktop.ports()};
+        std::vector<TapAction> actions;
+        centre.setOnAction([&actions](const TapAction& action) { actions.push_back(action); });
+        centre.apply(two, false, std::nullopt);
+        desktop.hotKeys.deliver({1, false});
+        desktop.runUntilIdle();
+        desktop.advance(0.5);
+        for (int apply = 1; apply <= c.applies; ++apply) {
+            // Each apply registers every chord under new ids: the arrange layer turns.
+            centre.apply(two, apply % 2 == 1, std::nullopt);
+            desktop.runUntilIdle();
+        }
+        if (c.releasedAt) {
+            desktop.advance(*c.releasedAt - 0.5);
+            desktop.hotKeys.deliver({1, true});
+            desktop.runUntilIdle();
+        }
+        desktop.advance(2.0);
+        EXPECT_THAT(actions, ElementsAre(TapAction::tile(TileAction::fill())));
+    }
+}
+
 TEST_F(HotkeyCenterTest, HandlerAndTapAreRetriedByEveryApply) {
     desk.hotKeys.setInstallStatus(port::hotKeyHandlerFailedStatus);
     desk.model.inputMonitoring = false;

@@ -59,6 +59,35 @@ TEST_F(KeyTapTest, LeaderExpiresOnTheMonotonicClock) {
     EXPECT_THAT(delivered(), IsEmpty());
 }
 
+// Where the port tells when each key went down, the window runs between the presses, however
+// long the main loop took to get to them: a chord key pressed 0.2 s after the leader fires though
+// a busy moment came between handling the two (the clock moves, no task runs), one pressed 0.9 s
+// after it passes though it was handled at once, and the leader's release arms it again.
+TEST_F(KeyTapTest, WithEventTimesTheWindowRunsBetweenThePresses) {
+    struct Case {
+        const char* name;
+        std::optional<double> releasedAt;  // the leader's release, when it is a flags change
+        double keyAt;                      // the chord key's time; the leader went down at 50.0
+        double handledAfter;               // seconds on the clock between handling the two
+        bool fires;
+    };
+    const std::vector<Case> cases = {{"handled late, pressed in time", std::nullopt, 50.2, 1.5, true},
+                                     {"handled at once, pressed too late", std::nullopt, 50.9, 0.1, false},
+                                     {"in time after the release", 50.5, 51.2, 0.1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fired.clear();
+        EXPECT_TRUE(desk.keyTap.flagsChanged(caps, 0, 50.0));
+        if (c.releasedAt) {
+            EXPECT_TRUE(desk.keyTap.flagsChanged(caps, 0, *c.releasedAt));
+        }
+        desk.clock.advance(c.handledAfter);
+        EXPECT_EQ(desk.keyTap.keyDown(keyK, 0, "k", c.keyAt), c.fires);
+        EXPECT_EQ(delivered().size(), c.fires ? 1u : 0u);
+        desk.advance(1.0);  // the leader's window is over by every measure
+    }
+}
+
 TEST_F(KeyTapTest, SecondLeaderPressRestartsTheWindow) {
     EXPECT_TRUE(desk.keyTap.flagsChanged(caps, 0));
     desk.advance(0.5);

@@ -159,6 +159,13 @@ protected:
     }
 
     std::string appLog() const { return readFile(home_ / "app.log"); }
+    // How often the app's log holds `text` (its trace too, when it runs with QUILLBAY_DEBUG).
+    std::size_t logged(const std::string& text) const {
+        const std::string log = appLog();
+        std::size_t count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+        return count;
+    }
 
     // Sanitizer report files the app left, with their text.
     std::string sanitizerReports() const {
@@ -218,6 +225,20 @@ protected:
         std::vector<std::string> out;
         for (std::string entry; std::getline(in, entry, '\0');) out.push_back(entry);
         return out;
+    }
+
+    // An installed app `id` whose program adds a line to a file of the home each time it runs,
+    // and the number of times it ran so far.
+    void writeCountingApp(const std::string& id) {
+        const fs::path script = home_ / (id + ".sh");
+        writeFile(script, "#!/bin/sh\necho started >> '" + (home_ / (id + ".log")).string() + "'\n");
+        fs::permissions(script, fs::perms::owner_all);
+        writeFile(home_ / ".local/share/applications" / (id + ".desktop"),
+                  "[Desktop Entry]\nType=Application\nName=" + id + "\nExec=" + script.string() + "\n");
+    }
+    std::size_t runsOf(const std::string& id) const {
+        const std::string text = readFile(home_ / (id + ".log"));
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     }
 
     Client& openTerm(const std::string& bundle, const std::string& geometry = "400x300+100+100") {

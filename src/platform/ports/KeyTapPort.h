@@ -32,6 +32,9 @@ struct TapEvent {
     // The event already reached the focused program (a backend with passive grabs saw a key it
     // had not grabbed): swallowing it is impossible, so nothing may act on it.
     bool observedOnly = false;
+    // When the key went down or up, in seconds on the clock of the events' source: only the
+    // time between two events counts. None: the tap goes by when it handles the event.
+    std::optional<double> time;
     friend bool operator==(const TapEvent&, const TapEvent&) = default;
 };
 

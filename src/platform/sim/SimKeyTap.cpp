@@ -45,12 +45,13 @@ std::unique_ptr<port::EventTap> SimKeyTap::createTap(port::TapCallback callback)
     return std::make_unique<SimEventTap>(std::move(state));
 }
 
-bool SimKeyTap::keyDown(std::uint32_t keyCode, std::uint64_t flags, std::string characters) {
-    return send(port::TapEventType::keyDown, {keyCode, flags, std::move(characters)});
+bool SimKeyTap::keyDown(std::uint32_t keyCode, std::uint64_t flags, std::string characters,
+                        std::optional<double> time) {
+    return send(port::TapEventType::keyDown, {keyCode, flags, std::move(characters), false, time});
 }
 
-bool SimKeyTap::flagsChanged(std::uint32_t keyCode, std::uint64_t flags) {
-    return send(port::TapEventType::flagsChanged, {keyCode, flags, ""});
+bool SimKeyTap::flagsChanged(std::uint32_t keyCode, std::uint64_t flags, std::optional<double> time) {
+    return send(port::TapEventType::flagsChanged, {keyCode, flags, "", false, time});
 }
 
 bool SimKeyTap::send(port::TapEventType type, const port::TapEvent& event) {

@@ -23,9 +23,11 @@ public:
     std::unique_ptr<port::EventTap> createTap(port::TapCallback callback) override;
 
     // Test side. Each returns whether the event was swallowed: false when no tap is live and
-    // enabled. With several taps, they are asked in creation order until one swallows.
-    bool keyDown(std::uint32_t keyCode, std::uint64_t flags = 0, std::string characters = "");
-    bool flagsChanged(std::uint32_t keyCode, std::uint64_t flags);
+    // enabled. With several taps, they are asked in creation order until one swallows. `time`
+    // is the event's own time (TapEvent::time).
+    bool keyDown(std::uint32_t keyCode, std::uint64_t flags = 0, std::string characters = "",
+                 std::optional<double> time = std::nullopt);
+    bool flagsChanged(std::uint32_t keyCode, std::uint64_t flags, std::optional<double> time = std::nullopt);
     // The system turns the tap off and tells the callback with a disabled notice.
     void disable(port::TapEventType reason);
 

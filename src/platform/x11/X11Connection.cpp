@@ -14,6 +14,27 @@
 
 namespace qb::x11 {
 
+namespace {
+
+// Calls each listener of a copy of `listeners`, skipping one removed since the copy was made.
+template <typename Listeners, typename Call>
+void callEach(std::mutex& lock, const Listeners& listeners, Call call) {
+    std::vector<std::pair<int, typename Listeners::mapped_type>> snapshot;
+    {
+        std::lock_guard guard(lock);
+        snapshot.assign(listeners.begin(), listeners.end());
+    }
+    for (const auto& [id, listener] : snapshot) {
+        {
+            std::lock_guard guard(lock);
+            if (!listeners.count(id)) continue;
+        }
+        call(*listener);
+    }
+}
+
+}  // namespace
+
 X11Connection::X11Connection(const char* displayName, port::LogPort& log) : log_(log) {
     int screenNumber = 0;  // the default screen's number, set by xcb_connect
     const char* name = (displayName && *displayName) ? displayName : nullptr;
@@ -61,19 +82,10 @@ int X11Connection::dispatchPending() {
             log_.log("X11", X11ErrorTrap::describe(error, "an unchecked request"));
             continue;
         }
-        std::vector<std::pair<int, std::shared_ptr<Listener>>> snapshot;
-        {
-            std::lock_guard guard(listenersLock_);
-            snapshot.assign(listeners_.begin(), listeners_.end());
-        }
-        for (const auto& [id, listener] : snapshot) {
-            {
-                std::lock_guard guard(listenersLock_);
-                if (!listeners_.count(id)) continue;
-            }
-            (*listener)(*event);
-        }
+        callEach(listenersLock_, listeners_, [&](const Listener& listener) { listener(*event); });
     }
+    // Work a burst asks for once (a keymap read again) waits until the burst is handled.
+    if (handled > 0) callEach(listenersLock_, drainedListeners_, [](const std::function<void()>& listener) { listener(); });
     return handled;
 }
 
@@ -84,9 +96,17 @@ int X11Connection::addListener(Listener listener) {
     return id;
 }
 
+int X11Connection::addDrainedListener(std::function<void()> listener) {
+    std::lock_guard guard(listenersLock_);
+    int id = nextListener_++;
+    drainedListeners_[id] = std::make_shared<std::function<void()>>(std::move(listener));
+    return id;
+}
+
 void X11Connection::removeListener(int id) {
     std::lock_guard guard(listenersLock_);
     listeners_.erase(id);
+    drainedListeners_.erase(id);
 }
 
 void X11Connection::noteActivation(xcb_window_t window) const {

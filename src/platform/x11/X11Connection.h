@@ -54,7 +54,14 @@ public:
     // Listeners may be added and removed from inside a listener; a removed one is not called
     // again. Returns the id for removeListener.
     int addListener(Listener listener);
+    // Called once dispatchPending() has handed out every event received, when it handled any:
+    // work that a burst of events asks for once is done here. Removed with removeListener.
+    int addDrainedListener(std::function<void()> listener);
     void removeListener(int id);
+
+    // Whether another client sent the event (XSendEvent): any client on the display may forge
+    // one, so it is never a key press, a release or a keyboard change.
+    static bool sentByClient(const xcb_generic_event_t& event) { return (event.response_type & 0x80) != 0; }
 
     // The time stamp of the latest user input seen (key events); focus requests carry it so
     // the window manager treats them as the user's. XCB_CURRENT_TIME before any input.
@@ -82,6 +89,7 @@ private:
     port::LogPort& log_;
     std::mutex listenersLock_;
     std::map<int, std::shared_ptr<Listener>> listeners_;
+    std::map<int, std::shared_ptr<std::function<void()>>> drainedListeners_;
     int nextListener_ = 1;
     std::atomic<xcb_timestamp_t> userTime_{XCB_CURRENT_TIME};
     mutable std::mutex activationLock_;

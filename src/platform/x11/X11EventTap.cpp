@@ -3,8 +3,10 @@
 // hears each key once and decides only where its answer can be carried out.
 #include "platform/x11/X11EventTap.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include <xcb/xinput.h>
 // The XKB header names a field `explicit`, which C++ reserves.
@@ -52,10 +54,13 @@ X11EventTap::X11EventTap(X11KeyTapPort& port, X11Connection& main, const char* d
     if (!trap.check(xcb_input_xi_select_events_checked(x, connection_->root(), 1, &selection.head))) {
         throw QuillbayError::unavailable("Cannot watch the keyboard.");
     }
+    keyboard_->watchChanges();
     listener_ = connection_->addListener([this](const xcb_generic_event_t& event) { onEvent(event); });
+    drained_ = connection_->addDrainedListener([this] { refreshKeymap(); });
 }
 
 X11EventTap::~X11EventTap() {
+    connection_->removeListener(drained_);
     connection_->removeListener(listener_);
     ungrabAll();
     if (state_) xkb_state_unref(state_);
@@ -74,7 +79,13 @@ void X11EventTap::enable(bool on) {
 
 void X11EventTap::setInterest(const port::TapInterest& interest) {
     interest_ = interest;
-    if (enabled_) applyGrabs();
+    if (!enabled_) return;
+    // Keys already on their way came under the grabs in force: handled first, one the grabs
+    // took still comes as grabbed (a key typed in the leader's window, say, which the main
+    // loop got to only after the window closed). Inside our own event handling they are
+    // handled next anyway.
+    if (handling_ == 0) connection_->dispatchPending();
+    applyGrabs();
 }
 
 void X11EventTap::applyGrabs() {
@@ -118,11 +129,13 @@ void X11EventTap::applyGrabs() {
     connection_->flush();
 }
 
-void X11EventTap::ungrabAll() {
+void X11EventTap::ungrabAll() { ungrabAll(keyboard_->lockCombinations()); }
+
+void X11EventTap::ungrabAll(const std::vector<std::uint16_t>& lockVariants) {
     xcb_connection_t* x = connection_->xcb();
     for (xcb_keycode_t keycode : grabbed_) {
         for (std::uint16_t state : grabStates) {
-            for (std::uint16_t lock : keyboard_->lockCombinations()) {
+            for (std::uint16_t lock : lockVariants) {
                 xcb_ungrab_key(x, keycode, connection_->root(), state | lock);
             }
         }
@@ -160,27 +173,56 @@ bool X11EventTap::grabFires(xcb_keycode_t keycode, std::uint16_t coreState) cons
     return false;
 }
 
+double X11EventTap::seconds(xcb_timestamp_t time) {
+    // The server counts milliseconds in 32 bits, which wrap every 49.7 days.
+    constexpr std::uint64_t wrap = std::uint64_t{1} << 32;
+    const auto last = static_cast<std::uint32_t>(serverTime_);
+    std::uint64_t epoch = serverTime_ - last;
+    if (time < last && last - time > wrap / 2) epoch += wrap;
+    serverTime_ = std::max(serverTime_, epoch + time);
+    return static_cast<double>(epoch + time) / 1000.0;
+}
+
 void X11EventTap::onEvent(const xcb_generic_event_t& event) {
-    const std::uint8_t type = event.response_type & 0x7F;
-    if (type == XCB_GE_GENERIC) {
+    ++handling_;
+    handle(event);
+    --handling_;
+}
+
+void X11EventTap::handle(const xcb_generic_event_t& event) {
+    // Only what the server made counts: another client can send any event but a raw one.
+    if (X11Connection::sentByClient(event)) return;
+    if (keyboard_->isChange(event)) {
+        keymapStale_ = true;
+        return;
+    }
+    if (event.response_type == XCB_GE_GENERIC) {
         const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
         if (generic.extension != xinputOpcode_) return;
         if (generic.event_type != XCB_INPUT_RAW_KEY_PRESS && generic.event_type != XCB_INPUT_RAW_KEY_RELEASE) return;
+        refreshKeymap();
         const auto& raw = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event);
         onRaw(static_cast<xcb_keycode_t>(raw.detail), generic.event_type == XCB_INPUT_RAW_KEY_PRESS,
               (raw.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0, raw.time);
         return;
     }
-    if (type == XCB_MAPPING_NOTIFY) {
-        const bool wasEnabled = enabled_;
-        if (wasEnabled) ungrabAll();
-        keyboard_->reload();
-        if (state_) xkb_state_unref(state_);
-        state_ = keyboard_->newState();
-        if (wasEnabled) applyGrabs();
-        return;
+    if (event.response_type == XCB_KEY_PRESS) {
+        refreshKeymap();
+        onGrabbedPress(reinterpret_cast<const xcb_key_press_event_t&>(event));
     }
-    if (type == XCB_KEY_PRESS) onGrabbedPress(reinterpret_cast<const xcb_key_press_event_t&>(event));
+}
+
+void X11EventTap::refreshKeymap() {
+    if (!std::exchange(keymapStale_, false)) return;
+    const std::vector<std::uint16_t> lockVariants = keyboard_->lockCombinations();
+    const bool changed = keyboard_->reload();
+    connection_->log().trace("X11", "keyboard changed: keymap read again for the key tap");
+    // The same keymap again (keys from another device): the grabs and the tracked state hold.
+    if (!changed) return;
+    ungrabAll(lockVariants);
+    if (state_) xkb_state_unref(state_);
+    state_ = keyboard_->newState();
+    if (enabled_) applyGrabs();
 }
 
 void X11EventTap::onRaw(xcb_keycode_t keycode, bool press, bool repeat, xcb_timestamp_t time) {
@@ -210,6 +252,7 @@ void X11EventTap::onRaw(xcb_keycode_t keycode, bool press, bool repeat, xcb_time
     if (!press && !modifier) return;
     port::TapEvent tapEvent;
     tapEvent.keyCode = keyboard_->keyCode(keycode).value_or(unknownKeyCode);
+    tapEvent.time = seconds(time);
     // Only observed: the key has already gone to the focused client.
     tapEvent.observedOnly = true;
     if (modifier) {
@@ -255,6 +298,7 @@ void X11EventTap::onGrabbedPress(const xcb_key_press_event_t& key) {
         const bool modifier = keyboard_->isModifierKey(key.detail);
         port::TapEvent tapEvent;
         tapEvent.keyCode = keyboard_->keyCode(key.detail).value_or(unknownKeyCode);
+        tapEvent.time = seconds(key.time);
         tapEvent.flags = flags(key.state & coreModifierBits);
         if (modifier) {
             tapEvent.flags = flags(currentCoreState());

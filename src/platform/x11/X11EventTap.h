@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "platform/ports/KeyTapPort.h"
 #include "platform/x11/X11Connection.h"
@@ -37,12 +38,20 @@ public:
 
 private:
     void onEvent(const xcb_generic_event_t& event);
+    void handle(const xcb_generic_event_t& event);
+    // A server time in seconds, carried on past the 32-bit wrap.
+    double seconds(xcb_timestamp_t time);
+    // After a keyboard change, once per burst of them: reads the keymap and the keyboard's
+    // state again and grabs the interest's new keycodes. Does nothing while no change came.
+    void refreshKeymap();
     void onRaw(xcb_keycode_t keycode, bool press, bool repeat, xcb_timestamp_t time);
     void onGrabbedPress(const xcb_key_press_event_t& key);
     // Puts the lock bits `bits` back to `locked` (a lock key swallowed as a key of ours).
     void restoreLocks(std::uint16_t bits, std::uint16_t locked);
     void applyGrabs();
     void ungrabAll();
+    // With the lock variants the grabs were made with.
+    void ungrabAll(const std::vector<std::uint16_t>& lockVariants);
     std::uint64_t flags(std::uint16_t coreState) const;
     std::uint16_t currentCoreState() const;
     // Whether a press of this key in this state activates one of our grabs.
@@ -70,7 +79,11 @@ private:
         std::uint16_t locked = 0;
     };
     std::optional<LockRestore> lockRestore_;
+    bool keymapStale_ = false;  // a keyboard change came that refreshKeymap() has not read
+    int handling_ = 0;          // events of ours being handled now (a callback may set the interest)
+    std::uint64_t serverTime_ = 0;  // the latest server time seen, in milliseconds, unwrapped
     int listener_ = 0;
+    int drained_ = 0;
 };
 
 }  // namespace qb::x11

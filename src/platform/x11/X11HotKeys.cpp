@@ -3,6 +3,7 @@
 #include "platform/x11/X11HotKeys.h"
 
 #include <algorithm>
+#include <utility>
 
 // xcb/xkb.h names a field `explicit`, a C++ keyword.
 #define explicit explicit_
@@ -24,10 +25,13 @@ X11HotKeys::X11HotKeys(X11Connection& connection, X11Keyboard& keyboard)
     const std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     trap.reply(xcb_xkb_per_client_flags_reply,
                xcb_xkb_per_client_flags(connection_.xcb(), XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0));
+    keyboard_.watchChanges();
     listener_ = connection_.addListener([this](const xcb_generic_event_t& event) { onEvent(event); });
+    drained_ = connection_.addDrainedListener([this] { refreshKeymap(); });
 }
 
 X11HotKeys::~X11HotKeys() {
+    connection_.removeListener(drained_);
     connection_.removeListener(listener_);
     for (const Registration& r : registrations_) ungrab(r.keycode, r.modifiers);
     connection_.flush();
@@ -55,8 +59,12 @@ bool X11HotKeys::grab(xcb_keycode_t keycode, std::uint16_t modifiers) {
 }
 
 void X11HotKeys::ungrab(xcb_keycode_t keycode, std::uint16_t modifiers) {
+    ungrab(keycode, modifiers, keyboard_.lockCombinations());
+}
+
+void X11HotKeys::ungrab(xcb_keycode_t keycode, std::uint16_t modifiers, const std::vector<std::uint16_t>& lockVariants) {
     // Ungrabbing a variant another client holds is harmless: X only releases our own grabs.
-    for (std::uint16_t locks : keyboard_.lockCombinations()) {
+    for (std::uint16_t locks : lockVariants) {
         xcb_ungrab_key(connection_.xcb(), keycode, connection_.root(), static_cast<std::uint16_t>(modifiers | locks));
     }
     connection_.flush();
@@ -135,14 +143,19 @@ bool X11HotKeys::heldThroughXInput(xcb_keycode_t keycode) {
 }
 
 void X11HotKeys::onEvent(const xcb_generic_event_t& event) {
-    const std::uint8_t type = event.response_type & 0x7F;
-    if (type == XCB_MAPPING_NOTIFY) {
-        regrabAll();
+    // A forged press would act, hold its key as down (so the real press that follows reads as
+    // a repeat) and lend its time to our focus requests.
+    if (X11Connection::sentByClient(event)) return;
+    if (keyboard_.isChange(event)) {
+        keymapStale_ = true;
         return;
     }
+    const std::uint8_t type = event.response_type;
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return;
     const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
     if (key.event != connection_.root()) return;
+    // A change that came before the key is in force for it.
+    refreshKeymap();
     connection_.noteUserTime(key.time);
     if (type == XCB_KEY_RELEASE) {
         auto held = held_.find(key.detail);
@@ -164,11 +177,16 @@ void X11HotKeys::onEvent(const xcb_generic_event_t& event) {
     }
 }
 
-void X11HotKeys::regrabAll() {
-    for (const Registration& r : registrations_) ungrab(r.keycode, r.modifiers);
-    keyboard_.reload();
-    held_.clear();
+void X11HotKeys::refreshKeymap() {
+    if (!std::exchange(keymapStale_, false)) return;
+    const std::vector<std::uint16_t> lockVariants = keyboard_.lockCombinations();
+    const bool changed = keyboard_.reload();
+    connection_.log().trace("X11", "keyboard changed: keymap read again for the hot keys");
+    // A key held now keeps its keycode until it is let go, so held_ stays: its release still
+    // names the chord it pressed.
+    if (!changed) return;
     for (Registration& r : registrations_) {
+        ungrab(r.keycode, r.modifiers, lockVariants);
         r.grabbed = false;
         auto keycode = keyboard_.keycode(r.keyCode);
         auto modifiers = keyboard_.modifiers(r.mask);

@@ -2,7 +2,8 @@
 // with the mask combined with every lock state (CapsLock, NumLock, ScrollLock), so a lit lock
 // key never turns a chord off. Events reach the handler from dispatchPending(), pressed and
 // released, once each for every physical press: the server's auto-repeat of a held chord
-// (detectable, so it sends presses alone) reaches nobody.
+// (detectable, so it sends presses alone) reaches nobody. Only events the server made count:
+// one another client sent is never a press, a release or a keyboard change.
 #pragma once
 
 #include <cstdint>
@@ -55,12 +56,14 @@ private:
     // Grabs every lock variant; on any refusal releases what it took and returns false.
     bool grab(xcb_keycode_t keycode, std::uint16_t modifiers);
     void ungrab(xcb_keycode_t keycode, std::uint16_t modifiers);
+    void ungrab(xcb_keycode_t keycode, std::uint16_t modifiers, const std::vector<std::uint16_t>& lockVariants);
     // Whether another client holds the bare key through an XInput 2 passive grab, which never
     // clashes with a core one.
     bool heldThroughXInput(xcb_keycode_t keycode);
     void onEvent(const xcb_generic_event_t& event);
-    // After a keyboard mapping change: read the keymap again and grab the new keycodes.
-    void regrabAll();
+    // After a keyboard change, once per burst of them: reads the keymap again and grabs the
+    // new keycodes. Does nothing while no change came.
+    void refreshKeymap();
     // Lists the registrations' grabs for the other Quillbays on this X server.
     void publish();
 
@@ -71,7 +74,9 @@ private:
     std::vector<Registration> registrations_;
     std::map<xcb_keycode_t, std::uint32_t> held_;  // keycode → id of the chord it pressed
     std::uint64_t nextRef_ = 1;
+    bool keymapStale_ = false;  // a keyboard change came that refreshKeymap() has not read
     int listener_ = 0;
+    int drained_ = 0;
 };
 
 }  // namespace qb::x11

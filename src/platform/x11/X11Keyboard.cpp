@@ -2,6 +2,12 @@
 // Super Mod4 on most layouts, but NumLock and ScrollLock move between Mod2, Mod3 and Mod5.
 #include "platform/x11/X11Keyboard.h"
 
+#include <cstdlib>
+
+// xcb/xkb.h names a field `explicit`, a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -13,7 +19,7 @@ namespace qb::x11 {
 
 X11Keyboard::X11Keyboard(X11Connection& connection) : connection_(connection) {
     if (!xkb_x11_setup_xkb_extension(connection_.xcb(), XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &xkbEvent_, nullptr)) {
         throw QuillbayError::unavailable("The X server has no keyboard extension.");
     }
     context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
@@ -26,12 +32,19 @@ X11Keyboard::~X11Keyboard() {
     xkb_context_unref(context_);
 }
 
-void X11Keyboard::reload() {
+bool X11Keyboard::reload() {
+    const std::vector<std::uint16_t> bitsBefore = modifierBits_;
     device_ = xkb_x11_get_core_keyboard_device_id(connection_.xcb());
     xkb_keymap* fresh = device_ < 0 ? nullptr
                                     : xkb_x11_keymap_new_from_device(context_, connection_.xcb(), device_,
                                                                      XKB_KEYMAP_COMPILE_NO_FLAGS);
+    bool changed = false;
     if (fresh) {
+        char* text = xkb_keymap_get_as_string(fresh, XKB_KEYMAP_FORMAT_TEXT_V1);
+        const std::string freshText = text ? text : "";
+        std::free(text);
+        changed = freshText != keymapText_;
+        keymapText_ = freshText;
         if (keymap_) xkb_keymap_unref(keymap_);
         keymap_ = fresh;
     }
@@ -53,7 +66,7 @@ void X11Keyboard::reload() {
     modifierBits_.assign(256, 0);
     X11ErrorTrap trap(connection_.xcb(), connection_.log(), "read modifier map");
     auto map = trap.reply(xcb_get_modifier_mapping_reply, xcb_get_modifier_mapping(connection_.xcb()));
-    if (!map || !keymap_) return;
+    if (!map || !keymap_) return changed || modifierBits_ != bitsBefore;
     const xcb_keycode_t* keys = xcb_get_modifier_mapping_keycodes(map.get());
     const int perModifier = map->keycodes_per_modifier;
     for (int modifier = 0; modifier < 8; ++modifier) {
@@ -85,6 +98,32 @@ void X11Keyboard::reload() {
             }
         }
     }
+    return changed || modifierBits_ != bitsBefore;
+}
+
+void X11Keyboard::watchChanges() {
+    constexpr std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+    constexpr std::uint16_t newKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES | XCB_XKB_NKN_DETAIL_DEVICE_ID;
+    constexpr std::uint16_t mapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
+                                       XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS |
+                                       XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
+                                       XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+    xcb_xkb_select_events_details_t details{};
+    details.affectNewKeyboard = newKeyboard;
+    details.newKeyboardDetails = newKeyboard;
+    X11ErrorTrap trap(connection_.xcb(), connection_.log(), "watch keyboard changes");
+    trap.check(xcb_xkb_select_events_aux_checked(connection_.xcb(), XCB_XKB_ID_USE_CORE_KBD, events, 0, 0, mapParts,
+                                                 mapParts, &details));
+}
+
+bool X11Keyboard::isChange(const xcb_generic_event_t& event) const {
+    if (X11Connection::sentByClient(event)) return false;
+    if (event.response_type == XCB_MAPPING_NOTIFY) {
+        return reinterpret_cast<const xcb_mapping_notify_event_t&>(event).request != XCB_MAPPING_POINTER;
+    }
+    // XKB's events share one code; the second byte tells them apart.
+    return xkbEvent_ != 0 && event.response_type == xkbEvent_ &&
+           (event.pad0 == XCB_XKB_NEW_KEYBOARD_NOTIFY || event.pad0 == XCB_XKB_MAP_NOTIFY);
 }
 
 std::optional<xcb_keycode_t> X11Keyboard::keycode(std::uint32_t keyCode) const {

@@ -27,8 +27,18 @@ public:
     X11Keyboard(const X11Keyboard&) = delete;
     X11Keyboard& operator=(const X11Keyboard&) = delete;
 
-    // Reads keymap and modifier map again (after a mapping change).
-    void reload();
+    // Reads keymap and modifier map again (after a mapping change); true when either differs
+    // from the one read before. The server tells of a new keyboard each time keys come from
+    // another device, most often with the same keymap.
+    bool reload();
+
+    // Asks the server for the keyboard's changes on this connection: a new keymap (setxkbmap)
+    // and changed key symbols or modifiers (xmodmap). An XKB client gets no core MappingNotify
+    // for these unless it asks.
+    void watchChanges();
+    // Whether the event tells of such a change (or a core MappingNotify of the keyboard). One
+    // another client sent is none: anyone may forge it.
+    bool isChange(const xcb_generic_event_t& event) const;
 
     // The X keycode at the key code's physical position; nullopt when the keyboard has none.
     std::optional<xcb_keycode_t> keycode(std::uint32_t keyCode) const;
@@ -62,6 +72,8 @@ private:
     xkb_context* context_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     std::int32_t device_ = -1;
+    std::uint8_t xkbEvent_ = 0;  // the XKB extension's event code
+    std::string keymapText_;     // the keymap last read, to tell a change
     std::vector<std::optional<xcb_keycode_t>> byCode_;     // index: product key code
     std::vector<std::optional<std::uint32_t>> byKeycode_;  // index: X keycode
     std::vector<xcb_keycode_t> modifierKeys_;

@@ -3,7 +3,9 @@
 // key held while the server repeats it acts once.
 // A key-recording client shows which keys still reached the focused window.
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -66,6 +68,22 @@ protected:
         return std::any_of(live.begin(), live.end(), [](const linux_desktop::HeadlessSurfaceState& s) {
             return s.kind == port::SurfaceKind::panel && s.visible;
         });
+    }
+    // The key recorder in front, and the controller started with `leader` as the leader key and
+    // fill on leader+f; nullptr when the recorder did not come up or take the focus.
+    RigClient* startWithLeader(const std::string& leader) {
+        RigClient* recorder = rig->openRecorder();
+        if (!recorder) return nullptr;
+        config.general.leaderKey = leader;
+        config.general.tileHotkeys["fill"] = "leader+f";
+        rig->start(config);
+        return rig->activate(*recorder) ? recorder : nullptr;
+    }
+    // How many of the tap's decisions so far begin with `prefix` ("flags 57 ", "down 3 ").
+    std::size_t decisionsStartingWith(const std::string& prefix) {
+        const auto& decisions = rig->keyTap().decisions;
+        return static_cast<std::size_t>(std::count_if(decisions.begin(), decisions.end(),
+                                                      [&](const std::string& d) { return d.rfind(prefix, 0) == 0; }));
     }
     bool at(const RigClient& client, const Frame& frame) {
         return rig->waitUntil([&] { return near(rig->frameOf(client).value_or(Frame{}), frame); });
@@ -138,12 +156,8 @@ TEST_F(KeyboardTest, ArrangeLayerSwallowsOnlyItsOwnKeys) {
 }
 
 TEST_F(KeyboardTest, LeaderKeyArmsItsChordsAndSwallowsThem) {
-    RigClient* recorder = rig->openRecorder();
+    RigClient* recorder = startWithLeader("f12");
     ASSERT_TRUE(recorder);
-    config.general.leaderKey = "f12";
-    config.general.tileHotkeys["fill"] = "leader+f";
-    rig->start(config);
-    ASSERT_TRUE(rig->activate(*recorder));
     ASSERT_TRUE(keysBeforeMarker(*recorder));
     const Frame fill = frameForTile(TileSlot::fill, rig->usableArea(1), 0);
 
@@ -165,12 +179,8 @@ TEST_F(KeyboardTest, LeaderKeyArmsItsChordsAndSwallowsThem) {
 // Caps Lock as the leader: its taps are the leader's, so the lock stays as it was. Its release
 // arms the leader again, as a modifier's does.
 TEST_F(KeyboardTest, CapsLockAsLeaderLeavesTheLockAsItWas) {
-    RigClient* recorder = rig->openRecorder();
+    RigClient* recorder = startWithLeader("caps");
     ASSERT_TRUE(recorder);
-    config.general.leaderKey = "caps";
-    config.general.tileHotkeys["fill"] = "leader+f";
-    rig->start(config);
-    ASSERT_TRUE(rig->activate(*recorder));
     const Frame small = *rig->frameOf(*recorder);
     const Frame fill = frameForTile(TileSlot::fill, rig->usableArea(1), 0);
     const std::string capsFlags = "flags " + std::to_string(keyCapsLock) + " ";
@@ -192,12 +202,30 @@ TEST_F(KeyboardTest, CapsLockAsLeaderLeavesTheLockAsItWas) {
         EXPECT_TRUE(rig->waitUntil([&] { return rig->lockState() == c.locks; }))
             << "locks " << rig->lockState() << " want " << c.locks;
         // Press and release, each a flags change that arms the leader.
-        const auto& decisions = rig->keyTap().decisions;
-        EXPECT_EQ(std::count_if(decisions.begin(), decisions.end(),
-                                [&](const std::string& d) { return d.rfind(capsFlags, 0) == 0; }),
-                  2)
-            << joined(decisions);
+        EXPECT_EQ(decisionsStartingWith(capsFlags), 2u) << joined(rig->keyTap().decisions);
     }
+}
+
+// The main loop busy for a moment between handling the leader and the key typed right after it,
+// as start-up work keeps it: the key was typed within the leader's window and still acts.
+TEST_F(KeyboardTest, TheLeaderCountsItsKeyByWhenItWasTyped) {
+    RigClient* recorder = startWithLeader("caps");
+    ASSERT_TRUE(recorder);
+    ASSERT_TRUE(keysBeforeMarker(*recorder));
+    rig->keyTap().decisions.clear();
+
+    rig->tap(keyCapsLock);
+    const std::string capsFlags = "flags " + std::to_string(keyCapsLock) + " ";
+    ASSERT_TRUE(rig->waitUntil([&] { return decisionsStartingWith(capsFlags) == 2; })) << joined(rig->keyTap().decisions);
+    rig->tap(code("f"));
+    // The loop held past the leader's window (the stall is what is tested, not a wait for
+    // anything): the key and the leader's narrowing are both due when it runs again.
+    std::this_thread::sleep_for(std::chrono::duration<double>(KeyTap::leaderWindow + 0.4));
+    EXPECT_TRUE(at(*recorder, frameForTile(TileSlot::fill, rig->usableArea(1), 0)))
+        << describe(rig->frameOf(*recorder).value_or(Frame{})) << "; tap decisions " << joined(rig->keyTap().decisions);
+    auto keys = keysBeforeMarker(*recorder);
+    ASSERT_TRUE(keys);
+    EXPECT_FALSE(received(*keys, "f"));
 }
 
 // Keys of the layer that no plain grab covers: the keypad's Enter is grabbed and swallowed;
@@ -289,20 +317,15 @@ void hold(EngineRig& rig, x11test::KeyRepeatWatch& watch, std::uint32_t code) {
 // once, on its press, and none of its repeats reaches the focused window, not even those that
 // come after the key has closed the layer.
 TEST_F(KeyboardTest, HeldKeyActsOnceAndItsRepeatsStaySwallowed) {
-    RigClient* recorder = rig->openRecorder();
+    RigClient* recorder = startWithLeader("f12");
     ASSERT_TRUE(recorder);
-    config.general.leaderKey = "f12";
-    config.general.tileHotkeys["fill"] = "leader+f";
-    AppModel& model = rig->start(config);
-    ASSERT_TRUE(rig->activate(*recorder));
+    AppModel& model = rig->model();
     const std::string display = x11test::X11TestServer::shared()->display();
     ASSERT_TRUE(x11test::setKeyRepeat(display, 250, 40));
     x11test::KeyRepeatWatch watch(display);
     ASSERT_TRUE(keysBeforeMarker(*recorder));
     const auto decisionsOf = [&](std::string_view name) {
-        const std::string prefix = "down " + std::to_string(code(name)) + " ";
-        const auto& decisions = rig->keyTap().decisions;
-        return std::count_if(decisions.begin(), decisions.end(), [&](const std::string& d) { return d.rfind(prefix, 0) == 0; });
+        return decisionsStartingWith("down " + std::to_string(code(name)) + " ");
     };
 
     rig->chord("ctrl+opt+cmd+space");
@@ -315,8 +338,8 @@ TEST_F(KeyboardTest, HeldKeyActsOnceAndItsRepeatsStaySwallowed) {
     auto keys = keysBeforeMarker(*recorder);
     ASSERT_TRUE(keys);
     EXPECT_EQ(*keys, std::vector<unsigned>{}) << joined(rig->keyTap().decisions);
-    EXPECT_EQ(decisionsOf("f"), 1) << joined(rig->keyTap().decisions);
-    EXPECT_EQ(decisionsOf("escape"), 1) << joined(rig->keyTap().decisions);
+    EXPECT_EQ(decisionsOf("f"), 1u) << joined(rig->keyTap().decisions);
+    EXPECT_EQ(decisionsOf("escape"), 1u) << joined(rig->keyTap().decisions);
 
     rig->keyTap().decisions.clear();
     rig->tap(code("f12"));
@@ -324,7 +347,7 @@ TEST_F(KeyboardTest, HeldKeyActsOnceAndItsRepeatsStaySwallowed) {
     keys = keysBeforeMarker(*recorder);
     ASSERT_TRUE(keys);
     EXPECT_EQ(*keys, std::vector<unsigned>{}) << joined(rig->keyTap().decisions);
-    EXPECT_EQ(decisionsOf("f"), 1) << joined(rig->keyTap().decisions);
+    EXPECT_EQ(decisionsOf("f"), 1u) << joined(rig->keyTap().decisions);
 }
 
 }  // namespace

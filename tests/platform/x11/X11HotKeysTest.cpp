@@ -1,5 +1,6 @@
 // Hot keys as root grabs: chords typed through XTEST fire pressed and released whatever the
-// lock keys, and a chord another client holds is refused.
+// lock keys, a chord another client holds is refused, key events and keyboard changes another
+// client forges count for nothing, and a real keyboard change is read once per burst.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,14 +8,16 @@
 #include <xcb/xinput.h>
 #include <xcb/xtest.h>
 
+#include "ForgedEvents.h"
 #include "KeyRepeat.h"
+#include "ModifierMapGuard.h"
 #include "X11Fixture.h"
 #include "platform/x11/X11Keyboard.h"
 
 namespace qb::x11test {
 namespace {
 
-constexpr std::uint32_t keyK = 0x28, keyJ = 0x26, keyCtrl = 0x3B, keyOpt = 0x3A;
+constexpr std::uint32_t keyK = 0x28, keyJ = 0x26, keyCtrl = 0x3B, keyOpt = 0x3A, keyCmd = 0x37;
 constexpr std::uint32_t keyCaps = 0x39, keyNumLock = 0x47, keyFn = 0x3F, keySuper = 0x37;
 constexpr std::uint32_t ctrlOpt = 0x1000 | 0x800;
 
@@ -86,7 +89,7 @@ TEST_F(X11HotKeysTest, ChordFiresPressedAndReleasedInEveryLockState) {
         events_.clear();
         chord({keyCtrl}, keyK);  // not the registered chord: nothing fires
         chord({keyCtrl, keyOpt}, keyK);
-        ASSERT_TRUE(waitUntil([&] { return events_.size() >= 2; }));
+        ASSERT_TRUE(waitUntil([&] { return events_.size() >= 2; })) << [&] { std::string o; for (auto& l : log_.lines()) o += l + "\n"; return o; }();
         EXPECT_EQ(events_, (std::vector<port::HotKeyEvent>{{7, false}, {7, true}}));
     }
 }
@@ -235,6 +238,95 @@ TEST_F(X11HotKeysTest, KeysTheKeyboardLacksAreRefused) {
     port::HotKeyRef ref;
     EXPECT_EQ(desktop().hotKeys().registerHotKey(keyFn, 0x1000, 1, ref), x11::hotKeyUnmappedStatus);
     EXPECT_EQ(desktop().hotKeys().registerHotKey(0x7F, 0, 1, ref), x11::hotKeyUnmappedStatus);
+}
+
+// Any client on the display can send key events (XSendEvent) to the window our grabs are listed
+// on, whose events the server hands to our connection, or to the root. None is a press: nothing
+// fires, the forged time is never taken for the user's, and the real chord that follows is no
+// repeat of a forged press.
+TEST_F(X11HotKeysTest, KeyEventsAnotherClientSendsAreNoPresses) {
+    port::HotKeyRef ref;
+    ASSERT_EQ(desktop().hotKeys().registerHotKey(keyK, ctrlOpt | 0x100, 9, ref), port::hotKeyOk);
+    const xcb_keycode_t k = *keyboard_->keycode(keyK);
+    const std::uint16_t state = *keyboard_->modifiers(ctrlOpt | 0x100);
+    ForgedEvents forger(server().display());
+    struct Target {
+        const char* name;
+        xcb_window_t window;
+    };
+    const std::vector<Target> targets = {{"the grab list's window", forger.grabListWindow()},
+                                         {"the root window", forger.root()}};
+    ASSERT_NE(targets[0].window, static_cast<xcb_window_t>(XCB_NONE));
+    constexpr xcb_timestamp_t forgedTime = 0x7FFFFFF0;
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.name);
+        events_.clear();
+        forger.key(target.window, true, k, state, forgedTime);
+        forger.key(target.window, false, k, state, forgedTime + 1);
+        forger.key(target.window, true, k, state, forgedTime + 2);  // left held
+        forger.sync();
+        // A round trip puts every event sent before it in our queue.
+        std::free(xcb_get_input_focus_reply(connection().xcb(), xcb_get_input_focus(connection().xcb()), nullptr));
+        desktop().dispatchPending();
+        EXPECT_EQ(events_, std::vector<port::HotKeyEvent>{});
+        chord({keyCtrl, keyOpt, keyCmd}, keyK);
+        ASSERT_TRUE(waitUntil([&] { return events_.size() >= 2; }));
+        EXPECT_EQ(events_, (std::vector<port::HotKeyEvent>{{9, false}, {9, true}}));
+        EXPECT_LT(connection().userTime(), forgedTime);
+    }
+}
+
+// A burst of keyboard changes another client forges is no change: the keymap is not read for
+// it. A real change (Super moved from Mod4 to Mod3, as xmodmap moves it, amid key symbols
+// changed fifty times over) is read once per burst, and the chord with Super is grabbed under
+// its new bit.
+TEST_F(X11HotKeysTest, AKeyboardChangeIsReadOncePerBurstAndAForgedOneNever) {
+    port::HotKeyRef ref;
+    ASSERT_EQ(desktop().hotKeys().registerHotKey(keyK, ctrlOpt | 0x100, 4, ref), port::hotKeyOk);
+    const auto keymapReads = [&] {
+        const auto lines = log_.lines();
+        return std::count(lines.begin(), lines.end(), "X11: keyboard changed: keymap read again for the hot keys");
+    };
+    // Typed once first: keys from a device the server did not hear from last (the test's XTEST
+    // one) bring it to tell of a new keyboard, a real notice with the same keymap.
+    chord({keyCtrl, keyOpt, keyCmd}, keyK);
+    ASSERT_TRUE(waitUntil([&] { return events_.size() >= 2; }));
+    const auto readsBefore = keymapReads();
+    ForgedEvents forger(server().display());
+    forger.keyboardChanges(forger.grabListWindow(), 3000);
+    forger.sync();
+    std::free(xcb_get_input_focus_reply(connection().xcb(), xcb_get_input_focus(connection().xcb()), nullptr));
+    desktop().dispatchPending();
+    EXPECT_EQ(keymapReads(), readsBefore);
+    events_.clear();
+    chord({keyCtrl, keyOpt, keyCmd}, keyK);
+    ASSERT_TRUE(waitUntil([&] { return events_.size() >= 2; }));
+    EXPECT_EQ(events_, (std::vector<port::HotKeyEvent>{{4, false}, {4, true}}));
+
+    ModifierMapGuard modifiers(typist_->xcb());
+    ASSERT_TRUE(modifiers.read());
+    const xcb_keycode_t spare = 200;  // a key no test types, its symbols changed and put back
+    auto* symbols = xcb_get_keyboard_mapping_reply(typist_->xcb(), xcb_get_keyboard_mapping(typist_->xcb(), spare, 1), nullptr);
+    ASSERT_TRUE(symbols);
+    const std::uint8_t perKey = symbols->keysyms_per_keycode;
+    const std::vector<xcb_keysym_t> before(xcb_get_keyboard_mapping_keysyms(symbols),
+                                           xcb_get_keyboard_mapping_keysyms(symbols) + perKey);
+    std::free(symbols);
+    std::vector<xcb_keysym_t> other(perKey, 0xFFC9);  // F12
+    for (int i = 0; i < 50; ++i) {
+        xcb_change_keyboard_mapping(typist_->xcb(), 1, spare, perKey, (i % 2 ? before : other).data());
+    }
+    xcb_change_keyboard_mapping(typist_->xcb(), 1, spare, perKey, before.data());
+    ASSERT_TRUE(modifiers.set(modifiers.moved(6, 5)));  // Mod4's keys to Mod3
+    ASSERT_TRUE(waitUntil([&] { return keymapReads() > readsBefore; }));
+    // Every notice of the burst is in our queue after a round trip.
+    std::free(xcb_get_input_focus_reply(connection().xcb(), xcb_get_input_focus(connection().xcb()), nullptr));
+    desktop().dispatchPending();
+    EXPECT_LE(keymapReads(), readsBefore + 3);
+    events_.clear();
+    chord({keyCtrl, keyOpt, keyCmd}, keyK);
+    ASSERT_TRUE(waitUntil([&] { return events_.size() >= 2; }));
+    EXPECT_EQ(events_, (std::vector<port::HotKeyEvent>{{4, false}, {4, true}}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The key tap against a real terminal: keys of the tap's interest can be swallowed or passed
-// on, every other key reaches the focused xterm untouched, and the callback hears them all.
+// on, every other key reaches the focused xterm untouched, the callback hears them all, and the
+// grabs follow a change of the keyboard.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <xcb/xtest.h>
 
 #include "KeyRepeat.h"
+#include "ModifierMapGuard.h"
 #include "X11Fixture.h"
 #include "platform/x11/X11Keyboard.h"
 
@@ -19,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t keyH = 0x04, keyI = 0x22, keyJ = 0x26, keyReturn = 0x24, keyShift = 0x38;
+constexpr std::uint32_t keyH = 0x04, keyI = 0x22, keyJ = 0x26, keyReturn = 0x24, keyShift = 0x38, keyNumLock = 0x47;
 
 struct Heard {
     port::TapEventType type;
@@ -79,7 +81,11 @@ protected:
     void startTap(std::vector<std::uint32_t> swallowed, port::TapInterest interest) {
         ASSERT_TRUE(desktop().keyTap().canListen());
         tap_ = desktop().keyTap().createTap([this, swallowed](port::TapEventType type, const port::TapEvent& event) {
-            heard_.push_back({type, event});
+            // The times apart: the other fields are compared whole.
+            times_.push_back(event.time);
+            port::TapEvent heard = event;
+            heard.time.reset();
+            heard_.push_back({type, heard});
             return type == port::TapEventType::keyDown &&
                    std::find(swallowed.begin(), swallowed.end(), event.keyCode) != swallowed.end();
         });
@@ -99,16 +105,17 @@ protected:
     std::unique_ptr<x11::X11Keyboard> keyboard_;
     std::unique_ptr<port::EventTap> tap_;
     std::vector<Heard> heard_;
+    std::vector<std::optional<double>> times_;  // of the events heard, in turn
     fs::path output_;
 };
 
 // A key-down that came through a grab, and one only observed on its way to the focused
 // client (the callback's answer cannot hold it back).
 Heard down(std::uint32_t code, std::string text, std::uint64_t flags = 0) {
-    return {port::TapEventType::keyDown, {code, flags, std::move(text), false}};
+    return {port::TapEventType::keyDown, {code, flags, std::move(text), false, std::nullopt}};
 }
 Heard seen(std::uint32_t code, std::string text, std::uint64_t flags = 0) {
-    return {port::TapEventType::keyDown, {code, flags, std::move(text), true}};
+    return {port::TapEventType::keyDown, {code, flags, std::move(text), true, std::nullopt}};
 }
 
 TEST_F(X11KeyTapTest, SwallowsOnlyInterestKeysTheCallbackTakes) {
@@ -126,6 +133,10 @@ TEST_F(X11KeyTapTest, SwallowsOnlyInterestKeysTheCallbackTakes) {
     EXPECT_EQ(waitForLines(1), "ij\n");
     EXPECT_EQ(keyDowns(), (std::vector<Heard>{down(keyH, "h"), seen(keyI, "i"), down(keyJ, "j"), down(keyH, "h"),
                                               seen(keyReturn, "\r")}));
+    // Every event tells when it happened, on the server's clock, in the order typed.
+    ASSERT_FALSE(times_.empty());
+    EXPECT_TRUE(std::all_of(times_.begin(), times_.end(), [](const auto& time) { return time.has_value(); }));
+    EXPECT_TRUE(std::is_sorted(times_.begin(), times_.end()));
 }
 
 TEST_F(X11KeyTapTest, ShiftedInterestKeyIsSwallowedWithItsFlagsAndText) {
@@ -140,7 +151,8 @@ TEST_F(X11KeyTapTest, ShiftedInterestKeyIsSwallowedWithItsFlagsAndText) {
     EXPECT_EQ(keyDowns(), (std::vector<Heard>{down(keyH, "H", port::tapFlagShift), seen(keyI, "I", port::tapFlagShift),
                                               seen(keyReturn, "\r")}));
     ASSERT_FALSE(heard_.empty());
-    EXPECT_EQ(heard_.front(), (Heard{port::TapEventType::flagsChanged, {keyShift, port::tapFlagShift, "", true}}));
+    EXPECT_EQ(heard_.front(),
+              (Heard{port::TapEventType::flagsChanged, {keyShift, port::tapFlagShift, "", true, std::nullopt}}));
 }
 
 // A held key is decided once, on its press, however long the server repeats it: the repeats
@@ -185,6 +197,37 @@ TEST_F(X11KeyTapTest, LeaderChordsAreGrabbedOnlyWhileArmedAndADisabledTapTakesNo
     type({keyJ, keyH, keyReturn});
     EXPECT_EQ(waitForLines(3), "h\ni\njh\n");
     EXPECT_EQ(heard_.size(), before);
+}
+
+// A key pressed while it was grabbed, not yet handled when the interest lets go of it (the main
+// loop busy meanwhile): it is decided as the grabbed key it was, and swallowed.
+TEST_F(X11KeyTapTest, AKeyOnItsWayWhenTheInterestNarrowsIsStillDecided) {
+    port::TapInterest interest;
+    interest.bareKeyCodes = {keyH};
+    startTap({keyH}, interest);
+    type({keyH});
+    // The server has sent the key once the typist's round trip is back; nothing handled it.
+    std::free(xcb_get_input_focus_reply(typist_->xcb(), xcb_get_input_focus(typist_->xcb()), nullptr));
+    tap_->setInterest({});
+    type({keyI, keyReturn});
+    EXPECT_EQ(waitForLines(1), "i\n");
+    EXPECT_EQ(keyDowns(), (std::vector<Heard>{down(keyH, "h"), seen(keyI, "i"), seen(keyReturn, "\r")}));
+}
+
+// NumLock moved from Mod2 to Mod3, as xmodmap moves it: the grabs are made again for the lock's
+// new bit, so a key of the interest is still taken while NumLock is lit.
+TEST_F(X11KeyTapTest, AKeyboardChangeMovesTheGrabsWithIt) {
+    port::TapInterest interest;
+    interest.bareKeyCodes = {keyH};
+    startTap({keyH}, interest);
+    {
+        ModifierMapGuard modifiers(typist_->xcb());
+        ASSERT_TRUE(modifiers.read());
+        ASSERT_TRUE(modifiers.set(modifiers.moved(4, 5)));
+        ASSERT_TRUE(waitUntil([&] { return log_.contains("keyboard changed: keymap read again for the key tap"); }));
+        type({keyNumLock, keyH, keyI, keyNumLock, keyReturn});
+        EXPECT_EQ(waitForLines(1), "i\n");
+    }
 }
 
 }  // namespace
