@@ -337,7 +337,8 @@ TEST_F(SocketModeTest, LinesOverTheLimitGetNoReply) {
     server_.reset();
     const std::string overhead = R"({"id":"00000000-0000-4000-8000-000000000000","exitCode":0,"message":"","payload":"{}"})";
     const std::string longest(SocketLine::lineLimit - 1 - overhead.size(), 'y');
-    startServer([&](const std::vector<std::string>&) { return RPCResponse{"", 0, longest, "{}"}; });
+    // A copy: the server, the fixture's, outlives this body and may still answer a tool that gave up.
+    startServer([longest](const std::vector<std::string>&) { return RPCResponse{"", 0, longest, "{}"}; });
     EXPECT_EQ(run({"ping"}), ok(longest + "\n"));
 }
 

@@ -188,12 +188,17 @@ TEST_F(AppWindowKeysTest, CtrlQQuitsFromAnyOfTheWindows) {
     ASSERT_TRUE(active("new-app"));
     capsLock(true);
     key("ctrl+q");
-    // The press is read by the event loop the quit ends.
+    // The press is read by the event loop the quit ends. The limit's timer lives in this frame,
+    // so it never fires after it, and counts the time the machine could give.
+    qb::test::MachineDeadline deadline(15000);
     bool timedOut = false;
-    QTimer::singleShot(15000, [&] {
+    QTimer limit;
+    QObject::connect(&limit, &QTimer::timeout, [&] {
+        if (!deadline.expired()) return;
         timedOut = true;
         QApplication::exit(99);
     });
+    limit.start(20);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(timedOut);
     EXPECT_TRUE(model().quitting());

@@ -352,10 +352,16 @@ TEST_F(PageServicesTest, NotificationsNeedTheWholeOriginAndAreCut) {
 TEST_F(PageServicesTest, AnOversizedBridgeMessageIsDroppedUnread) {
     site_.page("/", "<title>Mail</title>");
     startHost();
-    js(controller_->view(), "prompt('\\u001fquillbayNotify\\u001f',"
-                            " JSON.stringify({ title: 'Huge', body: 'x'.repeat(40 * 1024 * 1024) }));"
-                            " new Notification('Last'); true");
-    ASSERT_TRUE(waitUntil([&] { return !notifier_.shown.empty(); }));
+    QWebEngineView* view = controller_->view();
+    // Carrying 40 MiB into the host takes seconds, and far longer on a busy machine: the wait
+    // follows the page's steps (the message made, then the page past it), each with a limit of
+    // its own.
+    ASSERT_TRUE(js(view, "window.huge = JSON.stringify({ title: 'Huge', body: 'x'.repeat(40 * 1024 * 1024) }); true",
+                   30000)
+                    .toBool());
+    const ScriptAnswer sent = runJs(view, "prompt('\\u001fquillbayNotify\\u001f', huge); new Notification('Last'); true");
+    ASSERT_TRUE(waitUntil([&] { return !notifier_.shown.empty(); }, 60000)) << "the page never got past its message";
+    ASSERT_TRUE(waitUntil([&] { return sent->has_value(); })) << "the page never finished its script";
     ASSERT_EQ(notifier_.shown.size(), 1u) << notifier_.shown.front().first;
     EXPECT_EQ(notifier_.shown.front(), (std::pair<std::string, std::string>{"Last", ""}));
 }

@@ -838,8 +838,10 @@ TEST_F(WebAppEndToEndTest, ALongHomeWithoutARuntimeFolderKeepsTheSocketInTheUser
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(theirs.heard(), "");
 
-    // `app remove` reaches it too: it quits before its bundle goes.
-    ASSERT_EQ(run(cli, {"app", "remove", "Alpha", "--yes"}, &output), 0) << output;
+    // `app remove` reaches it too: it quits before its bundle goes. The tool ends once it has
+    // quit, and gives the test build's host, slow to end on a busy machine, more than its usual
+    // five seconds.
+    ASSERT_EQ(run(cli, {"--timeout", "60", "app", "remove", "Alpha", "--yes"}, &output), 0) << output;
     EXPECT_EQ(output, "Removed Alpha.\n");
     EXPECT_TRUE(waitUntil([&] { return alpha->state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(alpha->exitCode(), 0);

@@ -191,10 +191,11 @@ protected:
         return false;
     }
 
-    // Remembers the address of each finished load of the view's page.
+    // Remembers the address of each finished load of the view's page, for as long as this test
+    // runs: a page the test leaves behind reports to no later one.
     void follow(QWebEngineView* view) {
         QWebEnginePage* page = view->page();
-        QObject::connect(page, &QWebEnginePage::loadFinished, page,
+        QObject::connect(page, &QWebEnginePage::loadFinished, &followers_,
                          [this, page](bool) { finished_[page] = page->url().toString().toStdString(); });
     }
 
@@ -202,12 +203,26 @@ protected:
         return waitUntil([&] { return finished_[view->page()] == url; });
     }
 
-    // The result of a script in the page's own world.
-    QVariant js(QWebEngineView* view, const QString& code) {
-        std::optional<QVariant> result;
-        view->page()->runJavaScript(code, [&](const QVariant& value) { result = value; });
-        waitUntil([&] { return result.has_value(); }, 10000);
-        return result.value_or(QVariant());
+    // A script's answer, shared with the engine's callback: an answer that comes after the
+    // wait for it gave up lands here, never in the frame of a call that has returned.
+    using ScriptAnswer = std::shared_ptr<const std::optional<QVariant>>;
+
+    // Runs a script in the page's own world and returns at once; its answer arrives later.
+    static ScriptAnswer runJs(QWebEngineView* view, const QString& code) {
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        view->page()->runJavaScript(code, [answer](const QVariant& value) { *answer = value; });
+        return answer;
+    }
+
+    // The result of a script in the page's own world. A page that does not answer within
+    // `limitMs` fails the test, and the result is then empty.
+    static QVariant js(QWebEngineView* view, const QString& code, int limitMs = 10000) {
+        const ScriptAnswer answer = runJs(view, code);
+        if (!waitUntil([&] { return answer->has_value(); }, limitMs)) {
+            ADD_FAILURE() << "the page did not answer within " << limitMs << " ms: " << code.left(200).toStdString();
+            return {};
+        }
+        return **answer;
     }
 
     // A real key press: Return on the element with this id, focused first, once the page takes
@@ -258,6 +273,7 @@ protected:
 private:
     std::filesystem::path home_;
     static inline int counter_ = 0;
+    QObject followers_;  // the context of follow()'s connections, gone with this test
 };
 
 // Keys reach the page on another way than scripts: a script run right after a key press (the

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <memory>
 #include <thread>
 
 #include "EngineFixture.h"
@@ -76,17 +77,18 @@ private:
 
 TEST_F(LinuxDesktopTest, KeysWakeTheIdleLoopThroughTheDescriptorWatches) {
     auto& x11 = rig->desktop().x11();
-    IdleListener listener;
+    // Shared with the handlers, which the rig keeps past this test's body.
+    const auto listener = std::make_shared<IdleListener>();
 
-    x11.hotKeys().installHandler([&](port::HotKeyEvent event) {
-        if (event.released) listener.heard();
+    x11.hotKeys().installHandler([listener](port::HotKeyEvent event) {
+        if (event.released) listener->heard();
     });
     port::HotKeyRef ref;
     ASSERT_EQ(x11.hotKeys().registerHotKey(code("k"), 0x1000 | 0x800, 1, ref), port::hotKeyOk);
-    EXPECT_TRUE(listener.heardWhile([&] { rig->chord("ctrl+opt+k"); })) << "hot key";
+    EXPECT_TRUE(listener->heardWhile([&] { rig->chord("ctrl+opt+k"); })) << "hot key";
 
-    auto tap = x11.keyTap().createTap([&](port::TapEventType type, const port::TapEvent& event) {
-        if (type == port::TapEventType::keyDown && event.keyCode == code("f12")) listener.heard();
+    auto tap = x11.keyTap().createTap([listener](port::TapEventType type, const port::TapEvent& event) {
+        if (type == port::TapEventType::keyDown && event.keyCode == code("f12")) listener->heard();
         return true;
     });
     ASSERT_TRUE(tap);
@@ -95,7 +97,7 @@ TEST_F(LinuxDesktopTest, KeysWakeTheIdleLoopThroughTheDescriptorWatches) {
     tap->setInterest(interest);
     tap->enable(true);
     rig->settle();
-    EXPECT_TRUE(listener.heardWhile([&] { rig->tap(code("f12")); })) << "key tap";
+    EXPECT_TRUE(listener->heardWhile([&] { rig->tap(code("f12")); })) << "key tap";
     tap.reset();
     x11.hotKeys().unregisterHotKey(ref);
 }

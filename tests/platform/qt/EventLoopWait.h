@@ -5,7 +5,12 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <memory>
+
+#include "platform/ports/MainLoop.h"
 
 namespace qb::qt::test {
 
@@ -21,6 +26,16 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     return done();
+}
+
+// Runs the loop until a task posted `seconds` ahead has run, so everything due before it has
+// run too. The task keeps its own mark: when the wait gives up first, it may still run later
+// without writing into this call's finished frame.
+inline testing::AssertionResult drainFor(port::MainLoop& mainLoop, double seconds) {
+    const auto reached = std::make_shared<bool>(false);
+    mainLoop.postAfter(seconds, [reached] { *reached = true; });
+    if (waitUntil([&] { return *reached; })) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the loop never ran a task posted " << seconds << " s ahead";
 }
 
 }  // namespace qb::qt::test

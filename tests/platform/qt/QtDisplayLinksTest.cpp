@@ -13,6 +13,7 @@
 namespace qb::qt {
 namespace {
 
+using test::drainFor;
 using test::waitUntil;
 
 class OneScreen : public port::ScreenPort {
@@ -26,12 +27,6 @@ public:
 
 class QtDisplayLinksTest : public testing::Test {
 protected:
-    void drainFor(double seconds) {
-        bool reached = false;
-        loop.postAfter(seconds, [&] { reached = true; });
-        ASSERT_TRUE(waitUntil([&] { return reached; }));
-    }
-
     OneScreen screens;
     QtClock clock;
     QtMainLoop loop;
@@ -54,7 +49,7 @@ TEST_F(QtDisplayLinksTest, FiresOnMainWithRisingTimestampsUntilInvalidated) {
     });
     ASSERT_NE(link, nullptr);
     ASSERT_TRUE(waitUntil([&] { return stamps.size() >= 3; }));
-    drainFor(0.03);
+    ASSERT_TRUE(drainFor(loop, 0.03));
     ASSERT_EQ(stamps.size(), 3u);
     EXPECT_TRUE(allOnMain);
     EXPECT_GE(stamps[0], before);
@@ -69,7 +64,7 @@ TEST_F(QtDisplayLinksTest, DestroyingTheLinkStopsIt) {
     ASSERT_TRUE(waitUntil([&] { return frames >= 1; }));
     link.reset();
     int atReset = frames;
-    drainFor(0.03);
+    ASSERT_TRUE(drainFor(loop, 0.03));
     EXPECT_EQ(frames, atReset);
 }
 

@@ -16,6 +16,7 @@
 namespace qb::qt {
 namespace {
 
+using test::drainFor;
 using test::waitUntil;
 
 class QtFdWatchTest : public testing::Test {
@@ -62,9 +63,7 @@ TEST_F(QtFdWatchTest, PausedWatchCallsNothingUntilResumed) {
     watch.setEnabled(false);
     EXPECT_FALSE(watch.isEnabled());
     write("x");
-    bool reached = false;
-    loop.postAfter(0.02, [&] { reached = true; });
-    ASSERT_TRUE(waitUntil([&] { return reached; }));
+    ASSERT_TRUE(drainFor(loop, 0.02));
     EXPECT_EQ(received, "");
     watch.setEnabled(true);
     ASSERT_TRUE(waitUntil([&] { return received == "x"; }));

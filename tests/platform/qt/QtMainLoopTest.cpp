@@ -14,17 +14,11 @@
 namespace qb::qt {
 namespace {
 
+using test::drainFor;
 using test::waitUntil;
 
 class QtMainLoopTest : public testing::Test {
 protected:
-    // Runs the loop until a task posted `seconds` from now ran: anything due earlier has run.
-    void drainFor(double seconds) {
-        bool reached = false;
-        loop.postAfter(seconds, [&] { reached = true; });
-        ASSERT_TRUE(waitUntil([&] { return reached; }));
-    }
-
     QtMainLoop loop;
 };
 
@@ -74,7 +68,7 @@ TEST_F(QtMainLoopTest, CancelledDelayedTaskNeverRunsWhicheverThreadCancels) {
             handle->cancel();
         }
         EXPECT_TRUE(handle->isCancelled());
-        drainFor(0.04);
+        ASSERT_TRUE(drainFor(loop, 0.04));
         EXPECT_FALSE(ran);
     }
 }
@@ -84,7 +78,7 @@ TEST_F(QtMainLoopTest, DelayedTaskPostedFromAWorkerCanBeCancelledBeforeItIsArmed
     std::shared_ptr<port::Cancellable> handle;
     std::thread([&] { handle = loop.postAfter(0.01, [&] { ran = true; }); }).join();
     handle->cancel();
-    drainFor(0.04);
+    ASSERT_TRUE(drainFor(loop, 0.04));
     EXPECT_FALSE(ran);
 }
 
@@ -132,7 +126,7 @@ TEST_F(QtMainLoopTest, RepeatingTimerInvalidatedFromItsOwnTaskFiresNoMore) {
     });
     EXPECT_TRUE(timer->isValid());
     ASSERT_TRUE(waitUntil([&] { return fires >= 3; }));
-    drainFor(0.03);
+    ASSERT_TRUE(drainFor(loop, 0.03));
     EXPECT_EQ(fires, 3);
     EXPECT_FALSE(timer->isValid());
 }
@@ -143,7 +137,7 @@ TEST_F(QtMainLoopTest, RepeatingTimerInvalidatedFromAWorkerFiresNoMore) {
     ASSERT_TRUE(waitUntil([&] { return fires >= 2; }));
     std::thread([&] { timer->invalidate(); }).join();
     int atInvalidation = fires;  // the main thread is here, so no fire is in flight
-    drainFor(0.03);
+    ASSERT_TRUE(drainFor(loop, 0.03));
     EXPECT_EQ(fires, atInvalidation);
     EXPECT_FALSE(timer->isValid());
 }
@@ -159,7 +153,7 @@ TEST_F(QtMainLoopTest, OneShotTimerScheduledFromAWorkerFiresOnceOnMain) {
         });
     }).join();
     ASSERT_TRUE(waitUntil([&] { return fires == 1; }));
-    drainFor(0.02);
+    ASSERT_TRUE(drainFor(loop, 0.02));
     EXPECT_EQ(fires, 1);
     EXPECT_TRUE(onMain);
     EXPECT_FALSE(timer->isValid());
@@ -175,7 +169,7 @@ TEST_F(QtMainLoopTest, HandlesOutliveTheirLoopAndItsPendingWorkIsDropped) {
         delayed = doomed.postAfter(0.005, [&] { ran = true; });
         timer = doomed.schedule(0.002, true, [&] { ran = true; });
     }
-    drainFor(0.03);
+    ASSERT_TRUE(drainFor(loop, 0.03));
     delayed->cancel();
     timer->invalidate();
     EXPECT_FALSE(ran);

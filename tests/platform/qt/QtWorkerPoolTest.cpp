@@ -14,6 +14,7 @@
 namespace qb::qt {
 namespace {
 
+using test::drainFor;
 using test::waitUntil;
 
 class QtWorkerPoolTest : public testing::Test {
@@ -22,13 +23,14 @@ protected:
 };
 
 TEST_F(QtWorkerPoolTest, PostedAndDelayedTasksRunOnWorkers) {
-    QtWorkerPool pool(loop, 2);
     std::atomic<int> done = 0;
     std::atomic<bool> anyOnMain = false;
     auto task = [&] {
         if (loop.isMainThread()) anyOnMain = true;
         ++done;
     };
+    // Made after what its tasks write: a wait that gives up leaves the pool to end them first.
+    QtWorkerPool pool(loop, 2);
     pool.post(task);
     pool.postAfter(0.005, task);
     pool.postAfter(-1, task);
@@ -42,9 +44,7 @@ TEST_F(QtWorkerPoolTest, DelayedTaskIsDroppedWhenThePoolGoesFirst) {
         QtWorkerPool pool(loop, 2);
         pool.postAfter(0.005, [&] { ran = true; });
     }
-    bool reached = false;
-    loop.postAfter(0.03, [&] { reached = true; });
-    ASSERT_TRUE(waitUntil([&] { return reached; }));
+    ASSERT_TRUE(drainFor(loop, 0.03));
     EXPECT_FALSE(ran.load());
 }
 
@@ -59,9 +59,9 @@ TEST_F(QtWorkerPoolTest, ConcurrentPerformCallsEveryIndexExactlyOnce) {
 }
 
 TEST_F(QtWorkerPoolTest, ConcurrentPerformFromBusyWorkersCompletes) {
-    QtWorkerPool pool(loop, 2);
     std::atomic<int> finished = 0;
     std::atomic<int> total = 0;
+    QtWorkerPool pool(loop, 2);  // after what its tasks write, as above
     for (int k = 0; k < 2; ++k) {
         pool.post([&] {
             pool.concurrentPerform(50, [&](std::size_t) { ++total; });

@@ -115,6 +115,11 @@ int main(int argc, char** argv) {
                 return qt.get();
             };
         }
+        // What the controller's listeners write lives longer than the rig, whose end still runs
+        // the loop with the controller listening.
+        PaintWatch watch;
+        Clock::time_point layerOnAt, subtitleAt;
+        bool subtitleArmed = false;
         EngineRig rig(*server, maker);
         const auto headlessPanelShown = [&rig] {
             for (const auto& s : rig.desktop().overlays().live()) {
@@ -139,10 +144,7 @@ int main(int argc, char** argv) {
         if (qt && !unprepared) QTimer::singleShot(0, &app, [&qt] { qt->preparePanel(); });
         if (!rig.activate(*clients.front())) return 1;
         idle(500);
-        PaintWatch watch;
         app.installEventFilter(&watch);
-        Clock::time_point layerOnAt, subtitleAt;
-        bool subtitleArmed = false;
         model.overlay().subscribe([&] {
             if (subtitleArmed && !model.overlay().subtitle().empty()) {
                 subtitleArmed = false;
