@@ -82,7 +82,7 @@ NewAppView::NewAppView(AppModel& model, QWidget* parent) : QWidget(parent), mode
 
     auto* pair = new QHBoxLayout;
     pair->setSpacing(12);
-    hotkey_ = new kit::TextField("alt+super+m", true);
+    hotkey_ = new kit::TextField("ctrl+alt+super+m", true);
     hotkey_->setObjectName("hotkey");
     tile_ = new kit::TextField("left-half", true);
     tile_->setObjectName("tile");

@@ -46,7 +46,7 @@ HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
     column()->addWidget(list_);
 
     auto* add = new QHBoxLayout;
-    chord_ = new kit::TextField("alt+super+e", true);
+    chord_ = new kit::TextField("ctrl+alt+super+e", true);
     chord_->setObjectName("addChord");
     target_ = new kit::TextField("App name or app id", false);
     target_->setObjectName("addTarget");
