@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <fstream>
 
 #include "WindowsFixture.h"
@@ -19,7 +20,11 @@
 #include "ui/chrome/PanelTopChrome.h"
 #include "ui/setup/AccessibilityStatus.h"
 #include "ui/setup/AgentChoiceRow.h"
+#include "ui/setup/AccessibilityDemo.h"
+#include "ui/setup/AccessibilityStep.h"
 #include "ui/setup/AgentHotkeyStep.h"
+#include "ui/setup/HintSwitch.h"
+#include "ui/setup/SwitchOnHint.h"
 #include "ui/setup/OnboardingView.h"
 #include "ui/setup/RailRow.h"
 #include "ui/setup/SetupSkillRow.h"
@@ -226,6 +231,20 @@ TEST_F(OnboardingViewTest, WindowAccessStepTellsWhatHoldsWithNothingToPress) {
         EXPECT_EQ(find<RailRow>("rail-1")->accessibleName(), "Window access, step 2 of 6");
         // Every line shows whole, the last words of the longest texts included.
         EXPECT_THAT(clippedTexts(view.get()), IsEmpty());
+        // The hint's switch shows the state the line under it names: held on while access is
+        // on (regression: it went on looping on and off), looping while it is off.
+        auto* hint = static_cast<AccessibilityStep*>(step)->demo()->hint();
+        std::set<double> shown;
+        for (double seconds : {0.0, 0.4, 1.0, 1.6, 2.0}) {
+            hint->showTime(seconds);
+            shown.insert(hint->hintSwitch()->progress());
+        }
+        if (c.trusted) {
+            EXPECT_EQ(shown, std::set<double>{1.0});
+        } else {
+            EXPECT_GT(shown.size(), 2U);
+            EXPECT_EQ(*shown.begin(), 0.0);
+        }
         // Reached with access already on, the step stays until Continue or Return.
         EXPECT_FALSE(setup().advancePending());
         gallery(std::string("setup-access-") + (c.trusted ? "on" : c.wayland ? "wayland" : "off"));
