@@ -307,8 +307,8 @@ TEST_F(OnboardingViewTest, LinkingWithoutTheToolShowsTheFailureInBothPlaces) {
 }
 
 // Regression: with quillbay already on the PATH, the step still offered "Link quillbay". It says
-// where the command is instead; a file named quillbay that is no program, or a PATH entry that
-// is not absolute, does not count.
+// where the command is instead, the home folder as "~" (regression: the full path); a file
+// named quillbay that is no program, or a PATH entry that is not absolute, does not count.
 TEST_F(OnboardingViewTest, TheCommandLineStepSaysWhenQuillbayIsAlreadyOnThePath) {
     const std::string bin = home + "/bin", other = home + "/other";
     std::filesystem::create_directories(bin);
@@ -319,7 +319,7 @@ TEST_F(OnboardingViewTest, TheCommandLineStepSaysWhenQuillbayIsAlreadyOnThePath)
         std::string shown;  // the status line; empty: none, and the Link button
     };
     const Case cases[] = {
-        {"/nowhere:" + other + ":" + bin + ":/usr/bin", "quillbay is already on your PATH at " + bin + "/quillbay"},
+        {"/nowhere:" + other + ":" + bin + ":/usr/bin", "quillbay is already on your PATH at ~/bin/quillbay"},
         {"/nowhere:" + other, ""},
         {"bin:/nowhere", ""},
     };
