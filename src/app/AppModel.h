@@ -119,6 +119,9 @@ public:
     // clean of every other message but the app's standing ones (the unreadable file).
     const std::string& bannerOrigin() const { return bannerOrigin_; }
     bool bannerShownIn(std::string_view windowId) const;
+    // Within Settings, a banner written there shows on the tab it was written on; the others
+    // show it as bannerShownIn("settings") says.
+    bool bannerShownInSettingsTab(SettingsTab tab) const;
     bool accessibilityOn() const { return accessibilityOn_; }
     // A Wayland session: window access stays off whatever runs, until the user logs in to an
     // X11 session.
@@ -596,6 +599,8 @@ private:
     // config.toml exists but does not read or parse: nothing is written over it.
     bool diskUnreadable_ = false;
     SettingsTab settingsTab_ = SettingsTab::apps;
+    // The Settings tab shown when a banner of the settings window was written.
+    std::optional<SettingsTab> bannerTab_;
     std::vector<SkillRow> skills_;
     bool regrantingAccessibility_ = false;
     bool didFinishLaunch_ = false;
@@ -655,6 +660,8 @@ private:
     std::unique_ptr<AppDirectory> liveApps_;
 
     // ===== Panels, upkeep, login item and updates. =====
+    // Records who wrote the banner now in force (and, for Settings, on which tab).
+    void noteBannerOrigin(std::string windowId);
     std::optional<port::ScreenInfo> screenOfPanel(port::PanelHandle panel);
     // The frame placeWithinVisibleScreen() gives the panel; nullopt without a screen.
     std::optional<port::Rect> centredPanelFrame(port::PanelHandle panel);

@@ -108,7 +108,7 @@ HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
     }
     column()->addLayout(keys);
     column()->addWidget(caption("Press Return in a built-in field to save it."));
-    banner_ = new BannerBlock(model_, false);
+    banner_ = new BannerBlock(model_, SettingsTab::hotkeys, false);
     column()->addWidget(banner_);
     column()->addStretch(1);
     for (auto& [chord, draft] : general_) draft->onPreviewChanged = [this] { alignPreviews(); };

@@ -773,5 +773,40 @@ TEST_F(SettingsViewTest, BannerBlocksShowTheToneAndTheAgentsTabHidesTheAgentProm
     EXPECT_EQ(banner()->textLabel()->text(), "Done.");
 }
 
+// Regression: the line at the foot of one tab showed on every other tab. A message written in
+// Settings stays on the tab it answered; one that is nobody's (the file that does not read)
+// shows on every tab.
+TEST_F(SettingsViewTest, AMessageShowsAtTheFootOfTheTabItAnswers) {
+    writeConfig(std::string(ConfigFile::defaultText()) + apps);
+    launch();
+    model->show("settings");  // the settings window has the keyboard: its messages are its own
+    model->setSettingsTab(SettingsTab::hotkeys);
+    open(new SettingsView(*model));
+    auto* page = static_cast<HotkeySettings*>(settings().page());
+    HotkeyDraft* arrange = page->general(SettingsRules::GeneralChord::arrangeLayer);
+    clearField(arrange->field());
+    typeInto(arrange->field(), "ctrl+nothing");
+    pressReturn(arrange->field());
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_EQ(banner()->textLabel()->text(), "Could not read hotkey ctrl+nothing.");
+    for (SettingsTab other : {SettingsTab::apps, SettingsTab::tiling, SettingsTab::agents, SettingsTab::general}) {
+        model->setSettingsTab(other);
+        settle();
+        EXPECT_EQ(banner(), nullptr) << static_cast<int>(other);
+    }
+    model->setSettingsTab(SettingsTab::hotkeys);
+    settle();
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_EQ(banner()->textLabel()->text(), "Could not read hotkey ctrl+nothing.");
+
+    model->setBanner("config.toml does not read.", [] { return true; });
+    for (SettingsTab tab : allSettingsTabs) {
+        model->setSettingsTab(tab);
+        settle();
+        ASSERT_NE(banner(), nullptr) << static_cast<int>(tab);
+        EXPECT_EQ(banner()->textLabel()->text(), "config.toml does not read.");
+    }
+}
+
 }  // namespace
 }  // namespace qb::ui::test
