@@ -98,8 +98,8 @@ TEST_F(PanelsTest, AtAScreenScaleWindowsKeepTheirSizesInPointsAndStillFit) {
 
 // A 1366 x 768 laptop screen at a scale of 1.25 with a 28-pixel panel at its top, and a window
 // manager that frames windows with a title bar of 30 and borders of 2: the frame takes its share
-// of the screen. The first panel opens before the manager framed any, and comes in as far as it
-// must once it is framed; the panels after it open inside at once.
+// of the screen. The first panel opens before the manager framed any, and is placed again with
+// its frame once it is framed; the panels after it open inside at once.
 TEST_F(PanelsTest, TheWindowManagersFrameStaysInsideTheVisibleFrameToo) {
     desktop.model.screens[0].visibleFrame = {0, 0, 1366, 740};
     desktop.panels.setScale(1.25);

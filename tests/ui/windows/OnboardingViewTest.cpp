@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <fstream>
+#include <set>
 
 #include "WindowsFixture.h"
 #include "core/hotkey/HotkeyParser.h"
@@ -18,18 +18,18 @@
 #include "ui/TextFits.h"
 #include "ui/chrome/ChromeContainer.h"
 #include "ui/chrome/PanelTopChrome.h"
-#include "ui/setup/AccessibilityStatus.h"
-#include "ui/setup/AgentChoiceRow.h"
 #include "ui/setup/AccessibilityDemo.h"
+#include "ui/setup/AccessibilityStatus.h"
 #include "ui/setup/AccessibilityStep.h"
+#include "ui/setup/AgentChoiceRow.h"
 #include "ui/setup/AgentHotkeyStep.h"
 #include "ui/setup/HintSwitch.h"
-#include "ui/setup/SwitchOnHint.h"
 #include "ui/setup/OnboardingView.h"
 #include "ui/setup/RailRow.h"
 #include "ui/setup/SetupSkillRow.h"
 #include "ui/setup/SkillFileStep.h"
 #include "ui/setup/StepMark.h"
+#include "ui/setup/SwitchOnHint.h"
 #include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui::test {
@@ -128,7 +128,7 @@ TEST_F(OnboardingViewTest, WrappedTextsLeaveTheStepsSpacingAndNoMore) {
 }
 
 TEST_F(OnboardingViewTest, TheFooterTheRailAndTheDoneCardDrawWhole) {
-    // In its panel, as the app shows it, with the window buttons showing.
+    // In a chrome container of the slim panel look, with its window buttons showing.
     launch();
     auto* window = new QWidget;
     auto* layout = new QVBoxLayout(window);
