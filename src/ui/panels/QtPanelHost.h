@@ -1,4 +1,5 @@
-// The panel host of the tray program: every app panel is a KeyPanel, a real top-level window.
+// The panel host of the tray program: every app panel is a KeyPanel, a real top-level window the
+// window manager frames; the host passes on when it did (setFramed) and the frame's insets.
 // Content comes from a factory by window id; until a view exists for an id the panel shows its
 // title. Frames are content rectangles in the bottom-left space of the screen port, in its
 // device pixels, flipped at its flip height, and reach Qt in its logical pixels (DevicePixels).
