@@ -44,6 +44,9 @@ protected:
         app_.reset();
         application_.reset();
         X11Fixture::TearDown();
+        // The next test's fixture starts before it names its own folders: none may be made anew
+        // in this home once it is gone.
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) ::unsetenv(name);
         std::error_code ignored;
         if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
     }
