@@ -139,7 +139,7 @@ void AppModel::setBanner(std::string text, std::function<bool()> holds) {
 
 void AppModel::setBannerFrom(std::string_view windowId, std::string text) {
     banner_ = std::move(text);
-    bannerOrigin_ = banner_.empty() ? std::string() : std::string(windowId);
+    noteBannerOrigin(banner_.empty() ? std::string() : std::string(windowId));
     bannerHolds_ = nullptr;
     bannerStanding_ = false;
     bannerWrittenAt_ = ++bannerWrites_;
@@ -152,6 +152,17 @@ bool AppModel::bannerShownIn(std::string_view windowId) const {
     if (banner_.empty() || bannerStanding_) return true;
     const auto opened = panelOpenedAt_.find(windowId);
     return opened == panelOpenedAt_.end() || bannerWrittenAt_ > opened->second;
+}
+
+bool AppModel::bannerShownInSettingsTab(SettingsTab tab) const {
+    if (!bannerShownIn(settingsWindow)) return false;
+    return !bannerTab_ || *bannerTab_ == tab;
+}
+
+void AppModel::noteBannerOrigin(std::string windowId) {
+    // What one tab's control said is about that tab.
+    bannerTab_ = windowId == settingsWindow ? std::optional(settingsTab_) : std::nullopt;
+    bannerOrigin_ = std::move(windowId);
 }
 
 void AppModel::chordFailed(std::string text, std::function<bool()> holds) {
@@ -176,7 +187,7 @@ std::string AppModel::keyWindowId() const {
 
 void AppModel::showSuccess(std::string text) {
     banner_ = std::move(text);
-    bannerOrigin_ = banner_.empty() ? std::string() : keyWindowId();
+    noteBannerOrigin(banner_.empty() ? std::string() : keyWindowId());
     bannerHolds_ = nullptr;
     bannerStanding_ = false;
     bannerWrittenAt_ = ++bannerWrites_;

@@ -124,6 +124,9 @@ public:
     // clean of every other message but the app's standing ones (the unreadable file).
     const std::string& bannerOrigin() const { return bannerOrigin_; }
     bool bannerShownIn(std::string_view windowId) const;
+    // Within Settings, a banner written there shows on the tab it was written on; the others
+    // show it as bannerShownIn("settings") says.
+    bool bannerShownInSettingsTab(SettingsTab tab) const;
     bool accessibilityOn() const { return accessibilityOn_; }
     // A Wayland session: window access stays off whatever runs, until the user logs in to an
     // X11 session.
@@ -360,20 +363,27 @@ public:
     static constexpr std::string_view newAppWindow = "new-app";
 
     // Opens the panel of "settings" (720 x 620, "Settings"), "onboarding" (760 x 674,
-    // "Quillbay") or "new-app" (500 x 540, "New web app"), or brings the open one to the front
-    // with its state kept. Any other id does nothing.
+    // "Quillbay") or "new-app" (500 wide, "New web app", as tall as its form up to 540), or
+    // brings the open one to the front with its state kept. Any other id does nothing.
     void show(const std::string& windowId);
-    // The panel maker behind show(): a new panel of the fitted size, centred in the visible
-    // frame of its screen (in probe mode 28 points in from the bottom-right corner), made key
-    // now and once more on the next main-loop turn.
-    void present(const std::string& windowId, const std::string& title, port::Size size);
+    // The panel maker behind show(): a new panel of the fitted size (with `fitsContent`, no
+    // taller than its view needs), centred in the visible frame of its screen (in probe mode 28
+    // points in from the bottom-right corner), made key now and once more on the next main-loop
+    // turn.
+    void present(const std::string& windowId, const std::string& title, port::Size size, bool fitsContent = false);
     // The requested content size in points, in the screen's pixels (times the panel host's
     // scale), limited to the main screen's visible frame less 16 points (a limit never below
     // 320 x 200; without screens 800 x 600 stands in).
     port::Size fittedContentSize(port::Size size);
-    // Centres the panel in the visible frame of its screen (else the main, else the first one),
-    // at most that frame less 16 points, kept 8 points inside its edges.
+    // Centres the panel, with the window manager's frame around it, in the visible frame of its
+    // screen (else the main, else the first one), at most that frame less 16 points, kept 8
+    // points inside its edges.
     void placeWithinVisibleScreen(port::PanelHandle panel);
+    // The panel host's notice that the manager framed a panel: a panel still where it was put
+    // is placed again with its frame; one the user moved whose frame now reaches past the
+    // visible frame of its screen is made smaller and moved in as far as it must; one that fits
+    // stays where it is.
+    void panelFramed(port::PanelHandle panel);
     // The panel host's close notice: forgets the panel; closing the setup window completes
     // setup unless the app is quitting or in probe mode.
     void panelWillClose(port::PanelHandle panel);
@@ -579,6 +589,9 @@ private:
     std::uint64_t bannerWrites_ = 0;
     std::uint64_t bannerWrittenAt_ = 0;
     std::map<std::string, std::uint64_t, std::less<>> panelOpenedAt_;
+    // Where the controller last put each open panel: one still there when the window manager
+    // frames it was not moved by the user.
+    std::map<port::PanelHandle, port::Rect> panelPlaced_;
     // A chord's failure: a toast at the press, and nobody's banner (gone once `holds`, when
     // given, answers false).
     void chordFailed(std::string text, std::function<bool()> holds = nullptr);
@@ -619,6 +632,8 @@ private:
     // config.toml exists but does not read or parse: nothing is written over it.
     bool diskUnreadable_ = false;
     SettingsTab settingsTab_ = SettingsTab::apps;
+    // The Settings tab shown when a banner of the settings window was written.
+    std::optional<SettingsTab> bannerTab_;
     std::vector<SkillRow> skills_;
     bool regrantingAccessibility_ = false;
     bool didFinishLaunch_ = false;
@@ -692,7 +707,11 @@ private:
     std::unique_ptr<AppDirectory> liveApps_;
 
     // ===== Panels, upkeep, login item and updates. =====
+    // Records who wrote the banner now in force (and, for Settings, on which tab).
+    void noteBannerOrigin(std::string windowId);
     std::optional<port::ScreenInfo> screenOfPanel(port::PanelHandle panel);
+    // The frame placeWithinVisibleScreen() gives the panel; nullopt without a screen.
+    std::optional<port::Rect> centredPanelFrame(port::PanelHandle panel);
     std::optional<port::ScreenInfo> mainOrFirstScreen();
     void noteRunningApps();
     std::map<std::string, port::PanelHandle, std::less<>> panels_;

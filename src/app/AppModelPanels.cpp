@@ -4,6 +4,7 @@
 #include "app/AppModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qb {
 
@@ -13,12 +14,13 @@ struct PanelKind {
     std::string_view windowId;
     std::string_view title;
     port::Size size;
+    bool fitsContent = false;  // no taller than its view needs: a short form
 };
 
 constexpr PanelKind panelKinds[] = {
     {AppModel::settingsWindow, "Settings", {720, 620}},
     {AppModel::onboardingWindow, "Quillbay", {760, 674}},
-    {AppModel::newAppWindow, "New web app", {500, 540}},
+    {AppModel::newAppWindow, "New web app", {500, 540}, true},
 };
 
 double overlapArea(const port::Rect& a, const port::Rect& b) {
@@ -27,22 +29,43 @@ double overlapArea(const port::Rect& a, const port::Rect& b) {
     return width > 0 && height > 0 ? width * height : 0;
 }
 
+// The content frame grown by the window manager's frame around it (bottom-left space).
+port::Rect outerFrame(const port::Rect& content, const port::FrameInsets& insets) {
+    return {content.x - insets.left, content.y - insets.bottom, content.width + insets.left + insets.right,
+            content.height + insets.top + insets.bottom};
+}
+
+// The window host rounds a frame to whole pixels (and may place a window a pixel off at a
+// fractional scale): a frame read back within a pixel is the one that was set.
+bool sameWithinAPixel(const port::Rect& a, const port::Rect& b) {
+    return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1 && std::abs(a.width - b.width) <= 1 &&
+           std::abs(a.height - b.height) <= 1;
+}
+
+bool inside(const port::Rect& inner, const port::Rect& outer) {
+    return inner.minX() >= outer.minX() && inner.minY() >= outer.minY() && inner.maxX() <= outer.maxX() &&
+           inner.maxY() <= outer.maxY();
+}
+
 }  // namespace
 
 void AppModel::show(const std::string& windowId) {
     for (const auto& kind : panelKinds) {
         if (kind.windowId == windowId) {
-            present(windowId, std::string(kind.title), kind.size);
+            present(windowId, std::string(kind.title), kind.size, kind.fitsContent);
             return;
         }
     }
 }
 
-void AppModel::present(const std::string& windowId, const std::string& title, port::Size size) {
+void AppModel::present(const std::string& windowId, const std::string& title, port::Size size, bool fitsContent) {
     if (!panelHandlerSet_) {
         panelHandlerSet_ = true;
         ports_.panels.setWillClose([self = std::weak_ptr<AppModel*>(self_)](port::PanelHandle closing) {
             if (auto alive = self.lock()) (*alive)->panelWillClose(closing);
+        });
+        ports_.panels.setFramed([self = std::weak_ptr<AppModel*>(self_)](port::PanelHandle framed) {
+            if (auto alive = self.lock()) (*alive)->panelFramed(framed);
         });
     }
     if (const auto open = panel(windowId)) {
@@ -57,13 +80,23 @@ void AppModel::present(const std::string& windowId, const std::string& title, po
     panelOpenedAt_[windowId] = bannerWrites_;
     const port::Size fitted = fittedContentSize(size);
     const port::PanelHandle handle = ports_.panels.create({windowId, title, fitted});
+    if (fitsContent) {
+        // A short form gets no empty space below it; a taller one scrolls within the limit.
+        const auto natural = ports_.panels.naturalHeight(handle);
+        if (natural && *natural > 0 && *natural < fitted.height) {
+            ports_.panels.setFrame(handle, {0, 0, fitted.width, std::ceil(*natural)});
+        }
+    }
 
     auto screen = screenOfPanel(handle);
     if (!screen) screen = mainOrFirstScreen();
     const double s = ports_.panels.scale();
-    const port::Size minimum = screen ? port::Size{std::min(screen->visibleFrame.width, 360 * s),
-                                                   std::min(screen->visibleFrame.height, 220 * s)}
-                                      : port::Size{std::min(fitted.width, 360 * s), std::min(fitted.height, 220 * s)};
+    // The window manager's frame takes its share of the screen too.
+    const port::FrameInsets insets = ports_.panels.frameInsets(handle);
+    const port::Size room = screen ? port::Size{screen->visibleFrame.width - insets.left - insets.right,
+                                                screen->visibleFrame.height - insets.top - insets.bottom}
+                                   : fitted;
+    const port::Size minimum = {std::max(1.0, std::min(room.width, 360 * s)), std::max(1.0, std::min(room.height, 220 * s))};
     ports_.panels.setMinimumContentSize(handle, minimum);
     placeWithinVisibleScreen(handle);
     panels_[windowId] = handle;
@@ -76,8 +109,8 @@ void AppModel::present(const std::string& windowId, const std::string& title, po
         const auto frame = ports_.panels.frame(handle);
         if (corner && frame) {
             const port::Rect& visible = corner->visibleFrame;
-            ports_.panels.setFrame(handle, {visible.maxX() - frame->width - 28 * s, visible.minY() + 28 * s,
-                                            frame->width, frame->height});
+            ports_.panels.setFrame(handle, {visible.maxX() - frame->width - insets.right - 28 * s,
+                                            visible.minY() + insets.bottom + 28 * s, frame->width, frame->height});
         }
     }
 
@@ -98,29 +131,79 @@ port::Size AppModel::fittedContentSize(port::Size size) {
             std::min(std::max(visible.height - 16 * s, 200 * s), size.height * s)};
 }
 
-void AppModel::placeWithinVisibleScreen(port::PanelHandle handle) {
+std::optional<port::Rect> AppModel::centredPanelFrame(port::PanelHandle handle) {
     const auto frame = ports_.panels.frame(handle);
-    if (!frame) return;
+    if (!frame) return std::nullopt;
     auto screen = screenOfPanel(handle);
     if (!screen) screen = mainOrFirstScreen();
     // Without any screen the window system's own placement stands.
-    if (!screen) return;
+    if (!screen) return std::nullopt;
 
+    // The window as the screen shows it: the content with the manager's frame around it.
     const port::Rect& visible = screen->visibleFrame;
+    const port::FrameInsets in = ports_.panels.frameInsets(handle);
     const double s = ports_.panels.scale();
-    const double w = std::min(frame->width, visible.width - 16 * s);
-    const double h = std::min(frame->height, visible.height - 16 * s);
-    double x = visible.midX() - w / 2;
-    double y = visible.midY() - h / 2;
+    const double w = std::min(frame->width, visible.width - in.left - in.right - 16 * s);
+    const double h = std::min(frame->height, visible.height - in.top - in.bottom - 16 * s);
+    const double outerWidth = w + in.left + in.right;
+    const double outerHeight = h + in.top + in.bottom;
+    double x = visible.midX() - outerWidth / 2;
+    double y = visible.midY() - outerHeight / 2;
     if (x < visible.minX()) x = visible.minX() + 8 * s;
     if (y < visible.minY()) y = visible.minY() + 8 * s;
-    if (x + w > visible.maxX()) x = visible.maxX() - w - 8 * s;
-    if (y + h > visible.maxY()) y = visible.maxY() - h - 8 * s;
-    ports_.panels.setFrame(handle, {x, y, w, h});
+    if (x + outerWidth > visible.maxX()) x = visible.maxX() - outerWidth - 8 * s;
+    if (y + outerHeight > visible.maxY()) y = visible.maxY() - outerHeight - 8 * s;
+    return port::Rect{x + in.left, y + in.bottom, w, h};
+}
+
+void AppModel::placeWithinVisibleScreen(port::PanelHandle handle) {
+    const auto placed = centredPanelFrame(handle);
+    if (!placed) return;
+    ports_.panels.setFrame(handle, *placed);
+    panelPlaced_[handle] = *placed;
+}
+
+void AppModel::panelFramed(port::PanelHandle handle) {
+    const auto frame = ports_.panels.frame(handle);
+    if (!frame) return;
+    // Placed before the manager framed it (the first panel is): placed again, frame and all.
+    if (const auto placed = panelPlaced_.find(handle); placed != panelPlaced_.end() && sameWithinAPixel(placed->second, *frame)) {
+        if (const auto centred = centredPanelFrame(handle); centred && !sameWithinAPixel(*centred, placed->second)) {
+            placeWithinVisibleScreen(handle);
+        }
+        return;
+    }
+    auto screen = screenOfPanel(handle);
+    if (!screen) screen = mainOrFirstScreen();
+    if (!screen) return;
+    const port::Rect& visible = screen->visibleFrame;
+    const port::FrameInsets in = ports_.panels.frameInsets(handle);
+    const port::Rect outer = outerFrame(*frame, in);
+    if (inside(outer, visible)) return;
+
+    // The user moved it, and the manager's new frame reaches past the screen: it comes in by as
+    // little as it must, 8 points from the edges it crossed, and gets smaller only where the
+    // screen is too small for it.
+    const double s = ports_.panels.scale();
+    const double w = std::min(frame->width, visible.width - in.left - in.right - 16 * s);
+    const double h = std::min(frame->height, visible.height - in.top - in.bottom - 16 * s);
+    const double outerWidth = w + in.left + in.right;
+    const double outerHeight = h + in.top + in.bottom;
+    const auto within = [s](double at, double length, double low, double high) {
+        if (at < low) return low + 8 * s;
+        if (at + length > high) return high - length - 8 * s;
+        return at;
+    };
+    const double x = within(outer.x, outerWidth, visible.minX(), visible.maxX());
+    const double y = within(outer.y + outer.height - outerHeight, outerHeight, visible.minY(), visible.maxY());
+    const port::Rect placed{x + in.left, y + in.bottom, w, h};
+    ports_.panels.setFrame(handle, placed);
+    panelPlaced_[handle] = placed;
 }
 
 void AppModel::panelWillClose(port::PanelHandle handle) {
     const bool wasSetup = panel(onboardingWindow) == handle;
+    panelPlaced_.erase(handle);
     std::erase_if(panels_, [handle, this](const auto& entry) {
         if (entry.second != handle) return false;
         panelOpenedAt_.erase(entry.first);

@@ -130,7 +130,12 @@ void AppModel::replaceNativeHotkey(const std::string& oldChord, const std::strin
     showResult(set);
     if (set.exitCode != 0) return;
     if (oldChord != chord && !sameChord(oldChord, chord)) {
-        showResult(handleRPC({"hotkey", "unset", oldChord, "--yes"}));
+        // The new entry takes the old one's place in the file, so the row stays where it was
+        // in the list, under the pointer that edited it.
+        const auto parsed = HotkeyParser::tryParse(chord);
+        if (!parsed || !saveEdit([&](ConfigFile& document) { document.renameNativeHotkey(oldChord, parsed->canonical()); })) {
+            return;
+        }
     }
     publishCommand(set.message);
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/AppLocations.h"
+#include "core/paths/HomeRelative.h"
 #include "core/paths/QuillbayPaths.h"
 
 namespace qb::CLILink {
@@ -19,7 +20,8 @@ bool symbolic(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
-std::string install(const std::optional<std::string>& commandBinary, const std::vector<std::string>& linkPaths) {
+std::string install(const std::optional<std::string>& commandBinary, const std::vector<std::string>& linkPaths,
+                    std::string_view home) {
     if (!commandBinary) return "The quillbay command is not in this build.";
     for (const auto& link : linkPaths) {
         std::error_code error;
@@ -31,7 +33,7 @@ std::string install(const std::optional<std::string>& commandBinary, const std::
             continue;  // a real file or folder of that name belongs to someone else
         }
         if (::symlink(commandBinary->c_str(), link.c_str()) != 0) continue;
-        return "Linked quillbay at " + link;
+        return "Linked quillbay at " + homeRelative(link, home);
     }
     return "Could not link quillbay. Copy the command into a directory on your PATH.";
 }
@@ -54,7 +56,7 @@ std::optional<std::string> onPath(std::string_view path) {
 std::string alreadyThere(const std::string& found) { return "quillbay is already on your PATH at " + found; }
 
 std::string install(const std::string& programPath, const UserFolders& folders) {
-    return install(AppLocations::commandBinary(programPath), QuillbayPaths::preferredCLILinks(folders));
+    return install(AppLocations::commandBinary(programPath), QuillbayPaths::preferredCLILinks(folders), folders.home);
 }
 
 }  // namespace qb::CLILink

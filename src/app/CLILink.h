@@ -17,10 +17,12 @@ std::string install(const std::string& programPath, const UserFolders& folders);
 // The steps of install() with the tool and the link paths given. For each path in order: make
 // its folder; when a symbolic link is there (a dangling one too) remove it, when anything else
 // is there (someone's own file or folder named quillbay) leave it alone and try the next path;
-// make the link. Answers "Linked quillbay at <path>" (no full stop) for the first success,
-// "The quillbay command is not in this build." without a tool, and "Could not link quillbay.
-// Copy the command into a directory on your PATH." when every path failed. Never throws.
-std::string install(const std::optional<std::string>& commandBinary, const std::vector<std::string>& linkPaths);
+// make the link. Answers "Linked quillbay at <path>" (no full stop, the home folder shown as
+// "~") for the first success, "The quillbay command is not in this build." without a tool, and
+// "Could not link quillbay. Copy the command into a directory on your PATH." when every path
+// failed. Never throws.
+std::string install(const std::optional<std::string>& commandBinary, const std::vector<std::string>& linkPaths,
+                    std::string_view home = {});
 
 // Where a shell finds `quillbay` on `path` (a PATH value): the first absolute entry holding an
 // executable file of that name (links followed); nullopt when none does. Relative entries are

@@ -145,7 +145,10 @@ void TileOverlay::showAgentToast(std::string_view terminalName, std::string_view
     if (auto screen = ax_.mainScreen()) {
         const port::Rect& v = screen->visibleFrame;
         const double s = ports_.overlays.scale();
-        panel.setContentSize({std::min(v.width - screenMargin * s, agentToastSize.width * s), agentToastSize.height * s});
+        // Wider than its size when the terminal's name needs it (large text), never wider than
+        // the screen less its margins.
+        const double wanted = std::max(agentToastSize.width * s, panel.naturalWidth());
+        panel.setContentSize({std::min(v.width - screenMargin * s, wanted), agentToastSize.height * s});
         const port::Rect f = panel.frame();
         panel.setFrameOrigin({v.midX() - f.width / 2, v.maxY() - f.height - edgeDistance * s});
     }

@@ -71,7 +71,8 @@ public:
     void showNotice(std::string text, std::optional<Frame> near);
 
     // Shows "Opening agent in <terminalName>" over "<command> · ~/.config/quillbay" at the top
-    // of the main screen for 3.2 seconds from this call.
+    // of the main screen for 3.2 seconds from this call: 420 points wide, or as wide as the
+    // chord and the first line need, at most the screen less 12 points a side.
     void showAgentToast(std::string_view terminalName, std::string_view command);
 
     // True when the surface is one of the three panels (once created) or a live ring.

@@ -96,6 +96,70 @@ TEST_F(PanelsTest, AtAScreenScaleWindowsKeepTheirSizesInPointsAndStillFit) {
                                      "makeKeyAndOrderFront 2"));
 }
 
+// A 1366 x 768 laptop screen at a scale of 1.25 with a 28-pixel panel at its top, and a window
+// manager that frames windows with a title bar of 30 and borders of 2: the frame takes its share
+// of the screen. The first panel opens before the manager framed any, and is placed again with
+// its frame once it is framed; the panels after it open inside at once.
+TEST_F(PanelsTest, TheWindowManagersFrameStaysInsideTheVisibleFrameToo) {
+    desktop.model.screens[0].visibleFrame = {0, 0, 1366, 740};
+    desktop.panels.setScale(1.25);
+    AppModel& app = start();
+    app.show("onboarding");
+    EXPECT_THAT(calls(), ElementsAre("create 1 onboarding \"Quillbay\" 950x720", "setMinimumContentSize 1 450x275",
+                                     "setFrame 1 (208, 10, 950, 720)", "makeKeyAndOrderFront 1",
+                                     "makeKeyAndOrderFront 1"));
+    desktop.panels.frameBy(handle("onboarding"), {2, 30, 2, 2});
+    EXPECT_THAT(calls(), ElementsAre("setFrame 1 (208, 12, 950, 688)"));
+
+    app.show("settings");
+    EXPECT_THAT(calls(), ElementsAre("create 2 settings \"Settings\" 900x720", "setMinimumContentSize 2 450x275",
+                                     "setFrame 2 (233, 12, 900, 688)", "makeKeyAndOrderFront 2",
+                                     "makeKeyAndOrderFront 2"));
+    desktop.panels.frameBy(handle("settings"), {2, 30, 2, 2});
+    EXPECT_THAT(calls(), IsEmpty());
+
+    // Framed anew (another theme), a panel the user moved stays where it is while it fits, and
+    // comes in as far as it must when it does not.
+    desktop.panels.userMove(handle("settings"), {100, 20, 900, 688});
+    desktop.panels.frameBy(handle("settings"), {1, 24, 1, 1});
+    EXPECT_THAT(calls(), IsEmpty());
+    desktop.panels.userMove(handle("settings"), {100, 40, 900, 688});
+    desktop.panels.frameBy(handle("settings"), {2, 30, 2, 2});
+    EXPECT_THAT(calls(), ElementsAre("setFrame 2 (100, 12, 900, 688)"));
+}
+
+// A panel that fits the screen, framed where it was put, is centred again with its frame.
+TEST_F(PanelsTest, APanelFramedWhereItWasPutIsCentredFrameAndAll) {
+    AppModel& app = start();
+    app.show("settings");
+    calls();
+    desktop.panels.frameBy(handle("settings"), {2, 30, 2, 2});
+    EXPECT_THAT(calls(), ElementsAre("setFrame 1 (360, 113.5, 720, 620)"));
+    desktop.panels.frameBy(handle("settings"), {2, 30, 2, 2});  // the same frame: nothing to do
+    EXPECT_THAT(calls(), IsEmpty());
+}
+
+// The new-web-app form is as tall as its fields need, up to its 540 points; the other panels
+// keep their sizes whatever their views could do with.
+TEST_F(PanelsTest, TheNewWebAppFormIsNoTallerThanItsForm) {
+    desktop.panels.naturalHeights = {{"new-app", 300.4}, {"settings", 300}};
+    AppModel& app = start();
+    app.show("new-app");
+    EXPECT_THAT(calls(), ElementsAre("create 1 new-app \"New web app\" 500x540", "setFrame 1 (0, 0, 500, 301)",
+                                     "setMinimumContentSize 1 360x220", "setFrame 1 (470, 287, 500, 301)",
+                                     "makeKeyAndOrderFront 1", "makeKeyAndOrderFront 1"));
+    app.show("settings");
+    EXPECT_THAT(calls(), ElementsAre("create 2 settings \"Settings\" 720x620", "setMinimumContentSize 2 360x220",
+                                     "setFrame 2 (360, 127.5, 720, 620)", "makeKeyAndOrderFront 2",
+                                     "makeKeyAndOrderFront 2"));
+    desktop.panels.userClose(handle("new-app"));
+    desktop.panels.naturalHeights["new-app"] = 900;  // taller than 540: the form scrolls
+    app.show("new-app");
+    EXPECT_THAT(calls(), ElementsAre("create 3 new-app \"New web app\" 500x540", "setMinimumContentSize 3 360x220",
+                                     "setFrame 3 (470, 167.5, 500, 540)", "makeKeyAndOrderFront 3",
+                                     "makeKeyAndOrderFront 3"));
+}
+
 TEST_F(PanelsTest, WithoutScreensTheWindowSystemPlacesThePanel) {
     desktop.model.screens.clear();
     AppModel& app = start();

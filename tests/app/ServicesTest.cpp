@@ -205,6 +205,9 @@ TEST_F(CLILinkTest, SomeoneElsesFileOrFolderIsLeftAloneAndTheNextPathTried) {
     fs::remove(second());
     EXPECT_EQ(link(), "Linked quillbay at " + second());
     EXPECT_TRUE(fs::is_directory(first()));
+    // Told the home folder, the answer shows it as "~".
+    EXPECT_EQ(CLILink::install(std::optional(tool()), {first(), second()}, home),
+              "Linked quillbay at ~/.local/bin/quillbay");
 }
 
 TEST_F(CLILinkTest, ReportsAMissingToolAndPathsThatAllFail) {

@@ -316,14 +316,19 @@ TEST_F(TileOverlayTest, AgentToastShowsAtTheTopFor3Point2SecondsAndOutlivesHide)
     EXPECT_EQ(overlay.agentDetail(), "quillbay agent \u00B7 ~/.config/quillbay");
 }
 
+// The agent toast is 420 wide, or as wide as its texts need (a long terminal name, large text),
+// and keeps 12 points from the screen's sides either way.
 TEST(TileOverlayNarrowScreenTest, PanelAndAgentToastKeep12PointsFromTheSides) {
     struct Case {
         double visibleWidth;
         double panelWidth;
         double toastWidth;
+        double toastNeeds = 0;  // the width its view needs
     };
-    for (const Case c : {Case{600, 576, 420}, Case{400, 376, 376}, Case{2000, 1080, 420}}) {
+    for (const Case c : {Case{600, 576, 420}, Case{400, 376, 376}, Case{2000, 1080, 420}, Case{2000, 1080, 420, 300},
+                         Case{2000, 1080, 512.5, 512.5}, Case{600, 576, 576, 700}}) {
         sim::SimDesktop desktop;
+        desktop.overlays.naturalWidths[SurfaceKind::agentToast] = c.toastNeeds;
         desktop.addScreen({{1}, {0, 0, c.visibleWidth, 800}, {0, 0, c.visibleWidth, 780}, 60});
         TileOverlay overlay{desktop.ports(), [] { return true; }};
         overlay.show(false, 0, {}, {});

@@ -2,31 +2,18 @@
 // private Xvfb + openbox server with a temporary home, and xdotool sends key presses and
 // clicks through the X server (XTEST) to its windows, as a person at the keyboard does. The
 // windows and fields are then read directly. Every wait spins the event loop with a deadline.
-#include <stdlib.h>
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
-
-#include "X11Fixture.h"
-#include "app/AppModel.h"
-#include "cli/ToolRun.h"
-#include "tray/TrayApp.h"
+#include "TrayInProcess.h"
 #include "ui/TextFits.h"
-#include "ui/ViewTest.h"
 #include "ui/setup/OnboardingView.h"
 
 namespace qb::tray::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* setUpConfig =
     "version = 1\n"
@@ -35,58 +22,13 @@ constexpr const char* setUpConfig =
     "check_for_updates = false\n"
     "onboarding_complete = true\n";
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-// The app answers through its event loop, spun here until the condition holds.
-bool spinUntil(const std::function<bool()>& done) { return ui::test::waitFor(done, 15000); }
-
-class AppWindowKeysTest : public x11test::X11Fixture {
+class AppWindowKeysTest : public TrayInProcess {
 protected:
-    void SetUp() override {
-        X11Fixture::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        char pattern[] = "/tmp/qb-window-keys-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        home_ = pattern;
-        // Nothing of this process may reach the real user's folders.
-        for (const auto& [name, folder] : {std::pair{"XDG_CONFIG_HOME", ".config"}, {"XDG_DATA_HOME", ".local/share"},
-                                           {"XDG_CACHE_HOME", ".cache"}, {"XDG_RUNTIME_DIR", "run"}}) {
-            fs::create_directories(home_ / folder);
-            ::setenv(name, (home_ / folder).c_str(), 1);
-        }
-        fs::permissions(home_ / "run", fs::perms::owner_all);
-        ::setenv("PATH", "/usr/bin:/bin", 1);  // no agent found: the agent step offers its command field
-    }
-
     void TearDown() override {
         if (capsLock_) key("Caps_Lock");  // the server outlives this test
-        app_.reset();
-        application_.reset();
-        X11Fixture::TearDown();
-        std::error_code ignored;
-        if (!home_.empty()) fs::remove_all(home_, ignored);
+        TrayInProcess::TearDown();
     }
 
-    // Starts the tray app; `config` is written first unless empty (a first start).
-    void start(const std::string& config) {
-        if (!config.empty()) {
-            fs::create_directories(home_ / ".config/quillbay");
-            std::ofstream(home_ / ".config/quillbay/config.toml") << config;
-        }
-        application_ = std::make_unique<QApplication>(argc_, argv_);
-        QApplication::setQuitOnLastWindowClosed(false);
-        app_ = std::make_unique<TrayApp>(TrayApp::Options{UserFolders(home_.string()), std::nullopt, std::nullopt});
-        ASSERT_TRUE(app_->claimed());
-    }
-
-    // Types through the X server: "ctrl+w", "Return", "Caps_Lock".
-    void key(const std::string& keys) { xdotool({"key", keys}); }
-    void type(const std::string& text) { xdotool({"type", "--delay", "20", text}); }
     // Clicks the middle of `widget` where it settles: a page just shown is still laying out
     // its rows (its layout requests are posted events), and a point taken before that lands on
     // whatever stands there first. Nothing moves while xdotool runs: this thread waits for it.
@@ -113,38 +55,7 @@ protected:
         const auto result = qb::test::runTool("/usr/bin/xprop", {"-id", std::to_string(window->winId()), "_NET_WM_STATE"}, options);
         return result.stdout.find("_NET_WM_STATE_HIDDEN") != std::string::npos;
     }
-    void xdotool(const std::vector<std::string>& arguments) {
-        qb::test::ToolOptions options;
-        options.environment = {server().displayEnvironment(), "PATH=/usr/bin:/bin"};
-        const auto result = qb::test::runTool("/usr/bin/xdotool", arguments, options);
-        ASSERT_EQ(result.exitCode, 0) << result.stderr;
-    }
-
-    // The open panel of a window id ("settings", "onboarding", "new-app"), or nullptr.
-    static QWidget* panel(const std::string& windowId) {
-        const QString name = QString::fromStdString("panel-" + windowId);
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == name && w->isVisible()) return w;
-        }
-        return nullptr;
-    }
-    // Waits until the panel has the keyboard.
-    ::testing::AssertionResult active(const std::string& windowId) {
-        if (spinUntil([&] { return panel(windowId) && QApplication::activeWindow() == panel(windowId); })) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << windowId << " never got the keyboard";
-    }
-    AppModel& model() { return app_->model(); }
-    fs::path configPath() const { return home_ / ".config/quillbay/config.toml"; }
-
-    fs::path home_;
     bool capsLock_ = false;
-    int argc_ = 1;
-    char name_[16] = "test_tray_e2e";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> application_;
-    std::unique_ptr<TrayApp> app_;
 };
 
 TEST_F(AppWindowKeysTest, CtrlWClosesCtrlMMinimizesAndCtrlCommaOpensSettings) {

@@ -2,7 +2,9 @@
 // DPI fields and GNOME's text scale write) and QT_SCALE_FACTOR=1.5. The built QuillbayMenu runs
 // black-box on a fresh home; the setup window it opens at its first start and the Settings a
 // second start opens keep their sizes in points (so in the screen's pixels they grow with the
-// scale), centred on the screen and whole inside it, as X has them.
+// scale) where the screen has room, centred on the screen with the window manager's frame and
+// whole inside it, as X has them.
+#include "ServerWindow.h"
 #include "TrayAppFixture.h"
 
 namespace qb::tray::test {
@@ -39,38 +41,37 @@ protected:
         TrayAppFixture::TearDown();
     }
 
-    // The window's rectangle on the root, once the manager has handled everything before.
-    port::Rect onScreen(const std::string& window) {
-        x11test::ManagerBarrier barrier(connection());
-        EXPECT_TRUE(waitUntil([&] { return barrier.answered(); }));
-        const std::string info = tool("/usr/bin/xwininfo", {"-id", window}).stdout;
-        const auto value = [&](const std::string& label) {
-            const auto at = info.find(label);
-            return at == std::string::npos ? -1.0 : std::stod(info.substr(at + label.size()));
-        };
-        return {value("Absolute upper-left X:"), value("Absolute upper-left Y:"), value("Width:"), value("Height:")};
-    }
-
     // Waits until the window titled `title` is at its size in points (the left monitor, 1280 x
-    // 1080 with no panels, less 16 points at most) centred on that monitor; the frame it had last.
+    // 1080 with no panels, less the window manager's frame and 16 points at most), centred on
+    // that monitor with its frame; the frame it had last.
     ::testing::AssertionResult placed(const std::string& title, double width, double height) {
         const double s = GetParam().factor;
-        const port::Rect want{0, 0, std::min(1280 - 16 * s, width * s), std::min(1080 - 16 * s, height * s)};
-        port::Rect seen{};
+        ServerRect inside{}, outside{};
+        port::Rect want{};
         // At a fractional scale Qt reaches only some pixels (at 1.5 every other one) and rounds a
         // managed window's half pixels to even: two pixels either way.
         constexpr double slack = 2;
         const bool ok = poll([&] {
             const std::string window = windowTitled(title);
             if (window.empty()) return false;
-            seen = onScreen(window);
-            return std::abs(seen.width - want.width) <= slack && std::abs(seen.height - want.height) <= slack &&
-                   std::abs(seen.x + seen.width / 2 - 640) <= slack && std::abs(seen.y + seen.height / 2 - 540) <= slack &&
-                   seen.x >= 0 && seen.y >= 0 && seen.x + seen.width <= 1280 && seen.y + seen.height <= 1080;
+            x11test::ManagerBarrier barrier(connection());
+            if (!waitUntil([&] { return barrier.answered(); })) return false;
+            const ServerWindow onServer(connection().xcb(), static_cast<xcb_window_t>(std::stoul(window)));
+            const auto in = onServer.inside();
+            const auto out = onServer.outside();
+            if (!in || !out) return false;
+            inside = *in;
+            outside = *out;
+            const double frameWidth = outside.width - inside.width, frameHeight = outside.height - inside.height;
+            want = {0, 0, std::min(1280 - 16 * s - frameWidth, width * s), std::min(1080 - 16 * s - frameHeight, height * s)};
+            return std::abs(inside.width - want.width) <= slack && std::abs(inside.height - want.height) <= slack &&
+                   std::abs(outside.x + outside.width / 2.0 - 640) <= slack &&
+                   std::abs(outside.y + outside.height / 2.0 - 540) <= slack && ServerRect{0, 0, 1280, 1080}.contains(outside);
         }, 30000);
         if (ok) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << title << " is at " << text(seen) << ", wanted " << want.width << "x"
-                                             << want.height << " centred on the 1280x1080 monitor\n"
+        return ::testing::AssertionFailure() << title << " is at " << text(inside) << " in a frame at " << text(outside)
+                                             << ", wanted " << want.width << "x" << want.height
+                                             << " centred with its frame on the 1280x1080 monitor\n"
                                              << appLog();
     }
 };

@@ -284,8 +284,11 @@ TEST_F(OverlayViewTest, AgentToastShowsTheConfiguredChordOrNone) {
     const auto toast = only(SurfaceKind::agentToast);
     auto* view = static_cast<AgentToast*>(toast.view);
     EXPECT_TRUE(toast.window->isVisible());
-    EXPECT_EQ(toast.window->size(), QSize(420, 72));
+    // 420 wide, or as wide as the chord's keycaps and the title need: the title shows whole.
+    EXPECT_EQ(toast.window->height(), 72);
+    EXPECT_EQ(toast.window->width(), std::max(420, view->sizeHint().width()));
     EXPECT_EQ(view->titleLabel()->text(), QStringLiteral("Opening agent in xterm"));
+    EXPECT_GE(view->titleLabel()->width(), view->titleLabel()->sizeHint().width());
     EXPECT_EQ(view->detailLabel()->text(), QStringLiteral("claude --continue \u00B7 ~/.config/quillbay"));
     EXPECT_EQ(static_cast<KeycapRow*>(view->chordCaps())->labels(), (std::vector<std::string>{"Ctrl", "Alt", "Super", "A"}));
     EXPECT_FALSE(view->chordCaps()->isHidden());

@@ -55,6 +55,9 @@ struct ConfigFile {
     void removeApp(std::string_view slug);
     void setNativeHotkey(std::string_view chord, std::string_view bundleIdentifier);
     void removeNativeHotkey(std::string_view chord);
+    // The entry of `from` takes the key `to` and the value of the entry `to` (when there is
+    // one), in the place and with the comment of `from`; the entry `to` had goes.
+    void renameNativeHotkey(std::string_view from, std::string_view to);
     void upsertRule(const TileRule& rule);
     void removeRule(std::string_view id);
     void upsertLayout(const Layout& layout);  // no assignments: the table goes

@@ -105,6 +105,17 @@ void ConfigFile::setNativeHotkey(std::string_view chord, std::string_view bundle
 
 void ConfigFile::removeNativeHotkey(std::string_view chord) { document.remove({"hotkeys"}, chord); }
 
+void ConfigFile::renameNativeHotkey(std::string_view from, std::string_view to) {
+    const TOMLPath table = {"hotkeys"};
+    // The reader takes the last entry of a key: its value is the one in force.
+    std::optional<TOMLValue> value;
+    for (auto& [key, entry] : document.pairs(table)) {
+        if (key == to) value = std::move(entry);
+    }
+    document.rename(table, from, to);
+    if (value) document.set(table, to, std::move(*value));
+}
+
 void ConfigFile::upsertRule(const TileRule& rule) {
     const TOMLPath table = {"rules", rule.id};
     // A rule that moves from an app's bundle to a web app must lose its old bundle: the bundle

@@ -76,6 +76,27 @@ void TOMLDocument::remove(const TOMLPath& table, std::string_view key) {
                 nodes.end());
 }
 
+void TOMLDocument::rename(const TOMLPath& table, std::string_view from, std::string_view to) {
+    const auto first = std::find_if(nodes.begin(), nodes.end(),
+                                    [&](const TOMLNode& node) { return isKey(node, table, from); });
+    if (first == nodes.end()) return;
+    const std::size_t kept = static_cast<std::size_t>(first - nodes.begin());
+    std::size_t index = 0;
+    nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
+                               [&](const TOMLNode& node) {
+                                   const bool drop = index != kept && (isKey(node, table, from) || isKey(node, table, to));
+                                   ++index;
+                                   return drop;
+                               }),
+                nodes.end());
+    for (TOMLNode& node : nodes) {
+        if (isKey(node, table, from)) {
+            std::get<TOMLKey>(node).key = std::string(to);
+            return;
+        }
+    }
+}
+
 void TOMLDocument::removeTable(const TOMLPath& path) {
     const bool hasHeader =
         std::any_of(nodes.begin(), nodes.end(), [&](const TOMLNode& node) { return isHeader(node, path); });

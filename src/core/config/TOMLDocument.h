@@ -35,6 +35,11 @@ struct TOMLDocument {
     // Removes every key with this table and key, with its end-of-line comment.
     void remove(const TOMLPath& table, std::string_view key);
 
+    // Gives the first key `from` of this table the name `to`, keeping its value, its place and
+    // its comment, and drops every other key `to` and `from` of the table. Nothing changes
+    // without a key `from`.
+    void rename(const TOMLPath& table, std::string_view from, std::string_view to);
+
     // Removes every section headed exactly by `path`: the header and everything up to the next
     // header. Without such a header, removes the keys of that table written in dotted form.
     // Sub-tables with their own headers stay.

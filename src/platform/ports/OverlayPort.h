@@ -47,6 +47,10 @@ public:
     // Click-through: mouse events reach the windows below.
     virtual void setIgnoresMouseEvents(bool ignores) = 0;
 
+    // The width in the screen's pixels the surface's view needs to show its texts whole, as
+    // they stand now; 0 for a view that needs no width of its own.
+    virtual double naturalWidth() { return 0; }
+
     // Rings only: the highlighted form; the surface redraws.
     virtual void setRingFocused(bool focused) = 0;
 

@@ -15,6 +15,16 @@ namespace qb::port {
 // Names one panel for as long as it is open; 0 is never a panel.
 using PanelHandle = std::uint64_t;
 
+// The window manager's frame around a panel's content (title bar, borders), in the screen's
+// pixels.
+struct FrameInsets {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    friend bool operator==(const FrameInsets&, const FrameInsets&) = default;
+};
+
 struct PanelSpec {
     std::string windowId;  // "settings", "onboarding", "new-app": chooses the content
     std::string title;
@@ -52,6 +62,16 @@ public:
 
     // The open panel that has the keyboard focus now, if any.
     virtual std::optional<PanelHandle> keyPanel() const = 0;
+
+    // The window manager's frame around the panel: as it framed this panel, else as it framed
+    // the last panel it did (a manager frames them all alike), else none.
+    virtual FrameInsets frameInsets(PanelHandle) const { return {}; }
+    // Runs when the manager framed a panel, or framed it anew: its frameInsets changed.
+    virtual void setFramed(std::function<void(PanelHandle)>) {}
+
+    // The height the panel's view needs at the panel's present width to show all it holds
+    // without scrolling; nullopt for a view that fills whatever it is given.
+    virtual std::optional<double> naturalHeight(PanelHandle) const { return std::nullopt; }
 
     // The panels' views draw in points of this many of the screen's pixels (the toolkit's
     // screen scale): a window's size in points times this is its size in frames.

@@ -50,6 +50,10 @@ public:
     bool isVisible() const override { return record_->visible; }
     void whenDrawn(port::Task task) override { SimSurfaceAccess::whenDrawn(owner_, record_->visible, std::move(task)); }
     void setIgnoresMouseEvents(bool ignores) override { record_->ignoresMouse = ignores; }
+    double naturalWidth() override {
+        const auto found = owner_.naturalWidths.find(record_->kind);
+        return found == owner_.naturalWidths.end() ? 0 : found->second;
+    }
     void setRingFocused(bool focused) override {
         record_->ringFocused = focused;
         ++record_->redrawCount;

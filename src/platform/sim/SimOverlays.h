@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     // Live surfaces of a kind, in creation order; `visibleOnly` keeps the ones on screen.
     std::vector<SurfaceRecord> of(port::SurfaceKind kind, bool visibleOnly = false) const;
     std::optional<SurfaceRecord> find(port::SurfaceId id) const;
+
+    // The width the views of a kind need (naturalWidth()); none unless a test sets one.
+    std::map<port::SurfaceKind, double> naturalWidths;
 
     // The views' scale a test sets (1.5 for a desktop at Xft.dpi 144).
     double scale() const override { return scale_; }

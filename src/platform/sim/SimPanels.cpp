@@ -83,6 +83,28 @@ void SimPanels::userMove(port::PanelHandle panel, const port::Rect& frame) {
     if (auto found = panels_.find(panel); found != panels_.end()) found->second.frame = frame;
 }
 
+void SimPanels::frameBy(port::PanelHandle panel, port::FrameInsets insets) {
+    const auto found = panels_.find(panel);
+    if (found == panels_.end()) return;
+    found->second.insets = insets;
+    lastInsets_ = insets;
+    if (framed_) framed_(panel);
+}
+
+port::FrameInsets SimPanels::frameInsets(port::PanelHandle panel) const {
+    const auto found = panels_.find(panel);
+    if (found == panels_.end()) return {};
+    return found->second.insets.value_or(lastInsets_);
+}
+
+std::optional<double> SimPanels::naturalHeight(port::PanelHandle panel) const {
+    const auto found = panels_.find(panel);
+    if (found == panels_.end()) return std::nullopt;
+    const auto height = naturalHeights.find(found->second.spec.windowId);
+    if (height == naturalHeights.end()) return std::nullopt;
+    return height->second;
+}
+
 void SimPanels::finish(port::PanelHandle panel) {
     if (!panels_.contains(panel)) return;
     if (willClose_) willClose_(panel);

@@ -20,6 +20,7 @@ struct SimPanel {
     port::Size minimumContentSize;
     bool visible = false;
     bool key = false;
+    std::optional<port::FrameInsets> insets;  // once the window manager framed it
 };
 
 // Call lines: "create 1 settings \"Settings\" 720x620", "setFrame 1 (360, 140, 720, 620)",
@@ -37,6 +38,9 @@ public:
     void close(port::PanelHandle panel) override;
     void closeMenus() override;
     std::optional<port::PanelHandle> keyPanel() const override;
+    port::FrameInsets frameInsets(port::PanelHandle panel) const override;
+    void setFramed(std::function<void(port::PanelHandle)> handler) override { framed_ = std::move(handler); }
+    std::optional<double> naturalHeight(port::PanelHandle panel) const override;
 
     // The views' scale a test sets (1.5 for a desktop at Xft.dpi 144).
     double scale() const override { return scale_; }
@@ -47,6 +51,10 @@ public:
     void userClose(port::PanelHandle panel);
     // Moves the panel as the user would, without a call line.
     void userMove(port::PanelHandle panel, const port::Rect& frame);
+    // The window manager frames the panel with these insets and says so; no call line.
+    void frameBy(port::PanelHandle panel, port::FrameInsets insets);
+    // The height the views of a window id need (in the screen's pixels); none by default.
+    std::map<std::string, double> naturalHeights;
 
     // Open panels by handle.
     const std::map<port::PanelHandle, SimPanel>& open() const { return panels_; }
@@ -65,6 +73,8 @@ private:
     std::map<port::PanelHandle, SimPanel> panels_;
     std::vector<std::string> calls_;
     std::function<void(port::PanelHandle)> willClose_;
+    std::function<void(port::PanelHandle)> framed_;
+    port::FrameInsets lastInsets_;
     port::PanelHandle next_ = 1;
     double scale_ = 1;
 };

@@ -51,6 +51,8 @@ void ChromeContainer::setContent(QWidget* content) {
     stack();
 }
 
+QSize ChromeContainer::sizeHint() const { return content_ ? content_->sizeHint() : QWidget::sizeHint(); }
+
 std::uint64_t ChromeContainer::subscribeControlsVisible(std::function<void(bool)> listener) {
     const auto token = nextListener_++;
     listeners_.emplace(token, std::move(listener));

@@ -38,6 +38,8 @@ public:
     // Takes ownership of the panel's view, which fills the container under the strip.
     void setContent(QWidget* content);
     QWidget* content() const { return content_; }
+    // As large as its content asks.
+    QSize sizeHint() const override;
 
     bool controlsVisible() const { return controlsVisible_; }
     // The listener runs when controlsVisible changes; returns a token for unsubscribe().

@@ -55,14 +55,6 @@ std::string fileName(std::string_view command) {
     return std::string(slash == std::string_view::npos ? command : command.substr(slash + 1));
 }
 
-std::string homeRelative(std::string_view path, std::string_view home) {
-    while (home.size() > 1 && home.back() == '/') home.remove_suffix(1);
-    if (home.empty() || home == "/" || path.substr(0, home.size()) != home) return std::string(path);
-    if (path.size() == home.size()) return "~";
-    if (path[home.size()] != '/') return std::string(path);
-    return "~" + std::string(path.substr(home.size()));
-}
-
 std::string foundDetail(std::string_view command, std::string_view home) {
     return "found \xC2\xB7 " + homeRelative(command, home);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/paths/HomeRelative.h"
 #include "core/config/GeneralConfig.h"
 #include "core/setup/SetupChoices.h"
 
@@ -42,7 +43,7 @@ std::string fileName(std::string_view command);
 // "found · " and the path with the home folder shortened to "~" (only at a "/" boundary).
 std::string foundDetail(std::string_view command, std::string_view home);
 // The path with a leading home folder replaced by "~" when it ends there or at a "/".
-std::string homeRelative(std::string_view path, std::string_view home);
+using qb::homeRelative;
 
 }  // namespace AgentStepText
 }  // namespace qb

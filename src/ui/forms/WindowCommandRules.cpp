@@ -4,6 +4,10 @@
 namespace qb::WindowCommandRules {
 
 Command command(const KeyPress& press) {
+    if (press.key == "escape") {
+        const bool bare = !press.ctrl && !press.shift && !press.alt && !press.super && !press.keypad;
+        return bare ? Command::dismiss : Command::none;
+    }
     if (!press.ctrl || press.shift || press.alt || press.super || press.keypad) return Command::none;
     if (press.key == "w") return Command::close;
     if (press.key == "m") return Command::minimize;

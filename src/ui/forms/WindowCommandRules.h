@@ -1,7 +1,8 @@
 // The keys the app's own windows answer, as a desktop app does, without the widgets: which
 // command a key press is, and which window it acts on. Ctrl alone must be held: with Shift,
 // Alt, Super or a keypad key too the press is left to the window (Ctrl+Shift+Z is the fields'
-// redo). Caps Lock and Num Lock are not modifiers here, so a press with Caps Lock on matches.
+// redo). Escape counts with no modifier at all. Caps Lock and Num Lock are not modifiers here,
+// so a press with Caps Lock on matches.
 #pragma once
 
 #include <cstddef>
@@ -11,16 +12,19 @@
 
 namespace qb::WindowCommandRules {
 
-enum class Command { none, close, minimize, quit, settings };
+enum class Command { none, close, dismiss, minimize, quit, settings };
 
 struct KeyPress {
-    // The key's character without modifiers, lower case ("w", ","); empty for keys without one.
+    // The key's character without modifiers, lower case ("w", ","); "escape" for Escape; empty
+    // for other keys without one.
     std::string_view key;
     bool ctrl = false, shift = false, alt = false, super = false, keypad = false;
 };
 
-// Ctrl+W close, Ctrl+M minimize, Ctrl+Q quit, Ctrl+, Settings; everything else (the fields'
-// Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V, Ctrl+A included) goes on to the window.
+// Ctrl+W close, Ctrl+M minimize, Ctrl+Q quit, Ctrl+, Settings, Escape dismiss (closes the app's
+// window that has the keyboard, and nothing else: a menu or dialog in front takes its own
+// Escape); everything else (the fields' Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V, Ctrl+A included) goes on
+// to the window.
 Command command(const KeyPress& press);
 
 // One of the app's windows, in the order the app made them.

@@ -46,12 +46,12 @@ protected:
 
 NewAppView::NewAppView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setObjectName("newAppView");
-    setMinimumSize(500, 540);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new kit::ScrollPage(14, QMargins(24, 18, 24, 24), this);
-    outer->addWidget(page);
-    QVBoxLayout* column = page->column();
+    outer->setSpacing(0);
+    page_ = new kit::ScrollPage(14, QMargins(24, 18, 24, 14), this);
+    outer->addWidget(page_, 1);
+    QVBoxLayout* column = page_->column();
 
     header_ = new QWidget(this);
     auto* header = new QHBoxLayout(header_);
@@ -82,7 +82,7 @@ NewAppView::NewAppView(AppModel& model, QWidget* parent) : QWidget(parent), mode
 
     auto* pair = new QHBoxLayout;
     pair->setSpacing(12);
-    hotkey_ = new kit::TextField("alt+super+m", true);
+    hotkey_ = new kit::TextField("ctrl+alt+super+m", true);
     hotkey_->setObjectName("hotkey");
     tile_ = new kit::TextField("left-half", true);
     tile_->setObjectName("tile");
@@ -118,14 +118,18 @@ NewAppView::NewAppView(AppModel& model, QWidget* parent) : QWidget(parent), mode
     column->addWidget(added_);
     column->addWidget(banner_);
 
+    column->addStretch(1);
+
+    // The button stays in sight below the page, which scrolls on a screen too short for it.
     auto* buttons = new QHBoxLayout;
+    footer_ = buttons;
+    buttons->setContentsMargins(24, 0, 24, 24);
     buttons->addStretch(1);
     addButton_ = new ThemeButton("Add app", ButtonKind::primary);
     addButton_->setObjectName("addApp");
     addButton_->setDefault(true);
     buttons->addWidget(addButton_);
-    column->addLayout(buttons);
-    column->addStretch(1);
+    outer->addLayout(buttons);
 
     connect(addButton_, &QPushButton::clicked, this, [this] { add(); });
     connect(url_, &QLineEdit::textChanged, this, [this] { updateButton(); });
@@ -143,6 +147,21 @@ NewAppView::NewAppView(AppModel& model, QWidget* parent) : QWidget(parent), mode
 }
 
 NewAppView::~NewAppView() { *alive_ = false; }
+
+int NewAppView::heightForWidth(int width) const {
+    // The page's column at that width, with room for the two lines an add answers with, so the
+    // answer does not make the page scroll; then the button's row.
+    const QWidget* column = page_->widget();
+    int height = column->hasHeightForWidth() ? column->heightForWidth(width) : column->sizeHint().height();
+    if (added_->isHidden()) {
+        const StatusLine answer(StatusLine::Kind::ok, "Added", "~/.local/share");
+        height += answer.sizeHint().height() + page_->column()->spacing();
+    }
+    const QMargins footer = footer_->contentsMargins();
+    return height + addButton_->sizeHint().height() + footer.top() + footer.bottom();
+}
+
+QSize NewAppView::sizeHint() const { return {formWidth, heightForWidth(formWidth)}; }
 
 void NewAppView::showEvent(QShowEvent* event) {
     // The header moves clear of the panel's window buttons while they show.

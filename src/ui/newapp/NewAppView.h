@@ -1,10 +1,13 @@
 // The new-web-app form: address, name, hotkey and tile, sent as one "app add" command through
 // the controller; shows the added app or the command's message. The request runs without
 // blocking the window (the site's icon is fetched on a worker); the button waits meanwhile. It
-// opens with the keyboard in the Address field.
+// opens with the keyboard in the Address field. The fields scroll on a short screen; the button
+// stays below them in sight.
 #pragma once
 
 #include <QWidget>
+
+class QLayout;
 
 #include <memory>
 
@@ -16,6 +19,7 @@ class AppModel;
 
 namespace qb::ui::kit {
 class Label;
+class ScrollPage;
 class TextField;
 }  // namespace qb::ui::kit
 
@@ -33,6 +37,11 @@ public:
     void add();
     bool busy() const { return busy_; }
 
+    // As tall as the form's fields and the answer to an add, with the button under them.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -42,8 +51,12 @@ private:
     void showPreviews();
     void updateButton();
 
+    static constexpr int formWidth = 500;
+
     AppModel& model_;
     class Badge;
+    kit::ScrollPage* page_;
+    QLayout* footer_;
     QWidget* header_;
     bool shifted_ = false;
     bool focusedOnce_ = false;

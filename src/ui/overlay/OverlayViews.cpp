@@ -428,6 +428,8 @@ AgentToast::AgentToast(const OverlayModel& model, QWidget* parent) : OverlayView
     col->setSpacing(2);
     title_ = elided(uiFont(bodyPx, QFont::DemiBold), dark(ThemeColor::fg));
     detail_ = elided(monoFont(11), dark(ThemeColor::mute));
+    // The toast grows for the terminal's name, not for a long command: that line is cut.
+    detail_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     col->addWidget(title_);
     col->addWidget(detail_);
     row_->addWidget(caps_);

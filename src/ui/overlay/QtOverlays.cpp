@@ -238,6 +238,14 @@ public:
         window_->view()->setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
         if (visible) window_->show();
     }
+    double naturalWidth() override {
+        if (!window_ || kind_ == port::SurfaceKind::ring) return 0;
+        OverlayView* view = window_->view();
+        view->refresh();  // the texts as the controller has them now
+        if (QLayout* layout = view->layout()) layout->activate();
+        const int logical = view->sizeHint().width();
+        return logical > 0 ? std::ceil(logical * DevicePixels::scale()) : 0;
+    }
     void setRingFocused(bool focused) override {
         if (auto* ring = dynamic_cast<RingView*>(window_ ? window_->view() : nullptr); ring && ring->focused() != focused) {
             ring->setFocused(focused);

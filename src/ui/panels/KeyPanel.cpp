@@ -4,10 +4,9 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QWindow>
 
-#include "ui/chrome/ChromeContainer.h"
 #include "ui/chrome/ChromeLook.h"
-#include "ui/chrome/WindowChromeInstaller.h"
 
 namespace qb::ui {
 
@@ -36,15 +35,13 @@ KeyPanel::KeyPanel(const QString& title, QWidget* content) : QWidget(nullptr, Qt
     setFocusPolicy(Qt::StrongFocus);
     fill();
 
-    container_ = new ChromeContainer(this);
-    container_->setContent(content ? content : placeholder(title));
+    content_ = content ? content : placeholder(title);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(container_);
-
-    // The controller sizes the panel; the chrome never resizes it.
-    WindowChromeInstaller::markPresized(this);
-    WindowChromeInstaller::applyPanel(this);
+    // The controller sizes the panel to the screen; the content fits itself to it (it scrolls
+    // or compacts) and never holds the window larger.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->addWidget(content_);
 }
 
 void KeyPanel::fill() {
@@ -60,6 +57,35 @@ void KeyPanel::changeEvent(QEvent* event) {
         if (palette().color(QPalette::Window) != themeColor(look::ThemeColor::win, this)) fill();
     }
     QWidget::changeEvent(event);
+}
+
+bool KeyPanel::event(QEvent* event) {
+    // The native window exists once the panel shows: from then on its exposures and moves say
+    // when the manager may have framed it.
+    if (event->type() == QEvent::Show && !watching_ && windowHandle()) {
+        watching_ = true;
+        windowHandle()->installEventFilter(this);
+    }
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) readFrame();
+    return handled;
+}
+
+bool KeyPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() &&
+        (event->type() == QEvent::Expose || event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        readFrame();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void KeyPanel::readFrame() {
+    // Managers set the frame's extents before they show the frame, so by the first exposure
+    // the window knows them.
+    const QMargins insets = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (insets == insets_) return;
+    insets_ = insets;
+    if (onFramed) onFramed();
 }
 
 void KeyPanel::closeEvent(QCloseEvent* event) {

@@ -1,32 +1,46 @@
-// One app panel: a top-level window that takes the keyboard focus (its text fields take
-// typing), filled with the theme's window colour, holding a ChromeContainer around its content
-// in the panel look. It tells its host when it is about to close; the host deletes it after.
+// One app panel: a top-level window the window manager frames like any other (title bar, close
+// button, moved by its title), that takes the keyboard focus (its text fields take typing),
+// filled with the theme's window colour, its content over the whole inside. It tells its host
+// when it is about to close, and when the manager's frame around it changed; the host deletes
+// it after the close.
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 
 #include <functional>
 
 namespace qb::ui {
 
-class ChromeContainer;
-
 class KeyPanel : public QWidget {
 public:
     // `content` (owned; nullptr: an empty view showing the title) fills the panel.
     KeyPanel(const QString& title, QWidget* content);
 
-    ChromeContainer* container() const { return container_; }
+    QWidget* content() const { return content_; }
+    // The window manager's frame around the content (title bar, borders) in Qt's logical
+    // pixels, as the manager last told it; empty before it framed the panel.
+    QMargins frameInsets() const { return insets_; }
+
     // Runs once, when the panel is about to close.
     std::function<void()> onWillClose;
+    // Runs when frameInsets() changed: the manager framed the panel, or framed it anew.
+    std::function<void()> onFramed;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fill();
-    ChromeContainer* container_ = nullptr;
+    // Reads the manager's frame again; tells onFramed when it changed.
+    void readFrame();
+
+    QWidget* content_ = nullptr;
+    QMargins insets_;
+    bool watching_ = false;
 };
 
 }  // namespace qb::ui

@@ -52,6 +52,12 @@ port::PanelHandle QtPanelHost::create(const port::PanelSpec& spec) {
         if (willClose_) willClose_(handle);
         closing->deleteLater();
     };
+    window->onFramed = [this, handle] {
+        if (!this->window(handle)) return;
+        const port::FrameInsets insets = frameInsets(handle);
+        if (insets != port::FrameInsets{}) lastInsets_ = insets;
+        if (framed_) framed_(handle);
+    };
     panels_[handle] = window;
     if (marker_) marker_(static_cast<std::uint64_t>(window->winId()));
     return handle;
@@ -111,6 +117,26 @@ std::optional<port::PanelHandle> QtPanelHost::keyPanel() const {
         if (panel->isActiveWindow()) return handle;
     }
     return std::nullopt;
+}
+
+port::FrameInsets QtPanelHost::frameInsets(port::PanelHandle panel) const {
+    KeyPanel* w = window(panel);
+    if (!w) return {};
+    const QMargins insets = w->frameInsets();
+    if (insets.isNull()) return lastInsets_;
+    // The frame around the window's device rectangle, as the screen shows it.
+    const QRect inner = DevicePixels::toDevice(w->geometry());
+    const QRect outer = DevicePixels::toDevice(w->geometry().marginsAdded(insets));
+    return {double(inner.left() - outer.left()), double(inner.top() - outer.top()),
+            double(outer.right() - inner.right()), double(outer.bottom() - inner.bottom())};
+}
+
+std::optional<double> QtPanelHost::naturalHeight(port::PanelHandle panel) const {
+    KeyPanel* w = window(panel);
+    if (!w || !w->content()->hasHeightForWidth()) return std::nullopt;
+    const int logical = w->content()->heightForWidth(w->width());
+    if (logical <= 0) return std::nullopt;
+    return DevicePixels::toDevice(QRect(w->geometry().topLeft(), QSize(w->width(), logical))).height();
 }
 
 void QtPanelHost::closeMenus() {

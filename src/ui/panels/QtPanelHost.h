@@ -1,4 +1,5 @@
-// The panel host of the tray program: every app panel is a KeyPanel, a real top-level window.
+// The panel host of the tray program: every app panel is a KeyPanel, a real top-level window the
+// window manager frames; the host passes on when it did (setFramed) and the frame's insets.
 // Content comes from a factory by window id; until a view exists for an id the panel shows its
 // title. Frames are content rectangles in the bottom-left space of the screen port, in its
 // device pixels, flipped at its flip height, and reach Qt in its logical pixels (DevicePixels).
@@ -51,6 +52,10 @@ public:
     // Closes the open popup menus (the tray menu).
     void closeMenus() override;
     std::optional<port::PanelHandle> keyPanel() const override;
+    port::FrameInsets frameInsets(port::PanelHandle panel) const override;
+    void setFramed(std::function<void(port::PanelHandle)> handler) override { framed_ = std::move(handler); }
+    // The content's height for the panel's width, when the content has one.
+    std::optional<double> naturalHeight(port::PanelHandle panel) const override;
     // Qt's scale: the views draw in its logical pixels.
     double scale() const override;
 
@@ -66,6 +71,8 @@ private:
     port::ScreenPort* screens_;
     std::map<port::PanelHandle, KeyPanel*> panels_;
     std::function<void(port::PanelHandle)> willClose_;
+    std::function<void(port::PanelHandle)> framed_;
+    port::FrameInsets lastInsets_;  // of the panel the manager framed last
     ContentFactory factory_;
     std::function<void(std::uint64_t)> marker_;
     port::PanelHandle next_ = 1;

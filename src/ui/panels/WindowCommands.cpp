@@ -23,6 +23,7 @@ namespace {
 std::string keyText(int key) {
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return std::string(1, static_cast<char>('a' + (key - Qt::Key_A)));
     if (key == Qt::Key_Comma) return ",";
+    if (key == Qt::Key_Escape) return "escape";
     return {};
 }
 
@@ -64,6 +65,13 @@ bool WindowCommands::perform(QEvent* event, QWidget* keyWindow) {
         case Command::settings:
             if (actions_.showSettings) actions_.showSettings();
             return true;
+        case Command::dismiss: {
+            const std::vector<KeyPanel*> open = panels_.windows();
+            const bool panel = std::find(open.begin(), open.end(), keyWindow) != open.end();
+            if (!panel || !keyWindow->isActiveWindow()) return false;
+            keyWindow->close();
+            return true;
+        }
         case Command::close:
         case Command::minimize: break;
     }

@@ -1,6 +1,6 @@
 // The keys of the app's own windows (Settings, the setup window, the new-web-app form), as a
-// desktop app answers them: Ctrl+W closes the window, Ctrl+M minimizes it, Ctrl+Q quits,
-// Ctrl+, opens Settings. Watches every key press of the application before the focused widget
+// desktop app answers them: Ctrl+W and Escape close the window, Ctrl+M minimizes it, Ctrl+Q
+// quits, Ctrl+, opens Settings. Watches every key press of the application before the focused widget
 // sees it; every other key, the fields' Ctrl+Z, Ctrl+Shift+Z, Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+A
 // included, goes on to the focused field. Main thread only.
 #pragma once

@@ -99,7 +99,7 @@ AgentSettings::AgentSettings(AppModel& model, QWidget* parent)
     addRow->addWidget(folder_, 1);
     addRow->addWidget(add_);
     column()->addLayout(addRow);
-    banner_ = new BannerBlock(model_, true);
+    banner_ = new BannerBlock(model_, SettingsTab::agents, true);
     column()->addWidget(banner_);
     column()->addStretch(1);
 

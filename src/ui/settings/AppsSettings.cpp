@@ -36,7 +36,7 @@ AppsSettings::AppsSettings(AppModel& model, QWidget* parent)
                                   "No web apps or app hotkeys yet. Add a site and Quillbay will give it a launcher icon "
                                   "and its own cookies.");
     column()->addWidget(list_);
-    banner_ = new BannerBlock(model_, false);
+    banner_ = new BannerBlock(model_, SettingsTab::apps, false);
     column()->addWidget(banner_);
     column()->addStretch(1);
     subscription_ = std::make_unique<kit::Subscription<AppModel>>(model_, [this] { refresh(); });

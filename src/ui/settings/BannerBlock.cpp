@@ -9,8 +9,8 @@
 
 namespace qb::ui {
 
-BannerBlock::BannerBlock(AppModel& model, bool hidingAgentPrompt, QWidget* parent)
-    : QWidget(parent), model_(model), hidingAgentPrompt_(hidingAgentPrompt), line_(new StatusLine(StatusLine::Kind::ok, "", std::nullopt, this)) {
+BannerBlock::BannerBlock(AppModel& model, SettingsTab tab, bool hidingAgentPrompt, QWidget* parent)
+    : QWidget(parent), model_(model), tab_(tab), hidingAgentPrompt_(hidingAgentPrompt), line_(new StatusLine(StatusLine::Kind::ok, "", std::nullopt, this)) {
     setObjectName("bannerBlock");
     line_->setObjectName("banner");
     auto* layout = new QVBoxLayout(this);
@@ -20,8 +20,8 @@ BannerBlock::BannerBlock(AppModel& model, bool hidingAgentPrompt, QWidget* paren
 }
 
 void BannerBlock::refresh() {
-    // Another window's message stays in that window.
-    const std::string_view banner = model_.bannerShownIn("settings") ? std::string_view(model_.banner()) : "";
+    // Another window's message stays in that window, another tab's on that tab.
+    const std::string_view banner = model_.bannerShownInSettingsTab(tab_) ? std::string_view(model_.banner()) : "";
     const auto shown = SettingsRules::bannerLine(banner, model_.bannerIsSuccess(), hidingAgentPrompt_);
     if (shown) line_->set(shown->ok ? StatusLine::Kind::ok : StatusLine::Kind::err, shown->text);
     setVisible(shown.has_value());

@@ -57,7 +57,7 @@ GeneralSettings::GeneralSettings(AppModel& model, QWidget* parent)
         // No updater in the setup-screen probe mode: the button does nothing there.
         if (UpdateChecker* updater = model_.prepareUpdater()) updater->checkForUpdates();
     });
-    banner_ = new BannerBlock(model_, false);
+    banner_ = new BannerBlock(model_, SettingsTab::general, false);
     column()->addWidget(banner_);
     column()->addStretch(1);
     refresh();

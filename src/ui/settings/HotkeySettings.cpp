@@ -46,7 +46,7 @@ HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
     column()->addWidget(list_);
 
     auto* add = new QHBoxLayout;
-    chord_ = new kit::TextField("alt+super+e", true);
+    chord_ = new kit::TextField("ctrl+alt+super+e", true);
     chord_->setObjectName("addChord");
     target_ = new kit::TextField("App name or app id", false);
     target_->setObjectName("addTarget");
@@ -108,7 +108,7 @@ HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
     }
     column()->addLayout(keys);
     column()->addWidget(caption("Press Return in a built-in field to save it."));
-    banner_ = new BannerBlock(model_, false);
+    banner_ = new BannerBlock(model_, SettingsTab::hotkeys, false);
     column()->addWidget(banner_);
     column()->addStretch(1);
     for (auto& [chord, draft] : general_) draft->onPreviewChanged = [this] { alignPreviews(); };

@@ -31,7 +31,6 @@ QWidget* makeSettingsPage(SettingsTab tab, AppModel& model) {
 
 SettingsView::SettingsView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setObjectName("settingsView");
-    setMinimumSize(720, 620);
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
@@ -85,6 +84,8 @@ void SettingsView::stepTab(int step) {
 }
 
 SettingsView::~SettingsView() = default;
+
+QSize SettingsView::sizeHint() const { return {720, 620}; }
 
 void SettingsView::refresh() {
     if (model_.settingsTab() != shown_) showTab(model_.settingsTab());

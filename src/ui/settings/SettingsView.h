@@ -26,6 +26,9 @@ class SettingsView : public QWidget {
 public:
     explicit SettingsView(AppModel& model, QWidget* parent = nullptr);
     ~SettingsView() override;
+    // The window's size where the screen has room for it; on a smaller one the tab's page
+    // scrolls under the tab strip.
+    QSize sizeHint() const override;
     SettingsTab shownTab() const { return shown_; }
     QWidget* page() const { return page_; }
 

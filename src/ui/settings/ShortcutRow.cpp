@@ -72,7 +72,7 @@ ShortcutRow::ShortcutRow(AppModel& model, const SavedShortcut& row, int index, Q
     actions->setSpacing(8);
     auto* open = new ThemeButton("Open", ButtonKind::primary, this);
     open->setObjectName("open");
-    hotkeyField_ = new kit::TextField("alt+super+x", true, this);
+    hotkeyField_ = new kit::TextField("ctrl+alt+super+x", true, this);
     hotkeyField_->setObjectName("hotkeyField");
     hotkeyField_->setFixedWidth(150);
     auto* edit = new ThemeButton("Edit", ButtonKind::secondary, this);

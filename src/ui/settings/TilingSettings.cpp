@@ -10,6 +10,7 @@
 #include "core/query/ChordNotes.h"
 #include "core/tile/TileKeys.h"
 #include "ui/kit/Look.h"
+#include "ui/settings/BannerBlock.h"
 #include "ui/kit/Segmented.h"
 #include "ui/kit/Switch.h"
 #include "ui/settings/WindowStyleCard.h"
@@ -113,6 +114,9 @@ TilingSettings::TilingSettings(AppModel& model, QWidget* parent)
         model_.openAccessibilitySettings();
         refresh();
     });
+    // What this tab's controls answer (a refused write) shows here, under them.
+    banner_ = new BannerBlock(model_, SettingsTab::tiling, false);
+    column()->addWidget(banner_);
     column()->addStretch(1);
     refresh();
     subscription_ = std::make_unique<kit::Subscription<AppModel>>(model_, [this] { refresh(); });
@@ -146,6 +150,7 @@ void TilingSettings::refresh() {
     allow_->setText(on ? "Window access is on" : "Check window access");
     allow_->setEnabled(!on);
     allow_->updateGeometry();
+    banner_->refresh();
 }
 
 }  // namespace qb::ui

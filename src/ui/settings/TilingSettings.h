@@ -1,5 +1,6 @@
 // The Tiling tab: the web-app window style, the gap between tiles, animation and auto-tiling,
-// the tile chord help and the Accessibility status. Every control writes one general setting.
+// the tile chord help and the Accessibility status. Every control writes one general setting;
+// what a write answers shows at the foot of the tab.
 #pragma once
 
 #include <memory>
@@ -19,6 +20,7 @@ class Switch;
 
 namespace qb::ui {
 
+class BannerBlock;
 class ThemeButton;
 class WindowStyleCard;
 
@@ -38,6 +40,7 @@ private:
     kit::Label* chords_;
     kit::Label* access_;
     ThemeButton* allow_;
+    BannerBlock* banner_;
     std::unique_ptr<kit::Subscription<AppModel>> subscription_;
 };
 

@@ -16,7 +16,8 @@ AccessibilityDemo::AccessibilityDemo(QWidget* parent) : QWidget(parent) {
     setFixedSize(static_cast<int>(SetupLayout::videoWidth), static_cast<int>(SetupLayout::videoHeight));
     auto* inset = new QVBoxLayout(this);
     inset->setContentsMargins(16, 16, 16, 16);
-    inset->addWidget(new SwitchOnHint(this));
+    hint_ = new SwitchOnHint(this);
+    inset->addWidget(hint_);
 }
 
 void AccessibilityDemo::paintEvent(QPaintEvent*) {

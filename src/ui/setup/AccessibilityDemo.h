@@ -6,12 +6,18 @@
 
 namespace qb::ui {
 
+class SwitchOnHint;
+
 class AccessibilityDemo : public QWidget {
 public:
     explicit AccessibilityDemo(QWidget* parent = nullptr);
+    SwitchOnHint* hint() const { return hint_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    SwitchOnHint* hint_;
 };
 
 }  // namespace qb::ui

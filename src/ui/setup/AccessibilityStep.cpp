@@ -9,6 +9,7 @@
 #include "ui/kit/Look.h"
 #include "ui/setup/AccessibilityDemo.h"
 #include "ui/setup/AccessibilityStatus.h"
+#include "ui/setup/SwitchOnHint.h"
 
 namespace qb::ui {
 
@@ -21,7 +22,8 @@ AccessibilityStep::AccessibilityStep(AppModel& model, QWidget* parent) : QWidget
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(new AccessibilityDemo(this), 0, Qt::AlignHCenter);
+    demo_ = new AccessibilityDemo(this);
+    column->addWidget(demo_, 0, Qt::AlignHCenter);
 
     QFont eyebrowFont = monoFont(10.5, QFont::Bold);
     eyebrowFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.26);
@@ -60,6 +62,8 @@ AccessibilityStep::AccessibilityStep(AppModel& model, QWidget* parent) : QWidget
 void AccessibilityStep::refresh() {
     const bool on = model_.accessibilityOn();
     status_->setOn(on);
+    // The hint shows the switch being turned on; with access on it shows it on.
+    demo_->hint()->setHeldOn(on);
     const std::string_view detail = on                        ? WindowAccessText::onDetail
                                     : model_.waylandSession() ? WindowAccessText::waylandSession
                                                               : WindowAccessText::offDetail;

@@ -11,6 +11,7 @@ class AppModel;
 
 namespace qb::ui {
 
+class AccessibilityDemo;
 class AccessibilityStatus;
 namespace kit {
 class Label;
@@ -20,11 +21,13 @@ class AccessibilityStep : public QWidget {
 public:
     explicit AccessibilityStep(AppModel& model, QWidget* parent = nullptr);
     void refresh();
+    AccessibilityDemo* demo() const { return demo_; }
     AccessibilityStatus* status() const { return status_; }
     kit::Label* detail() const { return detail_; }
 
 private:
     AppModel& model_;
+    AccessibilityDemo* demo_;
     AccessibilityStatus* status_;
     kit::Label* detail_;
 };

@@ -7,6 +7,7 @@
 
 #include "app/AppModel.h"
 #include "app/CLILink.h"
+#include "core/paths/HomeRelative.h"
 #include "ui/setup/SetupText.h"
 #include "ui/theme/ThemeWidgets.h"
 
@@ -48,7 +49,7 @@ CommandLineStep::CommandLineStep(AppModel& model, std::string& message, QWidget*
 
 void CommandLineStep::showMessage() {
     if (found_) {
-        status_->set(StatusLine::Kind::ok, CLILink::alreadyThere(*found_));
+        status_->set(StatusLine::Kind::ok, CLILink::alreadyThere(homeRelative(*found_, model_.home())));
         status_->show();
         return;
     }

@@ -57,7 +57,6 @@ AgentStepChoices findChoices(const GeneralConfig& general, const UserFolders& fo
 OnboardingView::OnboardingView(AppModel& model, std::optional<std::int64_t> probeStep, QWidget* parent)
     : QWidget(parent), model_(model), probe_(probeStep) {
     setObjectName("onboardingView");
-    setMinimumSize(static_cast<int>(SetupLayout::windowWidth), static_cast<int>(SetupLayout::windowHeight));
     step_ = probe_ ? clampedStep(*probe_) : 0;
     choiceSource_ = [this](const GeneralConfig& general) { return findChoices(general, model_.folders()); };
 
@@ -146,6 +145,10 @@ OnboardingView::OnboardingView(AppModel& model, std::optional<std::int64_t> prob
 }
 
 OnboardingView::~OnboardingView() = default;
+
+QSize OnboardingView::sizeHint() const {
+    return {static_cast<int>(SetupLayout::windowWidth), static_cast<int>(SetupLayout::windowHeight)};
+}
 
 void OnboardingView::setAgentChoiceSource(std::function<AgentStepChoices(const GeneralConfig&)> source) {
     choiceSource_ = std::move(source);

@@ -35,6 +35,10 @@ public:
     OnboardingView(AppModel& model, std::optional<std::int64_t> probeStep, QWidget* parent = nullptr);
     ~OnboardingView() override;
 
+    // The window's size where the screen has room for it; on a smaller one the step scrolls
+    // above Back and Continue, which stay in sight.
+    QSize sizeHint() const override;
+
     int step() const { return step_; }
     QWidget* content() const { return content_; }
     const AgentStepChoices& agentChoices() const { return choices_; }

@@ -44,9 +44,22 @@ SwitchOnHint::SwitchOnHint(QWidget* parent) : QWidget(parent) {
     showTime(referenceSeconds());
 }
 
-void SwitchOnHint::showTime(double seconds) { switch_->setProgress(switchHintProgress(seconds)); }
+void SwitchOnHint::showTime(double seconds) { switch_->setProgress(held_ ? 1.0 : switchHintProgress(seconds)); }
 
-void SwitchOnHint::showEvent(QShowEvent*) { timer_.start(); }
+void SwitchOnHint::setHeldOn(bool held) {
+    if (held_ == held) return;
+    held_ = held;
+    if (held_) {
+        timer_.stop();
+    } else if (isVisible()) {
+        timer_.start();
+    }
+    showTime(referenceSeconds());
+}
+
+void SwitchOnHint::showEvent(QShowEvent*) {
+    if (!held_) timer_.start();
+}
 void SwitchOnHint::hideEvent(QHideEvent*) { timer_.stop(); }
 
 void SwitchOnHint::paintEvent(QPaintEvent*) {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "core/cli/RequireSlot.h"
 #include "RouterFixture.h"
 #include "core/siteicon/ICNSWriter.h"
 #include "core/skill/BundledResources.h"
@@ -85,7 +86,7 @@ TEST_F(AppCommandsTest, AddFailuresBeforeRecordingChangeNothing) {
          failure(6, "Ctrl+Alt+Super+Space is used by Quillbay itself.", "conflict")},
         // The check takes no target, so even the app the entry names cannot take its chord.
         {{"app", "add", "https://x.org", "--name", "Notes", "--hotkey", "opt+ctrl+e"}, failure(6, "Ctrl+Alt+E is already used.", "conflict")},
-        {{"app", "add", "https://x.org", "--tile", "middle"}, failure(1, "Unknown tile middle.", "usage")},
+        {{"app", "add", "https://x.org", "--tile", "middle"}, failure(1, unknownTileMessage("middle"), "usage")},
         {{"app", "add", "https://x.org", "--name", ".."}, failure(1, "“..” cannot be used as an app name.", "usage")},
         // Control characters anywhere inside the name, C0 and C1 alike.
         {{"app", "add", "https://x.org", "--name", "Ma\nil"}, failure(1, "An app name cannot contain control characters.", "usage")},

@@ -87,6 +87,11 @@ TEST_F(RouterTest, SmallAnswers) {
     EXPECT_EQ(run({"ping"}), (CommandOutput{0, "ok", JSONValue::Object{{"pong", true}}}));
 }
 
+// The refusal names the tiles there are (regression: "Unknown tile center." named none).
+constexpr const char* tileList =
+    " The tiles are left-half, right-half, top-half, bottom-half, left-third, center-third, right-third, "
+    "left-two-thirds, right-two-thirds, top-left, top-right, bottom-left, bottom-right and fill.";
+
 TEST(RequireSlotTest, AcceptsNamesAndAliasesRejectsOthers) {
     EXPECT_EQ(requireSlot("Left-Half"), TileSlot::leftHalf);
     EXPECT_EQ(requireSlot("  left-half \n"), TileSlot::leftHalf);
@@ -97,7 +102,7 @@ TEST(RequireSlotTest, AcceptsNamesAndAliasesRejectsOthers) {
             requireSlot(bad);
             ADD_FAILURE() << bad;
         } catch (const QuillbayError& error) {
-            EXPECT_EQ(error, QuillbayError::usage("Unknown tile " + std::string(bad) + "."));
+            EXPECT_EQ(error, QuillbayError::usage("Unknown tile " + std::string(bad) + "." + tileList));
         }
     }
 }

@@ -1,6 +1,7 @@
 // rule add and rule remove: web apps carry their own tile; everything else is a rule table.
 #include <gtest/gtest.h>
 
+#include "core/cli/RequireSlot.h"
 #include "RouterFixture.h"
 
 namespace qb {
@@ -90,7 +91,7 @@ TEST_F(RouterTest, RuleAddForABundleAndItsFailures) {
     EXPECT_EQ(text(), "[rules.com-example-editor]\nbundle = \"com.example.editor\"\ntile = \"fill\"\n");
 
     EXPECT_EQ(run({"rule", "add", "My Editor", "--tile", "fill"}), failure(5, "No app named My Editor.", "not_found"));
-    EXPECT_EQ(run({"rule", "add", "My Editor", "--tile", "middle"}), failure(1, "Unknown tile middle.", "usage"));
+    EXPECT_EQ(run({"rule", "add", "My Editor", "--tile", "middle"}), failure(1, unknownTileMessage("middle"), "usage"));
 }
 
 TEST_F(RouterTest, RuleRemoveForAWebAppNeverFails) {

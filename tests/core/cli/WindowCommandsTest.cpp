@@ -2,6 +2,7 @@
 // its interface, and without it the commands end before anything else is looked at.
 #include <gtest/gtest.h>
 
+#include "core/cli/RequireSlot.h"
 #include "RouterFixture.h"
 
 namespace qb {
@@ -43,7 +44,7 @@ TEST_F(RouterTest, TileResolvesTheTargetAndCallsTheController) {
     EXPECT_EQ(controller.calls,
               (std::vector<std::string>{"snap app.quillbay.web.mail fill", "snap com.example.editor left-half 2"}));
 
-    EXPECT_EQ(run({"tile", "Mail", "middle"}), failure(1, "Unknown tile middle.", "usage"));
+    EXPECT_EQ(run({"tile", "Mail", "middle"}), failure(1, unknownTileMessage("middle"), "usage"));
     EXPECT_EQ(run({"tile", "My Editor", "fill"}), failure(5, "No app named My Editor.", "not_found"));
     EXPECT_EQ(controller.calls.size(), 2u);
     EXPECT_EQ(text(), mailText);

@@ -419,6 +419,14 @@ TEST(ConfigFileSetters, EverySetterChangesOnlyItsLines) {
          {{"\"cmd+2\" = 5\n", "\"cmd+2\" = 5\n\"cmd+3\" = { bundle = \"b.three\" }\n"}}},
         {"remove native hotkey", [](ConfigFile& f) { f.removeNativeHotkey("cmd+1"); },
          {{"\"cmd+1\" = { bundle = \"com.example.Browser\", extra = 1 }\n", ""}}},
+        // A chord changed in its row: the new entry (set at the end) takes the old one's place.
+        {"rename native hotkey",
+         [](ConfigFile& f) {
+             f.setNativeHotkey("cmd+3", "b.three");
+             f.renameNativeHotkey("ctrl+opt+t", "cmd+3");
+         },
+         {{"\"ctrl+opt+t\" = \"com.example.Terminal\" # term", "\"cmd+3\" = { bundle = \"b.three\" } # term"}}},
+        {"rename a native hotkey that is not there", [](ConfigFile& f) { f.renameNativeHotkey("cmd+9", "cmd+1"); }, {}},
         {"existing rule to a web app",
          [](ConfigFile& f) { f.upsertRule({"term", "", "mail", "^Inbox", "right", std::nullopt}); },
          {{"bundle = \"com.example.Terminal\"\ntile = \"left\" # half\ndisplay = 2\n",

@@ -176,6 +176,25 @@ TEST(TOMLDocumentWrite, StatementsAreNormalisedAndCommentsKept) {
     }
 }
 
+TEST(TOMLDocumentWrite, ARenamedKeyKeepsItsPlaceValueAndCommentAndTheOthersOfBothNamesGo) {
+    struct Case {
+        const char* input;
+        const char* from;
+        const char* to;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"[t]\nb = 2\na = 1 # one\nc = 3\na = 4\n[u]\na = 5\n", "a", "b", "[t]\nb = 1 # one\nc = 3\n[u]\na = 5\n"},
+        {"[t]\na = 1\n", "x", "a", "[t]\na = 1\n"},
+        {"[t]\na = 1\na = 2\n", "a", "a", "[t]\na = 1\n"},
+    };
+    for (const Case& c : cases) {
+        TOMLDocument document = TOMLDocument::parse(c.input);
+        document.rename({"t"}, c.from, c.to);
+        EXPECT_EQ(document.render(), c.output) << c.input;
+    }
+}
+
 TEST(TOMLDocumentWrite, LinesCopiedWhileRenderingAreOnlyThoseInNormalForm) {
     // Each input next to the text the document writes for it: the copied lines must be
     // exactly the ones that come out unchanged.

@@ -22,6 +22,7 @@
 #include "engine/TileOverlay.h"
 #include "ui/chrome/ChromeLook.h"
 #include "ui/overlay/QtOverlays.h"
+#include "ui/TextFits.h"
 
 namespace qb::x11it {
 namespace {
@@ -420,6 +421,25 @@ TEST_F(OverlayLayerTest, ThePanelAndTheToastsFitTheScreenTheyShowOn) {
     EXPECT_NEAR(toast->height(), pixels(72), 1);
     EXPECT_NEAR(toast->center().x(), area.x + area.width / 2, 1);
     EXPECT_NEAR(toast->top(), area.y + pixels(28), 1);
+
+    // A longer terminal name beside the agent's chord, as the app shows it, is shown whole at
+    // every scale (regression: at Xft.dpi 120 it read "Opening agent in Xf…"): the toast grows,
+    // and stays on the screen.
+    qt->setAgentChord([] { return std::string("ctrl+opt+cmd+a"); });
+    model.overlay().showAgentToast("Xfce Terminal", "claude");
+    std::vector<std::string> clipped;
+    std::optional<QRect> wider;
+    EXPECT_TRUE(rig->waitUntil([&] {
+        const auto toasts = visible(SurfaceKind::agentToast);
+        if (toasts.size() != 1) return false;
+        clipped = ui::test::clippedTexts(toasts[0].view);
+        wider = onServer(toasts[0].window);
+        // Drawn at the width the window has on the server.
+        return clipped.empty() && wider && std::abs(wider->width() - toasts[0].window->width() * scale()) <= 1;
+    })) << (clipped.empty() ? std::string("the toast never took its width on the server") : clipped.front());
+    ASSERT_TRUE(wider);
+    EXPECT_TRUE(usable.contains(*wider)) << wider->x() << "," << wider->y() << " " << wider->width() << "x" << wider->height();
+    EXPECT_NEAR(wider->center().x(), area.x + area.width / 2, 1);
     rig->chord("ctrl+opt+cmd+space");
     ASSERT_TRUE(rig->waitUntil([&] { return !model.arrangeLayer(); }));
 }

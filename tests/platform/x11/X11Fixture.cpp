@@ -95,7 +95,14 @@ X11Fixture::Client& X11Fixture::openClient(std::vector<std::string> arguments) {
         if (more) client->second = static_cast<xcb_window_t>(std::strtoul(more->c_str(), nullptr, 10));
         EXPECT_TRUE(waitUntil([&] { return managed(client->second); })) << "window not managed: " << describe(client->second);
     }
-    EXPECT_TRUE(waitUntil([&] { return managed(client->window); })) << "window not managed: " << describe(client->window);
+    // A dock is listed but never framed: some managers (metacity) give it no frame extents.
+    const auto type = std::find(arguments.begin(), arguments.end(), "--type");
+    const bool dock = type != arguments.end() && type + 1 != arguments.end() && type[1] == "DOCK";
+    EXPECT_TRUE(waitUntil([&] {
+        if (!dock) return managed(client->window);
+        const auto list = x11::X11Windows::clients(connection());
+        return std::find(list.begin(), list.end(), client->window) != list.end();
+    })) << "window not managed: " << describe(client->window);
     clients_.push_back(std::move(client));
     return *clients_.back();
 }

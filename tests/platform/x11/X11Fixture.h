@@ -57,7 +57,7 @@ protected:
     X11TestServer& server() { return *server_; }
 
     // Opens the test client with these arguments and waits until the window manager manages
-    // its window (listed and decorated), and its second window with --also. Fails the test
+    // its window (listed and decorated; a dock only listed), and its second window with --also. Fails the test
     // when it does not within the wait.
     Client& openClient(std::vector<std::string> arguments);
     // Starts another program (xterm, xlogo) and waits for its first managed window;

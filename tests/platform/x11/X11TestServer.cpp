@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +91,27 @@ bool X11TestServer::composited() {
     return wm == "xfwm4" || wm == "kwin_x11" || wm == "metacity" || wm == "marco" || wm == "cinnamon";
 }
 
+std::optional<X11TestServer::ScreenSize> X11TestServer::laptopScreen() {
+    const char* chosen = std::getenv("QB_X11_SCREEN");
+    if (!chosen) return std::nullopt;
+    const std::string_view text = chosen;
+    const auto by = text.find('x');
+    if (by == std::string_view::npos) return std::nullopt;
+    ScreenSize size;
+    const auto width = std::from_chars(text.data(), text.data() + by, size.width);
+    const auto height = std::from_chars(text.data() + by + 1, text.data() + text.size(), size.height);
+    if (width.ptr != text.data() + by || height.ptr != text.data() + text.size() || size.width < 320 ||
+        size.height < 200 || size.width > 8192 || size.height > 8192) {
+        return std::nullopt;
+    }
+    return size;
+}
+
+X11TestServer::ScreenSize X11TestServer::firstMonitor() {
+    if (const auto laptop = laptopScreen()) return *laptop;
+    return {leftWidth, leftHeight};
+}
+
 X11TestServer* X11TestServer::shared() {
     static std::unique_ptr<X11TestServer> server = [] {
         std::unique_ptr<X11TestServer> s(new X11TestServer());
@@ -125,8 +147,11 @@ bool X11TestServer::start(std::string& why) {
             continue;
         }
         display_ = ":" + number;
+        const auto laptop = laptopScreen();
+        const std::string size = laptop ? std::to_string(laptop->width) + "x" + std::to_string(laptop->height)
+                                        : std::to_string(leftWidth + rightWidth) + "x" + std::to_string(leftHeight);
         xvfb_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", display_, "-screen", "0", "2560x1080x24", "-nolisten", "tcp"},
+            std::vector<std::string>{"Xvfb", display_, "-screen", "0", size + "x24", "-nolisten", "tcp"},
             std::vector<std::string>{});
         // Wait for the server by connecting; give up on this number if Xvfb exits.
         for (int attempt = 0; attempt < 1500 && !keeper_; ++attempt) {
@@ -153,8 +178,11 @@ bool X11TestServer::start(std::string& why) {
         ChildProcess p(argv, env);
         return p.waitForExit(10000);
     };
-    run({"xrandr", "--setmonitor", "left", "1280/338x1080/285+0+0", "screen"});
-    run({"xrandr", "--setmonitor", "right", "1280/338x720/190+1280+0", "none"});
+    // A laptop's screen is the server's one output as it comes.
+    if (!laptopScreen()) {
+        run({"xrandr", "--setmonitor", "left", "1280/338x1080/285+0+0", "screen"});
+        run({"xrandr", "--setmonitor", "right", "1280/338x720/190+1280+0", "none"});
+    }
 
     configDir_ = (fs::temp_directory_path() / ("qb-x11-test-" + windowManager() + "-" + std::to_string(::getpid()))).string();
     fs::create_directories(configDir_);

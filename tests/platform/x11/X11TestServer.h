@@ -1,6 +1,7 @@
 // A private X server for one test process: Xvfb on a free display (2560x1080, split into two
-// RandR monitors), a window manager, and a keeper connection so the server never resets
-// between clients. The manager is openbox with a configuration of the test's own that binds
+// RandR monitors; QB_X11_SCREEN="1366x768" gives one monitor of that size instead, a laptop's
+// screen), a window manager, and a keeper connection so the server never resets between
+// clients. The manager is openbox with a configuration of the test's own that binds
 // no keys; QB_X11_WM chooses another as a user has it, with its packaged settings and key
 // bindings: openbox-stock (openbox's packaged rc.xml: ctrl+alt+arrows switch desktops), xfwm4
 // (compositor on, with Xfce's settings daemon xfsettingsd), kwin_x11 (its compositor), metacity
@@ -12,6 +13,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,14 @@ public:
 
     // Left monitor 1280x1080 at 0,0; right 1280x720 at 1280,0 (top-left space).
     static constexpr int leftWidth = 1280, leftHeight = 1080, rightWidth = 1280, rightHeight = 720;
+
+    struct ScreenSize {
+        int width = 0, height = 0;
+    };
+    // The one monitor QB_X11_SCREEN asks for ("1366x768"); nullopt for the two monitors above.
+    static std::optional<ScreenSize> laptopScreen();
+    // The first monitor's size: the laptop screen's, else the left monitor's.
+    static ScreenSize firstMonitor();
 
 private:
     X11TestServer() = default;

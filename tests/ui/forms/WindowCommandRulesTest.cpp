@@ -1,5 +1,5 @@
-// The window keys' rules: which presses are commands (Ctrl alone, whatever Caps Lock says) and
-// which window Ctrl+W and Ctrl+M act on when no window has the keyboard.
+// The window keys' rules: which presses are commands (Ctrl alone, or Escape alone, whatever Caps
+// Lock says) and which window Ctrl+W and Ctrl+M act on when no window has the keyboard.
 #include <gtest/gtest.h>
 
 #include "ui/forms/WindowCommandRules.h"
@@ -11,7 +11,7 @@ using WindowCommandRules::Command;
 using WindowCommandRules::KeyPress;
 using WindowCommandRules::Window;
 
-TEST(WindowCommandRules, CtrlAloneWithWMQOrCommaIsACommandEverythingElsePasses) {
+TEST(WindowCommandRules, CtrlAloneWithWMQOrCommaAndEscapeAloneAreCommandsEverythingElsePasses) {
     struct Case {
         KeyPress press;
         Command want;
@@ -36,6 +36,13 @@ TEST(WindowCommandRules, CtrlAloneWithWMQOrCommaIsACommandEverythingElsePasses) 
         {{"a", true}, Command::none},
         {{"", true}, Command::none},
         {{"ww", true}, Command::none},
+        // Escape with no modifier at all; with one it is the window's.
+        {{"escape"}, Command::dismiss},
+        {{"escape", true}, Command::none},
+        {{"escape", false, true}, Command::none},
+        {{"escape", false, false, true}, Command::none},
+        {{"escape", false, false, false, true}, Command::none},
+        {{"escape", false, false, false, false, true}, Command::none},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.press.key) + (c.press.shift ? " shift" : "") + (c.press.alt ? " alt" : "") +

@@ -8,7 +8,6 @@
 #include <gmock/gmock.h>
 
 #include "ui/ViewTest.h"
-#include "ui/chrome/ChromeContainer.h"
 #include "ui/chrome/WindowChromeInstaller.h"
 #include "ui/panels/KeyPanel.h"
 #include "ui/panels/QtPanelHost.h"
@@ -36,8 +35,10 @@ TEST_F(QtPanelHostTest, APanelIsAHiddenKeyWindowUntilShownWithItsTitle) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Settings");
     EXPECT_EQ(window->focusPolicy(), Qt::StrongFocus);
-    EXPECT_TRUE(WindowChromeInstaller::wantsSlim(window));
-    EXPECT_TRUE(WindowChromeInstaller::isPresized(window));
+    // An ordinary window: the window manager frames it with its title bar and close button.
+    EXPECT_FALSE(WindowChromeInstaller::wantsSlim(window));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(window->windowType(), Qt::Window);
     EXPECT_EQ(host.frame(handle), (port::Rect{0, 0, 420, 300}));
     auto* title = window->findChild<QLabel*>("panelTitle");
     ASSERT_TRUE(title);
@@ -107,8 +108,8 @@ TEST_F(QtPanelHostTest, ContentComesFromTheFactoryByWindowId) {
     const auto settings = host.create({"settings", "Settings", {300, 200}});
     const auto setup = host.create({"onboarding", "Quillbay", {300, 200}});
     EXPECT_THAT(asked, ElementsAre("settings", "onboarding"));
-    EXPECT_EQ(host.window(settings)->container()->content()->objectName(), "settingsView");
-    EXPECT_EQ(host.window(setup)->container()->content()->objectName(), "panelPlaceholder");
+    EXPECT_EQ(host.window(settings)->content()->objectName(), "settingsView");
+    EXPECT_EQ(host.window(setup)->content()->objectName(), "panelPlaceholder");
 }
 
 TEST_F(QtPanelHostTest, CloseMenusClosesTheOpenPopupOnly) {

@@ -81,7 +81,11 @@ TEST_F(LinuxWordsTest, ChordFieldsShowTheKeysWordsAndTakeThemWhileTheFileKeepsIt
     }
     EXPECT_THAT(tokens, ::testing::IsEmpty());
     for (const char* shown : {"ctrl+alt+super+space", "ctrl+alt+super+n", "ctrl+alt+super+p", "ctrl+alt+super+left",
-                              "ctrl+alt+shift+super+left", "alt+super+e", "alt+super+m", "ctrl+alt+m", "alt+super+t"}) {
+                              "ctrl+alt+shift+super+left", "ctrl+alt+m", "alt+super+t"}) {
+        EXPECT_THAT(fields, ::testing::Contains(shown));
+    }
+    // The placeholders suggest chords of the app's own modifiers, those of its defaults.
+    for (const char* shown : {"ctrl+alt+super+e", "ctrl+alt+super+m", "ctrl+alt+super+x"}) {
         EXPECT_THAT(fields, ::testing::Contains(shown));
     }
 

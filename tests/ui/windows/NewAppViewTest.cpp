@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <filesystem>
 #include <fstream>
@@ -48,6 +50,11 @@ protected:
     }
     NewAppView& form() { return *static_cast<NewAppView*>(view.get()); }
     QLineEdit* field(const char* name) { return find<QLineEdit>(name); }
+    // How far the form's page scrolls.
+    int scrollRange() {
+        settle();
+        return view->findChild<QScrollArea*>()->verticalScrollBar()->maximum();
+    }
     // Presses "Add app" and waits for the reply (the icon is fetched on a worker).
     void add() {
         press(find<QAbstractButton>("addApp"));
@@ -83,6 +90,34 @@ TEST_F(NewAppViewTest, AddNeedsAnAddressAndTheBadgeAndPreviewsFollowTheFields) {
     EXPECT_EQ(find<QLabel>("tileName")->text(), "left-half");
     typeInto(field("tile"), "wards");
     EXPECT_FALSE(find("tilePreview")->isVisibleTo(view.get()));
+}
+
+// Regression: the form was 540 high for fields half as tall. It is as tall as its fields and an
+// answer; squeezed, the fields scroll and "Add app" stays in sight below them.
+TEST_F(NewAppViewTest, TheFormIsAsTallAsItsFieldsAndKeepsAddAppInSight) {
+    const int natural = form().heightForWidth(500);
+    EXPECT_EQ(view->size(), QSize(500, natural));
+    const QWidget* tile = field("tile");
+    const QWidget* addApp = find("addApp");
+    const int fieldsEnd = tile->mapTo(view.get(), QPoint(0, tile->height())).y();
+    // Below the last field: the answer's room (a status line of two lines), the page's and the
+    // button's padding, and the button.
+    const StatusLine answer(StatusLine::Kind::ok, "Added", "~");
+    EXPECT_LE(natural - fieldsEnd, answer.sizeHint().height() + 2 * 14 + addApp->height() + 24 + 8);
+    EXPECT_LT(natural, 400);
+    EXPECT_EQ(scrollRange(), 0);
+
+    // A message line fits in the room kept for the answer.
+    typeInto(field("address"), "ftp://example.com");
+    add();
+    ASSERT_TRUE(find("banner")->isVisibleTo(view.get()));
+    EXPECT_EQ(scrollRange(), 0);
+
+    view->resize(500, 200);
+    EXPECT_GT(scrollRange(), 0);
+    const QRect button(addApp->mapTo(view.get(), QPoint()), addApp->size());
+    EXPECT_TRUE(view->rect().contains(button)) << button.y() << "+" << button.height();
+    EXPECT_TRUE(addApp->isVisibleTo(view.get()));
 }
 
 TEST_F(NewAppViewTest, AFailedAddKeepsTheFieldsAndShowsTheMessageAsAnError) {
@@ -137,6 +172,8 @@ TEST_F(NewAppViewTest, AnAddAgainstALocalSiteWritesTheBundleAndDesktopEntryWithT
     EXPECT_FALSE(find("banner")->isVisibleTo(view.get()));  // the old error is gone
     EXPECT_EQ(model->banner(), "");
     for (const char* name : {"address", "name", "hotkey", "tile"}) EXPECT_EQ(field(name)->text(), "") << name;
+    // The form opened as tall as it needs left room for the answer: nothing scrolls.
+    EXPECT_EQ(scrollRange(), 0);
 
     EXPECT_THAT(configText(), HasSubstr("name = \"Board\""));
     EXPECT_THAT(configText(), HasSubstr("hotkey = \"ctrl+opt+b\""));

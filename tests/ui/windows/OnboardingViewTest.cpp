@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "WindowsFixture.h"
 #include "core/hotkey/HotkeyParser.h"
@@ -17,14 +18,18 @@
 #include "ui/TextFits.h"
 #include "ui/chrome/ChromeContainer.h"
 #include "ui/chrome/PanelTopChrome.h"
+#include "ui/setup/AccessibilityDemo.h"
 #include "ui/setup/AccessibilityStatus.h"
+#include "ui/setup/AccessibilityStep.h"
 #include "ui/setup/AgentChoiceRow.h"
 #include "ui/setup/AgentHotkeyStep.h"
+#include "ui/setup/HintSwitch.h"
 #include "ui/setup/OnboardingView.h"
 #include "ui/setup/RailRow.h"
 #include "ui/setup/SetupSkillRow.h"
 #include "ui/setup/SkillFileStep.h"
 #include "ui/setup/StepMark.h"
+#include "ui/setup/SwitchOnHint.h"
 #include "ui/theme/ThemeWidgets.h"
 
 namespace qb::ui::test {
@@ -123,7 +128,7 @@ TEST_F(OnboardingViewTest, WrappedTextsLeaveTheStepsSpacingAndNoMore) {
 }
 
 TEST_F(OnboardingViewTest, TheFooterTheRailAndTheDoneCardDrawWhole) {
-    // In its panel, as the app shows it, with the window buttons showing.
+    // In a chrome container of the slim panel look, with its window buttons showing.
     launch();
     auto* window = new QWidget;
     auto* layout = new QVBoxLayout(window);
@@ -226,6 +231,20 @@ TEST_F(OnboardingViewTest, WindowAccessStepTellsWhatHoldsWithNothingToPress) {
         EXPECT_EQ(find<RailRow>("rail-1")->accessibleName(), "Window access, step 2 of 6");
         // Every line shows whole, the last words of the longest texts included.
         EXPECT_THAT(clippedTexts(view.get()), IsEmpty());
+        // The hint's switch shows the state the line under it names: held on while access is
+        // on (regression: it went on looping on and off), looping while it is off.
+        auto* hint = static_cast<AccessibilityStep*>(step)->demo()->hint();
+        std::set<double> shown;
+        for (double seconds : {0.0, 0.4, 1.0, 1.6, 2.0}) {
+            hint->showTime(seconds);
+            shown.insert(hint->hintSwitch()->progress());
+        }
+        if (c.trusted) {
+            EXPECT_EQ(shown, std::set<double>{1.0});
+        } else {
+            EXPECT_GT(shown.size(), 2U);
+            EXPECT_EQ(*shown.begin(), 0.0);
+        }
         // Reached with access already on, the step stays until Continue or Return.
         EXPECT_FALSE(setup().advancePending());
         gallery(std::string("setup-access-") + (c.trusted ? "on" : c.wayland ? "wayland" : "off"));
@@ -288,8 +307,8 @@ TEST_F(OnboardingViewTest, LinkingWithoutTheToolShowsTheFailureInBothPlaces) {
 }
 
 // Regression: with quillbay already on the PATH, the step still offered "Link quillbay". It says
-// where the command is instead; a file named quillbay that is no program, or a PATH entry that
-// is not absolute, does not count.
+// where the command is instead, the home folder as "~" (regression: the full path); a file
+// named quillbay that is no program, or a PATH entry that is not absolute, does not count.
 TEST_F(OnboardingViewTest, TheCommandLineStepSaysWhenQuillbayIsAlreadyOnThePath) {
     const std::string bin = home + "/bin", other = home + "/other";
     std::filesystem::create_directories(bin);
@@ -300,7 +319,7 @@ TEST_F(OnboardingViewTest, TheCommandLineStepSaysWhenQuillbayIsAlreadyOnThePath)
         std::string shown;  // the status line; empty: none, and the Link button
     };
     const Case cases[] = {
-        {"/nowhere:" + other + ":" + bin + ":/usr/bin", "quillbay is already on your PATH at " + bin + "/quillbay"},
+        {"/nowhere:" + other + ":" + bin + ":/usr/bin", "quillbay is already on your PATH at ~/bin/quillbay"},
         {"/nowhere:" + other, ""},
         {"bin:/nowhere", ""},
     };

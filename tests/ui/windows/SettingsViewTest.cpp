@@ -223,6 +223,33 @@ TEST_F(SettingsViewTest, ChordFieldReturnSetsTheHotkeyAndTheRowKeepsItsOpenEdito
     EXPECT_EQ(find<QLineEdit>(mail, "draftName")->text(), "Mail Post");
 }
 
+// Regression: a row whose chord was changed went to the end of the list, away from the pointer
+// that edited it. It keeps its place, in the list and in the file.
+TEST_F(SettingsViewTest, AnAppHotkeyRowKeepsItsPlaceWhenItsChordChanges) {
+    openSettings(apps + "\"ctrl+opt+u\" = \"com.example.u\"\n\"ctrl+opt+v\" = \"com.example.v\"\n");
+    auto* list = find<SavedShortcutList>(settings().page(), "savedShortcuts");
+    const auto ids = [&] {
+        std::vector<std::string> out;
+        for (const ShortcutRow* row : list->rows()) out.push_back(row->row().id);
+        return out;
+    };
+    ASSERT_EQ(ids(), (std::vector<std::string>{"app:mail", "app:notes", "hotkey:ctrl+opt+t", "hotkey:ctrl+opt+u",
+                                               "hotkey:ctrl+opt+v"}));
+    const int top = list->row("hotkey:ctrl+opt+t")->y();
+    auto* field = find<QLineEdit>(list->row("hotkey:ctrl+opt+t"), "hotkeyField");
+    clearField(field);
+    typeInto(field, "ctrl+alt+y");
+    pressReturn(field);
+    settle();
+    EXPECT_EQ(ids(), (std::vector<std::string>{"app:mail", "app:notes", "hotkey:ctrl+opt+y", "hotkey:ctrl+opt+u",
+                                               "hotkey:ctrl+opt+v"}));
+    EXPECT_EQ(list->row("hotkey:ctrl+opt+y")->y(), top);
+    EXPECT_THAT(configText(), HasSubstr("[hotkeys]\n\"ctrl+opt+y\" = { bundle = \"com.example.terminal\" }\n"
+                                        "\"ctrl+opt+u\" = \"com.example.u\"\n\"ctrl+opt+v\" = \"com.example.v\"\n"));
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_EQ(banner()->kind(), StatusLine::Kind::ok);
+}
+
 TEST_F(SettingsViewTest, SavingAWebAppWithABadTileKeepsTheEditorAndShowsTheError) {
     openSettings();
     ShortcutRow* mail = find<SavedShortcutList>(settings().page(), "savedShortcuts")->row("app:mail");
@@ -771,6 +798,41 @@ TEST_F(SettingsViewTest, BannerBlocksShowTheToneAndTheAgentsTabHidesTheAgentProm
     ASSERT_NE(banner(), nullptr);
     EXPECT_EQ(banner()->kind(), StatusLine::Kind::ok);
     EXPECT_EQ(banner()->textLabel()->text(), "Done.");
+}
+
+// Regression: the line at the foot of one tab showed on every other tab. A message written in
+// Settings stays on the tab it answered; one that is nobody's (the file that does not read)
+// shows on every tab.
+TEST_F(SettingsViewTest, AMessageShowsAtTheFootOfTheTabItAnswers) {
+    writeConfig(std::string(ConfigFile::defaultText()) + apps);
+    launch();
+    model->show("settings");  // the settings window has the keyboard: its messages are its own
+    model->setSettingsTab(SettingsTab::hotkeys);
+    open(new SettingsView(*model));
+    auto* page = static_cast<HotkeySettings*>(settings().page());
+    HotkeyDraft* arrange = page->general(SettingsRules::GeneralChord::arrangeLayer);
+    clearField(arrange->field());
+    typeInto(arrange->field(), "ctrl+nothing");
+    pressReturn(arrange->field());
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_EQ(banner()->textLabel()->text(), "Could not read hotkey ctrl+nothing.");
+    for (SettingsTab other : {SettingsTab::apps, SettingsTab::tiling, SettingsTab::agents, SettingsTab::general}) {
+        model->setSettingsTab(other);
+        settle();
+        EXPECT_EQ(banner(), nullptr) << static_cast<int>(other);
+    }
+    model->setSettingsTab(SettingsTab::hotkeys);
+    settle();
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_EQ(banner()->textLabel()->text(), "Could not read hotkey ctrl+nothing.");
+
+    model->setBanner("config.toml does not read.", [] { return true; });
+    for (SettingsTab tab : allSettingsTabs) {
+        model->setSettingsTab(tab);
+        settle();
+        ASSERT_NE(banner(), nullptr) << static_cast<int>(tab);
+        EXPECT_EQ(banner()->textLabel()->text(), "config.toml does not read.");
+    }
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ protected:
 
     void open(QWidget* widget) {
         view.reset(widget);
-        view->resize(view->minimumSize());
+        view->resize(view->sizeHint().expandedTo(view->minimumSize()));
         view->show();
         settle();
     }
