@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include "support/MachineDeadline.h"
 
@@ -137,6 +138,14 @@ bool ChildProcess::waitForExit(int timeoutMs) {
         ::poll(nullptr, 0, 5);
     }
     return true;
+}
+
+bool processEnded(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
 }  // namespace qb::x11test

@@ -38,4 +38,7 @@ private:
     std::string buffer_;
 };
 
+// True when the process `pid` (not necessarily ours) is gone, or a zombie nobody has reaped yet.
+bool processEnded(pid_t pid);
+
 }  // namespace qb::x11test

@@ -7,22 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 
 #include "support/MachineDeadline.h"
 
 namespace qb::x11test {
 namespace {
-
-// Gone, or a zombie nobody has reaped yet.
-bool ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
 
 // A test process that starts a long-running program and dies without running a destructor,
 // as one does when a sanitizer reports or a time-out kills it.
@@ -47,8 +37,8 @@ TEST(ChildProcessTest, AProgramEndsWithATestProcessThatDiesWithoutCleaningUp) {
     ASSERT_TRUE(WIFSIGNALED(status));
 
     qb::test::MachineDeadline deadline(10000);
-    while (!ended(program) && !deadline.expired()) ::usleep(5000);
-    const bool gone = ended(program);
+    while (!processEnded(program) && !deadline.expired()) ::usleep(5000);
+    const bool gone = processEnded(program);
     if (!gone) ::kill(program, SIGKILL);
     EXPECT_TRUE(gone) << "sleep " << program << " outlived the test process that started it";
 }

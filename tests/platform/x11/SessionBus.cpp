@@ -35,15 +35,6 @@ std::vector<pid_t> servicesOf(const std::string& address) {
     return out;
 }
 
-// Gone, or a zombie left to whoever reaps orphans.
-bool ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
-
 }  // namespace
 
 SessionBus::SessionBus(const std::string& folder, const std::vector<std::string>& environment) {
@@ -60,7 +51,7 @@ SessionBus::~SessionBus() {
     const std::vector<pid_t> services = servicesOf(address_);
     daemon_.reset();
     for (pid_t service : services) {
-        for (int attempt = 0; attempt < 500 && !ended(service); ++attempt) ::poll(nullptr, 0, 10);
+        for (int attempt = 0; attempt < 500 && !processEnded(service); ++attempt) ::poll(nullptr, 0, 10);
     }
 }
 
