@@ -2,6 +2,7 @@
 // "Quillbay", so a taskbar groups them under that name and the launcher entry, whose
 // StartupWMClass matches, gives them its icon; and the app still never takes them for the
 // windows of another app.
+#include "ServerWindow.h"
 #include "TrayAppFixture.h"
 #include "app/LauncherEntry.h"
 
@@ -19,6 +20,18 @@ protected:
         std::string window;
         poll([&] { return !(window = windowTitled(title)).empty(); }, 30000);
         return window;
+    }
+    // Where the window stands once the manager framed it and the app centred it, frame and all,
+    // on the left monitor (1280 x 1080) it opens on: before that it may still move.
+    std::pair<int, int> settledPlace(const std::string& window) {
+        const ServerWindow onServer(connection().xcb(), static_cast<xcb_window_t>(std::stoul(window)));
+        EXPECT_TRUE(poll([&] {
+            const auto outside = onServer.outside();
+            return outside && onServer.frameExtents().size() == 4 &&
+                   std::abs(outside->x + outside->width / 2.0 - 640) <= 2 &&
+                   std::abs(outside->y + outside->height / 2.0 - 540) <= 2;
+        }, 30000)) << window << " was never framed and centred on the left monitor";
+        return placeOnScreen(window);
     }
 };
 
@@ -38,7 +51,7 @@ TEST_F(OwnWindowsTest, SetupAndSettingsAreNamedQuillbayAndNeverTakenForAnotherAp
 
     // Named by their class, they are still the app's own: nothing tiles them as an app of
     // that name, with or without the launcher entry that claims the class.
-    const auto before = placeOnScreen(settings);
+    const auto before = settledPlace(settings);
     auto tiled = quillbay({"tile", "Quillbay", "left-half"});
     EXPECT_EQ(tiled.exitCode, 5) << tiled.stdout;
     EXPECT_EQ(tiled.stderr, "No app named Quillbay.\n");
