@@ -2,7 +2,6 @@
 // "Quillbay", so a taskbar groups them under that name and the launcher entry, whose
 // StartupWMClass matches, gives them its icon; and the app still never takes them for the
 // windows of another app.
-#include "ServerWindow.h"
 #include "TrayAppFixture.h"
 #include "app/LauncherEntry.h"
 
@@ -20,18 +19,6 @@ protected:
         std::string window;
         poll([&] { return !(window = windowTitled(title)).empty(); }, 30000);
         return window;
-    }
-    // Where the window stands once the manager framed it and the app centred it, frame and all,
-    // on the left monitor (1280 x 1080) it opens on: before that it may still move.
-    std::pair<int, int> settledPlace(const std::string& window) {
-        const ServerWindow onServer(connection().xcb(), static_cast<xcb_window_t>(std::stoul(window)));
-        EXPECT_TRUE(poll([&] {
-            const auto outside = onServer.outside();
-            return outside && onServer.frameExtents().size() == 4 &&
-                   std::abs(outside->x + outside->width / 2.0 - 640) <= 2 &&
-                   std::abs(outside->y + outside->height / 2.0 - 540) <= 2;
-        }, 30000)) << window << " was never framed and centred on the left monitor";
-        return placeOnScreen(window);
     }
 };
 

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "AppProcess.h"
+#include "ServerWindow.h"
 #include "WmRequests.h"
 #include "X11Fixture.h"
 #include "cli/ToolRun.h"
@@ -203,6 +204,19 @@ protected:
             return at == std::string::npos ? -1 : std::stoi(info.substr(at + label.size()));
         };
         return {value("Absolute upper-left X:"), value("Absolute upper-left Y:")};
+    }
+
+    // Where the window stands once the manager framed it and the app centred it, frame and all,
+    // on the left monitor (1280 x 1080) it opens on: before that it may still move.
+    std::pair<int, int> settledPlace(const std::string& window) {
+        const ServerWindow onServer(connection().xcb(), static_cast<xcb_window_t>(std::stoul(window)));
+        EXPECT_TRUE(poll([&] {
+            const auto outside = onServer.outside();
+            return outside && onServer.frameExtents().size() == 4 &&
+                   std::abs(outside->x + outside->width / 2.0 - 640) <= 2 &&
+                   std::abs(outside->y + outside->height / 2.0 - 540) <= 2;
+        }, 30000)) << window << " was never framed and centred on the left monitor";
+        return placeOnScreen(window);
     }
 
     // Windows of the server's clients whose WM_CLASS class is `wmClass`, in mapping order.

@@ -205,7 +205,7 @@ TEST_F(TrayEndToEndTest, AClickIntoAWindowLeavesItWhereItIs) {
     typeChord("ctrl+alt+super+n");  // the new-web-app form
     std::string form;
     ASSERT_TRUE(poll([&] { return !(form = windowTitled("New web app")).empty(); })) << appLog();
-    const auto before = placeOnScreen(form);
+    const auto before = settledPlace(form);
     ASSERT_NE(before.first, -1);
 
     // The first click lands on the form's background, below its controls; the pointer then
