@@ -73,7 +73,7 @@ TrayApp::TrayApp(Options options) {
     // behind it are read again once it has settled.
     tray.setOnIconShown([this] {
         for (int ms : {300, 1500}) {
-            QTimer::singleShot(ms, qApp, [this] {
+            QTimer::singleShot(ms, &tasks_, [this] {
                 if (desktop_) desktop_->x11().tray().lookAgain();
             });
         }
@@ -83,7 +83,7 @@ TrayApp::TrayApp(Options options) {
     // that starts after the app at login, the session is told once how to reach Settings. A
     // status-notifier host shows the icon without any XEmbed tray (LXQt's panel with only its
     // status notifier).
-    QTimer::singleShot(trayGraceMs, qApp, [this] {
+    QTimer::singleShot(trayGraceMs, &tasks_, [this] {
         if (!desktop_) return;
         port::LogPort& log = desktop_->ports().log;
         if (icon_ && icon_->onStatusNotifierHost() && StatusNotifierHost::registered()) {
@@ -94,11 +94,11 @@ TrayApp::TrayApp(Options options) {
             desktop_->ports().notices.post(std::string(noTrayTitle), std::string(noTrayBody));
         }
     });
-    QTimer::singleShot(0, qApp, [this] {
+    QTimer::singleShot(0, &tasks_, [this] {
         if (model_) model_->finishLaunch();
         // The arrange layer's panel window, made while nothing waits on it so its first show
         // only maps it.
-        QTimer::singleShot(panelAheadMs, qApp, [this] {
+        QTimer::singleShot(panelAheadMs, &tasks_, [this] {
             if (overlays_) overlays_->preparePanel();
         });
     });

@@ -2,6 +2,8 @@
 // single-instance claim and the quit signals. main() only makes one and runs the loop.
 #pragma once
 
+#include <QObject>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +63,9 @@ public:
     void quit();
 
 private:
+    // The context of the app's delayed tasks: they are dropped with the app, not left to run
+    // on a QApplication that outlives it (a test that makes and ends apps in one process).
+    QObject tasks_;
     bool claimed_ = false;
     std::string failure_;
     std::unique_ptr<SingleInstance> instance_;
