@@ -100,6 +100,12 @@ protected:
         }
         return out;
     }
+    // The key-downs heard, once there are as many as `want` holds (or the wait gave up): a key
+    // only observed comes on a connection of its own, and may come after the terminal's line.
+    std::vector<Heard> keyDownsLike(const std::vector<Heard>& want) {
+        waitUntil([&] { return keyDowns().size() >= want.size(); });
+        return keyDowns();
+    }
 
     std::unique_ptr<x11::X11Connection> typist_;
     std::unique_ptr<x11::X11Keyboard> keyboard_;
@@ -131,8 +137,9 @@ TEST_F(X11KeyTapTest, SwallowsOnlyInterestKeysTheCallbackTakes) {
     key(keyH, false);
     type({keyJ, keyH, keyReturn});
     EXPECT_EQ(waitForLines(1), "ij\n");
-    EXPECT_EQ(keyDowns(), (std::vector<Heard>{down(keyH, "h"), seen(keyI, "i"), down(keyJ, "j"), down(keyH, "h"),
-                                              seen(keyReturn, "\r")}));
+    const std::vector<Heard> want{down(keyH, "h"), seen(keyI, "i"), down(keyJ, "j"), down(keyH, "h"),
+                                              seen(keyReturn, "\r")};
+    EXPECT_EQ(keyDownsLike(want), want);
     // Every event tells when it happened, on the server's clock, in the order typed.
     ASSERT_FALSE(times_.empty());
     EXPECT_TRUE(std::all_of(times_.begin(), times_.end(), [](const auto& time) { return time.has_value(); }));
@@ -148,8 +155,9 @@ TEST_F(X11KeyTapTest, ShiftedInterestKeyIsSwallowedWithItsFlagsAndText) {
     key(keyShift, false);
     type({keyReturn});
     EXPECT_EQ(waitForLines(1), "I\n");
-    EXPECT_EQ(keyDowns(), (std::vector<Heard>{down(keyH, "H", port::tapFlagShift), seen(keyI, "I", port::tapFlagShift),
-                                              seen(keyReturn, "\r")}));
+    const std::vector<Heard> want{down(keyH, "H", port::tapFlagShift), seen(keyI, "I", port::tapFlagShift),
+                                              seen(keyReturn, "\r")};
+    EXPECT_EQ(keyDownsLike(want), want);
     ASSERT_FALSE(heard_.empty());
     EXPECT_EQ(heard_.front(),
               (Heard{port::TapEventType::flagsChanged, {keyShift, port::tapFlagShift, "", true, std::nullopt}}));
@@ -173,7 +181,8 @@ TEST_F(X11KeyTapTest, HeldKeyIsDecidedOnceWhileTheServerRepeatsIt) {
     const std::string line = waitForLines(1);
     EXPECT_EQ(line.find_first_not_of('j'), line.size() - 1) << line;
     EXPECT_GE(line.size(), 7u) << line;
-    EXPECT_EQ(keyDowns(), (std::vector<Heard>{down(keyH, "h"), down(keyJ, "j"), seen(keyReturn, "\r")}));
+    const std::vector<Heard> want{down(keyH, "h"), down(keyJ, "j"), seen(keyReturn, "\r")};
+    EXPECT_EQ(keyDownsLike(want), want);
 }
 
 TEST_F(X11KeyTapTest, LeaderChordsAreGrabbedOnlyWhileArmedAndADisabledTapTakesNothing) {
@@ -211,7 +220,8 @@ TEST_F(X11KeyTapTest, AKeyOnItsWayWhenTheInterestNarrowsIsStillDecided) {
     tap_->setInterest({});
     type({keyI, keyReturn});
     EXPECT_EQ(waitForLines(1), "i\n");
-    EXPECT_EQ(keyDowns(), (std::vector<Heard>{down(keyH, "h"), seen(keyI, "i"), seen(keyReturn, "\r")}));
+    const std::vector<Heard> want{down(keyH, "h"), seen(keyI, "i"), seen(keyReturn, "\r")};
+    EXPECT_EQ(keyDownsLike(want), want);
 }
 
 // NumLock moved from Mod2 to Mod3, as xmodmap moves it: the grabs are made again for the lock's
