@@ -288,9 +288,11 @@ public:
 
     // --- Window commands; callable from any thread (they run on the main thread and wait).
     // Places the app's first listed window at once; else, when the app can be found, launches
-    // it and places its next new window. Throws QuillbayError not_found
-    // "No app with app id <id>." when it can be neither, and failed "Quillbay could not
-    // start <name>." when its launch fails.
+    // it and places its next new window (a launch of it under way is waited for, not made
+    // again). Throws QuillbayError failed "<name> is running, but none of its windows can be
+    // tiled." when it runs without a listed window, not_found "No app with app id <id>." when
+    // it can be neither placed nor found, and failed "Quillbay could not start <name>." when
+    // its launch fails.
     void snap(const std::string& bundleIdentifier, TileSlot slot, std::optional<std::int64_t> display) override;
     // The first tiled window of each app as a layout. Throws QuillbayError failed
     // "No tiled windows to save." when no window sits in a slot.
@@ -330,6 +332,9 @@ public:
     // How long an app a chord started may take to show its first window before a notice
     // says it showed none.
     static constexpr double chordLaunchWait = 15;
+    // The name of the app when it runs (the entry's Name, else the running app's, else the
+    // id); nullopt when it does not.
+    std::optional<std::string> runningName(const std::string& bundleIdentifier);
     // The sentence for an app that was started but showed no window within `seconds`.
     std::string showedNoWindow(const std::string& bundleIdentifier, double seconds) const;
     // The sentence for an app whose started program ended before it showed a window:

@@ -254,6 +254,16 @@ std::string AppModel::showedNoWindow(const std::string& bundleIdentifier, double
     return "Quillbay started " + name + ", but it showed no window within " + within + ".";
 }
 
+std::optional<std::string> AppModel::runningName(const std::string& bundleIdentifier) {
+    const auto installed = ports_.apps.installed();
+    for (const auto& app : ports_.workspace.runningApplications()) {
+        if (app.terminated || !AppIds::owns(bundleIdentifier, app.bundleIdentifier, app.identity, *installed)) continue;
+        if (auto name = AppIds::entryName(bundleIdentifier, *installed)) return name;
+        return app.name.empty() ? bundleIdentifier : app.name;
+    }
+    return std::nullopt;
+}
+
 std::string AppModel::endedBeforeWindow(const std::string& bundleIdentifier,
                                         const port::ProgramPort::ProcessEnd& end) const {
     const auto name = AppIds::entryName(bundleIdentifier, *ports_.apps.installed()).value_or(bundleIdentifier);

@@ -2,6 +2,7 @@
 // when needed) and applying a saved layout. Callers may be off the main thread.
 #include "app/AppModel.h"
 
+#include <algorithm>
 #include <climits>
 #include <exception>
 
@@ -137,6 +138,17 @@ void AppModel::snapNow(const std::string& bundleIdentifier, TileSlot slot, std::
             place(window, slot, display);
             return;
         }
+    }
+    // A running app is never started again: a second copy may hand its window over to the
+    // first and go, or open one more.
+    if (const auto name = runningName(bundleIdentifier)) {
+        throw QuillbayError::failed(*name + " is running, but none of its windows can be tiled.");
+    }
+    // Started a moment ago and its window not there yet: the tile waits for that window too.
+    if (std::any_of(windowWaits_.begin(), windowWaits_.end(), [&](const WindowWait& w) { return w.app == bundleIdentifier; })) {
+        pendingSnap_[bundleIdentifier] = {slot, display};
+        commandLaunched_ = bundleIdentifier;
+        return;
     }
     if (!url(bundleIdentifier)) throw QuillbayError::notFound("No app with app id " + bundleIdentifier + ".");
     // The next census places the app's first new window.

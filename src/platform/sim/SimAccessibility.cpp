@@ -129,7 +129,11 @@ AxError SimAccessibility::readWindow(SimApp& app, SimWindow& window, std::string
         return AxError::success;
     }
     if (name == port::ax::role) return give(window.role, out);
-    if (name == port::ax::subrole) return give(window.subrole, out);
+    if (name == port::ax::subrole) {
+        if (window.types.empty() && !window.transientFor) return give(window.subrole, out);
+        const bool hasParent = window.transientFor && model_.findWindow(*window.transientFor);
+        return answer(out, std::string(port::subroleOf(window.types, hasParent)));
+    }
     if (name == port::ax::minimized) return give(window.minimized, out);
     if (name == port::ax::fullScreen) return give(window.fullScreen, out);
     if (name == port::ax::title) return give(window.title, out);

@@ -15,6 +15,7 @@
 #include "core/appid/WindowIdentity.h"
 #include "platform/ports/AxValue.h"
 #include "platform/ports/ScreenPort.h"
+#include "platform/ports/WindowKind.h"
 #include "platform/ports/WindowServerPort.h"
 #include "platform/ports/WorkspacePort.h"
 
@@ -32,6 +33,11 @@ struct SimWindow {
     std::optional<port::Rect> frame;  // top-left; nullopt: "AXPosition" and "AXSize" have no value
     std::optional<std::string> role = "AXWindow";
     std::optional<std::string> subrole = "AXStandardWindow";
+    // A desktop's window type and the window it stands over (WM_TRANSIENT_FOR on X11): when
+    // either is given, "AXSubrole" reads as the X11 backend reads them (port::subroleOf), in
+    // place of `subrole`; a parent counts while the model has that window.
+    std::vector<port::WindowType> types;
+    std::optional<std::int64_t> transientFor;
     std::optional<bool> minimized = false;
     std::optional<bool> fullScreen = false;
     std::optional<std::string> title;

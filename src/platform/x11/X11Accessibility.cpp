@@ -104,7 +104,7 @@ AxError X11Accessibility::readWindow(const X11Window& window, std::string_view n
     if (name == port::ax::position) return answer(out, window.outerFrame().origin());
     if (name == port::ax::size) return answer(out, window.outerFrame().size());
     if (name == port::ax::role) return answer(out, std::string(port::ax::roleWindow));
-    if (name == port::ax::subrole) return answer(out, std::string(window.subrole(atoms)));
+    if (name == port::ax::subrole) return answer(out, std::string(window.subrole(atoms, hasParent(window))));
     if (name == port::ax::minimized) return answer(out, window.hasState(atoms.stateHidden));
     if (name == port::ax::fullScreen) return answer(out, window.hasState(atoms.stateFullscreen));
     if (name == port::ax::title) {
@@ -121,6 +121,15 @@ AxError X11Accessibility::readWindow(const X11Window& window, std::string_view n
         return answer(out, false);
     }
     return AxError::attributeUnsupported;
+}
+
+bool X11Accessibility::hasParent(const X11Window& window) {
+    // Qt names its own unmapped group leader for a dialog without a parent, and ICCCM's
+    // "transient for the group" names None or the root: none of them is a window shown.
+    const xcb_window_t parent = window.transientFor;
+    if (parent == XCB_NONE || parent == connection_.root()) return false;
+    const std::vector<xcb_window_t> clients = connection_.windows().clients();
+    return std::find(clients.begin(), clients.end(), parent) != clients.end();
 }
 
 std::vector<std::shared_ptr<const X11Window>> X11Accessibility::windowsOf(std::int32_t pid) {

@@ -62,6 +62,9 @@ private:
     // Clears both maximized states and waits (bounded) until the manager has; the window as
     // it is then, nullopt when it vanished.
     std::optional<X11Window> unmaximize(const X11Window& window);
+    // Whether the window stands over another client of the manager (WM_TRANSIENT_FOR): a
+    // dialog of that window, not a main window of its own.
+    bool hasParent(const X11Window& window);
     // The pid's client windows, front to back.
     std::vector<std::shared_ptr<const X11Window>> windowsOf(std::int32_t pid);
 

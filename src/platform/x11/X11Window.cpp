@@ -5,12 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <xcb/res.h>
 #include <xcb/xcb_icccm.h>
 
 #include "core/base/Utf8.h"
-#include "platform/ports/AxNames.h"
+#include "platform/ports/WindowKind.h"
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Reply.h"
 
@@ -67,19 +68,24 @@ bool X11Window::hasState(xcb_atom_t state) const {
     return state != XCB_NONE && std::find(states.begin(), states.end(), state) != states.end();
 }
 
-std::string_view X11Window::subrole(const X11Atoms& a) const {
+std::string_view X11Window::subrole(const X11Atoms& a, bool hasParent) const {
+    using port::WindowType;
+    const std::pair<xcb_atom_t, WindowType> known[] = {
+        {a.typeNormal, WindowType::normal},     {a.typeDialog, WindowType::dialog},
+        {a.typeUtility, WindowType::utility},   {a.typeToolbar, WindowType::toolbar},
+        {a.typeMenu, WindowType::menu},         {a.typeSplash, WindowType::splash},
+        {a.typeNotification, WindowType::notification}, {a.typeDock, WindowType::dock},
+        {a.typeDesktop, WindowType::desktop}};
+    std::vector<WindowType> kinds;
+    kinds.reserve(types.size());
     for (xcb_atom_t type : types) {
-        if (type == XCB_NONE) continue;
-        if (type == a.typeNormal) return transient ? port::ax::subroleDialog : port::ax::subroleStandard;
-        if (type == a.typeDialog) return port::ax::subroleDialog;
-        if (type == a.typeUtility || type == a.typeToolbar || type == a.typeMenu) return port::ax::subroleFloating;
-        if (type == a.typeSplash || type == a.typeNotification || type == a.typeDock || type == a.typeDesktop) {
-            return port::ax::subroleUnknown;
+        WindowType kind = WindowType::other;
+        for (const auto& [atom, named] : known) {
+            if (type != XCB_NONE && type == atom) kind = named;
         }
+        kinds.push_back(kind);
     }
-    // No type the manager knows: EWMH reads a transient window as a dialog, any other as normal.
-    if (!types.empty()) return port::ax::subroleUnknown;
-    return transient ? port::ax::subroleDialog : port::ax::subroleStandard;
+    return port::subroleOf(kinds, hasParent);
 }
 
 WindowIdentity X11Window::identity(std::vector<std::string> programs) const {
@@ -144,7 +150,7 @@ std::optional<X11Window> X11Window::read(const X11Connection& c, xcb_window_t id
     if (auto d = numbers(desktopReply.get()); !d.empty()) w.desktop = d[0];
     for (std::uint32_t t : numbers(typesReply.get())) w.types.push_back(t);
     for (std::uint32_t s : numbers(statesReply.get())) w.states.push_back(s);
-    if (auto t = numbers(transientReply.get()); !t.empty() && t[0] != XCB_NONE) w.transient = true;
+    if (auto t = numbers(transientReply.get()); !t.empty()) w.transientFor = t[0];
     w.title = text(netNameReply.get());
     if (!w.title) w.title = text(wmNameReply.get());
     std::string cls = bytes(wmClassReply.get());

@@ -29,7 +29,10 @@ struct X11Window {
     std::optional<std::uint32_t> desktop;
     std::vector<xcb_atom_t> types;   // _NET_WM_WINDOW_TYPE, in order of preference
     std::vector<xcb_atom_t> states;  // _NET_WM_STATE
-    bool transient = false;          // WM_TRANSIENT_FOR names a window
+    // WM_TRANSIENT_FOR: the window it stands over; XCB_NONE when unset. Qt names its own
+    // unmapped group leader for a dialog without a parent, so only a window the manager shows
+    // is a parent (X11Accessibility).
+    xcb_window_t transientFor = XCB_NONE;
     std::optional<std::string> title;
     std::optional<std::int32_t> pid;
     std::string wmInstance;          // WM_CLASS, both parts "" when unset
@@ -47,8 +50,9 @@ struct X11Window {
     // Whether it shows on this desktop (unset counts as every desktop).
     bool onDesktop(std::uint32_t current) const;
     bool hasState(xcb_atom_t state) const;
-    // "AXStandardWindow", "AXDialog", "AXFloatingWindow" or "AXUnknown".
-    std::string_view subrole(const X11Atoms& atoms) const;
+    // "AXStandardWindow", "AXDialog", "AXFloatingWindow" or "AXUnknown" (port::subroleOf), for
+    // a window that stands over another client of the manager when `hasParent`.
+    std::string_view subrole(const X11Atoms& atoms, bool hasParent) const;
     bool isDesktop(const X11Atoms& atoms) const;
     // What the window tells of its app, with `programs`, its owner's program names
     // (X11WindowCache::programNames).

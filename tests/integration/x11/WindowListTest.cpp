@@ -19,9 +19,13 @@ std::vector<std::string> titles(const std::vector<LiveWindow>& windows) {
 TEST_F(WindowListTest, ListsOnlyTileableWindowsOfOtherApps) {
     RigClient* first = rig->openClient({"--title", "Plain A", "--geometry", "400x300+100+100"});
     RigClient* second = rig->openClient({"--title", "Plain B", "--geometry", "300x200+600+150"});
-    ASSERT_TRUE(first && second);
+    // A dialog of no other window is a main window (settings tools make theirs so).
+    RigClient* third = rig->openClient({"--title", "Settings", "--type", "DIALOG", "--transient-for", "leader",
+                                        "--geometry", "300x200+1000+100"});
+    ASSERT_TRUE(first && second && third);
     // Each of these is left out for one reason.
-    ASSERT_TRUE(rig->openClient({"--title", "Dialog", "--type", "DIALOG", "--geometry", "300x200+200+500"}));
+    ASSERT_TRUE(rig->openClient({"--title", "Dialog", "--type", "DIALOG", "--transient-for", std::to_string(first->window),
+                                 "--geometry", "300x200+200+500"}));
     ASSERT_TRUE(rig->openClient({"--title", "Minimized", "--iconic", "--geometry", "300x200+300+500"}));
     ASSERT_TRUE(rig->openClient({"--title", "Full", "--state", "FULLSCREEN"}));
     ASSERT_TRUE(rig->openClient({"--title", "Narrow", "--geometry", "60x300+700+500"}));
@@ -36,7 +40,7 @@ TEST_F(WindowListTest, ListsOnlyTileableWindowsOfOtherApps) {
     const auto windows = client.windows();
     std::string listed;
     for (const auto& window : windows) listed += " " + window.title + " " + describe(window.frame);
-    ASSERT_EQ(titles(windows), (std::vector<std::string>{"Plain A", "Plain B"})) << listed;
+    ASSERT_EQ(titles(windows), (std::vector<std::string>{"Plain A", "Plain B", "Settings"})) << listed;
     EXPECT_EQ(windows[0].id, "cg:" + std::to_string(first->window));
     EXPECT_EQ(windows[0].pid, first->process->pid());
     EXPECT_EQ(windows[0].element, first->element());
@@ -62,8 +66,9 @@ TEST_F(WindowListTest, FrontAndFocusedWindowFollowTheManager) {
     EXPECT_EQ(client.frontWindow().value_or(LiveWindow{}).title, "A");
     EXPECT_EQ(client.focusedWindow().value_or(LiveWindow{}).title, "A");
 
-    // A dialog takes the focus but is never listed: the front listed window stays A.
-    RigClient* dialog = rig->openClient({"--title", "Question", "--type", "DIALOG", "--geometry", "200x100+150+150"});
+    // A dialog of A takes the focus but is never listed: the front listed window stays A.
+    RigClient* dialog = rig->openClient({"--title", "Question", "--type", "DIALOG", "--transient-for",
+                                         std::to_string(a->window), "--geometry", "200x100+150+150"});
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(rig->activate(*dialog));
     EXPECT_EQ(client.focusedWindow().value_or(LiveWindow{}).title, "Question");

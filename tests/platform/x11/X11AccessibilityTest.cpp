@@ -85,7 +85,7 @@ TEST_F(X11AccessibilityTest, WindowTypesAndStatesGiveSubroleMinimizedAndFullScre
     const std::vector<KindCase> cases = {
         {{"--type", "NORMAL"}, "AXStandardWindow", false, false},
         {{}, "AXStandardWindow", false, false},
-        {{"--type", "DIALOG"}, "AXDialog", false, false},
+        {{"--type", "DIALOG"}, "AXStandardWindow", false, false},  // a dialog of no window: a main window
         {{"--type", "UTILITY"}, "AXFloatingWindow", false, false},
         {{"--type", "TOOLBAR"}, "AXFloatingWindow", false, false},
         {{"--type", "SPLASH"}, "AXUnknown", false, false},
@@ -128,10 +128,40 @@ TEST_F(X11AccessibilityTest, RealClientsReadAsStandardWindowsOfTheirProcess) {
     }
 }
 
-TEST_F(X11AccessibilityTest, TransientWindowWithoutTypeIsADialog) {
+// Only a window over another window the manager shows is a dialog. A dialog without a parent
+// names its own unmapped group leader in Qt, or the root or nothing (ICCCM's "transient for
+// the group"): a main window, as settings tools make theirs.
+TEST_F(X11AccessibilityTest, OnlyAWindowOverAnotherShownWindowIsADialog) {
     Client& owner = openClient({"--title", "Owner"});
-    Client& transient = openClient({"--transient-for", std::to_string(owner.window)});
-    EXPECT_EQ(text(transient.element(), ax::subrole), "AXDialog");
+    const std::string ownerId = std::to_string(owner.window);
+    const std::string root = std::to_string(connection().root());
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string subrole;
+    };
+    const std::vector<Case> cases = {
+        {{"--transient-for", ownerId}, "AXDialog"},
+        {{"--type", "DIALOG", "--transient-for", ownerId}, "AXDialog"},
+        {{"--type", "NORMAL", "--transient-for", ownerId}, "AXDialog"},
+        {{"--type", "DIALOG", "--transient-for", "leader"}, "AXStandardWindow"},
+        {{"--type", "DIALOG", "--transient-for", root}, "AXStandardWindow"},
+        {{"--transient-for", root}, "AXStandardWindow"},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const auto& a : c.arguments) label += a + " ";
+        SCOPED_TRACE(label);
+        Client& client = openClient(c.arguments);
+        // The parent is known by the manager's client list, which may reach the backend after
+        // the window.
+        EXPECT_TRUE(waitUntil([&] { return text(client.element(), ax::subrole) == c.subrole; }))
+            << text(client.element(), ax::subrole);
+    }
+    // Of one process: the dialog over its main window only.
+    Client& both = openClient({"--type", "DIALOG", "--transient-for", "leader", "--also", "300x200+150+150", "--also-over-first"});
+    const port::AxElement over = x11::X11Elements::window(both.second);
+    EXPECT_TRUE(waitUntil([&] { return text(over, ax::subrole) == "AXDialog"; })) << text(over, ax::subrole);
+    EXPECT_EQ(text(both.element(), ax::subrole), "AXStandardWindow");
 }
 
 TEST_F(X11AccessibilityTest, TitlePrefersNetWmNameAndFallsBackToLatin1WmName) {

@@ -5,6 +5,9 @@
 //
 //   --title T          _NET_WM_NAME and WM_NAME        --wm-name T   WM_NAME only (Latin-1)
 //   --type NAME        _NET_WM_WINDOW_TYPE_<NAME>      --transient-for ID
+//   --transient-for leader   over an unmapped window of the process, named as WM_CLIENT_LEADER
+//                      too: what Qt gives a dialog without a parent
+//   --also-over-first  the --also window stands over the first one (WM_TRANSIENT_FOR)
 //   --state NAME       _NET_WM_STATE_<NAME> before mapping (repeatable)
 //   --iconic           mapped minimized (WM_HINTS initial state)
 //   --pid N            _NET_WM_PID                    --class INSTANCE,CLASS
@@ -73,9 +76,11 @@ std::vector<uint32_t> numbers(std::string_view text) {
 }
 
 // One window with the properties the arguments ask for; `titleSuffix` tells a second window
-// of the process apart.
+// of the process apart. `leader` is the process's unmapped group leader (XCB_NONE: none), and
+// `over` the window this one stands over in place of --transient-for (XCB_NONE: none).
 xcb_window_t makeWindow(xcb_connection_t* c, xcb_screen_t* screen, const Geometry& g,
-                        const std::vector<std::string_view>& args, std::string_view titleSuffix) {
+                        const std::vector<std::string_view>& args, std::string_view titleSuffix,
+                        xcb_window_t leader, xcb_window_t over) {
     const int x = g.x, y = g.y, width = g.width, height = g.height;
     xcb_window_t w = xcb_generate_id(c);
     const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
@@ -104,7 +109,7 @@ xcb_window_t makeWindow(xcb_connection_t* c, xcb_screen_t* screen, const Geometr
             xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE_" + std::string(value));
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
         } else if (flag == "--transient-for") {
-            auto owner = static_cast<xcb_window_t>(number(value));
+            auto owner = value == "leader" ? leader : static_cast<xcb_window_t>(number(value));
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &owner);
         } else if (flag == "--state") {
             states.push_back(atom(c, "_NET_WM_STATE_" + std::string(value)));
@@ -146,6 +151,8 @@ xcb_window_t makeWindow(xcb_connection_t* c, xcb_screen_t* screen, const Geometr
             strut[8] = static_cast<uint32_t>(x);
             strut[9] = static_cast<uint32_t>(x + width - 1);
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
+        } else if (flag == "--also-over-first") {
+            continue;
         } else if (flag != "--geometry" && flag != "--also") {
             continue;
         }
@@ -154,6 +161,12 @@ xcb_window_t makeWindow(xcb_connection_t* c, xcb_screen_t* screen, const Geometr
     if (!states.empty()) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
                             static_cast<uint32_t>(states.size()), states.data());
+    }
+    if (leader != XCB_NONE) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "WM_CLIENT_LEADER"), XCB_ATOM_WINDOW, 32, 1, &leader);
+    }
+    if (over != XCB_NONE) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &over);
     }
     return w;
 }
@@ -167,16 +180,24 @@ int main(int argc, char** argv) {
 
     std::vector<Geometry> geometries{Geometry{}};
     std::vector<std::string_view> args(argv + 1, argv + argc);
+    xcb_window_t leader = XCB_NONE;
+    const bool alsoOverFirst = std::find(args.begin(), args.end(), "--also-over-first") != args.end();
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
         if (args[i] == "--geometry") geometries[0] = parseGeometry(args[i + 1]);
         if (args[i] == "--also") geometries.push_back(parseGeometry(args[i + 1]));
+        if (args[i] == "--transient-for" && args[i + 1] == "leader" && leader == XCB_NONE) {
+            leader = xcb_generate_id(c);
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, leader, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                              screen->root_visual, 0, nullptr);
+        }
     }
 
     const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
     const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
     std::vector<xcb_window_t> windows;
     for (std::size_t n = 0; n < geometries.size(); ++n) {
-        xcb_window_t w = makeWindow(c, screen, geometries[n], args, n == 0 ? "" : " 2");
+        const xcb_window_t over = alsoOverFirst && n > 0 ? windows.front() : XCB_NONE;
+        xcb_window_t w = makeWindow(c, screen, geometries[n], args, n == 0 ? "" : " 2", leader, over);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
         windows.push_back(w);
     }
