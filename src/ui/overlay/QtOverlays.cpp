@@ -48,16 +48,34 @@ public:
     // The panel's card is drawn scaled (below 1) to fit the window.
     double scale() const { return scale_; }
 
+    // Without a compositor a window without a mask is an opaque box over whatever lies below,
+    // so the mask is set the first time whatever the shape, and always before the window is
+    // shown. A ring with nothing to show (its window lies wholly behind others) is taken off
+    // the screen before it could lose its last shape.
     void reshape() {
         QRegion shape = view_->shape();
         shape = scale_ < 1 ? QTransform::fromTranslate(shown_.x(), shown_.y()).scale(scale_, scale_).map(shape)
                            : shape.translated(view_->pos());
-        if (shape != lastShape_) {
+        if (kind_ == port::SurfaceKind::ring && shape.isEmpty()) {
+            if (isVisible()) hide();
+            if (shaped_) return;
+        }
+        if (!shaped_ || shape != lastShape_) {
+            shaped_ = true;
             lastShape_ = shape;
-            // An empty mask would mean none: a shape outside the window shows nothing at all
-            // (a ring whose window lies wholly behind others).
+            // An empty mask would mean none: a shape outside the window shows nothing at all.
             setMask(shape.isEmpty() ? QRegion(-1, -1, 1, 1) : shape);
         }
+    }
+    // A ring shows nothing: it is not to be shown.
+    bool showsNothing() const { return kind_ == port::SurfaceKind::ring && view_->shape().isEmpty(); }
+    // A ring's view takes the window's size at once, shown or not (a hidden widget hears of its
+    // resize only when shown), so the shape and the mask are the ones for that size before the
+    // window is mapped.
+    void fitRing() {
+        if (kind_ != port::SurfaceKind::ring) return;
+        view_->setGeometry(QRect(QPoint(), size()));
+        reshape();
     }
 
     // After the view's state changed: a scaled drawing is not repainted by the card itself.
@@ -128,6 +146,7 @@ private:
     port::SurfaceKind kind_;
     OverlayView* view_;
     QRegion lastShape_;
+    bool shaped_ = false;  // a mask was set
     std::function<void()> onPaint_;
     double scale_ = 1;
     QRect shown_;
@@ -199,6 +218,11 @@ public:
     // ring is raised again only when another ring went up after it.
     void orderFront() override {
         if (!window_) return;
+        window_->fitRing();  // the mask for what the ring shows now, before any show
+        if (window_->showsNothing()) {
+            window_->hide();
+            return;
+        }
         if (kind_ == port::SurfaceKind::ring && window_->isVisible() && !moved_ &&
             (!ringFocused() || raisedAt_ == owner_.ringRaises_)) {
             return;

@@ -8,14 +8,20 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <string>
 
 #include "EngineFixture.h"
+#include "MapShapeLog.h"
 #include "X11TestServer.h"
 #include "core/tile/TileGeometry.h"
 #include "core/tile/TileSlot.h"
@@ -64,9 +70,9 @@ protected:
         return out;
     }
     // Where the server has the window (top-left, root coordinates), when it is mapped.
-    std::optional<QRect> onServer(QWidget* window) {
+    std::optional<QRect> onServer(QWidget* window) { return onServer(static_cast<xcb_window_t>(window->winId())); }
+    std::optional<QRect> onServer(xcb_window_t id) {
         xcb_connection_t* c = rig->connection().xcb();
-        const auto id = static_cast<xcb_window_t>(window->winId());
         auto* attrs = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
         const bool viewable = attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
         free(attrs);
@@ -334,7 +340,7 @@ TEST_F(OverlayLayerTest, RingsLieOnTheWindowsEdgesInTheScreensPixels) {
 // Regression: the dashed ring of a window further back was drawn across the content of the
 // window in front of it. Read from the screen: the back window's right edge shows its dashes
 // above the front window and none where the front window lies over it; a window wholly behind
-// the front one shows no ring at all, not a pixel of it.
+// the front one shows no ring at all, not a pixel of it, and its ring's window stays unmapped.
 TEST_F(OverlayLayerTest, ARingIsNotDrawnOverTheWindowInFrontOfItsOwn) {
     RigClient* back = rig->openClient({"--title", "Back", "--geometry", "500x250+100+80"});
     RigClient* hidden = rig->openClient({"--title", "Hidden", "--geometry", "200x150+350+260"});
@@ -364,17 +370,200 @@ TEST_F(OverlayLayerTest, ARingIsNotDrawnOverTheWindowInFrontOfItsOwn) {
     const QRect hiddenTop(static_cast<int>(h.x), static_cast<int>(h.y), static_cast<int>(h.width), 8);
 
     model.perform(TapAction::token("quillbay.arrange-layer"));
-    ASSERT_TRUE(rig->waitUntil([&] { return model.arrangeLayer() && visible(SurfaceKind::ring).size() == 3; }));
+    ASSERT_TRUE(rig->waitUntil([&] { return model.arrangeLayer() && visible(SurfaceKind::ring).size() == 2; }));
     for (const auto& ring : visible(SurfaceKind::ring)) {
         ASSERT_TRUE(rig->waitUntil([&] { return onServer(ring.window).has_value(); }));
     }
     ASSERT_TRUE(rig->waitUntil([&] { return shows(above, line); })) << "no dashes above the front window";
     rig->settle();
+    for (const auto& l : qt->live()) {
+        const auto at = l.kind == SurfaceKind::ring ? onServer(l.window) : std::nullopt;
+        EXPECT_FALSE(at && at->x() == static_cast<int>(h.x) && at->y() == static_cast<int>(h.y)) << "the hidden window's ring is mapped";
+    }
     EXPECT_FALSE(shows(over, line)) << "the back window's ring crosses the front window";
     EXPECT_FALSE(shows(hiddenTop, line)) << "the hidden window's ring shows through the front window";
     EXPECT_FALSE(shows(hiddenTop, Qt::black)) << "the hidden window's ring window shows a pixel";
     EXPECT_TRUE(rig->isActive(*front));
 }
+
+// Windows stacked on one tile: two or three on the same frame, or one strictly inside the front
+// one. A ring whose window lies wholly behind others has nothing to show and is never mapped;
+// every overlay window that is mapped is shaped to what it shows from the moment it is mapped
+// (the server's own record of the requests, and its shapes read back); and the front window's
+// content keeps its pixels while the layer is on (without a compositor an unshaped window is an
+// opaque box). The rings' shapes are empty on their windows' first show, or after they had
+// others: the layer on with the windows apart, the windows stacked while it stays on, and the
+// layer shown again.
+struct OneTileCase {
+    const char* name;
+    int behind;        // windows behind the front one
+    bool inside;       // the one behind lies strictly inside the front one, not on its frame
+    bool afterShapes;  // the rings showed the windows apart first
+};
+
+void PrintTo(const OneTileCase& c, std::ostream* out) { *out << c.name; }
+
+class OverlayOneTileTest : public OverlayLayerTest, public ::testing::WithParamInterface<OneTileCase> {
+protected:
+    // The live rings mapped on the server, where they are. A mapped ring without a bounding
+    // shape, or with one that shows none of it, adds a line to `faults`. Every overlay window
+    // seen is kept in `overlayWindows`.
+    std::vector<QRect> mappedRings(std::set<std::string>& faults) {
+        xcb_connection_t* c = rig->connection().xcb();
+        std::vector<QRect> out;
+        for (const auto& l : qt->live()) {
+            const auto id = static_cast<xcb_window_t>(l.window->internalWinId());
+            if (id == XCB_NONE) continue;
+            overlayWindows.insert(id);
+            const std::optional<QRect> at = l.kind == SurfaceKind::ring ? onServer(id) : std::nullopt;
+            if (!at) continue;
+            out.push_back(*at);
+            const std::string where = describe(Frame{double(at->x()), double(at->y()), double(at->width()), double(at->height())});
+            auto* extents = xcb_shape_query_extents_reply(c, xcb_shape_query_extents(c, id), nullptr);
+            const bool shaped = extents && extents->bounding_shaped;
+            free(extents);
+            if (!shaped) {
+                faults.insert("the ring at " + where + " is mapped without a shape");
+                continue;
+            }
+            auto* rects = xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, id, XCB_SHAPE_SK_BOUNDING), nullptr);
+            bool shows = false;
+            const xcb_rectangle_t* r = rects ? xcb_shape_get_rectangles_rectangles(rects) : nullptr;
+            for (int i = 0; r && i < xcb_shape_get_rectangles_rectangles_length(rects); ++i) {
+                shows = shows || QRect(r[i].x, r[i].y, r[i].width, r[i].height).intersects(QRect(QPoint(), at->size()));
+            }
+            free(rects);
+            if (!shows) faults.insert("the ring at " + where + " is mapped with a shape showing none of it");
+        }
+        return out;
+    }
+
+    std::set<xcb_window_t> overlayWindows;
+};
+
+TEST_P(OverlayOneTileTest, OnlyTheFrontWindowsRingIsMappedAndTheFrontKeepsItsPixels) {
+    const OneTileCase& which = GetParam();
+    std::unique_ptr<MapShapeLog> requests;
+    try {
+        requests = std::make_unique<MapShapeLog>(X11TestServer::shared()->display());
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+    // Apart: side by side, 380x280 each, from x 60 on.
+    const auto apart = [](int i) { return Frame{60.0 + 410 * i, 150, 380, 280}; };
+    const auto geometry = [](const Frame& f) {
+        return std::to_string(int(f.width)) + "x" + std::to_string(int(f.height)) + "+" + std::to_string(int(f.x)) + "+" +
+               std::to_string(int(f.y));
+    };
+    std::vector<RigClient*> behind;
+    for (int i = 0; i < which.behind; ++i) {
+        behind.push_back(rig->openClient({"--title", "Behind " + std::to_string(i + 1), "--geometry", geometry(apart(i))}));
+        ASSERT_TRUE(behind.back());
+    }
+    RigClient* front = rig->openClient({"--title", "Front", "--geometry", geometry(apart(which.behind))});
+    ASSERT_TRUE(front);
+    AppModel& model = startLayer();
+    const Frame tile = frameForTile(TileSlot::leftHalf, rig->usableArea(1), config.general.tileGap);
+    const Frame inner{tile.x + tile.width / 4, tile.y + tile.height / 4, tile.width / 2, tile.height / 2};
+    const auto stack = [&] {  // back to front, the front one active
+        for (RigClient* b : behind) {
+            if (!rig->placeAt(*b, which.inside ? inner : tile)) return false;
+        }
+        return rig->placeAt(*front, tile) && rig->activate(*front);
+    };
+    const auto toggle = [&](bool on) {
+        model.perform(TapAction::token("quillbay.arrange-layer"));
+        std::set<std::string> ignored;
+        return rig->waitUntil([&] { return model.arrangeLayer() == on && (on || mappedRings(ignored).empty()); });
+    };
+
+    // The front window's content, as it shows without the layer: its client's white, 8 pixels
+    // in from the edges, clear of the focused ring's line.
+    ASSERT_TRUE(stack());
+    const std::optional<QRect> client = onServer(front->window);
+    ASSERT_TRUE(client);
+    const QRect content = client->adjusted(8, 8, -8, -8);
+    QImage before;
+    ASSERT_TRUE(rig->waitUntil([&] {
+        before = screenPixels(content);
+        if (before.isNull()) return false;
+        QImage white(before.size(), before.format());
+        white.fill(Qt::white);
+        return before == white;
+    })) << "the front window's content never showed white";
+
+    if (which.afterShapes) {
+        for (std::size_t i = 0; i < behind.size(); ++i) ASSERT_TRUE(rig->placeAt(*behind[i], apart(int(i))));
+        ASSERT_TRUE(rig->placeAt(*front, apart(which.behind)));
+        ASSERT_TRUE(rig->activate(*front));
+        ASSERT_TRUE(toggle(true));
+        std::set<std::string> faults;
+        EXPECT_TRUE(rig->waitUntil([&] { return mappedRings(faults).size() == behind.size() + 1; })) << "the windows apart are not all ringed";
+        ASSERT_TRUE(stack()) << "stacked while the layer is on";
+    } else {
+        ASSERT_TRUE(toggle(true));
+    }
+
+    // Only the front window's ring: grown past its right edge, its green line on the screen there
+    // (a quarter down, above the panel).
+    const Frame f = *rig->frameOf(*front);
+    const int right = static_cast<int>(f.x + f.width);
+    const QRect across(right - 6, static_cast<int>(f.y + f.height / 4), 12, 1);
+    const QColor green = ui::themeColor(look::ThemeColor::green, look::Appearance::dark);
+    const auto onlyTheFrontRing = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        std::set<std::string> faults;
+        std::vector<QRect> mapped;
+        const bool settled = rig->waitUntil([&] {
+            mapped = mappedRings(faults);
+            return mapped.size() == 1 && mapped[0].right() + 1 > right && shows(across, green);
+        });
+        std::string seen;
+        for (const QRect& r : mapped) seen += " " + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+                                              std::to_string(r.width()) + "x" + std::to_string(r.height());
+        EXPECT_TRUE(settled) << "rings mapped:" << seen << "; the front window at " << describe(f);
+        for (const std::string& fault : faults) ADD_FAILURE() << fault;
+        // Above the panel, which lies over the lower part of the window (and 24 pixels clear of it).
+        QRect compared = content;
+        for (const auto& panel : visible(SurfaceKind::panel)) {
+            if (const auto at = onServer(panel.window)) compared.setBottom(std::min(compared.bottom(), at->top() - 25));
+        }
+        ASSERT_GT(compared.height(), 100) << "the panel covers the front window's content";
+        const QImage was = before.copy(compared.translated(-content.topLeft()));
+        // A compositor shows a change a little later, and fades a ring out where it was.
+        int changed = 0;
+        QColor first;
+        EXPECT_TRUE(rig->waitUntil([&] {
+            const QImage now = screenPixels(compared);
+            changed = 0;
+            for (int y = 0; y < now.height(); ++y) {
+                for (int x = 0; x < now.width(); ++x) {
+                    if (now.pixel(x, y) == was.pixel(x, y)) continue;
+                    if (changed++ == 0) first = now.pixelColor(x, y);
+                }
+            }
+            return !now.isNull() && changed == 0;
+        })) << changed << " of " << was.width() * was.height() << " pixels of the front window's content changed; one is now "
+            << first.name().toStdString();
+    };
+    onlyTheFrontRing(which.afterShapes ? "stacked while the layer is on" : "the first show");
+    if (which.afterShapes) {
+        ASSERT_TRUE(toggle(false));
+        ASSERT_TRUE(toggle(true));
+        onlyTheFrontRing("shown again");
+    }
+    ASSERT_TRUE(toggle(false));
+    for (const std::string& fault : requests->faults(overlayWindows)) ADD_FAILURE() << fault;
+    EXPECT_GE(requests->maps(overlayWindows), 2) << "the record missed the overlay's windows";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneTile, OverlayOneTileTest,
+    ::testing::Values(OneTileCase{"TwoOnOneFrame", 1, false, false}, OneTileCase{"ThreeOnOneFrame", 2, false, false},
+                      OneTileCase{"OneInsideTheFront", 1, true, false}, OneTileCase{"TwoOnOneFrameAfterShapes", 1, false, true},
+                      OneTileCase{"ThreeOnOneFrameAfterShapes", 2, false, true},
+                      OneTileCase{"OneInsideTheFrontAfterShapes", 1, true, true}),
+    [](const ::testing::TestParamInfo<OneTileCase>& info) { return std::string(info.param.name); });
 
 // The panel and both toasts on the screen's pixels at their sizes in points: the panel centred
 // 28 above the bottom, the notice near the window, the agent toast 28 below the top, each whole

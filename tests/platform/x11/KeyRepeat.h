@@ -9,6 +9,8 @@
 
 #include <xcb/xcb.h>
 
+#include "RecordContext.h"
+
 namespace qb::x11test {
 
 // Turns auto-repeat on with this delay and rate (`xset r rate <delayMs> <perSecond>`); false
@@ -20,7 +22,6 @@ public:
     // Counts every key press from now on; throws std::runtime_error when the server cannot
     // record.
     explicit KeyRepeatWatch(const std::string& display);
-    ~KeyRepeatWatch();
     KeyRepeatWatch(const KeyRepeatWatch&) = delete;
     KeyRepeatWatch& operator=(const KeyRepeatWatch&) = delete;
 
@@ -28,10 +29,7 @@ public:
     int presses(xcb_keycode_t keycode);
 
 private:
-    xcb_connection_t* control_ = nullptr;
-    xcb_connection_t* data_ = nullptr;
-    std::uint32_t context_ = 0;
-    unsigned int sequence_ = 0;
+    RecordContext record_;
     std::map<xcb_keycode_t, int> presses_;
 };
 
