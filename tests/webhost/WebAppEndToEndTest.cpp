@@ -64,6 +64,13 @@ protected:
         env.remove("XDG_CONFIG_HOME");
         for (const QString& name : unset_) env.remove(name);
         for (const auto& [name, value] : set_) env.insert(name, value);
+#if defined(QB_LSAN_SUPPRESSIONS)
+        // The host's own suppressions lie in the source tree, which another user may not enter.
+        if (runAs_ != nullptr) {
+            env.insert("LSAN_OPTIONS", QString::fromStdString(runAs_->leakOptions(
+                                           env.value("LSAN_OPTIONS").toStdString(), QB_LSAN_SUPPRESSIONS)));
+        }
+#endif
         return env;
     }
 
