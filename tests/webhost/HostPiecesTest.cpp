@@ -202,6 +202,33 @@ TEST(HostIdentityTest, DataStoreFolders) {
     EXPECT_EQ(dataStoreFolder(stored, folders), "/data/quillbay/web-data/" + stored.text());
 }
 
+// A bundle whose Info.plist is gone is being removed; one whose Info.plist cannot be read is
+// not, and keeps the defaults.
+TEST_F(HostPiecesTest, ABundleWithoutItsInfoPlistIsRemoved) {
+    struct Case {
+        const char* plist;  // nullptr: none
+        bool removed;
+        std::string name, homeURL;
+    };
+    const Case cases[] = {
+        {nullptr, true, "Mail", ""},
+        {"not a property list", false, "Quillbay", ""},
+        {"<plist><dict><key>CFBundleName</key><string>Post</string><key>QBURL</key>"
+         "<string>https://mail.example.com</string></dict></plist>",
+         false, "Post", "https://mail.example.com"},
+    };
+    for (const Case& c : cases) {
+        const std::string bundle = home() + "/apps/Mail.app";
+        std::filesystem::remove_all(bundle);
+        std::filesystem::create_directories(bundle + "/Contents/MacOS");
+        if (c.plist != nullptr) std::ofstream(bundle + "/Contents/Info.plist") << c.plist;
+        const HostIdentity identity = HostIdentity::fromBundle(bundle);
+        EXPECT_EQ(identity.removed, c.removed) << (c.plist ? c.plist : "none");
+        EXPECT_EQ(identity.name, c.name);
+        EXPECT_EQ(identity.homeURL, c.homeURL);
+    }
+}
+
 // A second start finds the first by its socket and asks it to raise its window, whatever the
 // length of the data folder's path: around the longest socket path the system takes, and past it.
 TEST_F(HostPiecesTest, SecondStartReachesTheFirstAtEveryFolderLength) {
