@@ -10,12 +10,15 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <sys/wait.h>
+
 #include <cstdint>
 
 #include "core/base/UnicodeText.h"
 #include "core/navigation/NavigationPolicy.h"
 #include "core/url/Url.h"
 #include "webhost/OwnVariables.h"
+#include "webhost/WatchedProgram.h"
 
 namespace qb::webhost {
 
@@ -37,10 +40,17 @@ std::string noProgramFor(std::string_view url) {
 
 XdgUrlOpener::XdgUrlOpener(QString mimeProgram, QString openProgram)
     : mimeProgram_(std::move(mimeProgram)), openProgram_(std::move(openProgram)) {
+    relay_->mainThread = &mainThread_;
     worker_.setMaxThreadCount(1);
 }
 
-XdgUrlOpener::~XdgUrlOpener() { worker_.waitForDone(); }
+XdgUrlOpener::~XdgUrlOpener() {
+    {
+        const std::lock_guard guard(relay_->mutex);
+        relay_->mainThread = nullptr;
+    }
+    worker_.waitForDone();
+}
 
 void XdgUrlOpener::offer(const std::string& url, std::function<void(const std::string& why)> failed) {
     worker_.start([this, url, failed = std::move(failed)] {
@@ -50,19 +60,37 @@ void XdgUrlOpener::offer(const std::string& url, std::function<void(const std::s
             asked = true;
             return hasHandler(address, why);
         });
-        if (handled) {
-            QProcess open;
-            open.setProgram(openProgram_);
-            open.setArguments({QString::fromStdString(url)});
-            open.setProcessEnvironment(OwnVariables::usersEnvironment());
-            if (!open.startDetached()) why = nameOf(openProgram_) + " could not be started.";
-        }
+        if (handled) open(url, failed, why);
         // Asked, and the desktop named no program: the link did nothing, so the window says why.
         if (!handled && asked && why.empty()) why = noProgramFor(url);
         if (!why.empty() && failed) {
             QMetaObject::invokeMethod(&mainThread_, [failed, why] { failed(why); }, Qt::QueuedConnection);
         }
     });
+}
+
+void XdgUrlOpener::open(const std::string& url, const std::function<void(const std::string& why)>& failed,
+                        std::string& why) {
+    std::vector<std::string> environment;
+    for (const QString& entry : OwnVariables::usersEnvironment().toStringList()) environment.push_back(entry.toStdString());
+    const std::string name = nameOf(openProgram_);
+    const auto ended = [relay = relay_, name, url, failed](int waitStatus) {
+        if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0) return;
+        std::string why;
+        if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 3) {
+            // xdg-open's "no method available": the desktop has no program after all.
+            why = noProgramFor(url);
+        } else if (WIFEXITED(waitStatus)) {
+            why = name + " could not open it (exit status " + std::to_string(WEXITSTATUS(waitStatus)) + ").";
+        } else {
+            why = name + " could not open it (it was ended by signal " + std::to_string(WTERMSIG(waitStatus)) + ").";
+        }
+        const std::lock_guard guard(relay->mutex);
+        if (relay->mainThread != nullptr && failed) {
+            QMetaObject::invokeMethod(relay->mainThread, [failed, why] { failed(why); }, Qt::QueuedConnection);
+        }
+    };
+    if (!WatchedProgram::start({openProgram_.toStdString(), url}, environment, ended)) why = name + " could not be started.";
 }
 
 bool XdgUrlOpener::hasHandler(std::string_view url, std::string& why) const {

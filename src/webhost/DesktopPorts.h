@@ -8,6 +8,8 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,11 +22,13 @@ namespace qb::webhost {
 // and opens with xdg-open, both started with an argument vector, on a thread of its own: the
 // lookup can take seconds. Offers are handled one after the other, in order. An address no
 // program takes fails with a sentence naming the kind of link. Both get the user's environment,
-// without what the host set for itself (OwnVariables).
+// without what the host set for itself (OwnVariables). xdg-open is watched, never waited for
+// (it may wait for a browser it started): when it ends with an error (it found no program, or
+// the program it ran, gio or the handler itself, failed), the offer fails too.
 class XdgUrlOpener : public UrlOpener {
 public:
     explicit XdgUrlOpener(QString mimeProgram = "xdg-mime", QString openProgram = "xdg-open");
-    // Waits for the offer under way.
+    // Waits for the offer under way; the programs started go on, and their endings are not told.
     ~XdgUrlOpener() override;
     void offer(const std::string& url, std::function<void(const std::string& why)> failed) override;
 
@@ -32,9 +36,19 @@ private:
     // The lookup on the worker: whether a program opens the address; `why` is set when the
     // desktop could not say.
     bool hasHandler(std::string_view url, std::string& why) const;
+    // Starts xdg-open on the address and watches it; sets `why` when it could not be started.
+    void open(const std::string& url, const std::function<void(const std::string& why)>& failed, std::string& why);
+
+    // Where the threads that watch xdg-open tell of a failure: the opener's main-thread object
+    // while the opener lives.
+    struct Relay {
+        std::mutex mutex;
+        QObject* mainThread = nullptr;
+    };
 
     QString mimeProgram_, openProgram_;
     QObject mainThread_;  // failures are told through it, on the thread that made the opener
+    std::shared_ptr<Relay> relay_ = std::make_shared<Relay>();
     QThreadPool worker_;
 };
 

@@ -16,6 +16,10 @@ struct HostIdentity {
     std::optional<Uuid> dataStoreID;       // "QBDataStoreUUID" when it is a UUID
     std::string name = "Quillbay";         // "CFBundleName" when it is text
     std::string bundleIdentifier;          // "CFBundleIdentifier" when it is text, else ""
+    // The bundle is going or gone: its Info.plist is missing, or the program file this process
+    // runs was deleted and not replaced, as when the web app is removed while it starts. The
+    // name is then the bundle folder's (Mail for Mail.app) unless the Info.plist still gave one.
+    bool removed = false;
 
     // The web app's data store: dataStoreID; without one, the identifier the bundle writer
     // derives from the bundle identifier (StableIdentity::dataStoreIdentifier), so every web
@@ -26,7 +30,8 @@ struct HostIdentity {
     static std::optional<std::string> bundleOfExecutable(std::string_view executable);
     // The identity from <bundle>/Contents/Info.plist; the defaults when it cannot be read.
     static HostIdentity fromBundle(const std::string& bundlePath);
-    // The identity of this process's own bundle (from /proc/self/exe).
+    // The identity of this process's own bundle (from /proc/self/exe, which names a deleted
+    // program file with " (deleted)" after its path).
     static HostIdentity ofThisProcess();
 };
 

@@ -14,8 +14,8 @@ public:
     virtual ~UrlOpener() = default;
     // Hands the (fully percent-encoded) address to the program of the desktop that opens it,
     // without waiting for the desktop. When no program takes the address, the desktop cannot
-    // be asked or the program cannot be started, `failed` runs later on the main thread with a
-    // whole sentence saying why.
+    // be asked, or the program cannot be started or ends with an error, `failed` runs later on
+    // the main thread with a whole sentence saying why.
     virtual void offer(const std::string& url, std::function<void(const std::string& why)> failed) = 0;
 };
 

@@ -175,7 +175,7 @@ TEST_F(SettingsActionsTest, RemovalsClearTheBannerWithoutSuccess) {
     EXPECT_EQ(model->banner(), "");
     EXPECT_EQ(model->config().apps.size(), 1u);
     model->unsetHotkey("ctrl+opt+q");
-    EXPECT_EQ(model->banner(), "No hotkey ctrl+opt+q.");
+    EXPECT_EQ(model->banner(), "No hotkey Ctrl+Alt+Q.");
 }
 
 TEST_F(SettingsActionsTest, SkillRowsFollowInstallsAndCustomFolders) {

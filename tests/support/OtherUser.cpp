@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -55,6 +56,10 @@ const OtherUser* OtherUser::get(std::string& why) {
 }
 
 OtherUser::~OtherUser() {
+    if (!shared_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(shared_, ignored);
+    }
     for (int attempt = 0; attempt < attempts && ::getpwnam(name_.c_str()); ++attempt) {
         if (runTool("/usr/sbin/userdel", {name_}, {}).exitCode != 0) ::poll(nullptr, 0, 100);
     }
@@ -66,6 +71,29 @@ void OtherUser::own(const std::string& path, mode_t mode) const {
     if (::lstat(path.c_str(), &info) == 0 && !S_ISLNK(info.st_mode) && ::chmod(path.c_str(), mode) != 0) {
         throw std::runtime_error("chmod failed: " + path);
     }
+}
+
+std::string OtherUser::readableCopy(const std::string& path) const {
+    if (const auto known = copies_.find(path); known != copies_.end()) return known->second;
+    if (shared_.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qb-readable-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr || ::chmod(pattern.c_str(), 0755) != 0) {
+            throw std::runtime_error("no folder for readable copies in " + pattern);
+        }
+        shared_ = pattern;
+    }
+    // Numbered: files of one name from different folders stay apart.
+    const std::string copy =
+        shared_ + "/" + std::to_string(copies_.size()) + "-" + std::filesystem::path(path).filename().string();
+    std::filesystem::copy_file(path, copy);
+    if (::chmod(copy.c_str(), 0644) != 0) throw std::runtime_error("chmod failed: " + copy);
+    copies_.emplace(path, copy);
+    return copy;
+}
+
+std::string OtherUser::leakOptions(const std::string& inherited, const std::string& suppressions) const {
+    // A later value of a flag wins over an earlier one and over the program's own defaults.
+    return (inherited.empty() ? "" : inherited + ":") + "suppressions=" + readableCopy(suppressions);
 }
 
 ToolResult OtherUser::run(const std::string& program, const std::vector<std::string>& arguments,

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,15 @@ public:
 
     // Makes `path` this user's (chown), with `mode`.
     void own(const std::string& path, mode_t mode) const;
+
+    // A copy of the file at `path` that this user may read, made once per path in a folder of
+    // the test program's (removed with the user): the source and build trees may lie in a
+    // folder closed to others, as a clone in root's home does.
+    std::string readableCopy(const std::string& path) const;
+    // LSAN_OPTIONS for a program of the test build that this user runs: `inherited` (what it
+    // would get) with its leak suppressions, which it names by their place in the source tree,
+    // read from a readable copy of `suppressions` instead.
+    std::string leakOptions(const std::string& inherited, const std::string& suppressions) const;
 
     // Runs `program` as this user (setpriv), with exactly `environment`, and waits for it.
     ToolResult run(const std::string& program, const std::vector<std::string>& arguments,
@@ -52,6 +62,8 @@ public:
 private:
     OtherUser() = default;
     std::string name_;
+    mutable std::string shared_;  // the folder of readable copies; made on the first
+    mutable std::map<std::string, std::string> copies_;
     uid_t uid_ = 0;
     gid_t gid_ = 0;
 };

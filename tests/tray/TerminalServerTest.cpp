@@ -104,7 +104,7 @@ TEST_P(TerminalServerTest, ATileFindsTheTerminalsWindowItsServerShows) {
     std::vector<xcb_window_t> both;
     ASSERT_TRUE(waitUntil([&] { return (both = windowsOfClass(GetParam().wmClass)).size() == 2; })) << appLog();
     const Client started{nullptr, both[0] == user.window ? both[1] : both[0]};
-    EXPECT_TRUE(waitUntil([&] { return inLeftHalf(frameOf(started)); }, 5000)) << text(frameOf(started));
+    EXPECT_TRUE(waitUntil([&] { return inLeftHalf(frameOf(started)); })) << text(frameOf(started));
     EXPECT_EQ(text(frameOf(user)), text(userFrame));
 
     EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog();
@@ -161,16 +161,28 @@ TEST_P(TerminalServerTest, AWindowWithAGuessedOrAnEarlierStartupIdIsNotTaken) {
     Client& marker = openTerm("org.example.Marker");
     ASSERT_TRUE(landsAt(marker, rightHalf)) << text(frameOf(marker)) << appLog();
 
+    // The tool answers once the terminal's window is on its tile, however long the resumed
+    // server and the app take on a busy machine: its answer is what is waited for. A server held
+    // longer than the terminal waits for it on the bus (a very busy machine) has the started
+    // terminal show the window itself, and shows another for the request it takes late: the
+    // launch's window is then the started terminal's.
     ::kill(*server->pid, SIGCONT);
-    std::vector<xcb_window_t> all;
-    ASSERT_TRUE(waitUntil([&] { return (all = windowsOfClass(GetParam().wmClass)).size() == 3; })) << appLog();
-    std::erase_if(all, [&](xcb_window_t window) { return window == user.window || window == earlier->id; });
-    ASSERT_EQ(all.size(), 1u);
-    const Client started{nullptr, all.front()};
-    EXPECT_TRUE(waitUntil([&] { return inLeftHalf(frameOf(started)); }, 5000)) << text(frameOf(started));
     const auto result = tiling.finish();
     EXPECT_EQ(result.exitCode, 0) << result.stderr << appLog();
     EXPECT_EQ(result.stdout, "Tiled qb-watch to left-half.\n");
+    std::string launched;
+    const auto launchedInLeftHalf = [&] {
+        launched.clear();
+        bool tiled = false;
+        for (xcb_window_t window : windowsOfClass(GetParam().wmClass)) {
+            if (window == user.window || window == earlier->id) continue;
+            const auto frame = frameOf(Client{nullptr, window});
+            launched += text(frame) + "\n";
+            tiled = tiled || inLeftHalf(frame);
+        }
+        return tiled;
+    };
+    EXPECT_TRUE(waitUntil(launchedInLeftHalf)) << "the launch's windows:\n" << launched << appLog();
     EXPECT_EQ(text(frameOf(guessing)), text(guessingFrame));
     EXPECT_EQ(text(frameOf(replaying)), text(replayingFrame));
 

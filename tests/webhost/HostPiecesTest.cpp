@@ -8,11 +8,14 @@
 #include <QDBusVirtualObject>
 #include <QKeyEvent>
 
+#include <gmock/gmock.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <future>
+#include <sstream>
 
 #include "WebHostFixture.h"
 #include "core/identity/StableIdentity.h"
@@ -202,6 +205,33 @@ TEST(HostIdentityTest, DataStoreFolders) {
     EXPECT_EQ(dataStoreFolder(stored, folders), "/data/quillbay/web-data/" + stored.text());
 }
 
+// A bundle whose Info.plist is gone is being removed; one whose Info.plist cannot be read is
+// not, and keeps the defaults.
+TEST_F(HostPiecesTest, ABundleWithoutItsInfoPlistIsRemoved) {
+    struct Case {
+        const char* plist;  // nullptr: none
+        bool removed;
+        std::string name, homeURL;
+    };
+    const Case cases[] = {
+        {nullptr, true, "Mail", ""},
+        {"not a property list", false, "Quillbay", ""},
+        {"<plist><dict><key>CFBundleName</key><string>Post</string><key>QBURL</key>"
+         "<string>https://mail.example.com</string></dict></plist>",
+         false, "Post", "https://mail.example.com"},
+    };
+    for (const Case& c : cases) {
+        const std::string bundle = home() + "/apps/Mail.app";
+        std::filesystem::remove_all(bundle);
+        std::filesystem::create_directories(bundle + "/Contents/MacOS");
+        if (c.plist != nullptr) std::ofstream(bundle + "/Contents/Info.plist") << c.plist;
+        const HostIdentity identity = HostIdentity::fromBundle(bundle);
+        EXPECT_EQ(identity.removed, c.removed) << (c.plist ? c.plist : "none");
+        EXPECT_EQ(identity.name, c.name);
+        EXPECT_EQ(identity.homeURL, c.homeURL);
+    }
+}
+
 // A second start finds the first by its socket and asks it to raise its window, whatever the
 // length of the data folder's path: around the longest socket path the system takes, and past it.
 TEST_F(HostPiecesTest, SecondStartReachesTheFirstAtEveryFolderLength) {
@@ -342,6 +372,46 @@ TEST_F(XdgUrlOpenerTest, FailuresAreReported) {
                              "no-xdg-mime could not be started.",
                          }));
     EXPECT_EQ(opened(), "");
+}
+
+// xdg-open is watched, not waited for: while one still runs (as it does while a browser it
+// started runs), later offers go ahead, and each that ends with an error says why, the one that
+// ran on too when it ends so.
+TEST_F(XdgUrlOpenerTest, AnOpenThatEndsWithAnErrorFailsWhileNothingWaitsForIt) {
+    ASSERT_EQ(::mkfifo((bin_ + "/release").c_str(), 0600), 0);
+    writeProgram("xdg-mime", "echo handler.desktop\n");
+    writeProgram("xdg-open", "exec 3<> '" + bin_ + "/release'\n"
+                             "printf '%s\\n' \"$1\" >> '" + bin_ + "/opened'\n"
+                             "case \"$1\" in\n"
+                             "  *held) read status <&3; exit \"$status\" ;;\n"
+                             "  *signal) kill -KILL $$ ;;\n"
+                             "  *) exit \"${1##*status=}\" ;;\n"
+                             "esac\n");
+    XdgUrlOpener opener(program("xdg-mime"), program("xdg-open"));
+    const std::vector<std::string> addresses{"https://example.org/?status=0", "https://example.org/held",
+                                             "https://example.org/?status=4", "mailto:a@example.org?status=3",
+                                             "https://example.org/signal"};
+    for (const std::string& address : addresses) opener.offer(address, recordFailure_);
+    ASSERT_TRUE(waitUntil([&] { return failures_.size() == 3; }));
+    EXPECT_THAT(failures_, ::testing::UnorderedElementsAre("xdg-open could not open it (exit status 4).",
+                                                           "Your desktop has no program set to open mailto: links.",
+                                                           "xdg-open could not open it (it was ended by signal 9)."));
+    // Each xdg-open notes its address once it holds the FIFO; they run side by side.
+    const auto openedLines = [&] {
+        std::vector<std::string> listed;
+        std::istringstream in(opened());
+        for (std::string line; std::getline(in, line);) listed.push_back(line);
+        return listed;
+    };
+    ASSERT_TRUE(waitUntil([&] { return openedLines().size() == addresses.size(); }));
+    EXPECT_THAT(openedLines(), ::testing::UnorderedElementsAreArray(addresses));
+
+    const int fd = ::open((bin_ + "/release").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "5\n", 2), 2);
+    ::close(fd);
+    ASSERT_TRUE(waitUntil([&] { return failures_.size() == 4; }));
+    EXPECT_EQ(failures_.back(), "xdg-open could not open it (exit status 5).");
 }
 
 // The host names its windows through RESOURCE_NAME; what a link opens must not be named so.

@@ -6,6 +6,7 @@
 #include <QWebEngineView>
 
 #include "WebHostFixture.h"
+#include "webhost/DesktopPorts.h"
 
 namespace qb::webhost::test {
 namespace {
@@ -247,6 +248,60 @@ TEST_F(NavigationTest, AFailedHandOffIsReported) {
     alert->close();
 }
 
+// Regression: a link to another site that the desktop could not open did nothing, while the
+// program the desktop ran for it (GNOME's gio, without a handler for web links) reported on
+// standard error. The window now says so whenever the hand-off fails: with the real xdg-mime and
+// xdg-open, a desktop of the test's own (no desktop named, so xdg-open runs the handler itself
+// and ends with its failure) whose handler of web links fails, or which has none.
+TEST_F(NavigationTest, ALinkTheDesktopCouldNotOpenIsToldInTheWindow) {
+    const std::string off = site_.other("/off");
+    site_.page("/", "<title>Home</title><a id=off href='" + off + "'>off</a>");
+    const std::string desktop = home() + "/desktop";
+    std::filesystem::create_directories(desktop + "/applications");
+    const auto writeProgram = [&](const std::string& name, const std::string& body) {
+        std::ofstream(desktop + "/" + name) << "#!/bin/sh\n" << body;
+        std::filesystem::permissions(desktop + "/" + name, std::filesystem::perms::owner_all);
+    };
+    // As gio fails on a web link it has no program for.
+    writeProgram("failing", "printf 'failing: %s: Error resolving\\n' \"$1\" >> '" + desktop + "/failed'\nexit 1\n");
+    std::ofstream(desktop + "/applications/qb-failing.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Failing\nExec=" << desktop << "/failing %u\n";
+    for (const char* tool : {"xdg-mime", "xdg-open"}) {
+        writeProgram(tool, "exec env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u GNOME_DESKTOP_SESSION_ID"
+                           " -u KDE_FULL_SESSION -u BROWSER XDG_CONFIG_HOME='" + desktop + "' XDG_CONFIG_DIRS='" +
+                           desktop + "' XDG_DATA_HOME='" + desktop + "' XDG_DATA_DIRS='" + desktop + "' /usr/bin/" +
+                           tool + " \"$@\"\n");
+    }
+    XdgUrlOpener opener(QString::fromStdString(desktop + "/xdg-mime"), QString::fromStdString(desktop + "/xdg-open"));
+    desktopOpener_ = &opener;
+
+    struct Case {
+        const char* defaults;  // mimeapps.list
+        std::string why;
+        std::string ran;  // what the handler was given
+    };
+    const Case cases[] = {
+        {"[Default Applications]\nx-scheme-handler/http=qb-failing.desktop\n", "xdg-open could not open it (exit status 4).",
+         "failing: " + off + ": Error resolving\n"},
+        {"[Default Applications]\n", "Your desktop has no program set to open web links.", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::ofstream(desktop + "/mimeapps.list") << c.defaults;
+        std::filesystem::remove(desktop + "/failed");
+        ASSERT_NO_FATAL_FAILURE(startHost());
+        ASSERT_TRUE(pressReturnOn(controller_->view(), "off"));
+        QMessageBox* alert = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (alert = controller_->window()->findChild<QMessageBox*>()) != nullptr; }));
+        EXPECT_EQ(alert->text().toStdString(), "The address could not be handed to another program");
+        EXPECT_EQ(alert->informativeText().toStdString(), off + "\n\n" + c.why);
+        EXPECT_EQ(controller_->view()->url().toString().toStdString(), site_.home("/"));
+        std::ifstream failed(desktop + "/failed");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(failed), {}), c.ran);
+        stopHost();
+    }
+    desktopOpener_ = nullptr;
+}
+
 }  // namespace
 }  // namespace qb::webhost::test
-

@@ -4,7 +4,7 @@
 // their cookies apart (also bundles without a data-store key), `app remove` quits a running
 // one first and ends one that does not quit (directly and through the tray app) but never a
 // program of the user's that holds its lock, a host that goes on after its removal ends
-// cleanly, a window-style switch keeps the tile the window manager gave it, a start the engine
+// cleanly, one started as it is removed says so, a window-style switch keeps the tile the window manager gave it, a start the engine
 // would refuse (and the tray app's tile of it says it ended), or a relative HOME, says why, no
 // D-Bus of its own outlives a web app started without a session bus, and a long home keeps its
 // socket from another user.
@@ -64,6 +64,13 @@ protected:
         env.remove("XDG_CONFIG_HOME");
         for (const QString& name : unset_) env.remove(name);
         for (const auto& [name, value] : set_) env.insert(name, value);
+#if defined(QB_LSAN_SUPPRESSIONS)
+        // The host's own suppressions lie in the source tree, which another user may not enter.
+        if (runAs_ != nullptr) {
+            env.insert("LSAN_OPTIONS", QString::fromStdString(runAs_->leakOptions(
+                                           env.value("LSAN_OPTIONS").toStdString(), QB_LSAN_SUPPRESSIONS)));
+        }
+#endif
         return env;
     }
 
@@ -329,6 +336,55 @@ TEST_F(WebAppEndToEndTest, RemovingARunningWebAppQuitsItFirstAndNothingIsLeftOut
     // Removing a web app that does not run does not wait for it.
     ASSERT_EQ(run(QString::fromStdString(macos_ + "/quillbay-cli"), {"app", "remove", "Beta", "--yes"}, &output), 0)
         << output;
+}
+
+// Regression: a web app started as it was being removed said "This web app has no address", as
+// its Info.plist, or its whole bundle, was gone by the time it read it. It says it was removed,
+// whatever of its bundle went first: all of it with its record (`app remove`), the program file
+// it runs (the start then runs a deleted file, as /proc/<pid>/exe shows), or the Info.plist.
+TEST_F(WebAppEndToEndTest, AWebAppStartedAsItIsRemovedSaysItWasRemoved) {
+    site_.page("/a", "<title>Alpha Inbox</title>");
+    const QString cli = QString::fromStdString(macos_ + "/quillbay-cli");
+    const std::string bundle = userHome_ + "/.local/share/quillbay/apps/Alpha.app";
+    enum class Gone { everything, program, plist };
+    struct Case {
+        Gone gone;
+        const char* windowClass;  // the web app's own while its Info.plist names it
+    };
+    for (const Case& c : {Case{Gone::everything, "QuillbayWebHost"}, Case{Gone::program, "app.quillbay.web.alpha"},
+                          Case{Gone::plist, "QuillbayWebHost"}}) {
+        SCOPED_TRACE(static_cast<int>(c.gone));
+        std::string output;
+        ASSERT_EQ(run(cli, {"app", "add", QString::fromStdString(site_.home("/a")), "--name", "Alpha"}, &output), 0)
+            << output;
+        // The program as the desktop started it, kept open across the removal.
+        const std::string program = execOfEntry("app.quillbay.web.alpha");
+        const int fd = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << program;
+        switch (c.gone) {
+            case Gone::everything:
+                ASSERT_EQ(run(cli, {"app", "remove", "Alpha", "--yes"}, &output), 0) << output;
+                break;
+            case Gone::program:
+                ASSERT_TRUE(std::filesystem::remove(program));
+                break;
+            case Gone::plist:
+                ASSERT_TRUE(std::filesystem::remove(bundle + "/Contents/Info.plist"));
+                break;
+        }
+        QProcess host;
+        host.setProcessEnvironment(environment());
+        host.setChildProcessModifier([fd] { ::fcntl(fd, F_SETFD, 0); });
+        host.start(QString("/proc/self/fd/%1").arg(fd));
+        ::close(fd);
+
+        ASSERT_TRUE(waitForWindow(c.windowClass, "Alpha"));
+        expectRefused(host, c.windowClass, "Alpha cannot start: it was removed from Quillbay.");
+        if (c.gone != Gone::everything) {
+            ASSERT_EQ(run(cli, {"--timeout", "60", "app", "remove", "Alpha", "--yes"}, &output), 0) << output;
+        }
+        EXPECT_FALSE(std::filesystem::exists(bundle));
+    }
 }
 
 // Regression: a web app that did not quit (here stopped with SIGSTOP) kept the tool 10 s and

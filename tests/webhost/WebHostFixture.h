@@ -169,7 +169,7 @@ protected:
         const PageScript::PageSettings settings =
             PageScript::userCode(PageScript::loadConfig(UserFolders(home())), identity.slug, identity.bundleIdentifier);
         profile_ = makeProfile(identity, UserFolders(home()), settings);
-        controller_ = std::make_unique<WebWindowController>(HostSetup{identity, UserFolders(home()), {&opener_, &notifier_, &badge_}},
+        controller_ = std::make_unique<WebWindowController>(HostSetup{identity, UserFolders(home()), {opener(), &notifier_, &badge_}},
                                                             profile_);
         follow(controller_->view());
         controller_->start();
@@ -264,6 +264,10 @@ protected:
 
     TestSite site_;
     RecordingOpener opener_;
+    // The opener the next host is given, when not opener_; the test stops that host before the
+    // opener goes.
+    UrlOpener* desktopOpener_ = nullptr;
+    UrlOpener* opener() { return desktopOpener_ != nullptr ? desktopOpener_ : &opener_; }
     RecordingNotifier notifier_;
     RecordingBadge badge_;
     QWebEngineProfile* profile_ = nullptr;

@@ -59,7 +59,8 @@ CommandOutput setHotkey(const std::string& chord, const std::string& target, Con
 }
 
 CommandOutput unsetHotkey(const std::string& chord, ConfigFile& file) {
-    std::string canonical = HotkeyParser::parse(chord).canonical();
+    const HotkeyChord parsed = HotkeyParser::parse(chord);
+    const std::string canonical = parsed.canonical();
     QuillbayConfig config = file.decode();
 
     bool removed = false;
@@ -76,8 +77,9 @@ CommandOutput unsetHotkey(const std::string& chord, ConfigFile& file) {
         file.removeNativeHotkey(hotkey.chord);
         removed = true;
     }
-    if (!removed) throw QuillbayError::notFound("No hotkey " + canonical + ".");
-    return CommandOutput{0, "Removed " + canonical + ".", JSONValue::Object{{"chord", canonical}}};
+    // Said in the keys' words, as every answer but the list's; the payload keeps the file's tokens.
+    if (!removed) throw QuillbayError::notFound("No hotkey " + parsed.display() + ".");
+    return CommandOutput{0, "Removed " + parsed.display() + ".", JSONValue::Object{{"chord", canonical}}};
 }
 
 CommandOutput listHotkeys(const ConfigFile& file, bool payloadWanted) {

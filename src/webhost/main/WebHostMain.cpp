@@ -84,6 +84,18 @@ int main(int argc, char** argv) {
         alert.exec();
         return 1;
     }
+    // Started as the web app is removed: its bundle is going, so nothing is left to open, and
+    // the alert says so rather than blame the address.
+    if (identity.removed) {
+        std::fprintf(stderr, "%s cannot start: it was removed from Quillbay.\n", identity.name.c_str());
+        QMessageBox alert(QMessageBox::Warning, QString::fromStdString(identity.name), "This web app was removed",
+                          QMessageBox::Ok);
+        alert.setTextFormat(Qt::PlainText);
+        alert.setInformativeText(QString::fromStdString(
+            identity.name + " was removed from Quillbay as it started. Add it again to use it."));
+        alert.exec();
+        return 1;
+    }
     const std::optional<Url> address = Url::parse(identity.homeURL);
     if (!address || !address->hasHost()) {
         QMessageBox alert(QMessageBox::Warning, QString::fromStdString(identity.name), "This web app has no address",

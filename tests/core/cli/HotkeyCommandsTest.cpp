@@ -109,14 +109,17 @@ TEST_F(RouterTest, HotkeySetFailures) {
 
 TEST_F(RouterTest, HotkeyUnsetRemovesEveryOwnerAsWritten) {
     setConfig(std::string(mailText) + "hotkey = \"opt+ctrl+m\"\n\n[hotkeys]\n\"opt+ctrl+m\" = { bundle = \"com.x\" }\n"
-                                      "\"ctrl+opt+t\" = { bundle = \"com.y\" }\n");
+                                      "\"ctrl+opt+t\" = { bundle = \"com.y\" }\n\"ctrl+opt+cmd+g\" = { bundle = \"com.z\" }\n");
+    // Answers name the chord as keys; the payload keeps the file's tokens.
     EXPECT_EQ(run({"hotkey", "unset", "ctrl+opt+m", "--yes"}),
-              (CommandOutput{0, "Removed ctrl+opt+m.", JSONValue::Object{{"chord", "ctrl+opt+m"}}}));
+              (CommandOutput{0, "Removed Ctrl+Alt+M.", JSONValue::Object{{"chord", "ctrl+opt+m"}}}));
+    EXPECT_EQ(run({"hotkey", "unset", "ctrl+alt+super+g", "--yes"}),
+              (CommandOutput{0, "Removed Ctrl+Alt+Super+G.", JSONValue::Object{{"chord", "ctrl+opt+cmd+g"}}}));
     EXPECT_EQ(text(), std::string(mailText) + "\n[hotkeys]\n\"ctrl+opt+t\" = { bundle = \"com.y\" }\n");
 
-    EXPECT_EQ(run({"hotkey", "unset", "opt+ctrl+m", "--yes"}), failure(5, "No hotkey ctrl+opt+m.", "not_found"));
+    EXPECT_EQ(run({"hotkey", "unset", "opt+ctrl+m", "--yes"}), failure(5, "No hotkey Ctrl+Alt+M.", "not_found"));
     EXPECT_EQ(run({"hotkey", "unset", "ctrl+opt+cmd+space", "--yes"}),
-              failure(5, "No hotkey ctrl+opt+cmd+space.", "not_found"));
+              failure(5, "No hotkey Ctrl+Alt+Super+Space.", "not_found"));
     EXPECT_EQ(run({"hotkey", "unset", "ctrl+", "--yes"}).exitCode, 1);
 }
 

@@ -35,7 +35,7 @@ TEST_F(RouterTest, FailedRemovalsLeaveTheTextAsItWas) {
     const std::vector<Removal> cases = {
         {{"app", "remove", "Chat", "--yes"}, failure(5, "No web app named Chat.", "not_found")},
         {{"app", "remove", "Mail"}, failure(7, "Pass --yes to confirm.", "cancelled")},
-        {{"hotkey", "unset", "ctrl+opt+x", "--yes"}, failure(5, "No hotkey ctrl+opt+x.", "not_found")},
+        {{"hotkey", "unset", "ctrl+opt+x", "--yes"}, failure(5, "No hotkey Ctrl+Alt+X.", "not_found")},
         {{"hotkey", "unset", "ctrl+", "--yes"}, failure(1, "“ctrl+” has an empty hotkey piece.", "usage")},
         {{"hotkey", "unset", "ctrl+opt+m"}, failure(7, "Pass --yes to confirm.", "cancelled")},
         {{"rule", "remove", "com.example.notes", "--yes"}, failure(5, "No rule for com.example.notes.", "not_found")},
