@@ -71,6 +71,12 @@ Band band(double origin, double length, std::span<const double> weights, std::si
     }
 }
 
+Frame frameOfCell(const Cell& cell, const Frame& screen, double gap) {
+    const Band column = band(screen.x, screen.width, cell.columns, cell.column, gap);
+    const Band row = band(screen.y, screen.height, cell.rows, cell.row, gap);
+    return {column.start, row.start, column.size, row.size};
+}
+
 }  // namespace
 
 Frame frameForTile(TileSlot slot, const Frame& screen, double gap) {
@@ -79,10 +85,7 @@ Frame frameForTile(TileSlot slot, const Frame& screen, double gap) {
         return {screen.x + g, screen.y + g, std::max(screen.width - 2 * g, 1.0),
                 std::max(screen.height - 2 * g, 1.0)};
     }
-    const Cell cell = cellOf(slot);
-    const Band column = band(screen.x, screen.width, cell.columns, cell.column, gap);
-    const Band row = band(screen.y, screen.height, cell.rows, cell.row, gap);
-    return {column.start, row.start, column.size, row.size};
+    return frameOfCell(cellOf(slot), screen, gap);
 }
 
 std::vector<Frame> framesForLayout(LayoutKind kind, int windowCount, const Frame& screen, double gap) {
@@ -90,11 +93,20 @@ std::vector<Frame> framesForLayout(LayoutKind kind, int windowCount, const Frame
     std::vector<Frame> frames;
     frames.reserve(static_cast<std::size_t>(n));
 
-    // Layouts with one main slot: the main frame, the rest stacked in the other slot.
-    const auto mainAndStack = [&](TileSlot main, TileSlot rest) {
+    // Layouts with one main slot: the main frame, the rest stacked in the other cell of the
+    // main slot's grid. For the halves that cell is the other half; beside two thirds it is the
+    // third of that same grid, one gap from the main frame, where the right or left third slot
+    // of the thirds' own grid lies a third of a gap further off.
+    const auto mainAndStack = [&](TileSlot main) {
         frames.push_back(frameForTile(main, screen, gap));
         if (n < 2) return;
-        for (const Frame& frame : stack(frameForTile(rest, screen, gap), n - 1, gap)) frames.push_back(frame);
+        Cell rest = cellOf(main);
+        if (rest.columns.size() > 1) {
+            rest.column = 1 - rest.column;
+        } else {
+            rest.row = 1 - rest.row;
+        }
+        for (const Frame& frame : stack(frameOfCell(rest, screen, gap), n - 1, gap)) frames.push_back(frame);
     };
     // Layouts with a fixed row of slots: as many as there are windows, the last slot stacking
     // whatever does not fit.
@@ -112,10 +124,10 @@ std::vector<Frame> framesForLayout(LayoutKind kind, int windowCount, const Frame
     };
 
     switch (kind) {
-    case LayoutKind::halves: mainAndStack(TileSlot::leftHalf, TileSlot::rightHalf); break;
-    case LayoutKind::mainStack: mainAndStack(TileSlot::leftTwoThirds, TileSlot::rightThird); break;
-    case LayoutKind::stackMain: mainAndStack(TileSlot::rightTwoThirds, TileSlot::leftThird); break;
-    case LayoutKind::horizontal: mainAndStack(TileSlot::topHalf, TileSlot::bottomHalf); break;
+    case LayoutKind::halves: mainAndStack(TileSlot::leftHalf); break;
+    case LayoutKind::mainStack: mainAndStack(TileSlot::leftTwoThirds); break;
+    case LayoutKind::stackMain: mainAndStack(TileSlot::rightTwoThirds); break;
+    case LayoutKind::horizontal: mainAndStack(TileSlot::topHalf); break;
     case LayoutKind::thirds: {
         constexpr std::array slots = {TileSlot::leftThird, TileSlot::centerThird, TileSlot::rightThird};
         slotsThenStack(slots);

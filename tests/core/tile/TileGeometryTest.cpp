@@ -160,8 +160,10 @@ TEST(FramesForLayout, MainSlotsThenTheRestStacked) {
           {724, 466.5, 708, 136.5},
           {724, 611, 708, 136.5},
           {724, 755.5, 708, 136.5}}},
-        {LayoutKind::mainStack, 3, {{8, 33, 944, 859}, {rightX, 33, third, 425.5}, {rightX, 466.5, third, 425.5}}},
-        {LayoutKind::stackMain, 2, {{488, 33, 944, 859}, {8, 33, third, 859}}},
+        // Beside two thirds the rest stack in the third of the same grid, one gap from the
+        // main frame (the right-third slot starts 962.67, a third of a gap further).
+        {LayoutKind::mainStack, 3, {{8, 33, 944, 859}, {960, 33, 472, 425.5}, {960, 466.5, 472, 425.5}}},
+        {LayoutKind::stackMain, 2, {{488, 33, 944, 859}, {8, 33, 472, 859}}},
         {LayoutKind::horizontal, 2, {{8, 33, 1424, 425.5}, {8, 466.5, 1424, 425.5}}},
     };
     for (const auto& [kind, count, expected] : cases) {
@@ -213,6 +215,32 @@ TEST(InferSlot, EqualDistanceKeepsTheEarlierSlotAndNearerWins) {
     // leftHalf is 600 wide and leftThird 400: a 500-wide window is 100 from both.
     EXPECT_EQ(inferSlot({0, 0, 500, 900}, screen, 0, 25), TileSlot::leftHalf);
     EXPECT_EQ(inferSlot({0, 0, 499, 900}, screen, 0, 25), TileSlot::leftThird);
+}
+
+// Frames go to the screen on whole pixels, edge by edge: halves of Xfce's 741-pixel work area
+// below a 27-pixel panel end at 398 and 768 (a rounded origin and size gave 398 + 371 = 769).
+TEST(WholePixels, SnapsEdgesSoSharedEdgesAndGapsSurvive) {
+    const std::vector<std::pair<Frame, Frame>> cases = {
+        {{0, 27, 1366, 370.5}, {0, 27, 1366, 371}},
+        {{0, 397.5, 1366, 370.5}, {0, 398, 1366, 370}},
+        {{455.3333333333333, 27, 455.3333333333333, 741}, {455, 27, 456, 741}},
+        {{910.6666666666666, 27, 455.3333333333333, 741}, {911, 27, 455, 741}},
+        {{-1001, 11, 500.5, 383.5}, {-1001, 11, 501, 384}},
+        {{-500.5, 394.5, 500.5, 383.5}, {-500, 395, 500, 383}},
+        {{724, 466.49999999999994, 708, 425.5}, {724, 467, 708, 425}},  // a half summed a hair short
+        {{835.2, 25, 720, 875}, {835, 25, 720, 875}},
+    };
+    for (const auto& [frame, snapped] : cases) EXPECT_EQ(wholePixels(frame), snapped) << ::testing::PrintToString(frame);
+
+    // Every slot still knows its own frame on whole pixels, with a tolerance of a point.
+    for (const Frame& screen : {Frame{0, 27, 1366, 741}, Frame{13, 27, 1367, 741}}) {
+        for (double gap : {0.0, 7.0, 8.0}) {
+            for (TileSlot slot : allTileSlots) {
+                EXPECT_EQ(inferSlot(wholePixels(frameForTile(slot, screen, gap)), screen, gap, 1), slot)
+                    << tileSlotName(slot) << " gap " << gap;
+            }
+        }
+    }
 }
 
 TEST(AdjacentSlot, FollowsEachFamilysGrid) {
