@@ -1,6 +1,6 @@
 // Tile actions on real windows: frames land within a pixel of their slots (a client with
-// size increments within one increment below), tiles split an odd work area exactly, and
-// windows move between the two monitors.
+// size increments within one increment below), tiles split an odd work area exactly, focus
+// goes by direction, and windows move between the two monitors.
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
@@ -243,6 +243,62 @@ TEST_F(TileActionTest, QuartersSplitAnOddWorkAreaExactlyWhateverTheirFrames) {
         EXPECT_EQ(splitProblem(frames(), area, gap), "") << "gap " << gap << " in " << describeTile(area);
         rig->stop();
     }
+}
+
+// Xterms in the left half and the two right quarters of an odd work area, the lower quarter
+// focused: Ctrl+Alt+Super+Up reaches the quarter above, not the half beside it, whose centre
+// lies a hair above the lower quarter's top edge.
+TEST_F(TileActionTest, FocusUpFromAQuarterBesideAHalfReachesTheQuarterAbove) {
+    workAreaBelowPanel();
+    const std::pair<const char*, TileSlot> tiles[] = {
+        {"qbhalf", TileSlot::leftHalf}, {"qbupper", TileSlot::topRight}, {"qblower", TileSlot::bottomRight}};
+    std::vector<RigClient*> xterms;
+    for (const auto& [name, slot] : tiles) {
+        xterms.push_back(rig->openProgram({"xterm", "-name", name, "-geometry", "60x20+40+60"}));
+        ASSERT_TRUE(xterms.back()) << name;
+    }
+    AppModel& model = rig->start(config);
+    for (std::size_t i = 0; i < xterms.size(); ++i) {
+        model.snap(tiles[i].first, tiles[i].second, std::nullopt);
+        const Frame target = frameForTile(tiles[i].second, rig->usableArea(1), 0);
+        ASSERT_TRUE(rig->waitUntil([&] { return landed(*xterms[i], target); }))
+            << describe(rig->frameOf(*xterms[i]).value_or(Frame{})) << " want " << describe(target);
+    }
+    // The window may be active already, so the wait can end before the manager handled the
+    // request: handled after the chord, metacity would take it as newer than the chord's raise
+    // and ignore that.
+    ASSERT_TRUE(rig->activate(*xterms[2]) && rig->syncWithManager());
+    rig->chord("ctrl+opt+cmd+up");
+    EXPECT_TRUE(rig->waitUntil([&] { return rig->isActive(*xterms[1]); }))
+        << (rig->isActive(*xterms[0]) ? "the half beside was focused" : "nothing was focused");
+    rig->chord("ctrl+opt+cmd+down");
+    EXPECT_TRUE(rig->waitUntil([&] { return rig->isActive(*xterms[2]); }));
+}
+
+// A window wider than its tile that the manager pulled back onto the screen, as metacity put
+// a 528-pixel window tiled to the right third at x 752-1280, covers the two xterms sharing that
+// third: Ctrl+Alt+Super+Right still reaches them, and Left the window in the centre third.
+TEST_F(TileActionTest, FocusFromAWindowWiderThanItsTileReachesTheWindowsBesideIt) {
+    const Frame area = workAreaBelowPanel();
+    RigClient* wide = rig->openClient({"--title", "Wide", "--class", "qbwide,Plain", "--geometry", "528x400+100+100"});
+    RigClient* centre = rig->openProgram({"xterm", "-name", "qbcentre", "-geometry", "60x20+40+60"});
+    RigClient* upper = rig->openProgram({"xterm", "-name", "qbupper", "-geometry", "60x20+40+60"});
+    RigClient* lower = rig->openProgram({"xterm", "-name", "qblower", "-geometry", "60x20+40+60"});
+    ASSERT_TRUE(wide && centre && upper && lower);
+    rig->start(config);
+    const auto right = stack(frameForTile(TileSlot::rightThird, area, 0), 2, 0);
+    ASSERT_TRUE(putAt(*centre, wholePixels(frameForTile(TileSlot::centerThird, area, 0))));
+    ASSERT_TRUE(putAt(*upper, wholePixels(right[0])));
+    ASSERT_TRUE(putAt(*lower, wholePixels(right[1])));
+    ASSERT_TRUE(rig->placeAt(*wide, {area.maxX() - 528, area.y, 528, area.height}));
+
+    ASSERT_TRUE(rig->activate(*wide) && rig->syncWithManager());
+    rig->chord("ctrl+opt+cmd+right");
+    EXPECT_TRUE(rig->waitUntil([&] { return rig->isActive(*upper) || rig->isActive(*lower); }))
+        << "Right from the wide window reached nothing";
+    ASSERT_TRUE(rig->activate(*wide) && rig->syncWithManager());
+    rig->chord("ctrl+opt+cmd+left");
+    EXPECT_TRUE(rig->waitUntil([&] { return rig->isActive(*centre); }));
 }
 
 // Without a display number a window is tiled on the screen it is on, not on the one that has
