@@ -182,7 +182,17 @@ TEST_F(ActionsTest, LayoutTilesSplitOddAndEvenWorkAreasExactly) {
                         const port::Rect got = desktop.frameOf(windows[i]);
                         tiles.push_back({got.x, got.y, got.width, got.height});
                     }
-                    EXPECT_EQ(splitProblem(tiles, area, gap), "")
+                    // Beside two thirds the rest stack in the thirds' own outer third, which
+                    // lies a third of a gap further off than the gap.
+                    double mainGap = -1;
+                    if (number == 4) {
+                        mainGap = wholePixels(frameForTile(TileSlot::rightThird, area, gap)).x -
+                                  wholePixels(frameForTile(TileSlot::leftTwoThirds, area, gap)).maxX();
+                    } else if (number == 5) {
+                        mainGap = wholePixels(frameForTile(TileSlot::rightTwoThirds, area, gap)).x -
+                                  wholePixels(frameForTile(TileSlot::leftThird, area, gap)).maxX();
+                    }
+                    EXPECT_EQ(splitProblem(tiles, area, gap, mainGap), "")
                         << "layout " << number << " of " << count << " on " << describeTile(area) << " gap " << gap;
                 }
             }

@@ -1,6 +1,7 @@
 // Whether the tiles of one layout split a work area exactly, as written to the screen: each
 // tile on whole pixels and inside the area less the gap, no two overlapping, and every edge
-// either on that inner boundary or exactly one gap from the facing edge of a tile beside it.
+// either on that inner boundary or exactly one gap from the facing edge of a tile beside it (or
+// `mainGap` from it, where a layout puts a tile of another slot family beside its main one).
 // For whole-pixel areas and gaps.
 #pragma once
 
@@ -21,7 +22,7 @@ inline std::string describeTile(const Frame& f) {
 }
 
 // What is wrong with the split, one finding after another; "" when the tiles split the area.
-inline std::string splitProblem(const std::vector<Frame>& tiles, const Frame& area, double gap) {
+inline std::string splitProblem(const std::vector<Frame>& tiles, const Frame& area, double gap, double mainGap = -1) {
     const auto shared = [](double aLow, double aHigh, double bLow, double bHigh) {
         return std::min(aHigh, bHigh) - std::max(aLow, bLow);
     };
@@ -49,20 +50,21 @@ inline std::string splitProblem(const std::vector<Frame>& tiles, const Frame& ar
             }
         }
         // Each edge closes the area or faces a neighbour exactly one gap away.
+        const auto apart = [&](double low, double high) { return low + gap == high || (mainGap >= 0 && low + mainGap == high); };
         const auto faced = [&](bool horizontal, auto facing) {
             return std::any_of(tiles.begin(), tiles.end(),
                                [&](const Frame& u) { return &u != &t && beside(t, u, horizontal) && facing(u); });
         };
-        if (t.x != inner.x && !faced(true, [&](const Frame& u) { return u.maxX() + gap == t.x; })) {
+        if (t.x != inner.x && !faced(true, [&](const Frame& u) { return apart(u.maxX(), t.x); })) {
             out << name << " has a loose left edge; ";
         }
-        if (t.maxX() != inner.maxX() && !faced(true, [&](const Frame& u) { return t.maxX() + gap == u.x; })) {
+        if (t.maxX() != inner.maxX() && !faced(true, [&](const Frame& u) { return apart(t.maxX(), u.x); })) {
             out << name << " has a loose right edge; ";
         }
-        if (t.y != inner.y && !faced(false, [&](const Frame& u) { return u.maxY() + gap == t.y; })) {
+        if (t.y != inner.y && !faced(false, [&](const Frame& u) { return apart(u.maxY(), t.y); })) {
             out << name << " has a loose top edge; ";
         }
-        if (t.maxY() != inner.maxY() && !faced(false, [&](const Frame& u) { return t.maxY() + gap == u.y; })) {
+        if (t.maxY() != inner.maxY() && !faced(false, [&](const Frame& u) { return apart(t.maxY(), u.y); })) {
             out << name << " has a loose bottom edge; ";
         }
     }

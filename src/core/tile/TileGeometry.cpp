@@ -93,20 +93,13 @@ std::vector<Frame> framesForLayout(LayoutKind kind, int windowCount, const Frame
     std::vector<Frame> frames;
     frames.reserve(static_cast<std::size_t>(n));
 
-    // Layouts with one main slot: the main frame, the rest stacked in the other cell of the
-    // main slot's grid. For the halves that cell is the other half; beside two thirds it is the
-    // third of that same grid, one gap from the main frame, where the right or left third slot
-    // of the thirds' own grid lies a third of a gap further off.
-    const auto mainAndStack = [&](TileSlot main) {
+    // Layouts with one main slot: the main frame, the rest stacked in the other slot. Beside two
+    // thirds that is the thirds' own right or left third, a third of a gap further off than the
+    // two-thirds grid's remaining cell would be: the slot families keep their own grids.
+    const auto mainAndStack = [&](TileSlot main, TileSlot rest) {
         frames.push_back(frameForTile(main, screen, gap));
         if (n < 2) return;
-        Cell rest = cellOf(main);
-        if (rest.columns.size() > 1) {
-            rest.column = 1 - rest.column;
-        } else {
-            rest.row = 1 - rest.row;
-        }
-        for (const Frame& frame : stack(frameOfCell(rest, screen, gap), n - 1, gap)) frames.push_back(frame);
+        for (const Frame& frame : stack(frameForTile(rest, screen, gap), n - 1, gap)) frames.push_back(frame);
     };
     // Layouts with a fixed row of slots: as many as there are windows, the last slot stacking
     // whatever does not fit.
@@ -124,10 +117,10 @@ std::vector<Frame> framesForLayout(LayoutKind kind, int windowCount, const Frame
     };
 
     switch (kind) {
-    case LayoutKind::halves: mainAndStack(TileSlot::leftHalf); break;
-    case LayoutKind::mainStack: mainAndStack(TileSlot::leftTwoThirds); break;
-    case LayoutKind::stackMain: mainAndStack(TileSlot::rightTwoThirds); break;
-    case LayoutKind::horizontal: mainAndStack(TileSlot::topHalf); break;
+    case LayoutKind::halves: mainAndStack(TileSlot::leftHalf, TileSlot::rightHalf); break;
+    case LayoutKind::mainStack: mainAndStack(TileSlot::leftTwoThirds, TileSlot::rightThird); break;
+    case LayoutKind::stackMain: mainAndStack(TileSlot::rightTwoThirds, TileSlot::leftThird); break;
+    case LayoutKind::horizontal: mainAndStack(TileSlot::topHalf, TileSlot::bottomHalf); break;
     case LayoutKind::thirds: {
         constexpr std::array slots = {TileSlot::leftThird, TileSlot::centerThird, TileSlot::rightThird};
         slotsThenStack(slots);

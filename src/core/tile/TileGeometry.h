@@ -19,8 +19,7 @@ namespace qb {
 Frame frameForTile(TileSlot slot, const Frame& screen, double gap);
 
 // One frame per window for a layout (a count below 1 counts as 1): the main slots in order, then
-// the rest stacked in the layout's stacking slot (beside two thirds, the remaining third of their
-// grid, so every two tiles lie one gap apart). The caller pairs them with its windows.
+// the rest stacked in the layout's stacking slot. The caller pairs them with its windows.
 std::vector<Frame> framesForLayout(LayoutKind kind, int windowCount, const Frame& screen, double gap);
 
 // `count` frames of equal height stacked top to bottom inside `frame` with `gap` between them

@@ -160,10 +160,8 @@ TEST(FramesForLayout, MainSlotsThenTheRestStacked) {
           {724, 466.5, 708, 136.5},
           {724, 611, 708, 136.5},
           {724, 755.5, 708, 136.5}}},
-        // Beside two thirds the rest stack in the third of the same grid, one gap from the
-        // main frame (the right-third slot starts 962.67, a third of a gap further).
-        {LayoutKind::mainStack, 3, {{8, 33, 944, 859}, {960, 33, 472, 425.5}, {960, 466.5, 472, 425.5}}},
-        {LayoutKind::stackMain, 2, {{488, 33, 944, 859}, {8, 33, 472, 859}}},
+        {LayoutKind::mainStack, 3, {{8, 33, 944, 859}, {rightX, 33, third, 425.5}, {rightX, 466.5, third, 425.5}}},
+        {LayoutKind::stackMain, 2, {{488, 33, 944, 859}, {8, 33, third, 859}}},
         {LayoutKind::horizontal, 2, {{8, 33, 1424, 425.5}, {8, 466.5, 1424, 425.5}}},
     };
     for (const auto& [kind, count, expected] : cases) {
