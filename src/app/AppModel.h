@@ -576,6 +576,7 @@ private:
     // The focused window unless it is this program's, else the front listed window.
     std::optional<LiveWindow> targetWindow();
     void raise(const LiveWindow& window);
+    // Every move of a window: `to` snapped to whole pixels, its top kept in reach.
     void moveWindow(const LiveWindow& window, const Frame& to);
     void changed();
 

@@ -64,7 +64,11 @@ void AppModel::raise(const LiveWindow& window) {
     if (ports_.workspace.runningApplication(window.pid)) ports_.workspace.activate(window.pid);
 }
 
-void AppModel::moveWindow(const LiveWindow& window, const Frame& to) {
+void AppModel::moveWindow(const LiveWindow& window, const Frame& target) {
+    // Windows sit on whole device pixels. Snapped here, edge by edge, the tiles of a work area
+    // of any size keep their shared edges and gaps and end where the area ends; the window
+    // system would otherwise round the origin and the size apart.
+    const Frame to = wholePixels(target);
     // Title bars are kept in reach: X11 window managers let a frame's top leave the screen, and
     // the title bar, the mouse's only hold on the window, with it. So no frame we write has its
     // top above the work area of the screen it lands on; left and right stay free.

@@ -5,6 +5,7 @@
 #include "AppModelFixture.h"
 #include "core/base/QuillbayError.h"
 #include "core/tile/TileGeometry.h"
+#include "support/TileSplit.h"
 
 namespace qb::test {
 namespace {
@@ -54,14 +55,15 @@ TEST_F(ActionsTest, MoveFocusedStepsThroughSlotsOrNudges) {
     };
     const std::vector<Case> cases = {
         {notesWindow, {0, 25, 720, 875}, Direction::right, {720, 25, 720, 875}},
-        {notesWindow, {720, 25, 720, 875}, Direction::right, {835.2, 25, 720, 875}},  // at the edge
-        {shellWindow, {760, 300, 600, 400}, Direction::right, {875.2, 300, 600, 400}},
+        // Nudges of 8 % (115.2 and 70 points here) land on whole pixels.
+        {notesWindow, {720, 25, 720, 875}, Direction::right, {835, 25, 720, 875}},  // at the edge
+        {shellWindow, {760, 300, 600, 400}, Direction::right, {875, 300, 600, 400}},
         {shellWindow, {760, 300, 600, 400}, Direction::up, {760, 230, 600, 400}},
         {browserWindow, {1440, -150, 960, 1050}, Direction::right, {2400, -150, 960, 1050}},
         // The top edge stays at or below the top of the usable area of the screen it lands on,
         // so the title bar stays in reach; sideways nudges may leave the screen.
         {shellWindow, {760, 60, 600, 400}, Direction::up, {760, 25, 600, 400}},
-        {shellWindow, {8, -100, 600, 400}, Direction::left, {-107.2, 25, 600, 400}},
+        {shellWindow, {8, -100, 600, 400}, Direction::left, {-107, 25, 600, 400}},
         {browserWindow, {1440, -150, 960, 1050}, Direction::up, {1440, -150, 960, 1050}},
     };
     start();
@@ -104,7 +106,7 @@ TEST_F(ActionsTest, RegressionMoveAndFocusActOnTheFocusedWindowNotItsColumnSibli
     model->moveFocused(Direction::right);
     desktop.runUntilIdle();
     EXPECT_EQ(desktop.frameOf(notesWindow), (port::Rect{0, 450, 720, 450}));
-    EXPECT_NEAR(desktop.frameOf(todoWindow).x, 3 + 115.2, 1e-9);
+    EXPECT_EQ(desktop.frameOf(todoWindow).x, 118);  // 3 + 115.2 on whole pixels
 
     // From the upper window, down is its sibling below; the sibling is not taken as source.
     desktop.window(todoWindow).frame = port::Rect{3, 25, 720, 400};
@@ -139,10 +141,63 @@ TEST_F(ActionsTest, NumberedLayoutOrdersColumnsThenRows) {
     desktop.runUntilIdle();
     const auto frames = framesForLayout(LayoutKind::halves, 3, {0, 25, 1440, 875}, 8);
     ASSERT_EQ(frames.size(), 3u);
-    EXPECT_EQ(desktop.frameOf(todoWindow), rect(frames[0]));
-    EXPECT_EQ(desktop.frameOf(notesWindow), rect(frames[1]));
-    EXPECT_EQ(desktop.frameOf(shellWindow), rect(frames[2]));
+    EXPECT_EQ(desktop.frameOf(todoWindow), rect(wholePixels(frames[0])));
+    EXPECT_EQ(desktop.frameOf(notesWindow), rect(wholePixels(frames[1])));
+    EXPECT_EQ(desktop.frameOf(shellWindow), rect(wholePixels(frames[2])));
     EXPECT_EQ(desktop.frameOf(browserWindow), (port::Rect{1540, -80, 1200, 800}));  // other screen
+}
+
+// Every numbered layout with 2 to 5 windows of different sizes, as many as fill it, on work
+// areas of odd and even sizes (Xfce's 1366x768 below a 27-pixel panel among them), with no
+// gap, an even and an odd one: the windows land on whole pixels and split the area exactly,
+// never past its edge.
+TEST_F(ActionsTest, LayoutTilesSplitOddAndEvenWorkAreasExactly) {
+    const Frame areas[] = {{0, 27, 1366, 741}, {0, 25, 1440, 875}, {0, 0, 1280, 720}, {13, 27, 1367, 741},
+                           {-1001, 11, 1001, 767}};
+    desktop.model.flipHeight = 900;
+    const std::int64_t extra[] = {open(browserPid, "one", {50, 60, 333, 211}), open(browserPid, "two", {400, 90, 901, 77})};
+    const std::int64_t windows[] = {notesWindow, todoWindow, shellWindow, extra[0], extra[1]};
+    for (const Frame& area : areas) {
+        // The main screen's usable area is `area` (the frame reported bottom-left, flipped at 900).
+        auto& screen = desktop.model.screens[0];
+        screen.visibleFrame = rect(bottomLeftFrame(area, 900));
+        screen.frame = screen.visibleFrame;
+        for (double gap : {0.0, 8.0, 7.0}) {
+            config.general.tileGap = gap;
+            model.reset();
+            start();
+            for (int count = 2; count <= 5; ++count) {
+                for (int number = 1; number <= 6; ++number) {
+                    // Thirds fill the area from 3 windows on, quarters from 4.
+                    if ((number == 2 && count < 3) || (number == 3 && count < 4)) continue;
+                    // Windows past the count wait on the side screen, each at a size of its own.
+                    for (int i = 0; i < 5; ++i) {
+                        const double side = i < count ? area.x + 40 * i : 1500;
+                        desktop.window(windows[i]).frame = port::Rect{side, area.y + 30 * i, 200.5 + 97 * i, 150.0 + 61 * i};
+                    }
+                    model->applyLayoutNumber(number);
+                    desktop.runUntilIdle();
+                    std::vector<Frame> tiles;
+                    for (int i = 0; i < count; ++i) {
+                        const port::Rect got = desktop.frameOf(windows[i]);
+                        tiles.push_back({got.x, got.y, got.width, got.height});
+                    }
+                    // Beside two thirds the rest stack in the thirds' own outer third, which
+                    // lies a third of a gap further off than the gap.
+                    double mainGap = -1;
+                    if (number == 4) {
+                        mainGap = wholePixels(frameForTile(TileSlot::rightThird, area, gap)).x -
+                                  wholePixels(frameForTile(TileSlot::leftTwoThirds, area, gap)).maxX();
+                    } else if (number == 5) {
+                        mainGap = wholePixels(frameForTile(TileSlot::rightTwoThirds, area, gap)).x -
+                                  wholePixels(frameForTile(TileSlot::leftThird, area, gap)).maxX();
+                    }
+                    EXPECT_EQ(splitProblem(tiles, area, gap, mainGap), "")
+                        << "layout " << number << " of " << count << " on " << describeTile(area) << " gap " << gap;
+                }
+            }
+        }
+    }
 }
 
 // A screen port that knows no main screen (a backend without a primary display).
@@ -205,8 +260,9 @@ TEST_F(ActionsTest, LayoutCycleAppliesEachSavedLayoutInTurn) {
     }
     EXPECT_EQ(app.layoutCursor(), 4u);
     // Layout C stacked both editor windows in the top half, in listing order.
-    EXPECT_EQ(desktop.frameOf(notesWindow), (port::Rect{0, 25, 1440, 218.75}));
-    EXPECT_EQ(desktop.frameOf(todoWindow), (port::Rect{0, 243.75, 1440, 218.75}));
+    // (Stacked at 218.75 points each, on whole pixels.)
+    EXPECT_EQ(desktop.frameOf(notesWindow), (port::Rect{0, 25, 1440, 219}));
+    EXPECT_EQ(desktop.frameOf(todoWindow), (port::Rect{0, 244, 1440, 219}));
 }
 
 TEST_F(ActionsTest, ApplyLayoutByNameFailsForAnUnknownName) {

@@ -90,7 +90,7 @@ TEST_F(CensusTest, PlacementOrderIsPendingSnapRuleWebAppTileThenAutoTile) {
     const auto logs = open(terminalPid, "logs", {100, 100, 500, 400});
     const auto other = open(terminalPid, "other", {100, 100, 500, 400});
     tick();
-    EXPECT_EQ(desktop.frameOf(second), (port::Rect{0, 462.5, 1440, 437.5}));
+    EXPECT_EQ(desktop.frameOf(second), (port::Rect{0, 463, 1440, 437}));  // the bottom half on whole pixels
     EXPECT_EQ(desktop.frameOf(logs), (port::Rect{1440, -150, 1920, 525}));
     EXPECT_EQ(desktop.frameOf(other), (port::Rect{0, 25, 720, 875}));  // auto-tile, first side
 }
@@ -177,7 +177,7 @@ TEST_F(CensusTest, ATileAndASavedLayoutTakeTheFrontWindowOfAnAppWithAProcessPerW
     AppModel& app = start();
     app.snap(xtermApp, TileSlot::bottomLeft, std::nullopt);
     desktop.runUntilIdle();
-    EXPECT_EQ(desktop.frameOf(42), (port::Rect{0, 462.5, 720, 437.5}));
+    EXPECT_EQ(desktop.frameOf(42), (port::Rect{0, 463, 720, 437}));
     EXPECT_EQ(desktop.frameOf(41), (port::Rect{0, 25, 720, 875}));
     EXPECT_EQ(desktop.frameOf(43), (port::Rect{720, 25, 720, 875}));
 

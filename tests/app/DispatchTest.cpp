@@ -53,7 +53,7 @@ TEST_F(DispatchTest, ArrangeLayerOpensWithPanelTakesBareKeysAndCloses) {
     EXPECT_TRUE(tapKey("f"));  // fill, and the layer stays open
     EXPECT_EQ(desktop.frameOf(notesWindow), (port::Rect{0, 25, 1440, 875}));
     run(TapAction::tile(TileAction::move(Direction::left)));
-    EXPECT_NEAR(desktop.frameOf(notesWindow).x, -115.2, 1e-9);  // fill has no neighbour: nudged
+    EXPECT_EQ(desktop.frameOf(notesWindow).x, -115);  // fill has no neighbour: nudged 115.2, on whole pixels
     EXPECT_TRUE(app.arrangeLayer());
 
     EXPECT_TRUE(tapKey("escape"));

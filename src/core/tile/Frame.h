@@ -1,6 +1,9 @@
 // A rectangle in points in the desktop's top-left space (y grows downwards), which every window
-// and tile frame uses, and the flip from the bottom-left space in which screens are reported.
+// and tile frame uses, the flip from the bottom-left space in which screens are reported, and
+// the snap to whole device pixels that a frame takes before it is written.
 #pragma once
+
+#include <cmath>
 
 namespace qb {
 
@@ -28,6 +31,18 @@ inline Frame topLeftFrame(const Frame& bottomLeft, double flipHeight) {
 
 inline Frame bottomLeftFrame(const Frame& topLeft, double flipHeight) {
     return {topLeft.x, flipHeight - topLeft.y - topLeft.height, topLeft.width, topLeft.height};
+}
+
+// The frame on whole pixels, each edge moved to the nearest one (halves upwards). Edges are
+// snapped rather than the origin and the size, so frames that share an edge, or lie a whole gap
+// apart, still do on the screen: rounding a tile's y and height separately took 397.5 + 370.5
+// to 398 + 371, one pixel past the screen's bottom. A hair below a half, as sums of halves may
+// come out, counts as the half, so both sides of a shared edge land on the same pixel.
+inline Frame wholePixels(const Frame& frame) {
+    const auto snap = [](double edge) { return std::floor(edge + 0.5 + 1e-7); };
+    const double x = snap(frame.x);
+    const double y = snap(frame.y);
+    return {x, y, snap(frame.maxX()) - x, snap(frame.maxY()) - y};
 }
 
 }  // namespace qb

@@ -71,6 +71,12 @@ Band band(double origin, double length, std::span<const double> weights, std::si
     }
 }
 
+Frame frameOfCell(const Cell& cell, const Frame& screen, double gap) {
+    const Band column = band(screen.x, screen.width, cell.columns, cell.column, gap);
+    const Band row = band(screen.y, screen.height, cell.rows, cell.row, gap);
+    return {column.start, row.start, column.size, row.size};
+}
+
 }  // namespace
 
 Frame frameForTile(TileSlot slot, const Frame& screen, double gap) {
@@ -79,10 +85,7 @@ Frame frameForTile(TileSlot slot, const Frame& screen, double gap) {
         return {screen.x + g, screen.y + g, std::max(screen.width - 2 * g, 1.0),
                 std::max(screen.height - 2 * g, 1.0)};
     }
-    const Cell cell = cellOf(slot);
-    const Band column = band(screen.x, screen.width, cell.columns, cell.column, gap);
-    const Band row = band(screen.y, screen.height, cell.rows, cell.row, gap);
-    return {column.start, row.start, column.size, row.size};
+    return frameOfCell(cellOf(slot), screen, gap);
 }
 
 std::vector<Frame> framesForLayout(LayoutKind kind, int windowCount, const Frame& screen, double gap) {
@@ -90,7 +93,9 @@ std::vector<Frame> framesForLayout(LayoutKind kind, int windowCount, const Frame
     std::vector<Frame> frames;
     frames.reserve(static_cast<std::size_t>(n));
 
-    // Layouts with one main slot: the main frame, the rest stacked in the other slot.
+    // Layouts with one main slot: the main frame, the rest stacked in the other slot. Beside two
+    // thirds that is the thirds' own right or left third, a third of a gap further off than the
+    // two-thirds grid's remaining cell would be: the slot families keep their own grids.
     const auto mainAndStack = [&](TileSlot main, TileSlot rest) {
         frames.push_back(frameForTile(main, screen, gap));
         if (n < 2) return;

@@ -215,6 +215,32 @@ TEST(InferSlot, EqualDistanceKeepsTheEarlierSlotAndNearerWins) {
     EXPECT_EQ(inferSlot({0, 0, 499, 900}, screen, 0, 25), TileSlot::leftThird);
 }
 
+// Frames go to the screen on whole pixels, edge by edge: halves of Xfce's 741-pixel work area
+// below a 27-pixel panel end at 398 and 768 (a rounded origin and size gave 398 + 371 = 769).
+TEST(WholePixels, SnapsEdgesSoSharedEdgesAndGapsSurvive) {
+    const std::vector<std::pair<Frame, Frame>> cases = {
+        {{0, 27, 1366, 370.5}, {0, 27, 1366, 371}},
+        {{0, 397.5, 1366, 370.5}, {0, 398, 1366, 370}},
+        {{455.3333333333333, 27, 455.3333333333333, 741}, {455, 27, 456, 741}},
+        {{910.6666666666666, 27, 455.3333333333333, 741}, {911, 27, 455, 741}},
+        {{-1001, 11, 500.5, 383.5}, {-1001, 11, 501, 384}},
+        {{-500.5, 394.5, 500.5, 383.5}, {-500, 395, 500, 383}},
+        {{724, 466.49999999999994, 708, 425.5}, {724, 467, 708, 425}},  // a half summed a hair short
+        {{835.2, 25, 720, 875}, {835, 25, 720, 875}},
+    };
+    for (const auto& [frame, snapped] : cases) EXPECT_EQ(wholePixels(frame), snapped) << ::testing::PrintToString(frame);
+
+    // Every slot still knows its own frame on whole pixels, with a tolerance of a point.
+    for (const Frame& screen : {Frame{0, 27, 1366, 741}, Frame{13, 27, 1367, 741}}) {
+        for (double gap : {0.0, 7.0, 8.0}) {
+            for (TileSlot slot : allTileSlots) {
+                EXPECT_EQ(inferSlot(wholePixels(frameForTile(slot, screen, gap)), screen, gap, 1), slot)
+                    << tileSlotName(slot) << " gap " << gap;
+            }
+        }
+    }
+}
+
 TEST(AdjacentSlot, FollowsEachFamilysGrid) {
     using enum TileSlot;
     const std::optional<TileSlot> none;

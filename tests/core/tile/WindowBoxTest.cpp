@@ -53,6 +53,64 @@ TEST(NeighborWindow, SizeIncrementsDoNotTurnBesideIntoBelow) {
     EXPECT_EQ(neighborWindow("bottom-right", Direction::left, grid), "bottom-left");
 }
 
+// A half beside two quarters, as tiled on Xfce's 1366x768 below a 27-pixel panel (on whole
+// pixels, with a gap, and as xterms fill them, short of their tiles by part of a character
+// cell): the half is beside both quarters, never above or below either. And a window wider
+// than its tile that the manager kept on the screen covers the windows beside its tile: those
+// whose centres lie that way are still reached from it.
+TEST(NeighborWindow, WindowsBesideAreNeverAboveOrBelowAndWideWindowsReachThoseTheyCover) {
+    using D = Direction;
+    const std::vector<WindowBox> onPixels = {
+        {"half", {0, 27, 683, 741}}, {"top", {683, 27, 683, 371}}, {"bottom", {683, 398, 683, 370}}};
+    const std::vector<WindowBox> withGap = {
+        {"half", {8, 35, 671, 725}}, {"top", {687, 35, 671, 358.5}}, {"bottom", {687, 401.5, 671, 358.5}}};
+    const std::vector<WindowBox> xterms = {
+        {"half", {0, 27, 677, 733}}, {"top", {683, 27, 677, 363}}, {"bottom", {683, 398, 677, 363}}};
+    // Metacity pulled a 528-pixel window tiled to the right third of 1280 back to x 752; two
+    // terminals share the right third, another window has the centre third.
+    const std::vector<WindowBox> pulledBack = {{"wide", {752, 0, 528, 720}},
+                                               {"upper", {853, 0, 427, 360}},
+                                               {"lower", {853, 360, 427, 360}},
+                                               {"centre", {427, 0, 426, 720}}};
+    // A window at least as wide as the screen, tiled to the left half, and the two halves.
+    const std::vector<WindowBox> screenWide = {
+        {"wide", {0, 27, 1366, 741}}, {"left", {0, 27, 683, 741}}, {"right", {683, 27, 683, 741}}};
+    struct Case {
+        const char* layout;
+        const std::vector<WindowBox>& windows;
+        const char* from;
+        Direction direction;
+        std::optional<std::string> to;
+    };
+    const Case cases[] = {
+        {"on pixels", onPixels, "bottom", D::up, "top"},
+        {"on pixels", onPixels, "top", D::down, "bottom"},
+        {"on pixels", onPixels, "bottom", D::left, "half"},
+        {"on pixels", onPixels, "half", D::right, "top"},
+        {"on pixels", onPixels, "half", D::up, std::nullopt},
+        {"on pixels", onPixels, "half", D::down, std::nullopt},
+        {"with gap", withGap, "bottom", D::up, "top"},
+        {"with gap", withGap, "top", D::down, "bottom"},
+        {"with gap", withGap, "half", D::down, std::nullopt},
+        {"xterms", xterms, "bottom", D::up, "top"},
+        {"xterms", xterms, "top", D::down, "bottom"},
+        {"xterms", xterms, "half", D::up, std::nullopt},
+        {"pulled back", pulledBack, "wide", D::right, "upper"},
+        {"pulled back", pulledBack, "wide", D::left, "centre"},
+        {"pulled back", pulledBack, "upper", D::down, "lower"},
+        // From a terminal the wide window spans it: the window past it is to its left.
+        {"pulled back", pulledBack, "upper", D::left, "centre"},
+        {"pulled back", pulledBack, "centre", D::right, "wide"},
+        {"screen wide", screenWide, "wide", D::right, "right"},
+        {"screen wide", screenWide, "wide", D::left, "left"},
+        {"screen wide", screenWide, "wide", D::up, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(neighborWindow(c.from, c.direction, c.windows), c.to)
+            << c.layout << ": " << c.from << " " << directionName(c.direction);
+    }
+}
+
 TEST(NeighborWindow, NearAlongDistancesAreDecidedAcross) {
     // 100 and 105 to the right: within 8 points, so the one less far off-axis wins.
     EXPECT_EQ(neighborWindow("a", Direction::right, {box("a", 0, 0), box("far-off", 100, 60), box("level", 105, 5)}),

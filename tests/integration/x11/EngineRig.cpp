@@ -176,6 +176,24 @@ RigClient* EngineRig::openClient(std::vector<std::string> arguments) {
     return clients_.back().get();
 }
 
+Frame EngineRig::openPanel(int height) {
+    const auto monitor = x11test::X11TestServer::firstMonitor();
+    auto client = std::make_unique<RigClient>();
+    client->process = std::make_unique<x11test::ChildProcess>(
+        std::vector<std::string>{QB_X11_TEST_CLIENT, "--type", "DOCK", "--strut-top", std::to_string(height),
+                                 "--geometry", std::to_string(monitor.width) + "x" + std::to_string(height) + "+0+0"},
+        std::vector<std::string>{server_.displayEnvironment()}, true);
+    // Managers keep a dock unframed and some never list it as managed: it is up once the work
+    // area leaves its strut out.
+    const Frame area{0, static_cast<double>(height), static_cast<double>(monitor.width),
+                     static_cast<double>(monitor.height - height)};
+    if (!client->process->readLine(5000) || !waitUntil([&] { return usableArea(1) == area; })) {
+        throw std::runtime_error("the panel's strut never reached the work area");
+    }
+    clients_.push_back(std::move(client));
+    return area;
+}
+
 RigClient* EngineRig::openRecorder() { return openClient({QB_KEY_RECORDER}); }
 
 RigClient* EngineRig::openProgram(std::vector<std::string> argv) {

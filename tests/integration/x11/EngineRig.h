@@ -109,6 +109,10 @@ public:
     // Our small client with these arguments; waits until the manager manages its window (and
     // its second one with --also). nullptr when it did not come up within the wait.
     RigClient* openClient(std::vector<std::string> arguments);
+    // A panel of the given height holding the top of the first monitor, as a desktop's
+    // (a dock window with its strut); waits until the strut is in the work area, which it
+    // returns. Throws when it never is.
+    Frame openPanel(int height);
     // A program (xterm, xlogo) and its first managed window.
     RigClient* openProgram(std::vector<std::string> argv);
     // The key recorder: a 400x300 window at 100,100 that prints the keys it receives.

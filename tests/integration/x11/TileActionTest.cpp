@@ -1,5 +1,6 @@
 // Tile actions on real windows: frames land within a pixel of their slots (a client with
-// size increments within one increment below), and windows move between the two monitors.
+// size increments within one increment below), tiles split an odd work area exactly, focus
+// goes by direction, and windows move between the two monitors.
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
@@ -11,9 +12,13 @@
 #include "core/tile/TileGeometry.h"
 #include "core/tile/TileSlot.h"
 #include "platform/x11/X11Window.h"
+#include "support/TileSplit.h"
 
 namespace qb::x11it {
 namespace {
+
+using test::describeTile;
+using test::splitProblem;
 
 class TileActionTest : public EngineFixture {
 protected:
@@ -26,6 +31,16 @@ protected:
             return {1, 1};
         }
         return {std::max(1, hints.width_inc), std::max(1, hints.height_inc)};
+    }
+
+    // A 27-pixel panel holding the top of the first monitor, as Xfce's: the work area below it
+    // is an odd number of pixels tall (1053 of 1080, or 741 of a laptop's 768).
+    Frame workAreaBelowPanel() { return rig->openPanel(27); }
+
+    // Writes the frame and waits until the window has taken it as `landed` allows.
+    bool putAt(const RigClient& client, const Frame& frame) {
+        rig->ports().accessibility.setFrame(client.element(), {frame.x, frame.y}, {frame.width, frame.height}, false);
+        return rig->waitUntil([&] { return landed(client, frame); });
     }
 
     // At the target within a pixel, except that a client with increments may fall short by
@@ -193,6 +208,97 @@ TEST_F(TileActionTest, FocusByDirectionInAGridWithXterms) {
             << describe(rig->frameOf(*windows[0]).value_or(Frame{})) << " beside "
             << describe(rig->frameOf(*windows[1]).value_or(Frame{}));
     }
+}
+
+// The quarters of an odd work area, with no gap and an odd one, hold windows framed by the
+// manager and windows drawing their own frame inside invisible shadows of different widths:
+// each lands on whole pixels, inside the work area less the gap, exactly one gap from its
+// neighbours. Rounded apart, 553.5 + 526.5 became 554 + 527, a pixel past the screen's bottom.
+TEST_F(TileActionTest, QuartersSplitAnOddWorkAreaExactlyWhateverTheirFrames) {
+    const Frame area = workAreaBelowPanel();
+    const std::vector<std::vector<std::string>> looks = {{},
+                                                         {"--undecorated", "--gtk-frame-extents", "26,26,23,29"},
+                                                         {"--undecorated", "--gtk-frame-extents", "9,12,5,14"},
+                                                         {}};
+    const TileSlot slots[] = {TileSlot::topLeft, TileSlot::topRight, TileSlot::bottomLeft, TileSlot::bottomRight};
+    std::vector<RigClient*> windows;
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        const std::string name = "qbquarter" + std::to_string(i);
+        std::vector<std::string> arguments = {"--title", name, "--class", name + ",Plain", "--geometry",
+                                              std::to_string(300 + 20 * i) + "x200+" + std::to_string(40 + 150 * i) + "+100"};
+        arguments.insert(arguments.end(), looks[i].begin(), looks[i].end());
+        windows.push_back(rig->openClient(arguments));
+        ASSERT_TRUE(windows.back()) << name;
+    }
+    const auto frames = [&] {
+        std::vector<Frame> out;
+        for (RigClient* window : windows) out.push_back(rig->frameOf(*window).value_or(Frame{}));
+        return out;
+    };
+    for (double gap : {0.0, 7.0}) {
+        config.general.tileGap = gap;
+        AppModel& model = rig->start(config);
+        for (std::size_t i = 0; i < windows.size(); ++i) model.snap("qbquarter" + std::to_string(i), slots[i], std::nullopt);
+        rig->waitUntil([&] { return splitProblem(frames(), area, gap).empty(); });
+        EXPECT_EQ(splitProblem(frames(), area, gap), "") << "gap " << gap << " in " << describeTile(area);
+        rig->stop();
+    }
+}
+
+// Xterms in the left half and the two right quarters of an odd work area, the lower quarter
+// focused: Ctrl+Alt+Super+Up reaches the quarter above, not the half beside it, whose centre
+// lies a hair above the lower quarter's top edge.
+TEST_F(TileActionTest, FocusUpFromAQuarterBesideAHalfReachesTheQuarterAbove) {
+    workAreaBelowPanel();
+    const std::pair<const char*, TileSlot> tiles[] = {
+        {"qbhalf", TileSlot::leftHalf}, {"qbupper", TileSlot::topRight}, {"qblower", TileSlot::bottomRight}};
+    std::vector<RigClient*> xterms;
+    for (const auto& [name, slot] : tiles) {
+        xterms.push_back(rig->openProgram({"xterm", "-name", name, "-geometry", "60x20+40+60"}));
+        ASSERT_TRUE(xterms.back()) << name;
+    }
+    AppModel& model = rig->start(config);
+    for (std::size_t i = 0; i < xterms.size(); ++i) {
+        model.snap(tiles[i].first, tiles[i].second, std::nullopt);
+        const Frame target = frameForTile(tiles[i].second, rig->usableArea(1), 0);
+        ASSERT_TRUE(rig->waitUntil([&] { return landed(*xterms[i], target); }))
+            << describe(rig->frameOf(*xterms[i]).value_or(Frame{})) << " want " << describe(target);
+    }
+    // The window may be active already, so the wait can end before the manager handled the
+    // request: handled after the chord, metacity would take it as newer than the chord's raise
+    // and ignore that.
+    ASSERT_TRUE(rig->activate(*xterms[2]) && rig->syncWithManager());
+    rig->chord("ctrl+opt+cmd+up");
+    EXPECT_TRUE(rig->waitUntil([&] { return rig->isActive(*xterms[1]); }))
+        << (rig->isActive(*xterms[0]) ? "the half beside was focused" : "nothing was focused");
+    rig->chord("ctrl+opt+cmd+down");
+    EXPECT_TRUE(rig->waitUntil([&] { return rig->isActive(*xterms[2]); }));
+}
+
+// A window wider than its tile that the manager pulled back onto the screen, as metacity put
+// a 528-pixel window tiled to the right third at x 752-1280, covers the two xterms sharing that
+// third: Ctrl+Alt+Super+Right still reaches them, and Left the window in the centre third.
+TEST_F(TileActionTest, FocusFromAWindowWiderThanItsTileReachesTheWindowsBesideIt) {
+    const Frame area = workAreaBelowPanel();
+    RigClient* wide = rig->openClient({"--title", "Wide", "--class", "qbwide,Plain", "--geometry", "528x400+100+100"});
+    RigClient* centre = rig->openProgram({"xterm", "-name", "qbcentre", "-geometry", "60x20+40+60"});
+    RigClient* upper = rig->openProgram({"xterm", "-name", "qbupper", "-geometry", "60x20+40+60"});
+    RigClient* lower = rig->openProgram({"xterm", "-name", "qblower", "-geometry", "60x20+40+60"});
+    ASSERT_TRUE(wide && centre && upper && lower);
+    rig->start(config);
+    const auto right = stack(frameForTile(TileSlot::rightThird, area, 0), 2, 0);
+    ASSERT_TRUE(putAt(*centre, wholePixels(frameForTile(TileSlot::centerThird, area, 0))));
+    ASSERT_TRUE(putAt(*upper, wholePixels(right[0])));
+    ASSERT_TRUE(putAt(*lower, wholePixels(right[1])));
+    ASSERT_TRUE(rig->placeAt(*wide, {area.maxX() - 528, area.y, 528, area.height}));
+
+    ASSERT_TRUE(rig->activate(*wide) && rig->syncWithManager());
+    rig->chord("ctrl+opt+cmd+right");
+    EXPECT_TRUE(rig->waitUntil([&] { return rig->isActive(*upper) || rig->isActive(*lower); }))
+        << "Right from the wide window reached nothing";
+    ASSERT_TRUE(rig->activate(*wide) && rig->syncWithManager());
+    rig->chord("ctrl+opt+cmd+left");
+    EXPECT_TRUE(rig->waitUntil([&] { return rig->isActive(*centre); }));
 }
 
 // Without a display number a window is tiled on the screen it is on, not on the one that has
