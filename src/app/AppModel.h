@@ -32,6 +32,7 @@
 #include "core/query/SavedShortcut.h"
 #include "core/query/RuleMatcher.h"
 #include "core/tile/Direction.h"
+#include "core/tile/MinimumFit.h"
 #include "core/tile/TileSlot.h"
 #include "core/update/ServiceEndpoints.h"
 #include "core/web/HostQuitOutcome.h"
@@ -291,14 +292,16 @@ public:
     // it and places its next new window (a launch of it under way is waited for, not made
     // again). Throws QuillbayError failed "<name> is running, but none of its windows can be
     // tiled." when it runs without a listed window, not_found "No app with app id <id>." when
-    // it can be neither placed nor found, and failed "Quillbay could not start <name>." when
-    // its launch fails.
+    // it can be neither placed nor found, failed "Quillbay could not start <name>." when its
+    // launch fails, and failed when no window manager runs (WindowAccessText::cannotMove),
+    // before it looks for a window.
     void snap(const std::string& bundleIdentifier, TileSlot slot, std::optional<std::int64_t> display) override;
     // The first tiled window of each app as a layout. Throws QuillbayError failed
     // "No tiled windows to save." when no window sits in a slot.
     Layout captureLayout(const std::string& name) override;
     // Moves the windows of each assignment of the named layout to its slot. Throws
-    // QuillbayError not_found "No layout named <name>." when there is none.
+    // QuillbayError not_found "No layout named <name>." when there is none, and failed when no
+    // window manager runs.
     void applyLayout(const std::string& name) override;
     // Window access and the key tap, for the doctor.
     std::vector<DoctorCheck> permissionChecks() override;
@@ -576,8 +579,32 @@ private:
     // The focused window unless it is this program's, else the front listed window.
     std::optional<LiveWindow> targetWindow();
     void raise(const LiveWindow& window);
-    // Every move of a window: `to` snapped to whole pixels, its top kept in reach.
+    // A move the controller asked for: the window, its app's name for the user, and how it was
+    // grown to the window's minimum size.
+    struct AskedMove {
+        port::AxElement window;
+        std::string app;
+        MinimumFit fit;
+    };
+    // Moves the window to `to` (snapped to whole pixels) through the animator, grown inward to the window's minimum size
+    // where `to` is smaller, with its top edge in reach. A command's moves are kept for its
+    // answer (recording_); any other move of a window that cannot shrink so far is told in a
+    // toast beside it.
     void moveWindow(const LiveWindow& window, const Frame& to);
+    // The name of the window's app as people know it: its entry's Name, else its app id, else
+    // its title.
+    std::string appName(const LiveWindow& window) const;
+    // Fails unless windows can be moved: a Wayland session, or no window manager.
+    void requireWindowManager() const;
+    // The answer of a command that moved windows, once the windows are where the window
+    // manager put them (or `deadline`, on the clock, passed): `response` with what could not
+    // shrink said, or the failure of a window that did not reach its tile.
+    void answerLanded(const std::vector<std::string>& arguments, RPCResponse response, std::vector<AskedMove> moves,
+                      double deadline, std::function<void(RPCResponse)> done);
+    // While a command runs: where moveWindow keeps its moves.
+    std::vector<AskedMove>* recording_ = nullptr;
+    // The move that placed a started app's first window for the tile that started it, by app.
+    std::map<std::string, std::vector<AskedMove>, std::less<>> snapPlaced_;
     void changed();
 
     port::Ports ports_;

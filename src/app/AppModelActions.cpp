@@ -73,8 +73,26 @@ void AppModel::moveWindow(const LiveWindow& window, const Frame& target) {
     // the title bar, the mouse's only hold on the window, with it. So no frame we write has its
     // top above the work area of the screen it lands on; left and right stay free.
     const auto screen = client_.screenContaining(to);
-    const std::optional<double> top = screen ? std::optional(client_.usableArea(*screen).y) : std::nullopt;
-    animator_.move(window.element, window.pid, to, config_.general.animateTiles, top);
+    const std::optional<Frame> area = screen ? std::optional(client_.usableArea(*screen)) : std::nullopt;
+    // A window that cannot shrink to the frame: the manager would grow it right and down from
+    // its corner, off the screen; it grows inward from the tile's outer edge instead.
+    MinimumFit fit;
+    fit.frame = to;
+    if (const auto hints = client_.sizeHints(window.element); area && hints && hints->minimum) {
+        fit = fitMinimum(to, hints->minimum->width, hints->minimum->height, *area);
+    }
+    animator_.move(window.element, window.pid, fit.frame, config_.general.animateTiles,
+                   area ? std::optional(area->y) : std::nullopt);
+    if (recording_) {
+        recording_->push_back({window.element, appName(window), fit});
+    } else if (fit.grown()) {
+        overlay_.showNotice(appName(window) + " is " + minimumSizeWords(fit) + ".", fit.frame);
+    }
+}
+
+std::string AppModel::appName(const LiveWindow& window) const {
+    if (window.bundleIdentifier.empty()) return window.title;
+    return AppIds::entryName(window.bundleIdentifier, *ports_.apps.installed()).value_or(window.bundleIdentifier);
 }
 
 void AppModel::focusNeighbor(Direction direction) {

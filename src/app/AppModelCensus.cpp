@@ -74,7 +74,11 @@ void AppModel::census() {
         if (!seenWindows_.contains(window.id)) fresh.push_back(&window);
     }
     seenWindows_ = std::move(ids);
+    // New windows placed here belong to no command under way (a tile's own window is kept
+    // apart, snapPlaced_).
+    std::vector<AskedMove>* const outer = std::exchange(recording_, nullptr);
     for (const LiveWindow* window : fresh) placeNew(*window);
+    recording_ = outer;
     windowsShown(fresh);
 }
 
@@ -148,8 +152,13 @@ void AppModel::placeNew(const LiveWindow& window) {
     for (auto pending = pendingSnap_.begin(); pending != pendingSnap_.end(); ++pending) {
         if (!owns(pending->first, window) && !launchedBy(pending->first, window)) continue;
         const PendingSnap snap = pending->second;
+        // The tile that started the app answers once this move has landed.
+        std::vector<AskedMove>& placed = snapPlaced_[pending->first];
         pendingSnap_.erase(pending);
+        placed.clear();
+        recording_ = &placed;
         place(window, snap.slot, snap.display);
+        recording_ = nullptr;
         return;
     }
     const auto isApp = [&](std::string_view app) { return owns(app, window); };

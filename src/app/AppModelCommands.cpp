@@ -6,7 +6,9 @@
 #include <climits>
 #include <exception>
 
+#include "core/base/ExitCode.h"
 #include "core/base/QuillbayError.h"
+#include "core/cli/CommandParser.h"
 #include "core/hotkey/HeldChords.h"
 #include "core/setup/WindowAccessText.h"
 #include "core/query/ResolvedTarget.h"
@@ -130,7 +132,15 @@ Layout AppModel::captureNow(const std::string& name) {
     return layout;
 }
 
+void AppModel::requireWindowManager() const {
+    // Without a manager nothing carries out a move, and no window can be listed to tell
+    // whether the app runs: nothing is moved or started.
+    if (ports_.accessibility.waylandSession()) throw QuillbayError::failed(std::string(WindowAccessText::waylandSession));
+    if (!ports_.accessibility.isProcessTrusted()) throw QuillbayError::failed(std::string(WindowAccessText::cannotMove));
+}
+
 void AppModel::snapNow(const std::string& bundleIdentifier, TileSlot slot, std::optional<int> display) {
+    requireWindowManager();
     // The window is chosen by what it tells of its own app, never by where it is: a window of
     // another app opened a moment ago on the same spot is left alone.
     for (const auto& window : client_.windows()) {
@@ -172,6 +182,7 @@ void AppModel::applyNow(const std::string& name) {
         }
     }
     if (!layout) throw QuillbayError::notFound("No layout named " + name + ".");
+    requireWindowManager();
 
     const double gap = config_.general.tileGap;
     const std::vector<LiveWindow> listed = client_.windows();
@@ -195,6 +206,65 @@ void AppModel::applyNow(const std::string& name) {
         // Missing apps are not launched: the layout applies to what is open.
         for (std::size_t i = 0; i < windows.size() && i < frames.size(); ++i) moveWindow(*windows[i], frames[i]);
     }
+}
+
+namespace {
+
+// "Tiled X to left-half." with the notes before its full stop: "Tiled X to left-half; it is
+// at least 461 pixels wide."
+std::string withNotes(std::string message, const std::vector<std::string>& notes) {
+    if (notes.empty()) return message;
+    if (!message.empty() && message.back() == '.') message.pop_back();
+    for (const std::string& note : notes) message += "; " + note;
+    return message + ".";
+}
+
+RPCResponse failure(std::string message) { return RPCResponse{"", ExitCode::failed, std::move(message), "{}"}; }
+
+}  // namespace
+
+void AppModel::answerLanded(const std::vector<std::string>& arguments, RPCResponse response,
+                            std::vector<AskedMove> moves, double deadline, std::function<void(RPCResponse)> done) {
+    if (moves.empty()) {
+        if (done) done(std::move(response));
+        return;
+    }
+    // A tile names its one window "it" and its tile by name; a layout names each app.
+    std::optional<std::string> tile;
+    try {
+        const Invocation invocation = CommandParser::parse(arguments);
+        if (const auto* command = invocation.command.get<Command::Tile>()) {
+            const auto slot = parseTileSlot(command->slot);
+            tile = slot ? std::string(tileSlotName(*slot)) : command->slot;
+        }
+    } catch (const std::exception&) {
+        // it ran, so it parses
+    }
+    std::vector<port::AxElement> windows;
+    for (const AskedMove& move : moves) windows.push_back(move.window);
+    animator_.whenLanded(std::move(windows), std::max(deadline - ports_.clock.now(), 0.0),
+                         [moves = std::move(moves), tile, response = std::move(response),
+                          done = std::move(done)](std::vector<Landing> landings) mutable {
+        const std::string where = tile.value_or("its tile");
+        std::vector<std::string> notes;
+        for (std::size_t i = 0; i < moves.size() && i < landings.size(); ++i) {
+            const AskedMove& move = moves[i];
+            const Landing& landing = landings[i];
+            if (!landing.frame) {
+                if (done) done(failure(move.app + "'s window closed before it reached " + where + "."));
+                return;
+            }
+            if (!landing.landed) {
+                if (done) {
+                    done(failure("The window manager did not move " + move.app + "'s window to " + where + "."));
+                }
+                return;
+            }
+            if (move.fit.grown()) notes.push_back((tile ? "it" : move.app) + " is " + minimumSizeWords(move.fit));
+        }
+        response.message = withNotes(std::move(response.message), notes);
+        if (done) done(std::move(response));
+    });
 }
 
 }  // namespace qb

@@ -362,18 +362,39 @@ void AppModel::answerNow(const std::vector<std::string>& arguments,
                          std::optional<std::optional<std::vector<std::uint8_t>>> icon, std::optional<HostQuitAhead> quit,
                          std::function<void(RPCResponse)> done) {
     commandLaunched_.reset();
+    const double started = ports_.clock.now();
+    // The windows the command moves: its reply waits until they are there.
+    std::vector<AskedMove> moves;
+    recording_ = &moves;
     RPCResponse response = handleRPC(arguments, std::move(icon), quit);
+    recording_ = nullptr;
     const auto launched = std::exchange(commandLaunched_, std::nullopt);
-    if (!launched || response.exitCode != 0) {
+    if ((!launched && moves.empty()) || response.exitCode != 0) {
         if (done) done(std::move(response));
         return;
     }
-    // The reply waits for the started app's window, and comes before the tool stops waiting
-    // for it (--timeout): success once the window is placed, else the failure.
+    // The reply comes before the tool stops waiting for it (--timeout).
     const double wait = CommandParser::parse(arguments).answerWithin();
-    awaitWindow(*launched, wait, [response = std::move(response), done = std::move(done)](std::optional<std::string> failure) {
-        if (done) done(failure ? reply(ExitCode::failed, std::move(*failure)) : response);
-    });
+    if (!launched) {
+        answerLanded(arguments, std::move(response), std::move(moves), started + wait, std::move(done));
+        return;
+    }
+    // It waits for the started app's window first: success once the window is on its tile,
+    // else the failure.
+    awaitWindow(*launched, wait,
+                [this, app = *launched, arguments, deadline = started + wait, response = std::move(response),
+                 done = std::move(done)](std::optional<std::string> failure) mutable {
+                    if (failure) {
+                        if (done) done(reply(ExitCode::failed, std::move(*failure)));
+                        return;
+                    }
+                    std::vector<AskedMove> placed;
+                    if (const auto found = snapPlaced_.find(app); found != snapPlaced_.end()) {
+                        placed = std::move(found->second);
+                        snapPlaced_.erase(found);
+                    }
+                    answerLanded(arguments, std::move(response), std::move(placed), deadline, std::move(done));
+                });
 }
 
 void AppModel::handleRPCAsync(std::vector<std::string> arguments, std::function<void(RPCResponse)> done) {

@@ -110,6 +110,10 @@ std::vector<AccessibilityClient::Row> AccessibilityClient::rows() {
     return out;
 }
 
+std::optional<port::SizeHints> AccessibilityClient::sizeHints(port::AxElement window) {
+    return ports_.accessibility.sizeHints(window);
+}
+
 std::optional<Frame> AccessibilityClient::frameOf(port::AxElement window) {
     auto& access = ports_.accessibility;
     auto position = read<port::Point>(access, window, ax::position);
@@ -185,7 +189,9 @@ std::vector<LiveWindow> AccessibilityClient::windowsFrom(const std::vector<Row>&
 
         // A window whose number the port knows takes its own row. Matching by frame alone
         // would give two windows of one application at nearly the same frame the same row,
-        // and so the same id.
+        // and so the same id. Its own row counts wherever it puts the window: the row and the
+        // frame are read one after the other, and a window the manager moved in between (a
+        // glide under way) is the same window, not one gone from the screen.
         std::unordered_map<std::int64_t, std::vector<std::size_t>> rowsByNumber;
         for (std::size_t r : own) rowsByNumber[table[r].number].push_back(r);
         for (auto& c : candidates) {
@@ -195,7 +201,7 @@ std::vector<LiveWindow> AccessibilityClient::windowsFrom(const std::vector<Row>&
             for (std::size_t r : numbered->second) {
                 if (taken[r]) continue;
                 taken[r] = true;
-                if (near(c.frame, table[r].frame)) c.matched = r;
+                c.matched = r;
                 break;
             }
         }

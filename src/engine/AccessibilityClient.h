@@ -39,7 +39,8 @@ public:
     // when it has a position and a size of at least 80 x 80, is a window (role), is no dialog,
     // is neither minimised nor full screen, and is matched to an on-screen window-list row of
     // its application. Rows are matched one to one: when the port knows the element's window
-    // number only the row of that number counts, otherwise the closest row not yet taken does.
+    // number only the row of that number counts, wherever it puts the window (it may have moved
+    // between the two reads); otherwise the closest row within 12 points not yet taken does.
     // The id is "cg:" and the row's number. Empty without permission or window list.
     std::vector<LiveWindow> windows();
 
@@ -70,6 +71,9 @@ public:
     // Any thread. Writes size and position in the given order, each dimension at least 1.
     // Failed writes are ignored.
     void setFrame(port::AxElement window, const Frame& frame, AxisWrite order);
+
+    // Any thread. The sizes the window may take, when the port knows them.
+    std::optional<port::SizeHints> sizeHints(port::AxElement window);
 
     // Any thread. The element's "AXPosition" and "AXSize"; nullopt when either is unreadable.
     std::optional<Frame> frameOf(port::AxElement window);

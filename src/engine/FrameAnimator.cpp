@@ -2,6 +2,7 @@
 #include "engine/FrameAnimator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <utility>
@@ -30,6 +31,32 @@ void writeAtOnce(std::shared_ptr<MotionGate> gate, std::shared_ptr<MotionSession
     session->finish();
     written();
     gate->releaseBusy();
+}
+
+// A frame read back is the target as written, or rounded to whole pixels as the window system
+// keeps frames. (Within half a pixel would take a glide's last step but one for its end.)
+bool same(double got, double want) {
+    constexpr double exact = 1e-6;
+    return std::abs(got - want) < exact || std::abs(got - std::round(want)) < exact;
+}
+
+// One axis of a frame read back against the target: the same, or short of it by less than one
+// resize step, or held at the largest length the window may take.
+bool arrivedAlong(double got, double want, double step, std::optional<double> largest) {
+    if (same(got, want)) return true;
+    if (got > want) return false;
+    return want - got < step || (largest && same(got, *largest));
+}
+
+bool arrived(const Frame& got, const Frame& want, const std::optional<port::SizeHints>& hints) {
+    if (!same(got.x, want.x) || !same(got.y, want.y)) return false;
+    const port::SizeHints limits = hints.value_or(port::SizeHints{});
+    const auto largest = [&](double port::Size::*axis) -> std::optional<double> {
+        if (!limits.maximum) return std::nullopt;
+        return (*limits.maximum).*axis;
+    };
+    return arrivedAlong(got.width, want.width, limits.increment.width, largest(&port::Size::width)) &&
+           arrivedAlong(got.height, want.height, limits.increment.height, largest(&port::Size::height));
 }
 
 }  // namespace
@@ -63,6 +90,12 @@ void FrameAnimator::move(port::AxElement window, std::int32_t pid, const Frame& 
 
     std::erase_if(queued_, [&](const auto& queued) { return queued->element == window; });
     queued_.push_back(std::move(box));
+    // A caller waiting for this window waits for its newest target.
+    for (Waiter& waiter : waiters_) {
+        for (Landing& landing : waiter.landings) {
+            if (landing.window == window) landing.target = to;
+        }
+    }
     if (flushScheduled_) return;
     flushScheduled_ = true;
     ports_.mainLoop.post([self = Self(self_)] {
@@ -171,6 +204,90 @@ void FrameAnimator::finished(std::uint64_t token) {
     clock_.stop();
     session_.reset();
     started_.reset();
+    if (!waiters_.empty()) readBack();
+}
+
+const MoveBox* FrameAnimator::underWay(port::AxElement window) const {
+    for (const auto& box : queued_) {
+        if (box->element == window) return box.get();
+    }
+    if (inFlight_) {
+        for (const auto& box : inFlight_->moves()) {
+            if (box->element == window) return box.get();
+        }
+    }
+    return nullptr;
+}
+
+void FrameAnimator::whenLanded(std::vector<port::AxElement> windows, double limit,
+                               std::function<void(std::vector<Landing>)> done) {
+    Waiter waiter;
+    waiter.id = nextWaiter_++;
+    for (const port::AxElement window : windows) {
+        Landing landing;
+        landing.window = window;
+        const MoveBox* box = underWay(window);
+        landing.target = box ? box->to : client_.frameOf(window).value_or(Frame{});
+        waiter.landings.push_back(landing);
+    }
+    waiter.done = std::move(done);
+    waiter.deadline = ports_.mainLoop.postAfter(limit, [self = Self(self_), id = waiter.id] {
+        if (auto alive = self.lock()) (*alive)->readBack(id);
+    });
+    waiters_.push_back(std::move(waiter));
+    // On a later turn: a move asked for in this one is still to be flushed, and `done` never
+    // runs inside its caller.
+    if (readBackPosted_) return;
+    readBackPosted_ = true;
+    ports_.mainLoop.post([self = Self(self_)] {
+        if (auto alive = self.lock()) {
+            (*alive)->readBackPosted_ = false;
+            (*alive)->readBack();
+        }
+    });
+}
+
+void FrameAnimator::readBack(std::optional<std::uint64_t> expired) {
+    std::vector<Waiter> told;
+    bool again = false;
+    for (auto it = waiters_.begin(); it != waiters_.end();) {
+        const bool expiredNow = expired == it->id;
+        const bool written = std::none_of(it->landings.begin(), it->landings.end(),
+                                          [&](const Landing& landing) { return underWay(landing.window); });
+        if (!written && !expiredNow) {
+            ++it;
+            continue;
+        }
+        for (Landing& landing : it->landings) landing = readLanding(landing);
+        const bool settled = std::all_of(it->landings.begin(), it->landings.end(),
+                                         [](const Landing& landing) { return landing.landed || !landing.frame; });
+        if (!settled && !expiredNow) {
+            // Written, but the window manager has not put it there yet.
+            again = true;
+            ++it;
+            continue;
+        }
+        it->deadline->cancel();
+        told.push_back(std::move(*it));
+        it = waiters_.erase(it);
+    }
+    if (again && !readBackPosted_) {
+        readBackPosted_ = true;
+        ports_.mainLoop.postAfter(readBackPoll, [self = Self(self_)] {
+            if (auto alive = self.lock()) {
+                (*alive)->readBackPosted_ = false;
+                (*alive)->readBack();
+            }
+        });
+    }
+    // After the bookkeeping: a caller may ask for more moves or waits from here.
+    for (Waiter& waiter : told) waiter.done(std::move(waiter.landings));
+}
+
+Landing FrameAnimator::readLanding(Landing landing) {
+    landing.frame = client_.frameOf(landing.window);
+    landing.landed = landing.frame && arrived(*landing.frame, landing.target, client_.sizeHints(landing.window));
+    return landing;
 }
 
 }  // namespace qb

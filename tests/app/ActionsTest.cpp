@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "AppModelFixture.h"
+#include "engine/ForwardingWindowServer.h"
 #include "core/base/QuillbayError.h"
 #include "core/tile/TileGeometry.h"
 #include "support/TileSplit.h"
@@ -197,6 +198,33 @@ TEST_F(ActionsTest, LayoutTilesSplitOddAndEvenWorkAreasExactly) {
                 }
             }
         }
+    }
+}
+
+// A numbered layout pressed while the fill of another chord still glides, at several moments of
+// the glide, on a busy desktop: the window manager (10 ms behind the writes) carries out the
+// glide's last step while the layout reads its window list. The gliding window still counts:
+// every window ends on its layout frame, none at the fill's.
+TEST_F(ActionsTest, ALayoutPressedDuringAGlideTakesTheGlidingWindowToo) {
+    config.general.animateTiles = true;
+    const auto frames = framesForLayout(LayoutKind::halves, 3, {0, 25, 1440, 875}, 0);
+    ASSERT_EQ(frames.size(), 3u);
+    for (const double after : {0.02, 0.04, 0.1, 0.15}) {
+        SCOPED_TRACE(after);
+        sim::SimDesktop d;
+        populateStandardDesktop(d);
+        d.window(notesWindow).writeLatency = 0.01;
+        ForwardingWindowServer list(d.windowServer);
+        list.afterList = [&] { d.clock.advance(0.01); };
+        AppModel app(list.over(d.ports()), config, {UserFolders(home)});
+        d.runUntilIdle();
+        app.fillFocused();
+        d.advance(after);
+        app.applyLayoutNumber(1);
+        d.advance(1);
+        EXPECT_EQ(d.frameOf(notesWindow), rect(frames[0]));
+        EXPECT_EQ(d.frameOf(todoWindow), rect(frames[1]));
+        EXPECT_EQ(d.frameOf(shellWindow), rect(frames[2]));
     }
 }
 

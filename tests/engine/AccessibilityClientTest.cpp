@@ -7,6 +7,7 @@
 
 #include "engine/AccessibilityClient.h"
 #include "engine/ForwardingAccessibility.h"
+#include "engine/ForwardingWindowServer.h"
 #include "platform/sim/SimFixture.h"
 
 namespace qb {
@@ -42,15 +43,19 @@ TEST_F(AccessibilityClientTest, FiltersDecideWhetherTheTodoWindowIsListed) {
         const char* name;
         std::function<void(SimDesktop&)> setup;
         bool listed;
+        // A backend that knows no window numbers: rows are matched by their frames.
+        bool byFrame = false;
     };
     auto todo = [](SimDesktop& d) -> sim::SimWindow& { return d.window(todoWindow); };
     const std::vector<Case> cases = {
         {"300 x 79.5", [&](SimDesktop& d) { todo(d).frame = port::Rect{200, 100, 300, 79.5}; }, false},
         {"79.9 wide", [&](SimDesktop& d) { todo(d).frame = port::Rect{200, 100, 79.9, 300}; }, false},
         {"80 x 80", [&](SimDesktop& d) { todo(d).frame = port::Rect{200, 100, 80, 80}; }, true},
-        {"row 12 off in x", [&](SimDesktop& d) { todo(d).serverBounds = port::Rect{212, 100, 800, 600}; }, false},
-        {"row 12 off in height", [&](SimDesktop& d) { todo(d).serverBounds = port::Rect{200, 100, 800, 612}; }, false},
-        {"row 11.9 off", [&](SimDesktop& d) { todo(d).serverBounds = port::Rect{211.9, 88.1, 811.9, 588.1}; }, true},
+        {"row 12 off in x", [&](SimDesktop& d) { todo(d).serverBounds = port::Rect{212, 100, 800, 600}; }, false, true},
+        {"row 12 off in height", [&](SimDesktop& d) { todo(d).serverBounds = port::Rect{200, 100, 800, 612}; }, false,
+         true},
+        {"row 11.9 off", [&](SimDesktop& d) { todo(d).serverBounds = port::Rect{211.9, 88.1, 811.9, 588.1}; }, true,
+         true},
         {"dialog", [&](SimDesktop& d) { todo(d).subrole = "AXDialog"; }, false},
         {"system dialog", [&](SimDesktop& d) { todo(d).subrole = "AXSystemDialog"; }, false},
         {"unknown subrole", [&](SimDesktop& d) { todo(d).subrole = "AXUnknown"; }, false},
@@ -82,7 +87,9 @@ TEST_F(AccessibilityClientTest, FiltersDecideWhetherTheTodoWindowIsListed) {
         SimDesktop d;
         populateStandardDesktop(d);
         c.setup(d);
-        AccessibilityClient fresh(d.ports());
+        test::ForwardingAccessibility access(d.accessibility);
+        access.hideWindowNumbers = c.byFrame;
+        AccessibilityClient fresh(access.over(d.ports()));
         auto listed = ids(fresh.windows());
         EXPECT_EQ(std::count(listed.begin(), listed.end(), "cg:12"), c.listed ? 1 : 0) << c.name;
         EXPECT_EQ(std::count(listed.begin(), listed.end(), "cg:31"), 1) << c.name;
@@ -170,6 +177,22 @@ TEST_F(AccessibilityClientTest, NearlyCoincidentWindowsKeepDistinctIds) {
         desktop.model.bringToFront(41);
         EXPECT_EQ(adapted.frontWindow()->id, "cg:41") << numbers;
         desktop.model.bringToFront(42);
+    }
+}
+
+// A window the manager moves between the two reads of a listing (its row, then its frame), as
+// during a glide: it is still listed, with the frame read last, whatever the distance.
+TEST_F(AccessibilityClientTest, AWindowMovedWhileItIsListedStaysListed) {
+    test::ForwardingWindowServer list(desktop.windowServer);
+    AccessibilityClient adapted(list.over(ports));
+    for (const port::Rect moved : {port::Rect{211, 100, 800, 600}, port::Rect{0, 25, 1440, 875}}) {
+        desktop.window(todoWindow).frame = port::Rect{200, 100, 800, 600};
+        list.afterList = [&] { desktop.window(todoWindow).frame = moved; };
+        const auto listed = adapted.windows();
+        EXPECT_EQ(ids(listed), (std::vector<std::string>{"cg:11", "cg:12", "cg:21", "cg:31"}));
+        const auto todo = std::find_if(listed.begin(), listed.end(), [](const LiveWindow& w) { return w.id == "cg:12"; });
+        ASSERT_NE(todo, listed.end());
+        EXPECT_EQ(todo->frame, (Frame{moved.x, moved.y, moved.width, moved.height}));
     }
 }
 

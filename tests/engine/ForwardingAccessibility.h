@@ -31,6 +31,7 @@ public:
         return inner_.performAction(e, action);
     }
     std::optional<std::int32_t> pid(port::AxElement e) override { return inner_.pid(e); }
+    std::optional<port::SizeHints> sizeHints(port::AxElement e) override { return inner_.sizeHints(e); }
     std::optional<std::int64_t> windowNumber(port::AxElement e) override {
         if (hideWindowNumbers) return std::nullopt;
         return inner_.windowNumber(e);

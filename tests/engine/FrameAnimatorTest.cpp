@@ -3,7 +3,10 @@
 // enhanced-interface setting of each application.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <random>
 
 #include "engine/FrameAnimator.h"
 #include "engine/ForwardingAccessibility.h"
@@ -24,6 +27,19 @@ std::string enhanced(std::int32_t pid, bool on) {
 }
 
 port::Rect rect(const Frame& f) { return {f.x, f.y, f.width, f.height}; }
+
+}  // namespace
+
+void PrintTo(const Landing& landing, std::ostream* out) {
+    const auto frame = [](const Frame& f) {
+        return "(" + std::to_string(f.x) + ", " + std::to_string(f.y) + ", " + std::to_string(f.width) + ", " +
+               std::to_string(f.height) + ")";
+    };
+    *out << "win " << landing.window.handle << " to " << frame(landing.target) << " at "
+         << (landing.frame ? frame(*landing.frame) : "none") << (landing.landed ? " landed" : " not landed");
+}
+
+namespace {
 
 class FrameAnimatorTest : public sim::SimFixture {
 protected:
@@ -315,6 +331,163 @@ TEST_F(FrameAnimatorTest, DestroyingTheAnimatorMidFlightStopsItsClock) {
     EXPECT_EQ(desktop.displayLinks.liveCount(), 0u);
     EXPECT_EQ(desktop.mainLoop.pendingCount(), 0u);
     EXPECT_TRUE(positions(shellWindow).empty());
+}
+
+// Many batches overlapping in every order the main thread and the workers can take: moves asked
+// at random moments, main-loop turns, worker steps and clock ticks interleaved at random, also
+// in the middle of a worker's write (the main thread runs on meanwhile, and so may a second
+// worker). Whatever the order, each window ends at the last frame asked for it, and every
+// caller waiting for its windows hears them landed there.
+TEST_F(FrameAnimatorTest, EveryWindowEndsAtTheLastFrameAskedForItWhateverTheInterleaving) {
+    const std::vector<std::pair<std::int64_t, std::int32_t>> windows = {
+        {notesWindow, editorPid}, {todoWindow, editorPid}, {browserWindow, browserPid}, {shellWindow, terminalPid}};
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        sim::SimDesktop d;
+        populateStandardDesktop(d);
+        test::ForwardingAccessibility access(d.accessibility);
+        FrameAnimator animator(access.over(d.ports()));
+        std::mt19937 random(seed);
+        const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        std::map<std::int64_t, Frame> last;
+        std::vector<std::vector<Landing>> heard;
+        std::size_t waits = 0;
+        const auto moveSome = [&] {
+            for (int i = 1 + pick(3); i > 0; --i) {
+                const auto& [number, pid] = windows[static_cast<std::size_t>(pick(4))];
+                const Frame to{double(pick(1000)), double(25 + pick(400)), double(100 + pick(800)),
+                               double(100 + pick(500))};
+                animator.move(d.windowElement(number), pid, to, pick(5) != 0);
+                last[number] = to;
+            }
+            if (pick(3) == 0) {
+                ++waits;
+                std::vector<port::AxElement> awaited;
+                for (const auto& [number, pid] : windows) awaited.push_back(d.windowElement(number));
+                animator.whenLanded(awaited, 60, [&](std::vector<Landing> landings) { heard.push_back(landings); });
+            }
+        };
+        int depth = 0;
+        const auto step = [&] {
+            switch (pick(5)) {
+            case 0: if (pick(3) == 0) moveSome(); break;
+            case 1:
+            case 2: d.mainLoop.runNext(); break;
+            case 3: if (depth == 0 || pick(2) == 0) d.workers.runNext(); break;
+            default: d.clock.advance(0.001 * pick(20)); break;
+            }
+        };
+        access.beforeWrite = [&](port::AxElement, std::string_view) {
+            if (depth > 2 || pick(4) != 0) return;
+            ++depth;
+            for (int i = pick(6); i > 0; --i) step();
+            --depth;
+        };
+        for (int i = 0; i < 400; ++i) step();
+        access.beforeWrite = nullptr;
+        d.advance(5.0);
+
+        for (const auto& [number, to] : last) EXPECT_EQ(d.frameOf(number), rect(to)) << "window " << number;
+        ASSERT_EQ(heard.size(), waits);
+        // The last caller heard every window at its last frame; a window not moved yet counts
+        // where it is.
+        if (!heard.empty()) {
+            for (const Landing& landing : heard.back()) {
+                EXPECT_TRUE(landing.landed) << "window " << landing.window.handle;
+                EXPECT_EQ(landing.frame, landing.target);
+            }
+        }
+        EXPECT_FALSE(animator.isAnimating());
+    }
+}
+
+// A caller waiting for a window hears it once the final frame is written and the window manager
+// (here 30 ms behind) has put it there: not during the glide, not at the write.
+TEST_F(FrameAnimatorTest, AWaitingCallerHearsTheWindowOnceItReadsBackAtItsTarget) {
+    desktop.window(todoWindow).writeLatency = 0.03;
+    FrameAnimator animator(ports);
+    const Frame target{0, 25, 720, 875};
+    animator.move(win(todoWindow), editorPid, target, false);
+    std::optional<std::vector<Landing>> heard;
+    animator.whenLanded({win(todoWindow)}, 5, [&](std::vector<Landing> landings) { heard = landings; });
+    desktop.runUntilIdle();
+    EXPECT_EQ(positions(todoWindow).size(), 1u);  // written...
+    desktop.advance(0.02);
+    EXPECT_FALSE(heard);  // ...but not there yet
+    desktop.advance(0.02);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(*heard, (std::vector<Landing>{{win(todoWindow), target, target, true}}));
+
+    heard.reset();
+    desktop.window(todoWindow).writeLatency = 0;
+    animator.move(win(todoWindow), editorPid, {200, 100, 800, 600}, true);
+    animator.whenLanded({win(todoWindow)}, 5, [&](std::vector<Landing> landings) { heard = landings; });
+    desktop.advance(TileMotion::duration - 0.02);
+    EXPECT_FALSE(heard);  // gliding
+    desktop.advance(0.1);
+    ASSERT_TRUE(heard);
+    EXPECT_TRUE(heard->front().landed);
+
+    // A newer move while the caller waits: it hears the newer target.
+    heard.reset();
+    const Frame newer{720, 25, 720, 875};
+    animator.move(win(todoWindow), editorPid, {0, 25, 1440, 875}, true);
+    animator.whenLanded({win(todoWindow), win(shellWindow)}, 5, [&](std::vector<Landing> landings) { heard = landings; });
+    desktop.advance(0.1);
+    animator.move(win(todoWindow), editorPid, newer, true);
+    desktop.advance(1);
+    ASSERT_TRUE(heard);
+    const Frame shell{760, 300, 600, 400};  // not moved: where it is
+    EXPECT_EQ(*heard, (std::vector<Landing>{{win(todoWindow), newer, newer, true}, {win(shellWindow), shell, shell, true}}));
+}
+
+// What the caller hears of windows that do not land: one the manager keeps where it is (told at
+// the limit, with where it stayed), one that closed (no frame), and a terminal the manager keeps
+// a few pixels short of its target, in whole character cells (landed), or at its largest size.
+TEST_F(FrameAnimatorTest, TheCallerHearsWhereWindowsThatDidNotLandStayed) {
+    struct Case {
+        const char* name;
+        std::function<void(sim::SimWindow&)> setup;
+        bool close;
+        std::optional<port::Rect> frame;
+        bool landed;
+        double heardAfter;  // seconds after the move
+    };
+    const Frame target{0, 25, 720, 875};
+    const port::SizeHints cells{std::nullopt, std::nullopt, {7, 13}};
+    const port::SizeHints small{std::nullopt, port::Size{500, 400}, {1, 1}};
+    const std::vector<Case> cases = {
+        {"refused", [](sim::SimWindow& w) { w.frozen = true; }, false, port::Rect{200, 100, 800, 600}, false, 2},
+        {"closed", [](sim::SimWindow&) {}, true, std::nullopt, false, 0},
+        {"in character cells", [&](sim::SimWindow& w) { w.sizeHints = cells; }, false, port::Rect{0, 25, 714, 871},
+         true, 0},
+        {"at its largest", [&](sim::SimWindow& w) { w.sizeHints = small; }, false, port::Rect{0, 25, 500, 400}, true,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimDesktop d;
+        populateStandardDesktop(d);
+        c.setup(d.window(todoWindow));
+        FrameAnimator animator(d.ports());
+        const double asked = d.clock.now();
+        animator.move(d.windowElement(todoWindow), editorPid, target, false);
+        if (c.close) d.model.closeWindow(todoWindow);
+        std::optional<std::vector<Landing>> heard;
+        double when = 0;
+        animator.whenLanded({d.windowElement(todoWindow)}, 2, [&](std::vector<Landing> landings) {
+            heard = landings;
+            when = d.clock.now() - asked;
+        });
+        d.advance(3);
+        ASSERT_TRUE(heard);
+        ASSERT_EQ(heard->size(), 1u);
+        const Landing& landing = heard->front();
+        EXPECT_EQ(landing.target, target);
+        EXPECT_EQ(landing.frame ? std::optional(rect(*landing.frame)) : std::nullopt, c.frame);
+        EXPECT_EQ(landing.landed, c.landed);
+        EXPECT_NEAR(when, c.heardAfter, 0.02);
+    }
 }
 
 }  // namespace

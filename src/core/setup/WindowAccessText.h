@@ -15,6 +15,8 @@ inline constexpr std::string_view off = "Window access is off";
 inline constexpr std::string_view onDetail = "A window manager runs, so Quillbay can move and resize your windows.";
 inline constexpr std::string_view offDetail =
     "No window manager runs yet. Once one runs (your desktop session starts one), this step moves on by itself.";
+// A command that moves windows, while none can be moved.
+inline constexpr std::string_view cannotMove = "No window manager runs, so Quillbay cannot move windows.";
 // Under the status line and as the doctor's failing window-access check.
 inline constexpr std::string_view waylandSession =
     "Quillbay needs an X11 session, and this is a Wayland one: log out, pick an X11 session at the login screen "

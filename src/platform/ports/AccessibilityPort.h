@@ -13,6 +13,15 @@
 
 namespace qb::port {
 
+// What a window tells the window manager of the sizes it may take, in outer-frame units as
+// "AXSize" reads them: the manager keeps it within them whatever is asked.
+struct SizeHints {
+    std::optional<Size> minimum;
+    std::optional<Size> maximum;
+    Size increment{1, 1};  // it is resized in steps of this much (a terminal's character cell)
+    friend bool operator==(const SizeHints&, const SizeHints&) = default;
+};
+
 class AccessibilityPort {
 public:
     virtual ~AccessibilityPort() = default;
@@ -49,6 +58,9 @@ public:
     // What a window element tells of its app, when the backend knows the window; nullopt
     // otherwise (the app's identity then stands for all its windows).
     virtual std::optional<WindowIdentity> identity(AxElement) { return std::nullopt; }
+
+    // A window's size hints; nullopt when the backend does not know them or the window is gone.
+    virtual std::optional<SizeHints> sizeHints(AxElement) { return std::nullopt; }
 
     // The startup-notification id a window carries: the one the program that asked for it was
     // started with (ProgramPort::spawnWithStartupId), also when another process shows the

@@ -283,6 +283,13 @@ std::optional<std::string> SimAccessibility::startupId(port::AxElement element) 
     return window->startupId;
 }
 
+std::optional<port::SizeHints> SimAccessibility::sizeHints(port::AxElement element) {
+    if (elements::kindOf(element) != Kind::window) return std::nullopt;
+    const SimWindow* window = model_.findWindow(elements::idOf(element));
+    if (!window) return std::nullopt;
+    return window->sizeHints;
+}
+
 void SimAccessibility::journal(port::AxElement element, std::string_view name, const AxValue& value, AxError result,
                                double time) {
     journal_.add({time, threads_.current(), element, std::string(name), value, result});

@@ -38,6 +38,8 @@ public:
     // The window's identity in the model, when it has one.
     std::optional<WindowIdentity> identity(port::AxElement element) override;
     std::optional<std::string> startupId(port::AxElement element) override;
+    // The window's sizeHints in the model.
+    std::optional<port::SizeHints> sizeHints(port::AxElement element) override;
 
 private:
     port::AxError read(port::AxElement element, std::string_view name, port::AxValue& out);

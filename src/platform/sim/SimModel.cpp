@@ -2,6 +2,7 @@
 #include "platform/sim/SimModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qb::sim {
 
@@ -86,6 +87,29 @@ void SimModel::closeWindow(std::int64_t number) {
     if (frontmostPid) focusedWindow = frontWindowOf(*frontmostPid);
 }
 
+namespace {
+
+// One axis as a window manager keeps it: whole steps above the minimum, then no larger than
+// the maximum.
+double kept(double asked, std::optional<double> minimum, std::optional<double> maximum, double step) {
+    const double floor = minimum.value_or(0);
+    double value = std::max(asked, floor);
+    if (step > 1) value = floor + std::floor((value - floor) / step) * step;
+    if (maximum) value = std::min(value, *maximum);
+    return value;
+}
+
+port::Size within(const port::Size& asked, const port::SizeHints& hints) {
+    const auto& min = hints.minimum;
+    const auto& max = hints.maximum;
+    return {kept(asked.width, min ? std::optional(min->width) : std::nullopt,
+                 max ? std::optional(max->width) : std::nullopt, hints.increment.width),
+            kept(asked.height, min ? std::optional(min->height) : std::nullopt,
+                 max ? std::optional(max->height) : std::nullopt, hints.increment.height)};
+}
+
+}  // namespace
+
 void SimModel::queueWrite(SimWindow& window, PendingWrite write) {
     window.pending.push_back(std::move(write));
     writesQueued_ = true;
@@ -104,8 +128,9 @@ void SimModel::settle(double now) {
                     frame.x = p->x;
                     frame.y = p->y;
                 } else if (const auto* s = std::get_if<port::Size>(&it->value)) {
-                    frame.width = s->width;
-                    frame.height = s->height;
+                    const port::Size kept = window.sizeHints ? within(*s, *window.sizeHints) : *s;
+                    frame.width = kept.width;
+                    frame.height = kept.height;
                 }
                 window.frame = frame;
             }

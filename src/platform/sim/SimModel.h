@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/appid/WindowIdentity.h"
+#include "platform/ports/AccessibilityPort.h"
 #include "platform/ports/AxValue.h"
 #include "platform/ports/ScreenPort.h"
 #include "platform/ports/WindowKind.h"
@@ -48,8 +49,11 @@ struct SimWindow {
     double writeLatency = 0;
     // Seconds every write takes: the manual clock moves on by this much (a slow application).
     double writeCost = 0;
-    // Writes are answered with success and change nothing.
+    // Writes are answered with success and change nothing (a window the manager will not move).
     bool frozen = false;
+    // The sizes it may take: a size write is kept within them as a window manager keeps it,
+    // the top-left corner holding.
+    std::optional<port::SizeHints> sizeHints;
     // Read in place of the model's value: a wrong type, or monostate for "no value".
     std::map<std::string, port::AxValue, std::less<>> overrides;
     std::vector<PendingWrite> pending;

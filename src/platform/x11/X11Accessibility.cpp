@@ -320,6 +320,13 @@ AxError X11Accessibility::performAction(port::AxElement element, std::string_vie
     return AxError::success;
 }
 
+std::optional<port::SizeHints> X11Accessibility::sizeHints(port::AxElement element) {
+    if (X11Elements::kindOf(element) != Kind::window) return std::nullopt;
+    auto window = connection_.windows().window(X11Elements::idOf(element));
+    if (!window) return std::nullopt;
+    return window->outerSizeHints();
+}
+
 std::optional<std::int32_t> X11Accessibility::pid(port::AxElement element) {
     switch (X11Elements::kindOf(element)) {
         case Kind::application: {

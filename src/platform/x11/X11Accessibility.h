@@ -45,6 +45,8 @@ public:
     std::optional<std::int32_t> pid(port::AxElement element) override;
     std::optional<std::int64_t> windowNumber(port::AxElement element) override;
     std::optional<WindowIdentity> identity(port::AxElement element) override;
+    // WM_NORMAL_HINTS in outer-frame pixels, as the window cache last read them.
+    std::optional<port::SizeHints> sizeHints(port::AxElement element) override;
     // The window's _NET_STARTUP_ID, as the window cache last read it.
     std::optional<std::string> startupId(port::AxElement element) override;
     // X11WindowCache::changeCount after a sync.

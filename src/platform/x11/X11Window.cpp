@@ -32,6 +32,22 @@ std::vector<std::uint32_t> numbers(const xcb_get_property_reply_t* reply) {
     return std::vector<std::uint32_t>(data, data + count);
 }
 
+// ICCCM's WM_SIZE_HINTS: flags, four obsolete fields, then minimum, maximum, increments, two
+// aspect ratios, base size and gravity. A base size stands in for a missing minimum.
+void readSizeHints(const std::vector<std::uint32_t>& hints, X11Window& w) {
+    constexpr std::uint32_t minSize = 1u << 4, maxSize = 1u << 5, resizeInc = 1u << 6, baseSize = 1u << 8;
+    if (hints.size() < 11) return;
+    const auto value = [&](std::size_t index) { return static_cast<double>(static_cast<std::int32_t>(hints[index])); };
+    const std::uint32_t flags = hints[0];
+    if (flags & minSize) {
+        w.minimumClient = port::Size{value(5), value(6)};
+    } else if ((flags & baseSize) && hints.size() >= 17) {
+        w.minimumClient = port::Size{value(15), value(16)};
+    }
+    if ((flags & maxSize) && value(7) > 0 && value(8) > 0) w.maximumClient = port::Size{value(7), value(8)};
+    if (flags & resizeInc) w.increment = {std::max(1.0, value(9)), std::max(1.0, value(10))};
+}
+
 std::string bytes(const xcb_get_property_reply_t* reply) {
     if (!reply || reply->format != 8 || reply->type == XCB_NONE) return {};
     const auto* data = static_cast<const char*>(xcb_get_property_value(reply));
@@ -58,6 +74,16 @@ port::Rect X11Window::outerFrame() const {
     const double bottom = static_cast<double>(extents.bottom) - gtkExtents.bottom;
     return {clientFrame.x - left, clientFrame.y - top, clientFrame.width + left + right,
             clientFrame.height + top + bottom};
+}
+
+port::SizeHints X11Window::outerSizeHints() const {
+    const double width = static_cast<double>(extents.left) + extents.right - gtkExtents.left - gtkExtents.right;
+    const double height = static_cast<double>(extents.top) + extents.bottom - gtkExtents.top - gtkExtents.bottom;
+    const auto outer = [&](const std::optional<port::Size>& client) -> std::optional<port::Size> {
+        if (!client) return std::nullopt;
+        return port::Size{client->width + width, client->height + height};
+    };
+    return {outer(minimumClient), outer(maximumClient), increment};
 }
 
 bool X11Window::onDesktop(std::uint32_t current) const {
@@ -124,6 +150,7 @@ std::optional<X11Window> X11Window::read(const X11Connection& c, xcb_window_t id
     auto bundle = ask(c, id, a.bundleIdentifier, a.utf8String);
     auto gtk = ask(c, id, a.gtkApplicationId, a.utf8String);
     auto startup = ask(c, id, a.startupId, a.utf8String);
+    auto normalHints = ask(c, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
 
     auto geometryReply = trap.reply(xcb_get_geometry_reply, geometry);
     auto translateReply = trap.reply(xcb_translate_coordinates_reply, translate);
@@ -139,6 +166,7 @@ std::optional<X11Window> X11Window::read(const X11Connection& c, xcb_window_t id
     auto bundleReply = trap.reply(xcb_get_property_reply, bundle);
     auto gtkReply = trap.reply(xcb_get_property_reply, gtk);
     auto startupReply = trap.reply(xcb_get_property_reply, startup);
+    auto normalHintsReply = trap.reply(xcb_get_property_reply, normalHints);
     if (!geometryReply || !translateReply || trap.failed()) return std::nullopt;
 
     X11Window w;
@@ -163,6 +191,7 @@ std::optional<X11Window> X11Window::read(const X11Connection& c, xcb_window_t id
     w.bundleIdentifier = text(bundleReply.get());
     w.gtkApplicationId = text(gtkReply.get());
     w.startupId = text(startupReply.get());
+    readSizeHints(numbers(normalHintsReply.get()), w);
     w.pid = X11Windows::pid(c, id);
     return w;
 }

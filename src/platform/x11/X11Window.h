@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 
 #include "core/appid/WindowIdentity.h"
+#include "platform/ports/AccessibilityPort.h"
 #include "platform/ports/Geometry.h"
 #include "platform/x11/X11Connection.h"
 
@@ -41,12 +42,19 @@ struct X11Window {
     std::optional<std::string> gtkApplicationId;
     // _NET_STARTUP_ID: the startup-notification id of the launch that asked for the window.
     std::optional<std::string> startupId;
+    // WM_NORMAL_HINTS of the client area: its smallest and largest size and its resize steps.
+    std::optional<port::Size> minimumClient;
+    std::optional<port::Size> maximumClient;
+    port::Size increment{1, 1};
 
     static constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 
     // What the user sees as the window: the client frame grown by the manager's decorations
     // and shrunk by the client's own invisible shadow.
     port::Rect outerFrame() const;
+    // The size hints in outer-frame units: the client's grown by the decorations and shrunk by
+    // the shadow, as outerFrame() is.
+    port::SizeHints outerSizeHints() const;
     // Whether it shows on this desktop (unset counts as every desktop).
     bool onDesktop(std::uint32_t current) const;
     bool hasState(xcb_atom_t state) const;

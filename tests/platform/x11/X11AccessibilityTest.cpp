@@ -337,6 +337,37 @@ TEST_F(X11AccessibilityTest, XtermFrameRoundsDownToItsCharacterCells) {
     }));
 }
 
+// A window's minimum size and resize steps, in the frame's units: the client's minimum grown by
+// the manager's decorations (and shrunk by a client-side shadow); a window that asks nothing
+// has neither. The manager keeps the window at its minimum when asked for less.
+TEST_F(X11AccessibilityTest, SizeHintsReadInOuterFramePixels) {
+    Client& plain = openClient({"--geometry", "400x300+100+100"});
+    Client& big = openClient({"--min-size", "461x200", "--resize-inc", "7x13", "--geometry", "500x300+100+100"});
+    Client& shadowed = openClient({"--undecorated", "--gtk-frame-extents", "26,26,23,29", "--min-size", "513x252",
+                                   "--geometry", "600x400+100+100"});
+    auto& access = desktop().accessibility();
+    const auto extents = [&](const Client& client) {
+        return x11::X11Windows::cardinals(connection(), client.window, connection().atoms().frameExtents,
+                                          XCB_ATOM_CARDINAL)
+            .value_or(std::vector<std::uint32_t>{0, 0, 0, 0});
+    };
+    EXPECT_EQ(access.sizeHints(plain.element()), (port::SizeHints{std::nullopt, std::nullopt, {1, 1}}));
+    const auto e = extents(big);
+    ASSERT_EQ(e.size(), 4u);
+    const port::Size minimum{461.0 + e[0] + e[1], 200.0 + e[2] + e[3]};
+    EXPECT_EQ(access.sizeHints(big.element()), (port::SizeHints{minimum, std::nullopt, {7, 13}}));
+    const auto s = extents(shadowed);
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_EQ(access.sizeHints(shadowed.element())->minimum,
+              (port::Size{513.0 - 52 + s[0] + s[1], 252.0 - 52 + s[2] + s[3]}));
+
+    access.setFrame(big.element(), {0, 0}, {200, 100}, true);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto frame = frameOf(big);
+        return frame && frame->width == minimum.width && frame->height == minimum.height;
+    })) << frameOf(big)->width << "x" << frameOf(big)->height;
+}
+
 TEST_F(X11AccessibilityTest, CloseButtonPressClosesTheWindow) {
     Client& client = openClient({"--title", "Closable"});
     AxValue button = read(client.element(), ax::closeButton);

@@ -3,6 +3,7 @@
 #include "X11TestServer.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -370,6 +371,21 @@ bool X11TestServer::probeManaged(xcb_window_t root) {
     xcb_flush(c);
     for (qb::test::MachineDeadline gone(startLimit); managed && listed(probe) && !gone.expired();) wait(10);
     return managed;
+}
+
+bool X11TestServer::killManager() {
+    const std::string wm = windowManager();
+    if ((wm != "openbox" && wm != "openbox-stock") || !manager_) return false;
+    ::kill(manager_->pid(), SIGKILL);
+    const bool ended = manager_->waitForExit(30000);
+    manager_.reset();
+    return ended;
+}
+
+bool X11TestServer::restartManager() {
+    if (manager_) return true;
+    std::string why;
+    return startOpenbox(why);
 }
 
 void X11TestServer::setResources(const std::string& text) {

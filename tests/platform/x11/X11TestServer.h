@@ -45,6 +45,11 @@ public:
     xcb_connection_t* keeper() const { return keeper_; }
     // The window manager's process (a test may hold it still with SIGSTOP).
     pid_t managerPid() const { return manager_ ? manager_->pid() : -1; }
+    // Ends openbox as a crash does (SIGKILL: the root keeps the lists it left) and waits until
+    // it is gone; false under another manager or when it does not end. restartManager() starts
+    // it again and waits until it manages windows.
+    bool killManager();
+    bool restartManager();
     // Replaces the X resources clients read at start (the root's RESOURCE_MANAGER, as xrdb
     // -load does), such as "Xft.dpi:\t120\n"; an empty text removes them.
     void setResources(const std::string& text);

@@ -18,6 +18,7 @@
 //   --also WxH+X+Y     a second window there, with the same properties and " 2" after the title
 //   --undecorated      _MOTIF_WM_HINTS without decorations, as client-side decorated windows ask
 //   --gtk-frame-extents L,R,T,B   _GTK_FRAME_EXTENTS: an invisible shadow of that width
+//   --min-size WxH     WM_NORMAL_HINTS minimum size    --resize-inc WxH  and resize steps
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
@@ -93,6 +94,14 @@ xcb_window_t makeWindow(xcb_connection_t* c, xcb_screen_t* screen, const Geometr
     xcb_size_hints_t hints{};
     xcb_icccm_size_hints_set_position(&hints, 1, x, y);
     xcb_icccm_size_hints_set_size(&hints, 1, width, height);
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        const std::string_view size = args[i + 1];
+        const auto by = size.find('x');
+        const auto first = static_cast<int32_t>(number(size.substr(0, by)));
+        const auto second = static_cast<int32_t>(by == std::string_view::npos ? 0 : number(size.substr(by + 1)));
+        if (args[i] == "--min-size") xcb_icccm_size_hints_set_min_size(&hints, first, second);
+        if (args[i] == "--resize-inc") xcb_icccm_size_hints_set_resize_inc(&hints, first, second);
+    }
     xcb_icccm_set_wm_normal_hints(c, w, &hints);
 
     std::vector<xcb_atom_t> states;
@@ -153,7 +162,7 @@ xcb_window_t makeWindow(xcb_connection_t* c, xcb_screen_t* screen, const Geometr
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
         } else if (flag == "--also-over-first") {
             continue;
-        } else if (flag != "--geometry" && flag != "--also") {
+        } else if (flag != "--geometry" && flag != "--also" && flag != "--min-size" && flag != "--resize-inc") {
             continue;
         }
         ++i;
