@@ -222,9 +222,9 @@ TEST_F(ActionsTest, ALayoutPressedDuringAGlideTakesTheGlidingWindowToo) {
         d.advance(after);
         app.applyLayoutNumber(1);
         d.advance(1);
-        EXPECT_EQ(d.frameOf(notesWindow), rect(frames[0]));
-        EXPECT_EQ(d.frameOf(todoWindow), rect(frames[1]));
-        EXPECT_EQ(d.frameOf(shellWindow), rect(frames[2]));
+        EXPECT_EQ(d.frameOf(notesWindow), rect(wholePixels(frames[0])));
+        EXPECT_EQ(d.frameOf(todoWindow), rect(wholePixels(frames[1])));
+        EXPECT_EQ(d.frameOf(shellWindow), rect(wholePixels(frames[2])));
     }
 }
 

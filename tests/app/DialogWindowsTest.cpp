@@ -17,6 +17,7 @@ using namespace qb::sim::fixture;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 
 constexpr const char* settingsApp = "org.example.Settings";
 constexpr std::int32_t settingsPid = 106;
@@ -113,7 +114,8 @@ TEST_F(DialogWindowsTest, ATileOfARunningAppNeverStartsAnotherCopy) {
     const auto inbox = open(105, "Inbox", {100, 100, 500, 400});
     desktop.advance(AppModel::censusInterval);
     EXPECT_EQ(desktop.frameOf(inbox), (port::Rect{720, 25, 720, 875}));  // the last tile asked for
-    EXPECT_THAT(*replies, ElementsAre("Tiled com.example.mail to left-half.", "Tiled com.example.mail to right-half."));
+    // Each command answers once the window has landed, in whichever order they land.
+    EXPECT_THAT(*replies, UnorderedElementsAre("Tiled com.example.mail to left-half.", "Tiled com.example.mail to right-half."));
 }
 
 }  // namespace
