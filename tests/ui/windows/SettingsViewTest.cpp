@@ -539,6 +539,40 @@ TEST_F(SettingsViewTest, AddingAnAppHotkeyNeedsBothFieldsAndEmptiesThem) {
     EXPECT_NE(find<SavedShortcutList>(settings().page(), "savedShortcuts")->row("hotkey:ctrl+opt+e"), nullptr);
 }
 
+// Regression: Return in the add row's fields did nothing; it saves there as "Set" does, and only
+// when both fields hold text.
+TEST_F(SettingsViewTest, ReturnInEitherFieldOfTheAddRowSetsTheHotkey) {
+    openSettings(apps, SettingsTab::hotkeys);
+    auto* chord = find<QLineEdit>(settings().page(), "addChord");
+    auto* target = find<QLineEdit>(settings().page(), "addTarget");
+    const std::string before = configText();
+    typeInto(chord, "ctrl+opt+e");
+    pressReturn(chord);
+    EXPECT_EQ(configText(), before);  // no app yet: nothing is set, the chord stays
+    EXPECT_EQ(chord->text(), "ctrl+opt+e");
+    EXPECT_EQ(banner(), nullptr);
+
+    struct Case {
+        const char* chord;
+        const char* app;
+        QLineEdit* pressedIn;
+    };
+    // The first keeps the chord typed above.
+    for (const Case c : {Case{"", "com.example.editor", chord}, Case{"ctrl+opt+g", "com.example.mail", target}}) {
+        SCOPED_TRACE(c.app);
+        typeInto(chord, c.chord);
+        typeInto(target, c.app);
+        pressReturn(c.pressedIn);
+        EXPECT_THAT(configText(), HasSubstr(std::string(c.app)));
+        EXPECT_EQ(chord->text(), "");
+        EXPECT_EQ(target->text(), "");
+        ASSERT_NE(banner(), nullptr);
+        EXPECT_EQ(banner()->kind(), StatusLine::Kind::ok);
+    }
+    EXPECT_NE(find<SavedShortcutList>(settings().page(), "savedShortcuts")->row("hotkey:ctrl+opt+e"), nullptr);
+    EXPECT_NE(find<SavedShortcutList>(settings().page(), "savedShortcuts")->row("hotkey:ctrl+opt+g"), nullptr);
+}
+
 // Regression: the Tiling tab named held chords as if they worked.
 TEST_F(SettingsViewTest, TheTilingTabMarksTheChordsTheDesktopHolds) {
     const std::string intro = "Tile chords work any time: hold Ctrl, Alt and Super, then the key. Shift moves the "
