@@ -253,6 +253,9 @@ public:
     void applyAgentSetup(const std::vector<std::string>& argv, const std::string& terminalBundleIdentifier);
     // Stores the agent's terminal as agentTerminal() names it; nothing when that is unchanged.
     void setAgentTerminal(const std::string& text);
+    // What people call the terminal the agent opens in for this terminal identifier ("GNOME
+    // Terminal" for the x-terminal-emulator that leads to it); nullopt when none is found.
+    std::optional<std::string> terminalName(const std::string& identifier);
     // A terminal the user named, as stored: trimmed; a terminal of the setup's table by its id;
     // an installed app by its desktop-file id (AppIds::resolve); anything else as typed.
     std::string agentTerminal(const std::string& text);

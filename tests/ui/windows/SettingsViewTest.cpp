@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QMessageBox>
 
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "ui/settings/SettingsTabButton.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/ShortcutRow.h"
+#include "ui/setup/OnboardingView.h"
 #include "ui/settings/SkillFolderRow.h"
 #include "ui/theme/Keycaps.h"
 #include "ui/theme/SavedAppMark.h"
@@ -661,12 +663,6 @@ TEST_F(SettingsViewTest, AgentsTabStoresEveryKeystrokeAsSeparateArguments) {
     EXPECT_TRUE(error->isVisibleTo(view.get()));
     EXPECT_EQ(banner(), nullptr);  // the prompt is the card's, not the banner's
 
-    auto* terminal = find<QLineEdit>(settings().page(), "terminal");
-    clearField(terminal);
-    EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"\""));
-    typeInto(terminal, "kitty");
-    EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"kitty\""));
-
     auto* enabled = find<kit::Switch>(settings().page(), "agentEnabled");
     press(enabled);
     EXPECT_THAT(configText(), HasSubstr("agent_hotkey_enabled = false"));
@@ -706,22 +702,47 @@ TEST_F(SettingsViewTest, AgentsTabFollowsAnOutsideEditOfTheCommandWhileShown) {
     EXPECT_TRUE(error->isVisibleTo(view.get()));
 }
 
-// The terminal is stored as typed while typing, and by its desktop-file id once typed.
-TEST_F(SettingsViewTest, AgentsTabStoresATerminalByItsDesktopFileId) {
-    desktop.apps.setFolders({"/usr/share/applications"});
+// Regression: the tab took the terminal as a free "Terminal app id". It offers the setup's
+// picker, the same terminals found here, and stores the one picked by its id; a terminal set in
+// config.toml by hand is offered and shown as picked.
+TEST_F(SettingsViewTest, AgentsTabOffersTheSetupsTerminalPicker) {
     openSettings("", SettingsTab::agents);
-    auto* terminal = find<QLineEdit>(settings().page(), "terminal");
-    clearField(terminal);
-    typeInto(terminal, "XTerm");
-    EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"XTerm\""));
-    pressReturn(terminal);
-    EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"debian-xterm\""));
-    EXPECT_EQ(terminal->text(), "debian-xterm");
-    // The setup's own terminals keep their ids.
-    clearField(terminal);
-    typeInto(terminal, "x-terminal-emulator");
-    pressReturn(terminal);
-    EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"x-terminal-emulator\""));
+    const auto offered = [](const QComboBox* picker) {
+        std::vector<std::pair<std::string, std::string>> items;
+        for (int i = 0; i < picker->count(); ++i) {
+            items.emplace_back(picker->itemText(i).toStdString(), picker->itemData(i).toString().toStdString());
+        }
+        return items;
+    };
+    auto* picker = find<QComboBox>(settings().page(), "terminal");
+    ASSERT_NE(picker, nullptr);
+    for (QLabel* shown : settings().page()->findChildren<QLabel*>()) {
+        EXPECT_FALSE(shown->text().contains("app id")) << shown->text().toStdString();
+    }
+    OnboardingView setup(*model, 4);
+    setup.show();
+    settle();
+    auto* setupPicker = find<QComboBox>(setup.content(), "terminalPicker");
+    ASSERT_NE(setupPicker, nullptr);
+    EXPECT_EQ(offered(picker), offered(setupPicker));
+    EXPECT_EQ(picker->currentData().toString(), setupPicker->currentData().toString());
+
+    const int xterm = picker->findData("xterm");
+    ASSERT_GE(xterm, 0) << "xterm is installed for the tests";
+    EXPECT_EQ(picker->itemText(xterm), "XTerm");
+    picker->setCurrentIndex(xterm);
+    emit picker->activated(xterm);
+    settle();
+    EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"xterm\""));
+    EXPECT_EQ(picker->currentText(), "XTerm");
+
+    std::string text = configText();
+    text.replace(text.find("\"xterm\""), 7, "\"io.example.MyTerm\"");
+    writeConfig(text);
+    model->reloadFromDisk();
+    settle();
+    EXPECT_EQ(picker->currentData().toString(), "io.example.MyTerm");
+    EXPECT_EQ(picker->currentText(), "io.example.MyTerm");
 }
 
 TEST_F(SettingsViewTest, AgentsTabAddsTrimmedFoldersOnce) {
