@@ -57,6 +57,14 @@ protected:
         open(new SettingsView(*model));
     }
     SettingsView& settings() { return *static_cast<SettingsView*>(view.get()); }
+    // config.toml edited by hand while the window shows: `from` replaced by `to`, read again.
+    void editByHand(const std::string& from, const std::string& to) {
+        std::string text = configText();
+        text.replace(text.find(from), from.size(), to);
+        writeConfig(text);
+        model->reloadFromDisk();
+        settle();
+    }
     StatusLine* banner() {
         auto* block = settings().page()->findChild<BannerBlock*>("bannerBlock");
         return block && block->isVisibleTo(view.get()) ? block->line() : nullptr;
@@ -686,11 +694,7 @@ TEST_F(SettingsViewTest, AgentsTabFollowsAnOutsideEditOfTheCommandWhileShown) {
     EXPECT_EQ(command->text(), "");
 
     // Saved by an editor while the tab shows: the notice goes and the field shows the words.
-    std::string text = configText();
-    text.replace(text.find("agent_command = []"), 18, "agent_command = [\"aider\", \"--model\", \"big one\"]");
-    writeConfig(text);
-    model->reloadFromDisk();
-    settle();
+    editByHand("agent_command = []", "agent_command = [\"aider\", \"--model\", \"big one\"]");
     EXPECT_FALSE(error->isVisibleTo(view.get()));
     EXPECT_EQ(command->text(), "'aider' '--model' 'big one'");
 
@@ -736,11 +740,7 @@ TEST_F(SettingsViewTest, AgentsTabOffersTheSetupsTerminalPicker) {
     EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"xterm\""));
     EXPECT_EQ(picker->currentText(), "XTerm");
 
-    std::string text = configText();
-    text.replace(text.find("\"xterm\""), 7, "\"io.example.MyTerm\"");
-    writeConfig(text);
-    model->reloadFromDisk();
-    settle();
+    editByHand("\"xterm\"", "\"io.example.MyTerm\"");
     EXPECT_EQ(picker->currentData().toString(), "io.example.MyTerm");
     EXPECT_EQ(picker->currentText(), "io.example.MyTerm");
 }
