@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/appid/AppIds.h"
+#include "core/appid/DesktopEntryFile.h"
 #include "core/base/QuillbayError.h"
 #include "core/paths/AtomicFile.h"
 #include "core/paths/QuillbayPaths.h"
@@ -21,6 +23,28 @@ std::optional<std::vector<std::string>> resolved(const std::vector<std::string>&
     std::vector<std::string> result = command;
     result.front() = *path;
     return result;
+}
+
+// What people call the terminal whose program is at `path`: the program behind the path's
+// links, by the table's name or an installed entry's.
+std::string nameOfProgram(const std::string& path, const std::vector<InstalledApp>& apps) {
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    std::string program = lastComponent(error ? path : target.string());
+    // Debian runs some terminals as x-terminal-emulator through a wrapper that reads its -e.
+    constexpr std::string_view wrapper = ".wrapper";
+    if (program.size() > wrapper.size() && program.ends_with(wrapper)) program.resize(program.size() - wrapper.size());
+    // The table's own names first, the default's ("Default terminal") only when nothing else is
+    // behind it.
+    for (const LinuxTerminal& known : LinuxTerminals::table()) {
+        if (!known.argv.empty() && known.argv.front() == program) return known.name;
+    }
+    const InstalledApp* entry = AppIds::entryOf(program, apps);
+    for (const InstalledApp& app : apps) {
+        if (entry) break;
+        if (!app.terminal && DesktopEntryFile::programName(app.exec) == program) entry = &app;
+    }
+    return entry && !entry->name.empty() ? entry->name : program;
 }
 
 }  // namespace
@@ -44,6 +68,23 @@ std::optional<std::vector<std::string>> terminalCommand(std::string_view termina
     // The default: Debian's alternative first, then whichever known terminal is installed.
     for (const LinuxTerminal& terminal : LinuxTerminals::table()) {
         if (auto command = resolved(LinuxTerminals::titled(terminal, title), programs)) return command;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> terminalName(std::string_view terminalIdentifier, port::ProgramPort& programs,
+                                        const std::vector<InstalledApp>& apps) {
+    // The same choice as terminalCommand(), named.
+    if (!terminalIdentifier.empty()) {
+        if (const auto terminal = LinuxTerminals::known(terminalIdentifier)) {
+            if (const auto path = programs.findProgram(terminal->argv.front())) return nameOfProgram(*path, apps);
+        }
+        if (auto entry = programs.desktopEntryCommand(terminalIdentifier); entry && !entry->empty()) {
+            return AppIds::entryName(terminalIdentifier, apps).value_or(std::string(terminalIdentifier));
+        }
+    }
+    for (const LinuxTerminal& terminal : LinuxTerminals::table()) {
+        if (const auto path = programs.findProgram(terminal.argv.front())) return nameOfProgram(*path, apps);
     }
     return std::nullopt;
 }

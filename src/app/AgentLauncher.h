@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/appid/InstalledApp.h"
 #include "core/paths/UserFolders.h"
 #include "platform/ports/ProgramPort.h"
 
@@ -28,6 +29,16 @@ std::optional<std::vector<std::string>> terminalCommand(std::string_view termina
 // The part of `text` after its last "/", or the whole text without one: the name an agent's
 // command or a terminal's identifier goes by.
 std::string lastComponent(const std::string& text);
+
+// What people call the terminal terminalCommand() starts for this identifier. Its program is
+// followed through symbolic links (Debian's x-terminal-emulator is one, through
+// /etc/alternatives, and "gnome-terminal.wrapper" stands for gnome-terminal) and named by
+// LinuxTerminals' table ("GNOME Terminal"; "Default terminal" for an x-terminal-emulator that
+// leads nowhere else), else by the Name of the installed entry that runs it, else by its file
+// name. An identifier run as an installed entry goes by that entry's Name, else by the
+// identifier. nullopt when no terminal can be found.
+std::optional<std::string> terminalName(std::string_view terminalIdentifier, port::ProgramPort& programs,
+                                        const std::vector<InstalledApp>& apps);
 
 // 1. argv empty: throws QuillbayError failed "Set an agent command in Settings.".
 // 2. Makes QuillbayPaths::configDirectory(folders) (the script's working folder) and writes

@@ -254,6 +254,9 @@ public:
     void applyAgentSetup(const std::vector<std::string>& argv, const std::string& terminalBundleIdentifier);
     // Stores the agent's terminal as agentTerminal() names it; nothing when that is unchanged.
     void setAgentTerminal(const std::string& text);
+    // What people call the terminal the agent opens in for this terminal identifier ("GNOME
+    // Terminal" for the x-terminal-emulator that leads to it); nullopt when none is found.
+    std::optional<std::string> terminalName(const std::string& identifier);
     // A terminal the user named, as stored: trimmed; a terminal of the setup's table by its id;
     // an installed app by its desktop-file id (AppIds::resolve); anything else as typed.
     std::string agentTerminal(const std::string& text);
@@ -380,12 +383,12 @@ public:
     // turn.
     void present(const std::string& windowId, const std::string& title, port::Size size, bool fitsContent = false);
     // The requested content size in points, in the screen's pixels (times the panel host's
-    // scale), limited to the main screen's visible frame less 16 points (a limit never below
-    // 320 x 200; without screens 800 x 600 stands in).
+    // scale), limited to the main screen's visible frame (its panelArea) less 16 points (a limit
+    // never below 320 x 200; without screens 800 x 600 stands in).
     port::Size fittedContentSize(port::Size size);
     // Centres the panel, with the window manager's frame around it, in the visible frame of its
-    // screen (else the main, else the first one), at most that frame less 16 points, kept 8
-    // points inside its edges.
+    // screen (else the main, else the first one; its panelArea), at most that frame less 16
+    // points, kept 8 points inside its edges.
     void placeWithinVisibleScreen(port::PanelHandle panel);
     // The panel host's notice that the manager framed a panel: a panel still where it was put
     // is placed again with its frame; one the user moved whose frame now reaches past the
@@ -746,6 +749,9 @@ private:
     // The frame placeWithinVisibleScreen() gives the panel; nullopt without a screen.
     std::optional<port::Rect> centredPanelFrame(port::PanelHandle panel);
     std::optional<port::ScreenInfo> mainOrFirstScreen();
+    // Where the app's windows go on `screen`: its visible frame, or the whole screen when the
+    // visible frame cannot hold the smallest panel with the manager's frame `insets` around it.
+    port::Rect panelArea(const port::ScreenInfo& screen, const port::FrameInsets& insets);
     void noteRunningApps();
     std::map<std::string, port::PanelHandle, std::less<>> panels_;
     bool panelHandlerSet_ = false;

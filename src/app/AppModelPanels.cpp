@@ -23,6 +23,8 @@ constexpr PanelKind panelKinds[] = {
     {AppModel::newAppWindow, "New web app", {500, 540}, true},
 };
 
+constexpr port::Size panelFloor = port::smallestOwnWindow;
+
 double overlapArea(const port::Rect& a, const port::Rect& b) {
     const double width = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
     const double height = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
@@ -93,10 +95,13 @@ void AppModel::present(const std::string& windowId, const std::string& title, po
     const double s = ports_.panels.scale();
     // The window manager's frame takes its share of the screen too.
     const port::FrameInsets insets = ports_.panels.frameInsets(handle);
-    const port::Size room = screen ? port::Size{screen->visibleFrame.width - insets.left - insets.right,
-                                                screen->visibleFrame.height - insets.top - insets.bottom}
-                                   : fitted;
-    const port::Size minimum = {std::max(1.0, std::min(room.width, 360 * s)), std::max(1.0, std::min(room.height, 220 * s))};
+    std::optional<port::Rect> area;
+    if (screen) area = panelArea(*screen, insets);
+    const port::Size room = area ? port::Size{area->width - insets.left - insets.right,
+                                              area->height - insets.top - insets.bottom}
+                                 : fitted;
+    const port::Size minimum = {std::max(1.0, std::min(room.width, panelFloor.width * s)),
+                                std::max(1.0, std::min(room.height, panelFloor.height * s))};
     ports_.panels.setMinimumContentSize(handle, minimum);
     placeWithinVisibleScreen(handle);
     panels_[windowId] = handle;
@@ -108,7 +113,7 @@ void AppModel::present(const std::string& windowId, const std::string& title, po
         if (!corner) corner = mainOrFirstScreen();
         const auto frame = ports_.panels.frame(handle);
         if (corner && frame) {
-            const port::Rect& visible = corner->visibleFrame;
+            const port::Rect visible = panelArea(*corner, insets);
             ports_.panels.setFrame(handle, {visible.maxX() - frame->width - insets.right - 28 * s,
                                             visible.minY() + insets.bottom + 28 * s, frame->width, frame->height});
         }
@@ -126,7 +131,7 @@ void AppModel::present(const std::string& windowId, const std::string& title, po
 port::Size AppModel::fittedContentSize(port::Size size) {
     const double s = ports_.panels.scale();
     port::Rect visible{0, 0, 800 * s, 600 * s};
-    if (const auto screen = mainOrFirstScreen()) visible = screen->visibleFrame;
+    if (const auto screen = mainOrFirstScreen()) visible = panelArea(*screen, {});
     return {std::min(std::max(visible.width - 16 * s, 320 * s), size.width * s),
             std::min(std::max(visible.height - 16 * s, 200 * s), size.height * s)};
 }
@@ -140,8 +145,8 @@ std::optional<port::Rect> AppModel::centredPanelFrame(port::PanelHandle handle) 
     if (!screen) return std::nullopt;
 
     // The window as the screen shows it: the content with the manager's frame around it.
-    const port::Rect& visible = screen->visibleFrame;
     const port::FrameInsets in = ports_.panels.frameInsets(handle);
+    const port::Rect visible = panelArea(*screen, in);
     const double s = ports_.panels.scale();
     const double w = std::min(frame->width, visible.width - in.left - in.right - 16 * s);
     const double h = std::min(frame->height, visible.height - in.top - in.bottom - 16 * s);
@@ -176,8 +181,8 @@ void AppModel::panelFramed(port::PanelHandle handle) {
     auto screen = screenOfPanel(handle);
     if (!screen) screen = mainOrFirstScreen();
     if (!screen) return;
-    const port::Rect& visible = screen->visibleFrame;
     const port::FrameInsets in = ports_.panels.frameInsets(handle);
+    const port::Rect visible = panelArea(*screen, in);
     const port::Rect outer = outerFrame(*frame, in);
     if (inside(outer, visible)) return;
 
@@ -234,6 +239,14 @@ std::optional<port::ScreenInfo> AppModel::screenOfPanel(port::PanelHandle handle
         }
     }
     return best;
+}
+
+port::Rect AppModel::panelArea(const port::ScreenInfo& screen, const port::FrameInsets& insets) {
+    // A window squeezed into a few pixels is of no use, and one that does not fit them is
+    // pushed off the screen.
+    const double s = ports_.panels.scale();
+    return screen.roomFor({panelFloor.width * s + insets.left + insets.right,
+                           panelFloor.height * s + insets.top + insets.bottom});
 }
 
 std::optional<port::ScreenInfo> AppModel::mainOrFirstScreen() {

@@ -5,9 +5,7 @@
 #include <exception>
 
 #include "app/AgentLauncher.h"
-#include "core/appid/AppIds.h"
 #include "core/base/QuillbayError.h"
-#include "core/setup/SetupChoices.h"
 
 namespace qb {
 
@@ -26,20 +24,14 @@ void AppModel::launchAgent() {
         show(std::string(settingsWindow));
         return;
     }
-    std::string terminal = "Terminal";
-    if (!general.terminalBundleIdentifier.empty()) {
-        // A terminal stored by its desktop-file id is called by its entry's Name.
-        terminal = AppIds::entryName(general.terminalBundleIdentifier, *ports_.apps.installed())
-                       .value_or(AgentLauncher::lastComponent(general.terminalBundleIdentifier));
-    }
-    for (const auto& known : SetupChoices::terminals()) {
-        if (known.bundleIdentifier == general.terminalBundleIdentifier) {
-            terminal = known.name;
-            break;
-        }
-    }
+    // Named as people know it: the app behind x-terminal-emulator, not the alternative's name.
+    const std::string terminal = terminalName(general.terminalBundleIdentifier).value_or("Terminal");
     const std::string command = general.agentCommand.empty() ? "" : AgentLauncher::lastComponent(general.agentCommand.front());
     overlay_.showAgentToast(terminal, command);
+}
+
+std::optional<std::string> AppModel::terminalName(const std::string& identifier) {
+    return AgentLauncher::terminalName(identifier, ports_.programs, *ports_.apps.installed());
 }
 
 }  // namespace qb

@@ -64,7 +64,7 @@ void AppModel::moveSetupWindow(const Frame& anchor) {
     if (!screen) screen = mainOrFirstScreen();
     if (!screen) return;
 
-    const port::Rect& v = screen->visibleFrame;
+    const port::Rect v = panelArea(*screen, ports_.panels.frameInsets(*setup));
     const Frame placed = SetupBesideSettings::setupWindowBesideSettings(
         current->width, current->height, anchor, {v.x, v.y, v.width, v.height}, SetupBesideSettings::gap);
     ports_.panels.setFrame(*setup, {placed.x, placed.y, placed.width, placed.height});

@@ -25,6 +25,12 @@ constexpr double focusedOutset = 5;   // the focused ring's line lies just outsi
 constexpr double slotTolerance = 28;  // a focused frame names a slot while closer than this
 constexpr double sameOrigin = 8;      // a window of the focused app this close is the focused one
 
+// Where the panel and the toasts go: the screen's visible frame, unless a panel's strut or a work
+// area set wrongly leaves it too small for any of them.
+port::Rect roomOn(const port::ScreenInfo& screen, double scale) {
+    return screen.roomFor({port::smallestOwnWindow.width * scale, port::smallestOwnWindow.height * scale});
+}
+
 // The ring's frame (bottom-left space) with each side that reaches past the screen's edge, where
 // the window itself does not, pulled back to that edge: a window flush with the screen keeps
 // its ring in sight, drawn just inside its own edge.
@@ -124,7 +130,8 @@ void TileOverlay::showNotice(std::string text, std::optional<Frame> near) {
     if (screen) {
         const double flip = ax_.primaryHeight();
         // Laid out in points, as the toast's margins are.
-        const Frame area = times(ax_.usableArea(*screen), 1 / s);
+        const port::Rect room = roomOn(*screen, s);
+        const Frame area = times(topLeftFrame({room.x, room.y, room.width, room.height}, flip), 1 / s);
         const std::optional<Frame> nearPoints = near ? std::optional<Frame>(times(*near, 1 / s)) : std::nullopt;
         const Frame placed = times(displayNoticeFrame(nearPoints, {size.width, size.height}, area), s);
         const Frame rect = bottomLeftFrame(placed, flip);
@@ -143,8 +150,8 @@ void TileOverlay::showAgentToast(std::string_view terminalName, std::string_view
 
     port::OverlaySurface& panel = ensure(toastPanel_, port::SurfaceKind::agentToast, agentToastSize);
     if (auto screen = ax_.mainScreen()) {
-        const port::Rect& v = screen->visibleFrame;
         const double s = ports_.overlays.scale();
+        const port::Rect v = roomOn(*screen, s);
         // Wider than its size when the terminal's name needs it (large text), never wider than
         // the screen less its margins.
         const double wanted = std::max(agentToastSize.width * s, panel.naturalWidth());
@@ -204,8 +211,8 @@ void TileOverlay::placePanel(double height) {
     if (!panel_) return;
     auto screen = ax_.mainScreen();
     if (!screen) return;
-    const port::Rect& v = screen->visibleFrame;
     const double s = ports_.overlays.scale();
+    const port::Rect v = roomOn(*screen, s);
     panel_->setContentSize({std::min(v.width - screenMargin * s, maxPanelWidth * s), height * s});
     const port::Rect f = panel_->frame();
     panel_->setFrameOrigin({v.midX() - f.width / 2, v.minY() + edgeDistance * s});

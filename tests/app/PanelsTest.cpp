@@ -56,19 +56,27 @@ TEST_F(PanelsTest, UnknownWindowIdsOpenNothing) {
 
 TEST_F(PanelsTest, PanelsFitSmallScreens) {
     struct Case {
+        port::Rect screen;
         port::Rect visible;
         const char* frame;
         const char* minimum;
     };
+    const port::Rect main{0, 0, 1440, 900};
     const Case cases[] = {
         // 600 high: 584 tall, centred.
-        {{0, 0, 1000, 600}, "setFrame 1 (140, 8, 720, 584)", "setMinimumContentSize 1 360x220"},
-        // Smaller than the 320 x 200 floor of the limit: the floor holds, then the placement
-        // keeps the window within the screen less 16 points, 8 points in.
-        {{0, 0, 300, 150}, "setFrame 1 (8, 8, 284, 134)", "setMinimumContentSize 1 300x150"},
+        {main, {0, 0, 1000, 600}, "setFrame 1 (140, 8, 720, 584)", "setMinimumContentSize 1 360x220"},
+        // A screen smaller than the 320 x 200 floor of the limit: the floor holds, then the
+        // placement keeps the window within the screen less 16 points, 8 points in.
+        {{0, 0, 300, 150}, {0, 0, 300, 150}, "setFrame 1 (8, 8, 284, 134)", "setMinimumContentSize 1 300x150"},
+        // A work area too small for the smallest window (a panel's strut or _NET_WORKAREA set
+        // wrongly) is no limit: the window is placed on the whole screen, as if it had none.
+        {main, {0, 0, 5, 5}, "setFrame 1 (360, 140, 720, 620)", "setMinimumContentSize 1 360x220"},
+        {main, {0, 895, 1440, 5}, "setFrame 1 (360, 140, 720, 620)", "setMinimumContentSize 1 360x220"},
+        {main, {0, 0, 10, 900}, "setFrame 1 (360, 140, 720, 620)", "setMinimumContentSize 1 360x220"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frame);
+        desktop.model.screens[0].frame = c.screen;
         desktop.model.screens[0].visibleFrame = c.visible;
         model.reset();
         desktop.panels = {};

@@ -341,6 +341,23 @@ TEST(TileOverlayNarrowScreenTest, PanelAndAgentToastKeep12PointsFromTheSides) {
     }
 }
 
+// A work area of a few pixels (a panel's strut or _NET_WORKAREA set wrongly) is no place for the
+// panel and the toasts: they go where they would on the screen without one.
+TEST(TileOverlayTinyWorkAreaTest, PanelAndToastsArePlacedOnTheWholeScreen) {
+    for (const Rect visible : {Rect{0, 0, 5, 5}, Rect{0, 795, 1000, 5}, Rect{0, 0, 10, 800}}) {
+        sim::SimDesktop desktop;
+        desktop.addScreen({{1}, {0, 0, 1000, 800}, visible, 60});
+        TileOverlay overlay{desktop.ports(), [] { return true; }};
+        overlay.show(false, 0, {}, {});
+        overlay.showAgentToast("kitty", "claude");
+        overlay.showNotice(std::string(DisplayNotice::onlyOne), std::nullopt);
+
+        EXPECT_EQ(desktop.overlays.of(SurfaceKind::panel).at(0).frame, (Rect{12, 28, 976, 420})) << visible.width;
+        EXPECT_EQ(desktop.overlays.of(SurfaceKind::agentToast).at(0).frame, (Rect{290, 700, 420, 72})) << visible.width;
+        EXPECT_EQ(desktop.overlays.of(SurfaceKind::noticeToast).at(0).frame, (Rect{370, 708, 260, 36})) << visible.width;
+    }
+}
+
 TEST(TileOverlayNoScreenTest, SurfacesShowUnplacedAndTheNoticeStillExpires) {
     sim::SimDesktop desktop;
     TileOverlay overlay{desktop.ports(), [] { return true; }};

@@ -107,7 +107,6 @@ std::vector<SetupTerminal> installed(const std::function<bool(const LinuxTermina
     for (const LinuxTerminal& terminal : table()) {
         if (isInstalled(terminal)) found.push_back({terminal.name, terminal.desktopId});
     }
-    if (found.empty()) found.push_back({table().front().name, table().front().desktopId});
     return found;
 }
 

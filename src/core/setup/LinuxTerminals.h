@@ -52,8 +52,8 @@ bool isInstalled(const LinuxTerminal& terminal, const std::vector<std::string>& 
                  const std::function<bool(const std::string&)>& isFile,
                  const std::function<bool(const std::string&)>& isExecutable);
 
-// The installed terminals in table order as setup choices (name, desktop-file id); never empty:
-// when none passes, the default terminal alone.
+// The installed terminals in table order as setup choices (name, desktop-file id); empty when
+// none passes.
 std::vector<SetupTerminal> installed(const std::function<bool(const LinuxTerminal&)>& isInstalled);
 
 // installed() for this machine: the process environment and the file system.

@@ -16,11 +16,24 @@ struct ScreenId {
     friend bool operator==(const ScreenId&, const ScreenId&) = default;
 };
 
+// The smallest, in points, that the app makes a window of its own where the screen has room
+// for it (below that its content scrolls).
+inline constexpr Size smallestOwnWindow{360, 220};
+
 struct ScreenInfo {
     ScreenId id;
     Rect frame;         // bottom-left space
     Rect visibleFrame;  // frame minus docks and panels, bottom-left space
     double refreshHz = 60;
+
+    // Where a window of the app's own that needs at least `minimum` goes: the visible frame, or
+    // the whole screen when the visible frame cannot hold it (a panel's strut or a work area set
+    // wrongly can leave a few pixels).
+    Rect roomFor(Size minimum) const {
+        if (visibleFrame.width < minimum.width || visibleFrame.height < minimum.height) return frame;
+        return visibleFrame;
+    }
+
     friend bool operator==(const ScreenInfo&, const ScreenInfo&) = default;
 };
 

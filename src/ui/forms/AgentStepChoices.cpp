@@ -9,10 +9,19 @@
 namespace qb {
 
 AgentStepChoices AgentStepChoices::load(const GeneralConfig& general, std::vector<SetupAgent> agents,
-                                        std::vector<SetupTerminal> terminals) {
+                                        std::vector<SetupTerminal> terminals, const std::string& defaultApp) {
     AgentStepChoices choices;
     choices.agents = std::move(agents);
+    const LinuxTerminal& fallback = LinuxTerminals::table().front();
+    for (SetupTerminal& terminal : terminals) {
+        // "Default terminal" alone does not say which app opens.
+        if (terminal.bundleIdentifier == fallback.desktopId && !defaultApp.empty() && defaultApp != terminal.name) {
+            terminal.name += " (" + defaultApp + ")";
+        }
+        choices.detected.push_back(terminal.name);
+    }
     choices.terminals = std::move(terminals);
+    if (choices.terminals.empty()) choices.terminals.push_back({fallback.name, fallback.desktopId});
 
     const std::vector<std::string>& argv = general.agentCommand;
     const auto found = [&](const std::string& word) {
@@ -40,6 +49,13 @@ AgentStepChoices AgentStepChoices::load(const GeneralConfig& general, std::vecto
         choices.terminalSelection = choices.terminals.front().bundleIdentifier;
     }
     return choices;
+}
+
+std::string AgentStepChoices::detectedCaption() const {
+    if (detected.empty()) return {};
+    std::string caption = "Detected terminal apps: ";
+    for (std::size_t i = 0; i < detected.size(); ++i) caption += (i ? ", " : "") + detected[i];
+    return caption + ".";
 }
 
 std::vector<std::string> AgentStepChoices::argv() const {

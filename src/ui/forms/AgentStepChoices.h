@@ -15,6 +15,7 @@ namespace qb {
 struct AgentStepChoices {
     std::vector<SetupAgent> agents;        // found on the PATH; `command` is the full path
     std::vector<SetupTerminal> terminals;  // installed terminals, plus a kept unknown one
+    std::vector<std::string> detected;     // the installed terminals' names, as the picker shows them
     std::string agentSelection = std::string(SetupChoices::customAgentID);  // a found path or "custom"
     std::string customCommand;            // shell words, as typed or re-quoted
     std::string terminalSelection;        // the chosen terminal's id
@@ -25,8 +26,15 @@ struct AgentStepChoices {
     // selected when installed, and also when the Linux table does not know it (it is kept as an
     // extra entry named by its id, so Continue stores it unchanged); a known but missing terminal,
     // or the "com.apple.Terminal" of older default files, gives the first installed one.
+    // `terminals` are those installed here (LinuxTerminals::installed); with none, the system's
+    // default terminal alone is offered. `defaultApp` names the app the default terminal opens
+    // ("GNOME Terminal"), which its entry shows: "Default terminal (GNOME Terminal)".
     static AgentStepChoices load(const GeneralConfig& general, std::vector<SetupAgent> agents,
-                                 std::vector<SetupTerminal> terminals);
+                                 std::vector<SetupTerminal> terminals, const std::string& defaultApp = {});
+
+    // The caption under the terminal picker: "Detected terminal apps: " and the installed
+    // terminals' names; empty when none was found.
+    std::string detectedCaption() const;
 
     bool customSelected() const { return agentSelection == SetupChoices::customAgentID; }
     // The text field shows when nothing was found or "Custom command" is chosen.

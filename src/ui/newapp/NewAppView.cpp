@@ -9,6 +9,7 @@
 
 #include "app/AppModel.h"
 #include "ui/chrome/ChromeContainer.h"
+#include "core/paths/HomeRelative.h"
 #include "core/paths/QuillbayPaths.h"
 #include "core/tile/TileSlot.h"
 #include "ui/forms/AgentStepChoices.h"
@@ -228,8 +229,9 @@ void NewAppView::add() {
             hotkey_->clear();
             tile_->clear();
         }
+        // The bundle's path with the home as "~", as the header writes the folder.
         if (!outcome.addedName.empty()) added_->set(StatusLine::Kind::ok, "Added " + outcome.addedName,
-                                                    outcome.addedPath);
+                                                    homeRelative(outcome.addedPath, model_.home()));
         added_->setVisible(!outcome.addedName.empty());
         updateButton();
         refresh();

@@ -12,9 +12,11 @@
 #include "ui/forms/AgentStepChoices.h"
 #include "core/base/UnicodeText.h"
 #include "core/hotkey/HotkeyKeycaps.h"
+#include "core/setup/LinuxTerminals.h"
 #include "core/shell/ShellQuote.h"
 #include "ui/forms/SettingsRules.h"
 #include "ui/kit/Look.h"
+#include "ui/kit/Picker.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/TextField.h"
 #include "ui/settings/BannerBlock.h"
@@ -73,10 +75,15 @@ AgentSettings::AgentSettings(AppModel& model, QWidget* parent)
     fields->setSpacing(12);
     command_ = new kit::TextField("Command, such as agent", true);
     command_->setObjectName("agentCommand");
-    terminal_ = new kit::TextField("org.gnome.Terminal", true);
+    // The setup's picker: the terminals installed here, the default named after the app it opens.
+    terminal_ = new kit::Picker("Terminal");
     terminal_->setObjectName("terminal");
+    installedTerminals_ = LinuxTerminals::installedHere(model_.folders());
+    defaultTerminalApp_ = model_.terminalName(LinuxTerminals::table().front().desktopId).value_or("");
+    // As tall as the Command field, so the two titles and fields line up.
+    terminal_->setMinimumHeight(command_->sizeHint().height());
     fields->addLayout(kit::labelled("Command", command_), 1);
-    fields->addLayout(kit::labelled("Terminal app id", terminal_), 1);
+    fields->addLayout(kit::labelled("Terminal", terminal_), 1);
     body->addLayout(fields);
     column()->addWidget(card);
 
@@ -106,21 +113,13 @@ AgentSettings::AgentSettings(AppModel& model, QWidget* parent)
     // Each keystroke in the Command field stores its words; the field keeps the text as typed
     // while it means the stored words, and shows them quoted when they change otherwise (the
     // tab opened, config.toml edited by hand).
-    terminal_->setText(qs(model_.config().general.terminalBundleIdentifier));
     connect(command_, &QLineEdit::textEdited, this, [this](const QString& text) {
         GeneralConfig general = model_.config().general;
         general.agentCommand = ShellQuote::split(str(text));
         model_.setGeneral(general);
     });
-    connect(terminal_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        GeneralConfig general = model_.config().general;
-        general.terminalBundleIdentifier = str(text);
-        model_.setGeneral(general);
-        refresh();
-    });
-    // Once typed, a terminal named by its Linux name ("XTerm") is stored by its desktop-file id.
-    connect(terminal_, &QLineEdit::editingFinished, this, [this] {
-        model_.setAgentTerminal(str(terminal_->text()));
+    terminal_->onPicked([this](const std::string& id) {
+        model_.setAgentTerminal(id);
         refresh();
     });
     connect(enabled_, &QAbstractButton::clicked, this, [this](bool on) {
@@ -161,8 +160,17 @@ void AgentSettings::refresh() {
     if (ShellQuote::split(str(command_->text())) != general.agentCommand) {
         command_->show(qs(ShellQuote::command(general.agentCommand)));
     }
-    // The terminal field shows the stored value: a refused write snaps it back.
-    terminal_->show(qs(general.terminalBundleIdentifier));
+    // The picker shows the stored terminal: a refused write snaps it back. One it does not offer
+    // (an edit of config.toml) is offered as the setup offers it.
+    if (terminal_->findData(qs(general.terminalBundleIdentifier)) < 0) {
+        const AgentStepChoices choices = AgentStepChoices::load(general, {}, installedTerminals_, defaultTerminalApp_);
+        std::vector<kit::Picker::Choice> offered;
+        for (const SetupTerminal& terminal : choices.terminals) offered.push_back({terminal.name, terminal.bundleIdentifier});
+        terminal_->setChoices(offered);
+        terminal_->select(choices.terminalSelection);
+    } else {
+        terminal_->select(general.terminalBundleIdentifier);
+    }
     refreshSkills();
     banner_->refresh();
 }

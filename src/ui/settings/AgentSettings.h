@@ -4,8 +4,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "core/setup/SetupChoices.h"
 #include "ui/kit/ScrollPage.h"
 #include "ui/kit/Subscription.h"
 
@@ -15,6 +17,7 @@ class AppModel;
 
 namespace qb::ui::kit {
 class Label;
+class Picker;
 class Switch;
 class TextField;
 }  // namespace qb::ui::kit
@@ -47,7 +50,9 @@ private:
     kit::Label* held_;  // the desktop holds the agent chord
     StatusLine* error_;
     kit::TextField* command_;
-    kit::TextField* terminal_;
+    kit::Picker* terminal_;
+    std::vector<SetupTerminal> installedTerminals_;  // found when the tab was built
+    std::string defaultTerminalApp_;                 // what the default terminal opens
     Card* skills_;
     std::vector<SkillFolderRow*> skillRows_;
     kit::TextField* folder_;

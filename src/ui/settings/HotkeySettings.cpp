@@ -60,13 +60,9 @@ HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
     connect(chord_, &QLineEdit::textChanged, this, enableSet);
     connect(target_, &QLineEdit::textChanged, this, enableSet);
     enableSet();
-    connect(set_, &QPushButton::clicked, this, [this] {
-        const std::string chord = kit::str(chord_->text());
-        const std::string target = kit::str(target_->text());
-        model_.setNativeHotkey(chord, target);
-        chord_->clear();
-        target_->clear();
-    });
+    connect(set_, &QPushButton::clicked, this, &HotkeySettings::addHotkey);
+    connect(chord_, &QLineEdit::returnPressed, this, &HotkeySettings::addHotkey);
+    connect(target_, &QLineEdit::returnPressed, this, &HotkeySettings::addHotkey);
 
     auto* builtIn = new QVBoxLayout;
     builtIn->setSpacing(8);
@@ -119,6 +115,15 @@ HotkeySettings::HotkeySettings(AppModel& model, QWidget* parent)
 }
 
 HotkeySettings::~HotkeySettings() = default;
+
+void HotkeySettings::addHotkey() {
+    if (!set_->isEnabled()) return;
+    const std::string chord = kit::str(chord_->text());
+    const std::string target = kit::str(target_->text());
+    model_.setNativeHotkey(chord, target);
+    chord_->clear();
+    target_->clear();
+}
 
 std::optional<std::string> HotkeySettings::refusal() const {
     if (model_.banner().empty() || model_.bannerIsSuccess()) return std::nullopt;

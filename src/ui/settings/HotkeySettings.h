@@ -36,6 +36,9 @@ public:
 
 private:
     void refresh();
+    // "Set", and Return in either field of its row: sets the hotkey when both fields hold text,
+    // then empties them.
+    void addHotkey();
     // Each chord field of a chord the desktop holds says so.
     void showHeld();
     // One preview column for every chord row, as wide as the widest row's keycaps need.

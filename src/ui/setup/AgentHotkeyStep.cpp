@@ -1,13 +1,13 @@
 // Agent-hotkey step; see AgentHotkeyStep.h.
 #include "ui/setup/AgentHotkeyStep.h"
 
-#include <QComboBox>
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
 #include "core/paths/QuillbayPaths.h"
 #include "core/query/ChordNotes.h"
 #include "ui/kit/Look.h"
+#include "ui/kit/Picker.h"
 #include "ui/kit/TextField.h"
 #include "ui/setup/AgentChoiceRow.h"
 #include "ui/setup/ChordHint.h"
@@ -75,19 +75,22 @@ AgentHotkeyStep::AgentHotkeyStep(AppModel& model, AgentStepChoices& choices, QWi
     column->addWidget(custom_);
 
     column->addWidget(kit::fieldTitle("Terminal"));
-    terminal_ = new QComboBox(this);
+    terminal_ = new kit::Picker("Terminal", this);
     terminal_->setObjectName("terminalPicker");
-    terminal_->setAccessibleName("Terminal");
-    terminal_->setFont(kit::font(kit::Style::body));
-    for (const SetupTerminal& terminal : choices_.terminals) {
-        terminal_->addItem(qs(terminal.name), qs(terminal.bundleIdentifier));
-    }
-    terminal_->setCurrentIndex(terminal_->findData(qs(choices_.terminalSelection)));
-    connect(terminal_, &QComboBox::activated, this, [this](int index) {
-        choices_.terminalSelection = kit::str(terminal_->itemData(index).toString());
-    });
+    std::vector<kit::Picker::Choice> terminals;
+    for (const SetupTerminal& terminal : choices_.terminals) terminals.push_back({terminal.name, terminal.bundleIdentifier});
+    terminal_->setChoices(terminals);
+    terminal_->select(choices_.terminalSelection);
+    terminal_->onPicked([this](const std::string& id) { choices_.terminalSelection = id; });
     column->addWidget(terminal_, 0, Qt::AlignLeft);
-    column->addWidget(new kit::Label("Detected terminal apps", kit::font(kit::Style::caption), look::ThemeColor::mute, this));
+    // Under the picker: which terminals were found here; nothing when none was.
+    const std::string detected = choices_.detectedCaption();
+    if (!detected.empty()) {
+        auto* caption = new kit::Label(qs(detected), kit::font(kit::Style::caption), look::ThemeColor::mute, this);
+        caption->setObjectName("detectedTerminals");
+        caption->setWrapping(true);
+        column->addWidget(caption);
+    }
     showSelection();
     refresh();
 }

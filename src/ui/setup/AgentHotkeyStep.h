@@ -9,14 +9,13 @@
 
 #include "ui/forms/AgentStepChoices.h"
 
-class QComboBox;
-
 namespace qb {
 class AppModel;
 }
 
 namespace qb::ui::kit {
 class Label;
+class Picker;
 class TextField;
 }  // namespace qb::ui::kit
 
@@ -40,7 +39,7 @@ private:
     kit::Label* lead_;
     std::vector<AgentChoiceRow*> rows_;  // one per found agent, then the custom row
     kit::TextField* custom_;
-    QComboBox* terminal_;
+    kit::Picker* terminal_;
 };
 
 }  // namespace qb::ui

@@ -43,13 +43,13 @@ int clampedStep(std::int64_t value) {
 }
 
 // The agents on the PATH and the terminals installed here, preselected from the settings.
-AgentStepChoices findChoices(const GeneralConfig& general, const UserFolders& folders) {
-    const std::string& home = folders.home;
+AgentStepChoices findChoices(const GeneralConfig& general, AppModel& model) {
     const char* path = std::getenv("PATH");
-    auto agents = SetupChoices::installedAgents(path ? path : "", home, [](const std::string& file) {
+    auto agents = SetupChoices::installedAgents(path ? path : "", model.home(), [](const std::string& file) {
         return ::access(file.c_str(), X_OK) == 0;
     });
-    return AgentStepChoices::load(general, std::move(agents), LinuxTerminals::installedHere(folders));
+    return AgentStepChoices::load(general, std::move(agents), LinuxTerminals::installedHere(model.folders()),
+                                  model.terminalName(LinuxTerminals::table().front().desktopId).value_or(""));
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ OnboardingView::OnboardingView(AppModel& model, std::optional<std::int64_t> prob
     : QWidget(parent), model_(model), probe_(probeStep) {
     setObjectName("onboardingView");
     step_ = probe_ ? clampedStep(*probe_) : 0;
-    choiceSource_ = [this](const GeneralConfig& general) { return findChoices(general, model_.folders()); };
+    choiceSource_ = [this](const GeneralConfig& general) { return findChoices(general, model_); };
 
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

@@ -27,11 +27,17 @@ SkillFileStep::SkillFileStep(AppModel& model, QWidget* parent) : QWidget(parent)
     list_ = new QVBoxLayout;
     list_->setSpacing(8);
     skills->addLayout(list_);
-    auto* installAll = new ThemeButton("Install all", ButtonKind::primary, this);
-    installAll->setObjectName("installAll");
-    skills->addWidget(installAll, 0, Qt::AlignLeft);
+    noFolder_ = new kit::Label("None of these folders is on this computer yet. Once your agent has made its folder, "
+                               "install the skill from Settings \u203A Agents.",
+                               kit::font(kit::Style::caption), look::ThemeColor::mute, this);
+    noFolder_->setObjectName("noSkillFolder");
+    noFolder_->setWrapping(true);
+    skills->addWidget(noFolder_);
+    installAll_ = new ThemeButton("Install all", ButtonKind::primary, this);
+    installAll_->setObjectName("installAll");
+    skills->addWidget(installAll_, 0, Qt::AlignLeft);
     column->addLayout(skills);
-    connect(installAll, &QPushButton::clicked, this, [this] { model_.installPresentSkills(); });
+    connect(installAll_, &QPushButton::clicked, this, [this] { model_.installPresentSkills(); });
     refresh();
 }
 
@@ -71,6 +77,16 @@ void SkillFileStep::refresh() {
         }
     }
     rows_ = std::move(next);
+
+    // "Install all" installs into the folders found here only: with none, it would do nothing.
+    const std::vector<SkillRow>& skills = model_.skills();
+    const bool anyPresent = std::any_of(skills.begin(), skills.end(), [](const SkillRow& r) { return r.present; });
+    const bool anyToInstall = std::any_of(skills.begin(), skills.end(), [](const SkillRow& r) {
+        return r.present && r.status != SkillInstallStatus::current;
+    });
+    installAll_->setVisible(anyPresent);
+    installAll_->setEnabled(anyToInstall);
+    noFolder_->setVisible(!anyPresent);
 }
 
 }  // namespace qb::ui

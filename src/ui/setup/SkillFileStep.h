@@ -1,4 +1,5 @@
-// Step 4: installing the skill file into the agent folders the user chooses.
+// Step 4: installing the skill file into the agent folders the user chooses: each folder found
+// here has its own button, and "Install all" shows while it has a folder to install into.
 #pragma once
 
 #include <QWidget>
@@ -14,6 +15,11 @@ class AppModel;
 namespace qb::ui {
 
 class SetupSkillRow;
+class ThemeButton;
+
+namespace kit {
+class Label;
+}
 
 class SkillFileStep : public QWidget {
 public:
@@ -30,6 +36,8 @@ private:
     AppModel& model_;
     QVBoxLayout* list_;
     std::vector<SetupSkillRow*> rows_;
+    ThemeButton* installAll_;
+    kit::Label* noFolder_;  // said when none of the folders is on this computer
 };
 
 }  // namespace qb::ui

@@ -138,6 +138,33 @@ TEST(AgentStepChoices, PreselectsTheTerminalAndKeepsAnUnknownOne) {
     EXPECT_EQ(kept.terminals.back(), (SetupTerminal{"io.example.MyTerm", "io.example.MyTerm"}));
 }
 
+// The default terminal is offered by what it opens; with nothing found, it is offered alone and
+// nothing is said to be detected.
+TEST(AgentStepChoices, TheDefaultTerminalIsNamedByTheAppItOpens) {
+    struct Case {
+        std::vector<SetupTerminal> installed;
+        std::string defaultApp;
+        std::vector<SetupTerminal> offered;
+        std::string caption;
+    };
+    const SetupTerminal fallback{"Default terminal", "x-terminal-emulator"};
+    const Case cases[] = {
+        {{fallback, {"XTerm", "xterm"}},
+         "GNOME Terminal",
+         {{"Default terminal (GNOME Terminal)", "x-terminal-emulator"}, {"XTerm", "xterm"}},
+         "Detected terminal apps: Default terminal (GNOME Terminal), XTerm."},
+        {{fallback}, "", {fallback}, "Detected terminal apps: Default terminal."},
+        {{fallback}, "Default terminal", {fallback}, "Detected terminal apps: Default terminal."},
+        {{}, "GNOME Terminal", {fallback}, ""},
+    };
+    for (const Case& c : cases) {
+        const auto choices = AgentStepChoices::load(general({}, "x-terminal-emulator"), found, c.installed, c.defaultApp);
+        EXPECT_EQ(choices.terminals, c.offered) << c.caption;
+        EXPECT_EQ(choices.terminalSelection, "x-terminal-emulator") << c.caption;
+        EXPECT_EQ(choices.detectedCaption(), c.caption);
+    }
+}
+
 TEST(AgentStepChoices, ContinueStoresThePathOrTheTypedWords) {
     auto choices = AgentStepChoices::load(general({}, "kitty"), found, terminals);
     EXPECT_EQ(choices.argv(), (std::vector<std::string>{"/home/ann/.local/bin/claude"}));
@@ -208,8 +235,7 @@ TEST(LinuxTerminals, FoundByDesktopFileOrProgramInTableOrder) {
     });
     EXPECT_EQ(found, (std::vector<SetupTerminal>{
                          {"GNOME Terminal", "org.gnome.Terminal"}, {"kitty", "kitty"}, {"XTerm", "xterm"}}));
-    EXPECT_EQ(LinuxTerminals::installed([](const LinuxTerminal&) { return false; }),
-              (std::vector<SetupTerminal>{{"Default terminal", "x-terminal-emulator"}}));
+    EXPECT_TRUE(LinuxTerminals::installed([](const LinuxTerminal&) { return false; }).empty());
     EXPECT_EQ(LinuxTerminals::find("com.github.wez.wezterm")->argv,
               (std::vector<std::string>{"wezterm", "start", "--"}));
     EXPECT_FALSE(LinuxTerminals::find("com.apple.Terminal"));

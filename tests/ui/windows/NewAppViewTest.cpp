@@ -168,7 +168,8 @@ TEST_F(NewAppViewTest, AnAddAgainstALocalSiteWritesTheBundleAndDesktopEntryWithT
     EXPECT_EQ(added->kind(), StatusLine::Kind::ok);
     EXPECT_EQ(added->textLabel()->text(), "Added Board");
     const std::string bundle = home + "/.local/share/quillbay/apps/Board.app";
-    EXPECT_EQ(added->detailLabel()->text().toStdString(), bundle);
+    // The home written as "~", as the header writes it.
+    EXPECT_EQ(added->detailLabel()->text().toStdString(), "~/.local/share/quillbay/apps/Board.app");
     EXPECT_FALSE(find("banner")->isVisibleTo(view.get()));  // the old error is gone
     EXPECT_EQ(model->banner(), "");
     for (const char* name : {"address", "name", "hotkey", "tile"}) EXPECT_EQ(field(name)->text(), "") << name;

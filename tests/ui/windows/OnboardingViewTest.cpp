@@ -3,6 +3,8 @@
 // steps, and the end of setup written into config.toml.
 #include <gmock/gmock.h>
 
+#include <QComboBox>
+
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -50,7 +52,7 @@ protected:
         if (!model) launch(probeMode);
         auto* setup = new OnboardingView(*model, probe);
         setup->setAgentChoiceSource([this](const GeneralConfig& general) {
-            return AgentStepChoices::load(general, agents, {{"GNOME Terminal", "org.gnome.Terminal"}, {"kitty", "kitty"}});
+            return AgentStepChoices::load(general, agents, terminals);
         });
         open(setup);
     }
@@ -74,6 +76,7 @@ protected:
     }
 
     std::vector<SetupAgent> agents;
+    std::vector<SetupTerminal> terminals = {{"GNOME Terminal", "org.gnome.Terminal"}, {"kitty", "kitty"}};
 };
 
 TEST_F(OnboardingViewTest, ProbeStepOpensThereWithTheRailMarkedAndBackShown) {
@@ -366,6 +369,36 @@ TEST_F(OnboardingViewTest, SkillRowsFollowTheControllerAfterAnInstall) {
     EXPECT_FALSE(install->isEnabled());
 }
 
+// Regression: with none of the agent folders on the computer the step still offered "Install
+// all", which did nothing, beside "only in the folders you choose". The folders found here each
+// have their button, "Install all" shows while one of them lacks the skill, and with none found
+// the step says where to install it later.
+TEST_F(OnboardingViewTest, TheSkillStepOffersInstallAllOnlyForFoldersFoundHere) {
+    openSetup(3);
+    auto* step = static_cast<SkillFileStep*>(setup().content());
+    auto* installAll = find<QAbstractButton>(step, "installAll");
+    auto* none = find<QLabel>(step, "noSkillFolder");
+    ASSERT_NE(none, nullptr);
+    ASSERT_FALSE(step->rows().empty());
+    for (SetupSkillRow* row : step->rows()) EXPECT_FALSE(find(row, "install")->isVisibleTo(view.get()));
+    EXPECT_FALSE(installAll->isVisibleTo(view.get()));
+    EXPECT_TRUE(none->isVisibleTo(view.get()));
+    EXPECT_EQ(none->text().toStdString(), "None of these folders is on this computer yet. Once your agent has made its "
+                                          "folder, install the skill from Settings \u203A Agents.");
+    gallery("setup-4-no-folder");
+
+    std::filesystem::create_directories(home + "/.claude");
+    model->refreshSkills();
+    settle();
+    EXPECT_FALSE(none->isVisibleTo(view.get()));
+    EXPECT_TRUE(installAll->isVisibleTo(view.get()));
+    EXPECT_TRUE(installAll->isEnabled());
+    press(installAll);
+    EXPECT_TRUE(std::filesystem::exists(home + "/.claude/skills/quillbay/SKILL.md"));
+    EXPECT_TRUE(installAll->isVisibleTo(view.get()));
+    EXPECT_FALSE(installAll->isEnabled());  // every folder found holds it
+}
+
 TEST_F(OnboardingViewTest, TheSkillStepReadsFoldersMadeAfterStart) {
     openSetup(2);
     std::filesystem::create_directories(home + "/.codex");
@@ -409,6 +442,39 @@ TEST_F(OnboardingViewTest, AgentStepStoresTheChoiceOnContinueAndKeepsItAcrossBac
     press(find<AgentHotkeyStep>(view.get(), "agentHotkeyStep")->agentRows()[0]);
     press(continueButton());
     EXPECT_THAT(configText(), HasSubstr("agent_command = [\"" + home + "/.local/bin/claude\"]"));
+}
+
+// Regression: the caption "Detected terminal apps" stood under the picker with nothing under it.
+// It names the terminals found here, and is left out when none was (the picker then offers the
+// system's default terminal).
+TEST_F(OnboardingViewTest, TheAgentStepNamesTheTerminalsItFoundUnderThePicker) {
+    struct Case {
+        std::vector<SetupTerminal> found;
+        QStringList offered;
+        QString caption;  // empty: none shows
+    };
+    const Case cases[] = {
+        {terminals, {"GNOME Terminal", "kitty"}, "Detected terminal apps: GNOME Terminal, kitty."},
+        {{}, {"Default terminal"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        terminals = c.found;
+        openSetup(3);
+        press(continueButton());
+        auto* picker = find<QComboBox>(setup().content(), "terminalPicker");
+        ASSERT_NE(picker, nullptr);
+        QStringList offered;
+        for (int i = 0; i < picker->count(); ++i) offered << picker->itemText(i);
+        EXPECT_EQ(offered.join(", ").toStdString(), c.offered.join(", ").toStdString());
+        auto* caption = setup().content()->findChild<QLabel*>("detectedTerminals");
+        EXPECT_EQ((caption ? caption->text() : QString()).toStdString(), c.caption.toStdString());
+        for (QLabel* label : setup().content()->findChildren<QLabel*>()) {
+            if (label == caption) continue;
+            EXPECT_FALSE(label->text().startsWith("Detected")) << label->text().toStdString();
+        }
+        gallery(c.found.empty() ? "setup-5-no-terminal" : "setup-5-terminals");
+    }
 }
 
 // Regression: the welcome and last steps showed a chord the desktop holds (IceWM's

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QMessageBox>
 
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "ui/settings/SettingsTabButton.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/ShortcutRow.h"
+#include "ui/setup/OnboardingView.h"
 #include "ui/settings/SkillFolderRow.h"
 #include "ui/theme/Keycaps.h"
 #include "ui/theme/SavedAppMark.h"
@@ -55,6 +57,14 @@ protected:
         open(new SettingsView(*model));
     }
     SettingsView& settings() { return *static_cast<SettingsView*>(view.get()); }
+    // config.toml edited by hand while the window shows: `from` replaced by `to`, read again.
+    void editByHand(const std::string& from, const std::string& to) {
+        std::string text = configText();
+        text.replace(text.find(from), from.size(), to);
+        writeConfig(text);
+        model->reloadFromDisk();
+        settle();
+    }
     StatusLine* banner() {
         auto* block = settings().page()->findChild<BannerBlock*>("bannerBlock");
         return block && block->isVisibleTo(view.get()) ? block->line() : nullptr;
@@ -539,6 +549,40 @@ TEST_F(SettingsViewTest, AddingAnAppHotkeyNeedsBothFieldsAndEmptiesThem) {
     EXPECT_NE(find<SavedShortcutList>(settings().page(), "savedShortcuts")->row("hotkey:ctrl+opt+e"), nullptr);
 }
 
+// Regression: Return in the add row's fields did nothing; it saves there as "Set" does, and only
+// when both fields hold text.
+TEST_F(SettingsViewTest, ReturnInEitherFieldOfTheAddRowSetsTheHotkey) {
+    openSettings(apps, SettingsTab::hotkeys);
+    auto* chord = find<QLineEdit>(settings().page(), "addChord");
+    auto* target = find<QLineEdit>(settings().page(), "addTarget");
+    const std::string before = configText();
+    typeInto(chord, "ctrl+opt+e");
+    pressReturn(chord);
+    EXPECT_EQ(configText(), before);  // no app yet: nothing is set, the chord stays
+    EXPECT_EQ(chord->text(), "ctrl+opt+e");
+    EXPECT_EQ(banner(), nullptr);
+
+    struct Case {
+        const char* chord;
+        const char* app;
+        QLineEdit* pressedIn;
+    };
+    // The first keeps the chord typed above.
+    for (const Case c : {Case{"", "com.example.editor", chord}, Case{"ctrl+opt+g", "com.example.mail", target}}) {
+        SCOPED_TRACE(c.app);
+        typeInto(chord, c.chord);
+        typeInto(target, c.app);
+        pressReturn(c.pressedIn);
+        EXPECT_THAT(configText(), HasSubstr(std::string(c.app)));
+        EXPECT_EQ(chord->text(), "");
+        EXPECT_EQ(target->text(), "");
+        ASSERT_NE(banner(), nullptr);
+        EXPECT_EQ(banner()->kind(), StatusLine::Kind::ok);
+    }
+    EXPECT_NE(find<SavedShortcutList>(settings().page(), "savedShortcuts")->row("hotkey:ctrl+opt+e"), nullptr);
+    EXPECT_NE(find<SavedShortcutList>(settings().page(), "savedShortcuts")->row("hotkey:ctrl+opt+g"), nullptr);
+}
+
 // Regression: the Tiling tab named held chords as if they worked.
 TEST_F(SettingsViewTest, TheTilingTabMarksTheChordsTheDesktopHolds) {
     const std::string intro = "Tile chords work any time: hold Ctrl, Alt and Super, then the key. Shift moves the "
@@ -627,12 +671,6 @@ TEST_F(SettingsViewTest, AgentsTabStoresEveryKeystrokeAsSeparateArguments) {
     EXPECT_TRUE(error->isVisibleTo(view.get()));
     EXPECT_EQ(banner(), nullptr);  // the prompt is the card's, not the banner's
 
-    auto* terminal = find<QLineEdit>(settings().page(), "terminal");
-    clearField(terminal);
-    EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"\""));
-    typeInto(terminal, "kitty");
-    EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"kitty\""));
-
     auto* enabled = find<kit::Switch>(settings().page(), "agentEnabled");
     press(enabled);
     EXPECT_THAT(configText(), HasSubstr("agent_hotkey_enabled = false"));
@@ -656,11 +694,7 @@ TEST_F(SettingsViewTest, AgentsTabFollowsAnOutsideEditOfTheCommandWhileShown) {
     EXPECT_EQ(command->text(), "");
 
     // Saved by an editor while the tab shows: the notice goes and the field shows the words.
-    std::string text = configText();
-    text.replace(text.find("agent_command = []"), 18, "agent_command = [\"aider\", \"--model\", \"big one\"]");
-    writeConfig(text);
-    model->reloadFromDisk();
-    settle();
+    editByHand("agent_command = []", "agent_command = [\"aider\", \"--model\", \"big one\"]");
     EXPECT_FALSE(error->isVisibleTo(view.get()));
     EXPECT_EQ(command->text(), "'aider' '--model' 'big one'");
 
@@ -672,22 +706,43 @@ TEST_F(SettingsViewTest, AgentsTabFollowsAnOutsideEditOfTheCommandWhileShown) {
     EXPECT_TRUE(error->isVisibleTo(view.get()));
 }
 
-// The terminal is stored as typed while typing, and by its desktop-file id once typed.
-TEST_F(SettingsViewTest, AgentsTabStoresATerminalByItsDesktopFileId) {
-    desktop.apps.setFolders({"/usr/share/applications"});
+// Regression: the tab took the terminal as a free "Terminal app id". It offers the setup's
+// picker, the same terminals found here, and stores the one picked by its id; a terminal set in
+// config.toml by hand is offered and shown as picked.
+TEST_F(SettingsViewTest, AgentsTabOffersTheSetupsTerminalPicker) {
     openSettings("", SettingsTab::agents);
-    auto* terminal = find<QLineEdit>(settings().page(), "terminal");
-    clearField(terminal);
-    typeInto(terminal, "XTerm");
-    EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"XTerm\""));
-    pressReturn(terminal);
-    EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"debian-xterm\""));
-    EXPECT_EQ(terminal->text(), "debian-xterm");
-    // The setup's own terminals keep their ids.
-    clearField(terminal);
-    typeInto(terminal, "x-terminal-emulator");
-    pressReturn(terminal);
-    EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"x-terminal-emulator\""));
+    const auto offered = [](const QComboBox* picker) {
+        std::vector<std::pair<std::string, std::string>> items;
+        for (int i = 0; i < picker->count(); ++i) {
+            items.emplace_back(picker->itemText(i).toStdString(), picker->itemData(i).toString().toStdString());
+        }
+        return items;
+    };
+    auto* picker = find<QComboBox>(settings().page(), "terminal");
+    ASSERT_NE(picker, nullptr);
+    for (QLabel* shown : settings().page()->findChildren<QLabel*>()) {
+        EXPECT_FALSE(shown->text().contains("app id")) << shown->text().toStdString();
+    }
+    OnboardingView setup(*model, 4);
+    setup.show();
+    settle();
+    auto* setupPicker = find<QComboBox>(setup.content(), "terminalPicker");
+    ASSERT_NE(setupPicker, nullptr);
+    EXPECT_EQ(offered(picker), offered(setupPicker));
+    EXPECT_EQ(picker->currentData().toString(), setupPicker->currentData().toString());
+
+    const int xterm = picker->findData("xterm");
+    ASSERT_GE(xterm, 0) << "xterm is installed for the tests";
+    EXPECT_EQ(picker->itemText(xterm), "XTerm");
+    picker->setCurrentIndex(xterm);
+    emit picker->activated(xterm);
+    settle();
+    EXPECT_THAT(configText(), HasSubstr("terminal_bundle_id = \"xterm\""));
+    EXPECT_EQ(picker->currentText(), "XTerm");
+
+    editByHand("\"xterm\"", "\"io.example.MyTerm\"");
+    EXPECT_EQ(picker->currentData().toString(), "io.example.MyTerm");
+    EXPECT_EQ(picker->currentText(), "io.example.MyTerm");
 }
 
 TEST_F(SettingsViewTest, AgentsTabAddsTrimmedFoldersOnce) {
