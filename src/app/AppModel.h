@@ -58,9 +58,6 @@ public:
     // The notice's title, and the log line's start (category "Socket"), when the control socket
     // cannot be served; the notice's text says why.
     static constexpr std::string_view noSocketTitle = "Quillbay runs without its control socket";
-    // Requests the control socket serves at once (each waits on its own thread for the main
-    // thread's answer, or for config.toml's lock); more wait until one is answered.
-    static constexpr std::size_t socketConnections = 8;
     // How long doctor waits for a fresh reading of the desktop's keybinding settings before it
     // answers from the last one (at most half the tool's wait).
     static constexpr double doctorSettingsWait = 1;
