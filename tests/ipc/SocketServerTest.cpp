@@ -151,16 +151,19 @@ private:
 };
 
 // A request the handler keeps holds nobody else up; its answer comes from any thread, once,
-// and a request whose reply is dropped unsent is closed without one.
+// and a request whose reply is dropped unsent is closed without one. A reply that comes after
+// the server is gone goes nowhere.
 TEST_F(SocketServerTest, AnAsyncHandlerAnswersLaterFromAnyThreadWhileOthersAreServed) {
     HeldReplies held;
-    SocketServer server(path, held.handler());
-    server.start();
+    auto server = std::make_unique<SocketServer>(path, held.handler());
+    server->start();
     IPCReply kept;
     IPCReply dropped;
+    IPCReply late;
     std::jthread keeping([&] { kept = ask("keep", 30.0); });
     std::jthread dropping([&] { dropped = ask("drop", 30.0); });
-    ASSERT_TRUE(test::waitUntil([&] { return held.count() == 2; }));
+    std::jthread waiting([&] { late = ask("late", 30.0); });
+    ASSERT_TRUE(test::waitUntil([&] { return held.count() == 3; }));
 
     EXPECT_EQ(ask("quick"), answered("quick"));
     std::thread([reply = held.take("keep").front()] {
@@ -173,6 +176,11 @@ TEST_F(SocketServerTest, AnAsyncHandlerAnswersLaterFromAnyThreadWhileOthersAreSe
     EXPECT_EQ(kept, IPCReply::replied({"ID-keep", 4, "kept", "{}"}));
     EXPECT_EQ(dropped, IPCReply::deliveredWithoutReply(IPCError::badResponse));
     EXPECT_EQ(ask("quick"), answered("quick"));
+
+    server.reset();
+    waiting.join();
+    EXPECT_EQ(late, IPCReply::deliveredWithoutReply(IPCError::badResponse));
+    held.take("late").front()({"", 0, "too late", "{}"});
 }
 
 // However many clients sit on their connections (saying nothing, part of a line, a request the

@@ -94,7 +94,8 @@ protected:
 TEST_F(SocketClientsTest, AClientThatStopsReadingNeverKeepsTheAppFromQuitting) {
     largeConfig(900'000);
     AppProcess& app = startApp();
-    const auto asked = clients(1, RPCCodec::encodeLine(RPCRequest{"S", {"config", "show"}}));
+    // It gives itself ten minutes, so only the quit can end its connection.
+    const auto asked = clients(1, RPCCodec::encodeLine(RPCRequest{"S", {"--timeout", "600", "config", "show"}}));
     ASSERT_EQ(asked.size(), 1u);
     const int stalled = asked.front().get();
     ASSERT_TRUE(waitUntil([&] { return qb::test::bytesWaiting(stalled) > 0; }));
