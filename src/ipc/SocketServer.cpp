@@ -1,10 +1,12 @@
 // The loop sleeps in poll() until a client connects, a connection can move bytes, a deadline
 // passes, a handler hands back a reply or a stop is signalled; an idle app is never woken by it.
-// Every connection is non-blocking and kept by the loop alone, so a client that trickles its
-// line or stops reading its reply costs only its own descriptor until its deadline, and a
-// stop never waits for one. Only the loop closes the listening and wake descriptors: stop()
-// shuts the first down and signals the second, so neither number can be reused by another open
-// while the loop still polls or accepts on it.
+// Every connection is non-blocking and kept by the loop, so a client that trickles its line or
+// stops reading its reply costs only its own descriptor until its deadline, and a stop never
+// waits for one. A reply is sent at once on the thread that gives it, as far as the socket
+// takes it, so the client need not wait for the loop to wake; the loop sends the rest and
+// closes. Only the loop closes the listening and wake descriptors: stop() shuts the first down
+// and signals the second, so neither number can be reused by another open while the loop
+// still polls or accepts on it.
 #include "ipc/SocketServer.h"
 
 #include <fcntl.h>
@@ -80,26 +82,69 @@ Listener probe(const UnixSocket::Address& address) {
     return Listener::unknown;
 }
 
-// One client, from its accept until it is closed. Kept by the loop alone.
+// What to do with a connection after its bytes moved.
+enum class Next { keep, close };
+
+// Sends what the socket takes of `bytes` from `sent` on, without waiting: close when all of it
+// left or the send failed.
+Next sendSome(int fd, const std::string& bytes, std::size_t& sent) {
+    while (sent < bytes.size()) {
+        const ssize_t done = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? Next::keep : Next::close;
+        }
+        sent += static_cast<std::size_t>(done);
+    }
+    return Next::close;  // all of it left: the exchange is over
+}
+
+}  // namespace
+
+// A connection's descriptor, shared by the loop and the request's Reply, which sends on it
+// while the loop leaves it alone. It is closed only under its lock, so a sender never writes
+// to a number that another open has taken since.
+struct SocketServer::Channel {
+    explicit Channel(UnixSocket::Descriptor fd) : fd(std::move(fd)) {}
+    ~Channel() { close(); }
+    void close() {
+        const std::lock_guard guard(lock);
+        fd = UnixSocket::Descriptor();
+    }
+
+    std::mutex lock;
+    UnixSocket::Descriptor fd;
+};
+
+namespace {
+
+// One client, from its accept until it is closed. Kept by the loop alone; its channel is the
+// Reply's too while the handler has the request.
 struct Connection {
     enum class Stage { reading, handling, writing };
-    UnixSocket::Descriptor fd;
+    std::shared_ptr<SocketServer::Channel> channel;
     Stage stage = Stage::reading;
     Clock::time_point deadline;  // reading: the line is due; writing: the reply must have left
     std::string bytes;           // reading: what came so far; writing: the reply line
     std::size_t sent = 0;
-    std::string requestId;
-};
 
-// What to do with a connection after its bytes moved.
-enum class Next { keep, close };
+    // Closed here whoever else still holds the channel: a Reply finds it closed.
+    ~Connection() {
+        if (channel) channel->close();
+    }
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    int fd() const { return channel->fd.get(); }
+};
 
 Next receive(Connection& connection, std::size_t limit) {
     std::array<char, chunkSize> chunk{};
     for (;;) {
         // Never take bytes past the limit: a line that reaches it is refused as it stands.
         const std::size_t want = std::min(chunk.size(), limit - connection.bytes.size());
-        const ssize_t got = ::recv(connection.fd.get(), chunk.data(), want, MSG_DONTWAIT);
+        const ssize_t got = ::recv(connection.fd(), chunk.data(), want, MSG_DONTWAIT);
         if (got == 0) return Next::close;
         if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Next::keep : Next::close;
         const std::size_t before = connection.bytes.size();
@@ -111,23 +156,15 @@ Next receive(Connection& connection, std::size_t limit) {
     }
 }
 
-Next send(Connection& connection) {
-    while (connection.sent < connection.bytes.size()) {
-        const ssize_t sent = ::send(connection.fd.get(), connection.bytes.data() + connection.sent,
-                                    connection.bytes.size() - connection.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Next::keep : Next::close;
-        connection.sent += static_cast<std::size_t>(sent);
-    }
-    return Next::close;  // all of it left: the exchange is over
-}
-
 }  // namespace
 
 struct SocketServer::Outbox {
     struct Item {
         std::uint64_t connection = 0;
-        std::optional<RPCResponse> response;  // none: close unanswered
-        double seconds = 0;
+        bool answered = false;  // false: close unanswered
+        std::string line;       // the reply line, of which `sent` bytes have left
+        std::size_t sent = 0;
+        double seconds = 0;     // for the rest to leave
     };
 
     explicit Outbox(UnixSocket::Descriptor signalFD) : signalFD(std::move(signalFD)) {}
@@ -157,17 +194,26 @@ struct SocketServer::Outbox {
 };
 
 struct SocketServer::Reply::Pending {
-    Pending(std::shared_ptr<Outbox> outbox, std::uint64_t connection, double seconds)
-        : outbox(std::move(outbox)), connection(connection), seconds(seconds) {}
+    Pending(std::shared_ptr<Outbox> outbox, std::shared_ptr<Channel> channel, std::uint64_t connection,
+            std::string requestId, const Limits& limits)
+        : outbox(std::move(outbox)),
+          channel(std::move(channel)),
+          connection(connection),
+          requestId(std::move(requestId)),
+          seconds(limits.replyTimeout),
+          replyLimit(limits.replyLimit) {}
     ~Pending() {
-        if (!used.exchange(true)) outbox->put({connection, std::nullopt, 0});
+        if (!used.exchange(true)) outbox->put({connection, false, {}, 0, 0});
     }
     Pending(const Pending&) = delete;
     Pending& operator=(const Pending&) = delete;
 
     const std::shared_ptr<Outbox> outbox;
+    const std::shared_ptr<Channel> channel;
     const std::uint64_t connection;
+    const std::string requestId;
     const double seconds;
+    const std::size_t replyLimit;
     std::atomic<bool> used = false;
 };
 
@@ -176,8 +222,24 @@ void SocketServer::Reply::operator()(RPCResponse response) const {
 }
 
 void SocketServer::Reply::operator()(RPCResponse response, double seconds) const {
-    if (pending_->used.exchange(true)) return;
-    pending_->outbox->put({pending_->connection, std::move(response), seconds});
+    Pending& pending = *pending_;
+    if (pending.used.exchange(true)) return;
+    response.id = pending.requestId;
+    std::string line = RPCCodec::encodeLine(response);
+    if (line.size() > pending.replyLimit) {
+        const std::string mebibytes = std::to_string(pending.replyLimit / (1024 * 1024));
+        line = RPCCodec::encodeLine(RPCResponse{pending.requestId, ExitCode::failed,
+                                                "Quillbay's answer is larger than the " + mebibytes + " MiB it can send.",
+                                                "{}"});
+    }
+    std::size_t sent = 0;
+    {
+        const std::lock_guard guard(pending.channel->lock);
+        if (!pending.channel->fd.valid()) return;  // closed: the server stopped
+        // After a failed send only the close is left for the loop.
+        if (sendSome(pending.channel->fd.get(), line, sent) == Next::close) sent = line.size();
+    }
+    pending.outbox->put({pending.connection, true, std::move(line), sent, seconds});
 }
 
 SocketServer::SocketServer(std::string path, Handler handler)
@@ -325,20 +387,6 @@ void SocketServer::run(std::shared_ptr<Outbox> outbox) {
         return std::find_if(connections.begin(), connections.end(),
                             [](const auto& entry) { return entry.second.stage == Connection::Stage::reading; });
     };
-    const auto accept = [&](Clock::time_point now) {
-        for (;;) {
-            const bool full = connections.size() >= most;
-            if (full && reading() == connections.end()) return;  // the rest wait in the listening queue
-            UnixSocket::Descriptor fd(::accept4(listenFD, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-            if (!fd.valid()) return;
-            // Another user's client is closed before a byte of it is read.
-            if (!UnixSocket::peerIsSameUser(fd.get())) continue;
-            if (full) connections.erase(reading());
-            Connection& connection = connections[nextId++];
-            connection.fd = std::move(fd);
-            connection.deadline = after(now, limits_.readTimeout);
-        }
-    };
     // The line is whole: the handler gets it, or the connection is closed unanswered.
     const auto handle = [&](std::uint64_t id, Connection& connection) -> Next {
         const std::size_t newline = connection.bytes.find('\n');
@@ -349,35 +397,52 @@ void SocketServer::run(std::shared_ptr<Outbox> outbox) {
             return Next::close;
         }
         connection.stage = Connection::Stage::handling;
-        connection.requestId = std::move(request.id);
         connection.bytes.clear();
         try {
-            handler_(request.arguments, Reply(std::make_shared<Reply::Pending>(outbox, id, limits_.replyTimeout)));
+            handler_(request.arguments,
+                     Reply(std::make_shared<Reply::Pending>(outbox, connection.channel, id, std::move(request.id), limits_)));
         } catch (...) {
             // A failing handler must not take the app down with the server thread; its reply,
             // now dropped, closes the connection.
         }
         return Next::keep;
     };
+    // Bytes can be read: the line so far, and the handler once it is whole.
+    const auto read = [&](std::uint64_t id, Connection& connection) {
+        Next next = receive(connection, limits_.lineLimit);
+        if (next == Next::keep && connection.bytes.find('\n') != std::string::npos) next = handle(id, connection);
+        return next;
+    };
+    const auto accept = [&](Clock::time_point now) {
+        for (;;) {
+            const bool full = connections.size() >= most;
+            if (full && reading() == connections.end()) return;  // the rest wait in the listening queue
+            UnixSocket::Descriptor fd(::accept4(listenFD, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+            if (!fd.valid()) return;
+            // Another user's client is closed before a byte of it is read.
+            if (!UnixSocket::peerIsSameUser(fd.get())) continue;
+            if (full) connections.erase(reading());
+            const std::uint64_t id = nextId++;
+            Connection& connection = connections[id];
+            connection.channel = std::make_shared<Channel>(std::move(fd));
+            connection.deadline = after(now, limits_.readTimeout);
+            // A client mostly sends its line right after connecting: it is read without
+            // another turn of the loop.
+            if (read(id, connection) == Next::close) connections.erase(id);
+        }
+    };
+    // A handler answered: the loop sends what is left of the reply, or closes.
     const auto answer = [&](Outbox::Item item, Clock::time_point now) {
         const auto found = connections.find(item.connection);
         if (found == connections.end() || found->second.stage != Connection::Stage::handling) return;
         Connection& connection = found->second;
-        if (!item.response) {
-            connections.erase(found);
-            return;
-        }
-        item.response->id = connection.requestId;
-        connection.bytes = RPCCodec::encodeLine(*item.response);
-        if (connection.bytes.size() > limits_.replyLimit) {
-            const std::string mebibytes = std::to_string(limits_.replyLimit / (1024 * 1024));
-            connection.bytes = RPCCodec::encodeLine(RPCResponse{
-                connection.requestId, ExitCode::failed,
-                "Quillbay's answer is larger than the " + mebibytes + " MiB it can send.", "{}"});
-        }
         connection.stage = Connection::Stage::writing;
+        connection.bytes = std::move(item.line);
+        connection.sent = item.sent;
         connection.deadline = after(now, item.seconds);
-        if (send(connection) == Next::close) connections.erase(found);
+        if (!item.answered || sendSome(connection.fd(), connection.bytes, connection.sent) == Next::close) {
+            connections.erase(found);
+        }
     };
 
     for (;;) {
@@ -392,7 +457,7 @@ void SocketServer::run(std::shared_ptr<Outbox> outbox) {
         for (const auto& [id, connection] : connections) {
             if (connection.stage == Connection::Stage::handling) continue;
             const short events = connection.stage == Connection::Stage::reading ? POLLIN : POLLOUT;
-            waiting.push_back({connection.fd.get(), events, 0});
+            waiting.push_back({connection.fd(), events, 0});
             polled.push_back(id);
             if (!soonest || connection.deadline < *soonest) soonest = connection.deadline;
         }
@@ -410,15 +475,9 @@ void SocketServer::run(std::shared_ptr<Outbox> outbox) {
             const auto found = connections.find(polled[i]);
             if (found == connections.end()) continue;
             Connection& connection = found->second;
-            Next next = Next::close;
-            if (connection.stage == Connection::Stage::reading) {
-                next = receive(connection, limits_.lineLimit);
-                if (next == Next::keep && connection.bytes.find('\n') != std::string::npos) {
-                    next = handle(found->first, connection);
-                }
-            } else {
-                next = send(connection);
-            }
+            const Next next = connection.stage == Connection::Stage::reading
+                                  ? read(found->first, connection)
+                                  : sendSome(connection.fd(), connection.bytes, connection.sent);
             if (next == Next::close) connections.erase(found);
         }
         if (waiting[1].revents != 0) {

@@ -22,7 +22,8 @@ public:
     // One request's way back to its client; copies share it.
     class Reply {
     public:
-        // Sends `response` with the request's id in place of its own. The client has
+        // Sends `response` with the request's id in place of its own: on the calling thread
+        // as far as the socket takes it at once, the rest from the server's. The client has
         // Limits::replyTimeout seconds, or `seconds`, to take it whole; then its connection is
         // closed. Only the first call counts, from any thread; after the server stopped it does
         // nothing. When the last copy goes without a call, the connection is closed unanswered.
@@ -105,6 +106,8 @@ public:
 
     // Replies handed back by handlers, waiting for the loop; shared with every Reply.
     struct Outbox;
+    // A connection's descriptor, shared by the loop and the Reply of its request.
+    struct Channel;
 
 private:
     void clearPath();
