@@ -8,7 +8,7 @@
 #
 #   bench/ping-bench.sh BUILD_DIR [BUILD_DIR ...]
 #
-# ROUNDS (60) rounds. A BUILD_DIR holds src/tray/QuillbayMenu and src/cli/main/quillbay-cli
+# ROUNDS (60) rounds, SETTLE (5) seconds after the apps first answered. A BUILD_DIR holds src/tray/QuillbayMenu and src/cli/main/quillbay-cli
 # (a Release build without sanitizers, as bench/app-bench.sh configures one); the timer and
 # the do-nothing program are built in TOOLS_BUILD (build/bench of this tree, configured when
 # missing). Needs xvfb, openbox and x11-utils (xprop).
@@ -51,6 +51,8 @@ for build in "$@"; do
   n=$((n + 1))
 done
 
+# The apps' start-up work (the first census, the installed entries) is over before the timing.
+sleep "${SETTLE:-5}"
 for ((i = 0; i < busy; i++)); do
   sh -c 'while :; do :; done' &
   pids+=($!)

@@ -377,6 +377,7 @@ void SocketServer::run(std::shared_ptr<Outbox> outbox) {
         wakeFD = wakeFD_;
     }
     const std::size_t most = std::max<std::size_t>(limits_.connections, 1);
+    const uid_t self = ::geteuid();
     // In the order they came, so the first one still reading is the one reading the longest.
     std::map<std::uint64_t, Connection> connections;
     std::uint64_t nextId = 0;
@@ -420,7 +421,7 @@ void SocketServer::run(std::shared_ptr<Outbox> outbox) {
             UnixSocket::Descriptor fd(::accept4(listenFD, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
             if (!fd.valid()) return;
             // Another user's client is closed before a byte of it is read.
-            if (!UnixSocket::peerIsSameUser(fd.get())) continue;
+            if (UnixSocket::peerUser(fd.get()) != self) continue;
             if (full) connections.erase(reading());
             const std::uint64_t id = nextId++;
             Connection& connection = connections[id];
