@@ -257,8 +257,9 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
     };
 
     // An outside edit the watch has not delivered yet is adopted first, so the command sees it.
+    // ping only asks whether the app answers, and answers without looking at the file.
     std::string error;
-    if (!diskUnreadable_) (void)syncBeforeWrite(error);
+    if (!diskUnreadable_ && !invocation.command.get<Command::Ping>()) (void)syncBeforeWrite(error);
 
     ConfigFile working = file_;
     CommandOutput output = CommandRouter::run(invocation, working, context);
