@@ -638,7 +638,8 @@ private:
     std::unique_ptr<SocketServer> server_;
     // The app's edits of config.toml, one at a time with its lock; made with the controller.
     std::unique_ptr<ConfigWriteQueue> writes_;
-    // Set first thing in the destructor: a socket request waiting for the main thread gives up.
+    // Set first thing in the destructor: a socket request that comes meanwhile is answered that
+    // the app is not running, and never handed to the main thread.
     std::shared_ptr<std::atomic<bool>> closing_ = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<port::FolderWatch> watch_;
     std::unique_ptr<port::FolderWatch> linkWatch_;  // the file a linked config.toml points at
