@@ -92,7 +92,8 @@ void AppModel::startEngine() {
 }
 
 AppModel::~AppModel() {
-    // A socket request waiting for the main thread gives up before the server is joined.
+    // Requests that come from now on are not handed to the main thread; the server then
+    // closes every connection, whatever the requests still waiting would have answered.
     closing_->store(true);
     self_.reset();
     server_.reset();

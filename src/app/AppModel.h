@@ -59,9 +59,6 @@ public:
     // The notice's title, and the log line's start (category "Socket"), when the control socket
     // cannot be served; the notice's text says why.
     static constexpr std::string_view noSocketTitle = "Quillbay runs without its control socket";
-    // Requests the control socket serves at once (each waits on its own thread for the main
-    // thread's answer, or for config.toml's lock); more wait until one is answered.
-    static constexpr std::size_t socketConnections = 8;
     // How long doctor waits for a fresh reading of the desktop's keybinding settings before it
     // answers from the last one (at most half the tool's wait).
     static constexpr double doctorSettingsWait = 1;
@@ -677,7 +674,8 @@ private:
     std::unique_ptr<SocketServer> server_;
     // The app's edits of config.toml, one at a time with its lock; made with the controller.
     std::unique_ptr<ConfigWriteQueue> writes_;
-    // Set first thing in the destructor: a socket request waiting for the main thread gives up.
+    // Set first thing in the destructor: a socket request that comes meanwhile is answered that
+    // the app is not running, and never handed to the main thread.
     std::shared_ptr<std::atomic<bool>> closing_ = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<port::FolderWatch> watch_;
     std::unique_ptr<port::FolderWatch> linkWatch_;  // the file a linked config.toml points at

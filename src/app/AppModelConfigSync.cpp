@@ -9,7 +9,6 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
-#include <future>
 #include <system_error>
 #include <utility>
 
@@ -42,15 +41,22 @@ RPCResponse reply(std::int64_t exitCode, std::string message) {
     return RPCResponse{"", exitCode, std::move(message), "{}"};
 }
 
+RPCResponse notRunning() { return reply(ExitCode::unavailable, "Quillbay is not running."); }
+
+// Whether the command is an "app add" whose site icon is to be fetched.
+bool needsIcon(const Invocation& invocation) {
+    const auto* add = invocation.command.get<Command::AppAdd>();
+    return add && !add->icon;
+}
+
 // The site icon of "app add", fetched before the command reaches the main thread; nothing to
 // hand over for other commands (and for a given icon file).
 std::optional<std::optional<std::vector<std::uint8_t>>> prefetchIcon(const std::vector<std::string>& arguments) {
     try {
         const Invocation invocation = CommandParser::parse(arguments);
-        const auto* add = invocation.command.get<Command::AppAdd>();
-        if (!add || add->icon) return std::nullopt;
+        if (!needsIcon(invocation)) return std::nullopt;
         CurlSiteFetcher fetcher;
-        return SiteIconSearch::iconData(add->url, fetcher);
+        return SiteIconSearch::iconData(invocation.command.get<Command::AppAdd>()->url, fetcher);
     } catch (const std::exception&) {
         return std::nullopt;  // the command reports its own fault on the main thread
     }
@@ -251,8 +257,9 @@ RPCResponse AppModel::handleRPC(const std::vector<std::string>& arguments,
     };
 
     // An outside edit the watch has not delivered yet is adopted first, so the command sees it.
+    // ping only asks whether the app answers, and answers without looking at the file.
     std::string error;
-    if (!diskUnreadable_) (void)syncBeforeWrite(error);
+    if (!diskUnreadable_ && !invocation.command.get<Command::Ping>()) (void)syncBeforeWrite(error);
 
     ConfigFile working = file_;
     CommandOutput output = CommandRouter::run(invocation, working, context);
@@ -544,41 +551,46 @@ void AppModel::startSocket() {
     auto weak = std::weak_ptr<AppModel*>(self_);
     auto closing = closing_;
     auto& mainLoop = ports_.mainLoop;
-    auto handler = [weak, closing, &mainLoop](const std::vector<std::string>& arguments) -> RPCResponse {
+    auto& workers = ports_.workers;
+    // Runs on the socket's thread, which serves every connection, so it only hands the request
+    // on: nothing holds the socket while a command waits for the main thread, a web app's quit
+    // or config.toml's lock, and ping and the reading commands are answered meanwhile.
+    auto handler = [weak, closing, &mainLoop, &workers](const std::vector<std::string>& arguments,
+                                                        const SocketServer::Reply& reply) {
         const auto arrived = std::chrono::steady_clock::now();
-        const RPCResponse gone = reply(ExitCode::unavailable, "Quillbay is not running.");
-        if (closing->load() || weak.expired()) return gone;
-        // The network part of "app add" runs here, on the socket's thread, never on the GUI's.
-        auto icon = prefetchIcon(arguments);
-        auto promise = std::make_shared<std::promise<RPCResponse>>();
-        std::future<RPCResponse> answer = promise->get_future();
-        mainLoop.post([weak, promise, arguments, arrived, icon = std::move(icon)] {
-            auto alive = weak.lock();
-            if (!alive) {
-                promise->set_value(reply(ExitCode::unavailable, "Quillbay is not running."));
-                return;
-            }
-            (*alive)->quitAhead(arguments, arrived, [weak, promise, arguments, icon,
-                                                     arrived](std::optional<HostQuitAhead> quit) {
-                auto model = weak.lock();
-                if (!model) return promise->set_value(reply(ExitCode::unavailable, "Quillbay is not running."));
-                (*model)->answer(
-                    arguments, icon, std::move(quit),
-                    [promise](RPCResponse response) { promise->set_value(std::move(response)); }, arrived);
-            });
-        });
-        // This connection's thread waits for the main thread's answer (others are served
-        // meanwhile), but gives up when the controller is being torn down.
-        while (answer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-            if (closing->load()) return gone;
+        if (closing->load() || weak.expired()) return reply(notRunning());
+        // The caller's time, counted from the request's arrival: a reply it has not taken by
+        // then ends its connection (it gave up, or stopped reading).
+        double within = Invocation{}.timeout;
+        bool fetchesIcon = false;
+        try {
+            const Invocation invocation = CommandParser::parse(arguments);
+            within = invocation.timeout;
+            fetchesIcon = needsIcon(invocation);
+        } catch (const std::exception&) {
+            // the command reports its own fault on the main thread
         }
-        return answer.get();
+        const auto answered = [reply, arrived, within](RPCResponse response) {
+            const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - arrived;
+            reply(std::move(response), within - waited.count());
+        };
+        auto onMain = [weak, arguments, arrived, answered](std::optional<std::optional<std::vector<std::uint8_t>>> icon) {
+            auto alive = weak.lock();
+            if (!alive) return answered(notRunning());
+            (*alive)->quitAhead(arguments, arrived, [weak, arguments, arrived, answered,
+                                                     icon = std::move(icon)](std::optional<HostQuitAhead> quit) {
+                auto model = weak.lock();
+                if (!model) return answered(notRunning());
+                (*model)->answer(arguments, icon, std::move(quit), answered, arrived);
+            });
+        };
+        if (!fetchesIcon) return mainLoop.post([onMain] { onMain(std::nullopt); });
+        // The network part of "app add" runs on a worker, never on the GUI's thread or the socket's.
+        workers.post([&mainLoop, arguments, onMain] {
+            mainLoop.post([onMain, icon = prefetchIcon(arguments)] { onMain(icon); });
+        });
     };
-    // A command waiting for config.toml's lock holds its connection until its turn or its
-    // deadline; ping and the other commands are served beside it.
-    SocketServer::Limits limits;
-    limits.connections = socketConnections;
-    server_ = std::make_unique<SocketServer>(path, std::move(handler), limits);
+    server_ = std::make_unique<SocketServer>(path, SocketServer::AsyncHandler(std::move(handler)));
     try {
         server_->start();
     } catch (const std::exception& error) {

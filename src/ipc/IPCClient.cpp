@@ -74,7 +74,7 @@ IPCReply request(const std::string& path, const RPCRequest& request, double time
 
     std::string line;
     try {
-        line = SocketLine::readLine(socket.get(), secondsLeft());
+        line = SocketLine::readLine(socket.get(), secondsLeft(), SocketLine::replyLimit);
     } catch (const IPCFailure& failure) {
         return IPCReply::deliveredWithoutReply(failure.error);
     }

@@ -9,7 +9,7 @@
 namespace qb::IPCClient {
 
 // Connects to the server at `path`, checks that it runs as this user, sends `request` and
-// waits for the reply line (at most SocketLine::lineLimit bytes), all within `timeout`
+// waits for the reply line (at most SocketLine::replyLimit bytes), all within `timeout`
 // seconds: a server whose connection queue is full, or that stops reading, holds the caller
 // no longer than one that does not answer. Never throws (beyond allocation): every failure is
 // an IPCReply that says whether the request was delivered; a connect or send that ran out of

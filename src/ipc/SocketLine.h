@@ -5,11 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "core/paths/RegularFile.h"
+
 namespace qb::SocketLine {
 
-// The longest line either end accepts: a line of up to lineLimit - 1 bytes before its
+// The longest request line the server accepts: a line of up to lineLimit - 1 bytes before its
 // newline is read, one of lineLimit bytes is refused.
 inline constexpr std::size_t lineLimit = 1'048'576;
+
+// The longest reply line the client accepts, by the same rule: room for `config show --json`
+// of the largest config.toml the app reads (RegularFile::defaultMaxBytes), whose text and
+// decoded records, escaped as JSON (the records twice), take at most about six times the
+// file's bytes. So whatever the tool shows by itself, it shows through the app too.
+inline constexpr std::size_t replyLimit = 8 * RegularFile::defaultMaxBytes;
 
 // Sends every byte of `data` on `fd`, without raising SIGPIPE when the peer has gone.
 // Throws IPCFailure(unavailable) when a send fails (an interrupted send included).

@@ -1,7 +1,12 @@
-// The accept loop sleeps in poll() until a client connects or a stop is signalled on an
-// eventfd, so an idle app is never woken by it. Only the loop closes the listening descriptor
-// (and the wake descriptor): stop() shuts it down and signals instead, so neither number can
-// be reused by another open while the loop still polls or accepts on it.
+// The loop sleeps in poll() until a client connects, a connection can move bytes, a deadline
+// passes, a handler hands back a reply or a stop is signalled; an idle app is never woken by it.
+// Every connection is non-blocking and kept by the loop, so a client that trickles its line or
+// stops reading its reply costs only its own descriptor until its deadline, and a stop never
+// waits for one. A reply is sent at once on the thread that gives it, as far as the socket
+// takes it, so the client need not wait for the loop to wake; the loop sends the rest and
+// closes. Only the loop closes the listening and wake descriptors: stop() shuts the first down
+// and signals the second, so neither number can be reused by another open while the loop
+// still polls or accepts on it.
 #include "ipc/SocketServer.h"
 
 #include <fcntl.h>
@@ -13,14 +18,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <iterator>
+#include <map>
+#include <optional>
 #include <system_error>
 #include <utility>
 
+#include "core/base/ExitCode.h"
 #include "core/base/QuillbayError.h"
 #include "core/protocol/RPCCodec.h"
 #include "ipc/IPCError.h"
@@ -31,9 +43,30 @@ namespace qb {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int backlog = 8;
+constexpr std::size_t chunkSize = 16384;
+// Longer times are cut here so the deadline arithmetic cannot overflow the clock.
+constexpr double longestTime = 1e9;
 
 std::error_code lastError() { return {errno, std::system_category()}; }
+
+Clock::time_point after(Clock::time_point now, double seconds) {
+    if (!(seconds > 0)) seconds = 0;  // also catches NaN
+    seconds = std::min(seconds, longestTime);
+    return now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+void signal(int eventFD) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(eventFD, &one, sizeof one);
+}
+
+void drain(int eventFD) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(eventFD, &count, sizeof count);
+}
 
 enum class Listener { live, absent, unknown };
 
@@ -49,12 +82,181 @@ Listener probe(const UnixSocket::Address& address) {
     return Listener::unknown;
 }
 
+// What to do with a connection after its bytes moved.
+enum class Next { keep, close };
+
+// Sends what the socket takes of `bytes` from `sent` on, without waiting: close when all of it
+// left or the send failed.
+Next sendSome(int fd, const std::string& bytes, std::size_t& sent) {
+    while (sent < bytes.size()) {
+        const ssize_t done = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? Next::keep : Next::close;
+        }
+        sent += static_cast<std::size_t>(done);
+    }
+    return Next::close;  // all of it left: the exchange is over
+}
+
 }  // namespace
+
+// A connection's descriptor, shared by the loop and the request's Reply, which sends on it
+// while the loop leaves it alone. It is closed only under its lock, so a sender never writes
+// to a number that another open has taken since.
+struct SocketServer::Channel {
+    explicit Channel(UnixSocket::Descriptor fd) : fd(std::move(fd)) {}
+    ~Channel() { close(); }
+    void close() {
+        const std::lock_guard guard(lock);
+        fd = UnixSocket::Descriptor();
+    }
+
+    std::mutex lock;
+    UnixSocket::Descriptor fd;
+};
+
+namespace {
+
+// One client, from its accept until it is closed. Kept by the loop alone; its channel is the
+// Reply's too while the handler has the request.
+struct Connection {
+    enum class Stage { reading, handling, writing };
+    std::shared_ptr<SocketServer::Channel> channel;
+    Stage stage = Stage::reading;
+    Clock::time_point deadline;  // reading: the line is due; writing: the reply must have left
+    std::string bytes;           // reading: what came so far; writing: the reply line
+    std::size_t sent = 0;
+
+    // Closed here whoever else still holds the channel: a Reply finds it closed.
+    ~Connection() {
+        if (channel) channel->close();
+    }
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    int fd() const { return channel->fd.get(); }
+};
+
+Next receive(Connection& connection, std::size_t limit) {
+    std::array<char, chunkSize> chunk{};
+    for (;;) {
+        // Never take bytes past the limit: a line that reaches it is refused as it stands.
+        const std::size_t want = std::min(chunk.size(), limit - connection.bytes.size());
+        const ssize_t got = ::recv(connection.fd(), chunk.data(), want, MSG_DONTWAIT);
+        if (got == 0) return Next::close;
+        if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Next::keep : Next::close;
+        const std::size_t before = connection.bytes.size();
+        connection.bytes.append(chunk.data(), static_cast<std::size_t>(got));
+        if (std::memchr(connection.bytes.data() + before, '\n', static_cast<std::size_t>(got)) != nullptr) {
+            return Next::keep;
+        }
+        if (connection.bytes.size() >= limit) return Next::close;
+    }
+}
+
+}  // namespace
+
+struct SocketServer::Outbox {
+    struct Item {
+        std::uint64_t connection = 0;
+        bool answered = false;  // false: close unanswered
+        std::string line;       // the reply line, of which `sent` bytes have left
+        std::size_t sent = 0;
+        double seconds = 0;     // for the rest to leave
+    };
+
+    explicit Outbox(UnixSocket::Descriptor signalFD) : signalFD(std::move(signalFD)) {}
+
+    void put(Item item) {
+        const std::lock_guard guard(lock);
+        if (!open) return;
+        items.push_back(std::move(item));
+        signal(signalFD.get());
+    }
+    std::vector<Item> take() {
+        const std::lock_guard guard(lock);
+        drain(signalFD.get());
+        return std::exchange(items, {});
+    }
+    void close() {
+        const std::lock_guard guard(lock);
+        open = false;
+        items.clear();
+    }
+
+    // Lives as long as the last Reply, so a late one never signals a reused descriptor.
+    const UnixSocket::Descriptor signalFD;
+    std::mutex lock;
+    bool open = true;
+    std::vector<Item> items;
+};
+
+struct SocketServer::Reply::Pending {
+    Pending(std::shared_ptr<Outbox> outbox, std::shared_ptr<Channel> channel, std::uint64_t connection,
+            std::string requestId, const Limits& limits)
+        : outbox(std::move(outbox)),
+          channel(std::move(channel)),
+          connection(connection),
+          requestId(std::move(requestId)),
+          seconds(limits.replyTimeout),
+          replyLimit(limits.replyLimit) {}
+    ~Pending() {
+        if (!used.exchange(true)) outbox->put({connection, false, {}, 0, 0});
+    }
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+
+    const std::shared_ptr<Outbox> outbox;
+    const std::shared_ptr<Channel> channel;
+    const std::uint64_t connection;
+    const std::string requestId;
+    const double seconds;
+    const std::size_t replyLimit;
+    std::atomic<bool> used = false;
+};
+
+void SocketServer::Reply::operator()(RPCResponse response) const {
+    (*this)(std::move(response), pending_->seconds);
+}
+
+void SocketServer::Reply::operator()(RPCResponse response, double seconds) const {
+    Pending& pending = *pending_;
+    if (pending.used.exchange(true)) return;
+    response.id = pending.requestId;
+    std::string line = RPCCodec::encodeLine(response);
+    if (line.size() > pending.replyLimit) {
+        const std::string mebibytes = std::to_string(pending.replyLimit / (1024 * 1024));
+        line = RPCCodec::encodeLine(RPCResponse{pending.requestId, ExitCode::failed,
+                                                "Quillbay's answer is larger than the " + mebibytes + " MiB it can send.",
+                                                "{}"});
+    }
+    std::size_t sent = 0;
+    {
+        const std::lock_guard guard(pending.channel->lock);
+        if (!pending.channel->fd.valid()) return;  // closed: the server stopped
+        // After a failed send only the close is left for the loop.
+        if (sendSome(pending.channel->fd.get(), line, sent) == Next::close) sent = line.size();
+    }
+    pending.outbox->put({pending.connection, true, std::move(line), sent, seconds});
+}
 
 SocketServer::SocketServer(std::string path, Handler handler)
     : SocketServer(std::move(path), std::move(handler), Limits{}) {}
 
 SocketServer::SocketServer(std::string path, Handler handler, Limits limits)
+    : SocketServer(
+          std::move(path),
+          [handler = std::move(handler)](const std::vector<std::string>& arguments, const Reply& reply) {
+              reply(handler(arguments));
+          },
+          limits) {}
+
+SocketServer::SocketServer(std::string path, AsyncHandler handler)
+    : SocketServer(std::move(path), std::move(handler), Limits{}) {}
+
+SocketServer::SocketServer(std::string path, AsyncHandler handler, Limits limits)
     : path_(std::move(path)), handler_(std::move(handler)), limits_(limits) {}
 
 SocketServer::~SocketServer() {
@@ -84,8 +286,8 @@ void SocketServer::start() {
     }
 
     UnixSocket::Descriptor wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    UnixSocket::Descriptor done(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (!wake.valid() || !done.valid()) {
+    UnixSocket::Descriptor replies(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!wake.valid() || !replies.valid()) {
         ::unlink(path_.c_str());
         throw IPCFailure(IPCError::unavailable);
     }
@@ -97,20 +299,19 @@ void SocketServer::start() {
         const std::lock_guard guard(lock_);
         listenFD_ = socket.release();
         wakeFD_ = wake.release();
-        doneFD_ = done.release();
+        outbox_ = std::make_shared<Outbox>(std::move(replies));
         stopped_ = false;
         bound_ = true;
     }
     try {
-        thread_ = std::thread(&SocketServer::run, this);
+        thread_ = std::thread(&SocketServer::run, this, outbox_);
     } catch (...) {
         const std::lock_guard guard(lock_);
         ::close(listenFD_);
         ::close(wakeFD_);
-        ::close(doneFD_);
         listenFD_ = -1;
         wakeFD_ = -1;
-        doneFD_ = -1;
+        outbox_.reset();
         throw;
     }
 }
@@ -159,132 +360,144 @@ void SocketServer::halt() {
     stopped_ = true;
     // Refuses new connections at once; the loop closes it.
     if (listenFD_ >= 0) ::shutdown(listenFD_, SHUT_RDWR);
+    // Late replies go nowhere from now on.
+    if (outbox_) outbox_->close();
     // Wakes the loop's poll. The counter stays set, so a loop that has not reached its poll
     // yet returns from it at once.
-    if (wakeFD_ >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(wakeFD_, &one, sizeof one);
-    }
+    if (wakeFD_ >= 0) signal(wakeFD_);
 }
 
-void SocketServer::run() {
+void SocketServer::run(std::shared_ptr<Outbox> outbox) {
     ::pthread_setname_np(::pthread_self(), "quillbay.socket");
-    for (;;) {
-        int listenFD = -1;
-        int wakeFD = -1;
-        int doneFD = -1;
-        {
-            const std::lock_guard guard(lock_);
-            if (stopped_ || listenFD_ < 0) break;
-            listenFD = listenFD_;
-            wakeFD = wakeFD_;
-            doneFD = doneFD_;
-        }
-        reap(false);
-        std::size_t busy = 0;
-        {
-            const std::lock_guard guard(servingLock_);
-            for (const Serving& serving : serving_) busy += serving.done ? 0 : 1;
-        }
-        // At the limit the listening socket is left out (a negative descriptor is passed over):
-        // new clients wait in its queue until a connection is done.
-        const bool room = busy < std::max<std::size_t>(limits_.connections, 1);
-        pollfd waiting[3] = {{wakeFD, POLLIN, 0}, {doneFD, POLLIN, 0}, {room ? listenFD : -1, POLLIN, 0}};
-        if (::poll(waiting, 3, -1) <= 0) continue;  // EINTR
-        if (waiting[0].revents != 0) continue;       // a stop: seen at the top of the loop
-        if (waiting[1].revents != 0) {
-            std::uint64_t count = 0;
-            [[maybe_unused]] const ssize_t read = ::read(doneFD, &count, sizeof count);
-            continue;  // reaped at the top of the loop
-        }
-        UnixSocket::Descriptor connection(::accept4(listenFD, nullptr, nullptr, SOCK_CLOEXEC));
-        if (!connection.valid()) continue;
-        {
-            const std::lock_guard guard(lock_);
-            if (stopped_) break;  // accepted from the backlog after a stop: drop it unanswered
-        }
-        if (limits_.connections <= 1) {
-            serve(connection.get());
-            continue;
-        }
-        std::list<Serving>::iterator slot;
-        {
-            const std::lock_guard guard(servingLock_);
-            slot = serving_.emplace(serving_.end());
-        }
-        try {
-            slot->thread = std::thread([this, slot, doneFD, fd = connection.get()] {
-                ::pthread_setname_np(::pthread_self(), "quillbay.client");
-                serve(fd);
-                ::close(fd);
-                {
-                    const std::lock_guard guard(servingLock_);
-                    slot->done = true;
-                }
-                const std::uint64_t one = 1;
-                [[maybe_unused]] const ssize_t written = ::write(doneFD, &one, sizeof one);
-            });
-            (void)connection.release();
-        } catch (const std::system_error&) {
-            // No thread to be had: served here, as with a limit of one.
-            {
-                const std::lock_guard guard(servingLock_);
-                serving_.erase(slot);
-            }
-            serve(connection.get());
-        }
+    int listenFD = -1;
+    int wakeFD = -1;
+    {
+        const std::lock_guard guard(lock_);
+        listenFD = listenFD_;
+        wakeFD = wakeFD_;
     }
-    // The threads' handlers end first; only then are the descriptors they signal closed.
-    reap(true);
+    const std::size_t most = std::max<std::size_t>(limits_.connections, 1);
+    const uid_t self = ::geteuid();
+    // In the order they came, so the first one still reading is the one reading the longest.
+    std::map<std::uint64_t, Connection> connections;
+    std::uint64_t nextId = 0;
+    std::vector<pollfd> waiting;
+    std::vector<std::uint64_t> polled;  // the connection of each entry of `waiting` after the first three
+
+    const auto reading = [&] {
+        return std::find_if(connections.begin(), connections.end(),
+                            [](const auto& entry) { return entry.second.stage == Connection::Stage::reading; });
+    };
+    // The line is whole: the handler gets it, or the connection is closed unanswered.
+    const auto handle = [&](std::uint64_t id, Connection& connection) -> Next {
+        const std::size_t newline = connection.bytes.find('\n');
+        RPCRequest request;
+        try {
+            request = RPCCodec::decode<RPCRequest>(std::string_view(connection.bytes).substr(0, newline));
+        } catch (const std::exception&) {
+            return Next::close;
+        }
+        connection.stage = Connection::Stage::handling;
+        connection.bytes.clear();
+        try {
+            handler_(request.arguments,
+                     Reply(std::make_shared<Reply::Pending>(outbox, connection.channel, id, std::move(request.id), limits_)));
+        } catch (...) {
+            // A failing handler must not take the app down with the server thread; its reply,
+            // now dropped, closes the connection.
+        }
+        return Next::keep;
+    };
+    // Bytes can be read: the line so far, and the handler once it is whole.
+    const auto read = [&](std::uint64_t id, Connection& connection) {
+        Next next = receive(connection, limits_.lineLimit);
+        if (next == Next::keep && connection.bytes.find('\n') != std::string::npos) next = handle(id, connection);
+        return next;
+    };
+    const auto accept = [&](Clock::time_point now) {
+        for (;;) {
+            const bool full = connections.size() >= most;
+            if (full && reading() == connections.end()) return;  // the rest wait in the listening queue
+            UnixSocket::Descriptor fd(::accept4(listenFD, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+            if (!fd.valid()) return;
+            // Another user's client is closed before a byte of it is read.
+            if (UnixSocket::peerUser(fd.get()) != self) continue;
+            if (full) connections.erase(reading());
+            const std::uint64_t id = nextId++;
+            Connection& connection = connections[id];
+            connection.channel = std::make_shared<Channel>(std::move(fd));
+            connection.deadline = after(now, limits_.readTimeout);
+            // A client mostly sends its line right after connecting: it is read without
+            // another turn of the loop.
+            if (read(id, connection) == Next::close) connections.erase(id);
+        }
+    };
+    // A handler answered: the loop sends what is left of the reply, or closes.
+    const auto answer = [&](Outbox::Item item, Clock::time_point now) {
+        const auto found = connections.find(item.connection);
+        if (found == connections.end() || found->second.stage != Connection::Stage::handling) return;
+        Connection& connection = found->second;
+        connection.stage = Connection::Stage::writing;
+        connection.bytes = std::move(item.line);
+        connection.sent = item.sent;
+        connection.deadline = after(now, item.seconds);
+        if (!item.answered || sendSome(connection.fd(), connection.bytes, connection.sent) == Next::close) {
+            connections.erase(found);
+        }
+    };
+
+    for (;;) {
+        {
+            const std::lock_guard guard(lock_);
+            if (stopped_) break;
+        }
+        const bool room = connections.size() < most || reading() != connections.end();
+        waiting.assign({{wakeFD, POLLIN, 0}, {outbox->signalFD.get(), POLLIN, 0}, {room ? listenFD : -1, POLLIN, 0}});
+        polled.clear();
+        std::optional<Clock::time_point> soonest;
+        for (const auto& [id, connection] : connections) {
+            if (connection.stage == Connection::Stage::handling) continue;
+            const short events = connection.stage == Connection::Stage::reading ? POLLIN : POLLOUT;
+            waiting.push_back({connection.fd(), events, 0});
+            polled.push_back(id);
+            if (!soonest || connection.deadline < *soonest) soonest = connection.deadline;
+        }
+        int timeoutMs = -1;
+        if (soonest) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*soonest - Clock::now()).count();
+            timeoutMs = static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+        }
+        if (::poll(waiting.data(), waiting.size(), timeoutMs) < 0) continue;  // EINTR
+        if (waiting[0].revents != 0) continue;  // a stop: seen at the top of the loop
+        const Clock::time_point now = Clock::now();
+
+        for (std::size_t i = 0; i < polled.size(); ++i) {
+            if (waiting[i + 3].revents == 0) continue;
+            const auto found = connections.find(polled[i]);
+            if (found == connections.end()) continue;
+            Connection& connection = found->second;
+            const Next next = connection.stage == Connection::Stage::reading
+                                  ? read(found->first, connection)
+                                  : sendSome(connection.fd(), connection.bytes, connection.sent);
+            if (next == Next::close) connections.erase(found);
+        }
+        if (waiting[1].revents != 0) {
+            for (Outbox::Item& item : outbox->take()) answer(std::move(item), now);
+        }
+        // Too slow to send its line or to take its reply: closed, whatever it is doing.
+        std::erase_if(connections, [now](const auto& entry) {
+            return entry.second.stage != Connection::Stage::handling && entry.second.deadline <= now;
+        });
+        if (waiting[2].revents != 0) accept(now);
+    }
+    // Every connection is closed unanswered; replies still to come go nowhere.
+    connections.clear();
+    outbox->close();
     const std::lock_guard guard(lock_);
     if (listenFD_ >= 0) ::close(listenFD_);
     if (wakeFD_ >= 0) ::close(wakeFD_);
-    if (doneFD_ >= 0) ::close(doneFD_);
     listenFD_ = -1;
     wakeFD_ = -1;
-    doneFD_ = -1;
-}
-
-void SocketServer::reap(bool all) {
-    std::list<Serving> ended;
-    {
-        const std::lock_guard guard(servingLock_);
-        for (auto at = serving_.begin(); at != serving_.end();) {
-            const auto next = std::next(at);
-            if (all || at->done) ended.splice(ended.end(), serving_, at);
-            at = next;
-        }
-    }
-    // Joined outside the lock: a thread that is not done yet still takes it to say so.
-    for (Serving& serving : ended) {
-        if (serving.thread.joinable()) serving.thread.join();
-    }
-}
-
-void SocketServer::serve(int connection) {
-    // A descriptor accepted from a non-blocking listener is blocking on Linux, as the line
-    // routines expect.
-    if (!UnixSocket::peerIsSameUser(connection)) return;
-
-    RPCRequest request;
-    try {
-        request = RPCCodec::decode<RPCRequest>(SocketLine::readLine(connection, limits_.readTimeout, limits_.lineLimit));
-    } catch (const std::exception&) {
-        return;  // slow, oversized or undecodable: closed without a reply
-    }
-
-    RPCResponse response;
-    try {
-        response = handler_(request.arguments);
-    } catch (...) {
-        return;  // a failing handler must not take the app down with the server thread
-    }
-    response.id = request.id;
-    try {
-        SocketLine::writeAll(connection, RPCCodec::encodeLine(response));
-    } catch (const std::exception&) {
-        // The client gave up (time-out) or went away; nothing to tell anyone.
-    }
 }
 
 }  // namespace qb

@@ -1,11 +1,12 @@
-// The app's side of the control socket: listens on a Unix-domain socket on a thread of its
-// own and answers each connection through a handler (the app's controller), one at a time or,
-// when its limits allow, several at once, each on a thread of its own.
+// The app's side of the control socket: one thread listens on a Unix-domain socket and moves
+// every connection's lines without blocking, so a client that is slow to send or to read holds
+// only its own connection. A handler (the app's controller) answers each request, at once or
+// later from any thread.
 #pragma once
 
 #include <cstddef>
 #include <functional>
-#include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,32 +19,64 @@ namespace qb {
 
 class SocketServer {
 public:
-    // Called on the server thread, once per request, with the request's arguments. The
-    // returned id is replaced by the request's. If it throws, the connection is closed
-    // without a reply and the server goes on.
-    using Handler = std::function<RPCResponse(const std::vector<std::string>& arguments)>;
+    // One request's way back to its client; copies share it.
+    class Reply {
+    public:
+        // Sends `response` with the request's id in place of its own: on the calling thread
+        // as far as the socket takes it at once, the rest from the server's. The client has
+        // Limits::replyTimeout seconds, or `seconds`, to take it whole; then its connection is
+        // closed. Only the first call counts, from any thread; after the server stopped it does
+        // nothing. When the last copy goes without a call, the connection is closed unanswered.
+        void operator()(RPCResponse response) const;
+        void operator()(RPCResponse response, double seconds) const;
 
-    struct Limits {
-        double readTimeout = 5.0;                      // seconds a client has to send its line
-        std::size_t lineLimit = SocketLine::lineLimit;  // longest request line accepted
-        // Connections served at once; more wait in the listening queue until one is done.
-        // One: each is served on the server's own thread, strictly one after another.
-        std::size_t connections = 1;
+        struct Pending;
+
+    private:
+        friend class SocketServer;
+        explicit Reply(std::shared_ptr<Pending> pending) : pending_(std::move(pending)) {}
+        std::shared_ptr<Pending> pending_;
     };
 
-    // Stores both; opens nothing and starts nothing.
+    // Called on the server's thread, once per request, with the request's arguments; the
+    // server serves nobody else until it returns. The returned id is replaced by the
+    // request's. If it throws, the connection is closed without a reply.
+    using Handler = std::function<RPCResponse(const std::vector<std::string>& arguments)>;
+    // Called on the server's thread, once per request; it should hand the work elsewhere and
+    // return, and answer through `reply` when done. If it throws before it answered, the
+    // connection is closed without a reply.
+    using AsyncHandler = std::function<void(const std::vector<std::string>& arguments, Reply reply)>;
+
+    struct Limits {
+        // Seconds from its accept that a client has to send its whole request line; then the
+        // connection is closed unanswered.
+        double readTimeout = 2.0;
+        std::size_t lineLimit = SocketLine::lineLimit;  // longest request line accepted
+        // Connections open at once (being read, with the handler or being answered). At the
+        // limit, a new client takes the place of the one that has been sending its line the
+        // longest; with none left sending, new clients wait in the listening queue.
+        std::size_t connections = 64;
+        double replyTimeout = 5.0;  // seconds a client has to take a reply sent without a time of its own
+        // Longest reply line sent: a longer reply becomes a failure that says so (exit status
+        // 1), since the client would refuse it.
+        std::size_t replyLimit = SocketLine::replyLimit;
+    };
+
+    // Store their arguments; open nothing and start nothing.
     SocketServer(std::string path, Handler handler);
     SocketServer(std::string path, Handler handler, Limits limits);
+    SocketServer(std::string path, AsyncHandler handler);
+    SocketServer(std::string path, AsyncHandler handler, Limits limits);
 
-    // Stops the loop and waits for it to end (running handlers included), closing the
-    // listening socket; the socket file stays, and the next start replaces it. Must not run
-    // in the handler, nor on a thread the handler is waiting for.
+    // Stops the loop and waits for it to end, closing the listening socket and every
+    // connection; the socket file stays, and the next start replaces it. Must not run in the
+    // handler.
     ~SocketServer();
 
     SocketServer(const SocketServer&) = delete;
     SocketServer& operator=(const SocketServer&) = delete;
 
-    // Starts listening and the accept loop (thread "quillbay.socket"):
+    // Starts listening and the loop (thread "quillbay.socket"):
     //  - makes the socket's folder private (SocketFolder::make);
     //  - inspects what is at the path without following links: a socket nobody listens on,
     //    or a regular file, is removed; anything else is left alone and start fails;
@@ -65,40 +98,33 @@ public:
     void start();
 
     // Stops listening at once (new connections are refused) and removes the socket file if
-    // this server created it; the loop wakes and ends at once. Connections being served
-    // are finished first. Safe from any thread, the handler's included.
+    // this server created it; the loop wakes and ends at once, closing every connection
+    // unanswered, whatever its handler still does. Safe from any thread, the handler's too.
     void stop();
 
     const std::string& path() const noexcept { return path_; }
 
+    // Replies handed back by handlers, waiting for the loop; shared with every Reply.
+    struct Outbox;
+    // A connection's descriptor, shared by the loop and the Reply of its request.
+    struct Channel;
+
 private:
     void clearPath();
-    void run();
-    void serve(int connection);
+    void run(std::shared_ptr<Outbox> outbox);
     void halt();
-    // Joins the connection threads that are done (all of them with `all`, waiting for each).
-    void reap(bool all);
 
     const std::string path_;
-    const Handler handler_;
+    const AsyncHandler handler_;
     const Limits limits_;
 
-    std::mutex lock_;      // guards listenFD_, wakeFD_, stopped_ and bound_
+    std::mutex lock_;      // guards listenFD_, wakeFD_, stopped_, bound_ and outbox_
     int listenFD_ = -1;    // closed only by the loop, so its number is never reused under it
     int wakeFD_ = -1;      // eventfd that stop() signals to end the loop's poll; closed by the loop
     bool stopped_ = false;
     bool bound_ = false;   // the file at path_ is ours to remove
+    std::shared_ptr<Outbox> outbox_;
     std::thread thread_;
-
-    // Connections served on threads of their own (Limits::connections above one); only the
-    // loop starts and joins them. A thread that is done marks itself and signals `doneFD_`.
-    struct Serving {
-        std::thread thread;
-        bool done = false;  // guarded by servingLock_
-    };
-    std::mutex servingLock_;
-    std::list<Serving> serving_;
-    int doneFD_ = -1;  // eventfd; the loop's, like wakeFD_
 };
 
 }  // namespace qb

@@ -267,9 +267,9 @@ TEST_F(SocketModeTest, ATimeOutEndsWithStatusThreeWhileTheAppFinishesTheCommand)
     EXPECT_FALSE(exists(configPath()));
 }
 
-TEST_F(SocketModeTest, ConnectionsAreServedOneAtATime) {
-    // A client that connects and says nothing holds the server until its read time-out; the
-    // tool waits its turn and is answered once the silent client is dropped.
+TEST_F(SocketModeTest, ASilentClientIsDroppedWhileTheToolIsServed) {
+    // A client that connects and says nothing holds nobody up; it is dropped unanswered once
+    // its time to send a line is up.
     startServer({}, SocketServer::Limits{.readTimeout = 0.5});
     UnixSocket::Descriptor silent = connectTo(socketPath());
     EXPECT_EQ(run({"ping"}), ok("ok\n"));
@@ -326,20 +326,43 @@ TEST_F(SocketModeTest, LinesOverTheLimitGetNoReply) {
     EXPECT_EQ(app_.requests(), 1);
     EXPECT_FALSE(exists(configPath()));
 
-    // A reply longer than the tool takes (1 MiB) is refused the same way.
+    // A reply longer than the app sends is not cut: the tool is told why.
     server_.reset();
+    const SocketServer::Limits oneMiB{.replyLimit = SocketLine::lineLimit};
     startServer([](const std::vector<std::string>&) {
         return RPCResponse{"", 0, std::string(SocketLine::lineLimit, 'x'), "{}"};
-    });
-    EXPECT_EQ(run({"ping"}), failed(3, "Quillbay did not send a valid reply.\n"));
+    }, oneMiB);
+    EXPECT_EQ(run({"ping"}), failed(8, "Quillbay's answer is larger than the 1 MiB it can send.\n"));
 
     // One just within it is printed whole.
     server_.reset();
     const std::string overhead = R"({"id":"00000000-0000-4000-8000-000000000000","exitCode":0,"message":"","payload":"{}"})";
     const std::string longest(SocketLine::lineLimit - 1 - overhead.size(), 'y');
     // A copy: the server, the fixture's, outlives this body and may still answer a tool that gave up.
-    startServer([longest](const std::vector<std::string>&) { return RPCResponse{"", 0, longest, "{}"}; });
+    startServer([longest](const std::vector<std::string>&) { return RPCResponse{"", 0, longest, "{}"}; }, oneMiB);
     EXPECT_EQ(run({"ping"}), ok(longest + "\n"));
+}
+
+// The tool takes the app's answer for any config.toml the app reads: a file over 1 MiB is shown
+// through the app as the tool shows it by itself.
+TEST_F(SocketModeTest, AConfigOverOneMiBIsShownThroughTheAppAsDirectly) {
+    std::string text(ConfigFile::defaultText());
+    for (int i = 0; text.size() < 1'200'000; ++i) {
+        const std::string n = std::to_string(i);
+        text += "\n[apps.site" + n + "]\nname = \"Site \\\"" + n + "\\\"\"\nurl = \"https://site" + n + ".example.com/\"\n";
+    }
+    StandInApp large(home(), text);
+    startServer([&large](const std::vector<std::string>& arguments) { return large.handle(arguments); });
+    const std::string file = home() + "/large.toml";
+    writeFile(file, text);
+
+    // Direct mode adds a newline to every message; a reply that ends with one gets none.
+    EXPECT_EQ(run({"--config", file, "config", "show"}), ok(text + "\n"));
+    EXPECT_EQ(run({"config", "show"}), ok(text));
+    const ToolResult json = run({"--json", "config", "show"});
+    EXPECT_EQ(json.exitCode, 0) << json.stderr;
+    EXPECT_GT(json.stdout.size(), 2 * text.size());
+    EXPECT_EQ(large.requests(), 2);
 }
 
 TEST_F(SocketModeTest, AStaleSocketFileLeadsToDirectMode) {

@@ -2,6 +2,8 @@
 // that play a misbehaving peer.
 #pragma once
 
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +14,10 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ipc/UnixSocket.h"
+#include "support/MachineDeadline.h"
 
 namespace qb::test {
 
@@ -82,6 +86,48 @@ inline UnixSocket::Descriptor listenAt(const std::string& path) {
         throw std::runtime_error("listen failed");
     }
     return socket;
+}
+
+// Whether `condition` came true before the limit, looking every few milliseconds.
+template <class Condition>
+bool waitUntil(Condition condition, int limitMs = 20000) {
+    MachineDeadline deadline(limitMs);
+    while (!condition()) {
+        if (deadline.expired()) return false;
+        ::poll(nullptr, 0, 5);
+    }
+    return true;
+}
+
+// `count` connections to `path` made without blocking, within one limit: a full connection
+// queue is tried again until the server has taken some of it. Fewer when the limit passed.
+inline std::vector<UnixSocket::Descriptor> connectWithoutWaiting(const std::string& path, std::size_t count = 1,
+                                                                 int limitMs = 20000) {
+    const UnixSocket::Address address = UnixSocket::address(path);
+    std::vector<UnixSocket::Descriptor> connected;
+    waitUntil([&] {
+        while (connected.size() < count) {
+            UnixSocket::Descriptor socket = UnixSocket::openStream(true);
+            if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address.storage), address.length) != 0) {
+                return false;
+            }
+            connected.push_back(std::move(socket));
+        }
+        return true;
+    }, limitMs);
+    return connected;
+}
+
+// Bytes waiting to be read on `fd`.
+inline int bytesWaiting(int fd) {
+    int count = 0;
+    return ::ioctl(fd, FIONREAD, &count) == 0 ? count : -1;
+}
+
+// Whether the peer of `fd` has closed the connection, without reading what it sent.
+inline bool closedByPeer(int fd) {
+    pollfd ready{fd, POLLRDHUP, 0};
+    return ::poll(&ready, 1, 0) == 1 && (ready.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 inline mode_t modeOf(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -117,47 +118,179 @@ TEST_F(SocketServerTest, ServesOneConnectionAtATime) {
               (RPCResponse{"B", 0, "quick", "{}"}));
 }
 
-// With room for two, a quick request is answered beside one still in the handler; at the
-// limit the next waits until one is done.
-TEST_F(SocketServerTest, ServesUpToItsLimitOfConnectionsAtOnce) {
-    test::Gate heldA;
-    test::Gate heldC;
-    test::Gate release;
+// Requests an asynchronous handler keeps: each answered through its Reply when the test says so.
+class HeldReplies {
+public:
+    SocketServer::AsyncHandler handler() {
+        return [this](const Arguments& arguments, const SocketServer::Reply& reply) {
+            const std::string first = arguments.empty() ? "" : arguments.front();
+            if (first == "quick") return reply({"", 0, "quick", "{}"});
+            const std::lock_guard guard(lock_);
+            held_.emplace_back(first, reply);
+        };
+    }
+    std::size_t count() {
+        const std::lock_guard guard(lock_);
+        return held_.size();
+    }
+    // The replies of the requests whose first argument is `first`, taken out.
+    std::vector<SocketServer::Reply> take(const std::string& first) {
+        const std::lock_guard guard(lock_);
+        std::vector<SocketServer::Reply> taken;
+        std::erase_if(held_, [&](auto& entry) {
+            if (entry.first != first) return false;
+            taken.push_back(entry.second);
+            return true;
+        });
+        return taken;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::pair<std::string, SocketServer::Reply>> held_;
+};
+
+// A request the handler keeps holds nobody else up; its answer comes from any thread, once,
+// and a request whose reply is dropped unsent is closed without one. A reply that comes after
+// the server is gone goes nowhere.
+TEST_F(SocketServerTest, AnAsyncHandlerAnswersLaterFromAnyThreadWhileOthersAreServed) {
+    HeldReplies held;
+    auto server = std::make_unique<SocketServer>(path, held.handler());
+    server->start();
+    IPCReply kept;
+    IPCReply dropped;
+    IPCReply late;
+    std::jthread keeping([&] { kept = ask("keep", 30.0); });
+    std::jthread dropping([&] { dropped = ask("drop", 30.0); });
+    std::jthread waiting([&] { late = ask("late", 30.0); });
+    ASSERT_TRUE(test::waitUntil([&] { return held.count() == 3; }));
+
+    EXPECT_EQ(ask("quick"), answered("quick"));
+    std::thread([reply = held.take("keep").front()] {
+        reply({"handler-id", 4, "kept", "{}"});
+        reply({"handler-id", 0, "again", "{}"});
+    }).join();
+    held.take("drop");
+    keeping.join();
+    dropping.join();
+    EXPECT_EQ(kept, IPCReply::replied({"ID-keep", 4, "kept", "{}"}));
+    EXPECT_EQ(dropped, IPCReply::deliveredWithoutReply(IPCError::badResponse));
+    EXPECT_EQ(ask("quick"), answered("quick"));
+
+    server.reset();
+    waiting.join();
+    EXPECT_EQ(late, IPCReply::deliveredWithoutReply(IPCError::badResponse));
+    held.take("late").front()({"", 0, "too late", "{}"});
+}
+
+// However many clients sit on their connections (saying nothing, part of a line, a request the
+// handler keeps, a reply they do not read), a quick request is answered at once. Open
+// connections stay within the limit: a newcomer takes the place of the client that has been
+// sending its line the longest, never of one whose request was read.
+TEST_F(SocketServerTest, NoClientHoldsTheSocketFromTheOthers) {
+    HeldReplies held;
+    const std::string large(1 << 20, 'L');
     SocketServer server(
         path,
-        [&](const Arguments& arguments) {
-            if (arguments.front() != "quick") {
-                (arguments.front() == "A" ? heldA : heldC).open();
-                release.wait();
-            }
-            return RPCResponse{"", 0, arguments.front(), "{}"};
+        [&held, &large](const Arguments& arguments, const SocketServer::Reply& reply) {
+            if (arguments.front() == "large") return reply({"", 0, large, "{}"});
+            held.handler()(arguments, reply);
         },
-        {5.0, SocketLine::lineLimit, 2});
+        {.readTimeout = 600, .connections = 64, .replyTimeout = 600});
     server.start();
-    IPCReply first;
-    IPCReply third;
-    std::jthread clientA;
-    std::jthread clientC;
-    const test::OpenOnExit opener{release};
+    const auto connected = [&](const std::string& bytes) {
+        std::vector<UnixSocket::Descriptor> client = test::connectWithoutWaiting(path);
+        EXPECT_EQ(client.size(), 1u);
+        if (!bytes.empty()) SocketLine::writeAll(client.at(0).get(), bytes);
+        return std::move(client.at(0));
+    };
+    std::vector<UnixSocket::Descriptor> idle = test::connectWithoutWaiting(path, 100);
+    ASSERT_EQ(idle.size(), 100u);
+    std::vector<UnixSocket::Descriptor> others;
+    for (int i = 0; i < 8; ++i) others.push_back(connected(R"({"id":"trickle","argu)"));
+    for (int i = 0; i < 8; ++i) others.push_back(connected(RPCCodec::encodeLine(RPCRequest{"held", {"held"}})));
+    ASSERT_TRUE(test::waitUntil([&] { return held.count() == 8; }));
+    for (int i = 0; i < 8; ++i) {
+        others.push_back(connected(RPCCodec::encodeLine(RPCRequest{"large", {"large"}})));
+        const int reader = others.back().get();
+        ASSERT_TRUE(test::waitUntil([&] { return test::bytesWaiting(reader) > 0; }));
+    }
 
-    clientA = std::jthread([&] { first = IPCClient::request(path, {"1", {"A"}}, 30.0); });
-    heldA.wait();
-    EXPECT_EQ(IPCClient::request(path, {"2", {"quick"}}, 30.0), IPCReply::replied({"2", 0, "quick", "{}"}));
+    // Long before any of them runs out of time.
+    EXPECT_EQ(ask("quick", 20.0), answered("quick"));
+    // 124 came before the quick one, and 64 - 1 of them may stay open: the first 61 idle ones went.
+    for (std::size_t i = 0; i < idle.size(); ++i) EXPECT_EQ(test::closedByPeer(idle[i].get()), i < 61) << i;
+    for (const UnixSocket::Descriptor& other : others) EXPECT_FALSE(test::closedByPeer(other.get()));
 
-    clientC = std::jthread([&] { third = IPCClient::request(path, {"3", {"C"}}, 30.0); });
-    heldC.wait();
-    const UnixSocket::Descriptor fourth = test::connectTo(path);
-    ASSERT_TRUE(fourth.valid());
-    SocketLine::writeAll(fourth.get(), RPCCodec::encodeLine(RPCRequest{"4", {"quick"}}));
-    EXPECT_EQ(readError(fourth.get(), 0.2), IPCError::timedOut);
+    for (SocketServer::Reply& reply : held.take("held")) reply({"", 0, "released", "{}"});
+    for (int i = 8; i < 16; ++i) {
+        EXPECT_EQ(RPCCodec::decode<RPCResponse>(SocketLine::readLine(others[i].get(), 30.0)),
+                  (RPCResponse{"held", 0, "released", "{}"}));
+    }
+}
 
-    release.open();
-    clientA.join();
-    clientC.join();
-    EXPECT_EQ(first, IPCReply::replied({"1", 0, "A", "{}"}));
-    EXPECT_EQ(third, IPCReply::replied({"3", 0, "C", "{}"}));
-    EXPECT_EQ(RPCCodec::decode<RPCResponse>(SocketLine::readLine(fourth.get(), 30.0)),
-              (RPCResponse{"4", 0, "quick", "{}"}));
+// The time to send a whole line counts from the accept: bytes that trickle in do not extend it.
+TEST_F(SocketServerTest, AClientTooSlowToSendItsLineIsClosed) {
+    SocketServer server(path, handler(), {.readTimeout = 0.5});
+    server.start();
+    const UnixSocket::Descriptor silent = test::connectTo(path);
+    const UnixSocket::Descriptor trickling = test::connectTo(path);
+    const std::string line = RPCCodec::encodeLine(RPCRequest{std::string(1000, 't'), {"trickle"}});
+    std::size_t sent = 0;
+    // A byte each time round, until the server has had enough; a line takes 1,000 rounds.
+    EXPECT_TRUE(test::waitUntil([&] {
+        if (test::closedByPeer(trickling.get())) return true;
+        if (sent < line.size() && ::send(trickling.get(), &line[sent], 1, MSG_NOSIGNAL) == 1) ++sent;
+        return false;
+    }));
+    EXPECT_LT(sent, line.size());
+    EXPECT_TRUE(test::waitUntil([&] { return test::closedByPeer(silent.get()); }));
+    EXPECT_EQ(ask("ping"), answered("ping"));
+    EXPECT_EQ(seen(), (std::vector<Arguments>{{"ping"}}));
+}
+
+// A client that stops reading its reply is closed when its time to take it is up, and a stop
+// waits for none of them.
+TEST_F(SocketServerTest, AClientThatStopsReadingHoldsNeitherTheServerNorItsStop) {
+    const std::string large(1 << 20, 'L');
+    auto server = std::make_unique<SocketServer>(
+        path,
+        [&large](const Arguments& arguments, const SocketServer::Reply& reply) {
+            reply({"", 0, large, "{}"}, arguments.front() == "brief" ? 0.3 : 600.0);
+        },
+        SocketServer::Limits{});
+    server->start();
+    const auto stalled = [&](const std::string& first) {
+        UnixSocket::Descriptor client = test::connectTo(path);
+        SocketLine::writeAll(client.get(), RPCCodec::encodeLine(RPCRequest{first, {first}}));
+        EXPECT_TRUE(test::waitUntil([&] { return test::bytesWaiting(client.get()) > 0; }));
+        return client;
+    };
+    const UnixSocket::Descriptor brief = stalled("brief");
+    const UnixSocket::Descriptor patient = stalled("patient");
+    EXPECT_TRUE(test::waitUntil([&] { return test::closedByPeer(brief.get()); }));
+    EXPECT_FALSE(test::closedByPeer(patient.get()));
+
+    // Stopped and gone, with the loop's thread joined.
+    auto released = std::async(std::launch::async, [&] { server.reset(); });
+    EXPECT_TRUE(test::waitUntil([&] { return released.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_TRUE(test::closedByPeer(patient.get()));
+}
+
+// A reply longer than the client takes is not sent cut or refused: the client is told why.
+TEST_F(SocketServerTest, AReplyOverItsLimitIsToldPlainly) {
+    // The message is as long as the number asked for; the line adds the id and the rest.
+    SocketServer server(
+        path, [](const Arguments& arguments) { return RPCResponse{"", 0, std::string(std::stoul(arguments.front()), 'm'), "{}"}; },
+        {.replyLimit = SocketLine::lineLimit});
+    server.start();
+    const std::size_t around = RPCCodec::encodeLine(RPCResponse{"X", 0, "", "{}"}).size();
+    const std::string longest = std::to_string(SocketLine::lineLimit - around);
+    EXPECT_EQ(IPCClient::request(path, {"X", {longest}}, 30.0),
+              IPCReply::replied({"X", 0, std::string(std::stoul(longest), 'm'), "{}"}));
+    const std::string over = std::to_string(SocketLine::lineLimit - around + 1);
+    EXPECT_EQ(IPCClient::request(path, {"X", {over}}, 30.0),
+              IPCReply::replied({"X", 8, "Quillbay's answer is larger than the 1 MiB it can send.", "{}"}));
 }
 
 TEST_F(SocketServerTest, DropsBadRequestsWithoutReplyAndGoesOn) {
