@@ -14,15 +14,18 @@ namespace qb::port {
 enum class WindowType { normal, dialog, utility, toolbar, menu, splash, notification, dock, desktop, other };
 
 // The subrole of a top-level window with `types`, in order of preference (the first known one
-// decides), that stands over a window of the desktop when `hasParent` (a transient window).
-// Only a window with a parent is a dialog: many apps, settings tools above all, make their
-// main window a dialog of no other window, and it is theirs to tile like any main window.
+// decides), that stands over a window of the desktop when `hasParent` (a transient window) and
+// holds the rest of its app's input while shown when `modal` (_NET_WM_STATE_MODAL).
+// A dialog is one with a parent, or a modal dialog of no other window: many apps, settings
+// tools above all, make their main window a dialog of no other window, and it is theirs to tile
+// like any main window, while an alert an app shows before it has any window (a program that
+// cannot start and says why) holds the app until it is answered and is nobody's tile.
 // A window of unknown types only is "AXUnknown"; an untyped one reads as normal (EWMH).
-inline std::string_view subroleOf(const std::vector<WindowType>& types, bool hasParent) {
+inline std::string_view subroleOf(const std::vector<WindowType>& types, bool hasParent, bool modal = false) {
     for (WindowType type : types) {
         switch (type) {
-            case WindowType::normal:
-            case WindowType::dialog: return hasParent ? ax::subroleDialog : ax::subroleStandard;
+            case WindowType::normal: return hasParent ? ax::subroleDialog : ax::subroleStandard;
+            case WindowType::dialog: return hasParent || modal ? ax::subroleDialog : ax::subroleStandard;
             case WindowType::utility:
             case WindowType::toolbar:
             case WindowType::menu: return ax::subroleFloating;

@@ -132,7 +132,7 @@ AxError SimAccessibility::readWindow(SimApp& app, SimWindow& window, std::string
     if (name == port::ax::subrole) {
         if (window.types.empty() && !window.transientFor) return give(window.subrole, out);
         const bool hasParent = window.transientFor && model_.findWindow(*window.transientFor);
-        return answer(out, std::string(port::subroleOf(window.types, hasParent)));
+        return answer(out, std::string(port::subroleOf(window.types, hasParent, window.modal)));
     }
     if (name == port::ax::minimized) return give(window.minimized, out);
     if (name == port::ax::fullScreen) return give(window.fullScreen, out);

@@ -39,6 +39,7 @@ struct SimWindow {
     // place of `subrole`; a parent counts while the model has that window.
     std::vector<port::WindowType> types;
     std::optional<std::int64_t> transientFor;
+    bool modal = false;  // _NET_WM_STATE_MODAL
     std::optional<bool> minimized = false;
     std::optional<bool> fullScreen = false;
     std::optional<std::string> title;

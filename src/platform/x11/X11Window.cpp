@@ -111,7 +111,7 @@ std::string_view X11Window::subrole(const X11Atoms& a, bool hasParent) const {
         }
         kinds.push_back(kind);
     }
-    return port::subroleOf(kinds, hasParent);
+    return port::subroleOf(kinds, hasParent, hasState(a.stateModal));
 }
 
 WindowIdentity X11Window::identity(std::vector<std::string> programs) const {

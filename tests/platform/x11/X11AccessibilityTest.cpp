@@ -146,6 +146,10 @@ TEST_F(X11AccessibilityTest, OnlyAWindowOverAnotherShownWindowIsADialog) {
         {{"--type", "DIALOG", "--transient-for", "leader"}, "AXStandardWindow"},
         {{"--type", "DIALOG", "--transient-for", root}, "AXStandardWindow"},
         {{"--transient-for", root}, "AXStandardWindow"},
+        // An alert of an app with no window yet (a modal dialog of none) is not its main window.
+        {{"--type", "DIALOG", "--transient-for", "leader", "--state", "MODAL"}, "AXDialog"},
+        {{"--type", "DIALOG", "--state", "MODAL"}, "AXDialog"},
+        {{"--type", "NORMAL", "--state", "MODAL"}, "AXStandardWindow"},
     };
     for (const Case& c : cases) {
         std::string label;
