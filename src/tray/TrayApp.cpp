@@ -15,6 +15,7 @@
 #include "tray/SingleInstance.h"
 #include "tray/StatusNotifierHost.h"
 #include "tray/TrayIcon.h"
+#include "ui/chrome/LogoImage.h"
 #include "ui/overlay/QtOverlays.h"
 #include "ui/panels/QtPanelHost.h"
 #include "ui/panels/WindowCommands.h"
@@ -35,6 +36,9 @@ TrayApp::TrayApp(Options options) {
     if (claim == SingleInstance::Claim::failed) failure_ = instance_->failure();
     if (!claimed_) return;
 
+    // Every window of the app (setup, Settings, the form, their dialogs) carries the launcher's
+    // logo, which taskbars and title bars show.
+    QApplication::setWindowIcon(ui::LogoImage::launcherIcon());
     desktop_ = std::make_unique<linux_desktop::LinuxDesktop>();
     overlays_ = std::make_unique<ui::QtOverlays>(desktop_->x11().screens());
     desktop_->useOverlays(overlays_.get());

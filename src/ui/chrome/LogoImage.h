@@ -2,8 +2,11 @@
 // palette, as an image of any side or straight into a painter.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QRectF>
+
+#include <array>
 
 #include "core/look/Palette.h"
 
@@ -14,6 +17,11 @@ namespace qb::ui::LogoImage {
 // A side x side image (side at least 1) at `scale` device pixels per point, transparent around
 // the tiles; its text "Description" is "Quillbay".
 QImage image(double side, look::Appearance appearance, double scale = 1.0);
+// The app's icon as the launcher shows it: the light logo at each size of the hicolor theme the
+// installer writes (`launcherSides`), which the app's windows carry too.
+inline constexpr std::array<int, 8> launcherSides = {16, 22, 24, 32, 48, 64, 128, 256};
+QImage launcherImage(int side);
+QIcon launcherIcon();
 // Draws into `rect` (top-left coordinates) of the painter.
 void draw(QPainter& painter, const QRectF& rect, look::Appearance appearance);
 
