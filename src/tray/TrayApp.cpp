@@ -4,6 +4,7 @@
 #include "tray/TrayApp.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QTimer>
 #include <cstdlib>
 
@@ -13,7 +14,6 @@
 #include "platform/linux/LinuxDesktop.h"
 #include "tray/QuitSignals.h"
 #include "tray/SingleInstance.h"
-#include "tray/StatusNotifierHost.h"
 #include "tray/TrayIcon.h"
 #include "ui/chrome/LogoImage.h"
 #include "ui/overlay/QtOverlays.h"
@@ -69,7 +69,7 @@ TrayApp::TrayApp(Options options) {
     };
     windowCommands_ = std::make_unique<ui::WindowCommands>(*panels_, std::move(commands));
     x11::X11Tray& tray = desktop_->x11().tray();
-    icon_ = std::make_unique<TrayIcon>(*model_, [this] { quit(); }, tray.foreground());
+    icon_ = std::make_unique<TrayIcon>(*model_, [this] { quit(); }, tray.foreground(), QDBusConnection::sessionBus());
     tray.setOnChange([this, &tray] {
         if (icon_) icon_->setTrayLook(tray.foreground(), tray.behind());
     });
@@ -90,7 +90,7 @@ TrayApp::TrayApp(Options options) {
     QTimer::singleShot(trayGraceMs, &tasks_, [this] {
         if (!desktop_) return;
         port::LogPort& log = desktop_->ports().log;
-        if (icon_ && icon_->onStatusNotifierHost() && StatusNotifierHost::registered()) {
+        if (icon_ && icon_->onStatusNotifierHost()) {
             log.trace("tray", "icon on a status-notifier host");
         } else if (desktop_->x11().tray().present()) {
             log.trace("tray", "icon in an XEmbed tray");
