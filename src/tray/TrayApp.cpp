@@ -11,7 +11,9 @@
 #include "app/AppModel.h"
 #include "core/paths/QuillbayPaths.h"
 #include "ipc/SocketFolder.h"
+#include "platform/linux/DesktopAppearanceReading.h"
 #include "platform/linux/LinuxDesktop.h"
+#include "platform/qt/PortalColorScheme.h"
 #include "tray/QuitSignals.h"
 #include "tray/SingleInstance.h"
 #include "tray/TrayIcon.h"
@@ -73,6 +75,11 @@ TrayApp::TrayApp(Options options) {
     tray.setOnChange([this, &tray] {
         if (icon_) icon_->setTrayLook(tray.foreground(), tray.behind());
     });
+    // Where the app cannot see the panel (a status-notifier host draws the icon), the desktop's
+    // word on its panels fills the mark: asked now and whenever a host comes.
+    home_ = options.folders.home;
+    icon_->setOnHostArrived([this] { readDesktopAppearance(); });
+    readDesktopAppearance();
     // A panel may finish drawing around an icon it took in after the icon shows: the pixels
     // behind it are read again once it has settled.
     tray.setOnIconShown([this] {
@@ -119,6 +126,28 @@ TrayApp::~TrayApp() {
     overlays_.reset();
     desktop_.reset();
     instance_.reset();
+}
+
+void TrayApp::readDesktopAppearance() {
+    if (appearanceReading_) {
+        appearanceAgain_ = true;
+        return;
+    }
+    appearanceReading_ = true;
+    appearanceAgain_ = false;
+    // The workers outlive this call and are waited for before the app's parts go; the answer
+    // comes back through the app's own task context, dropped with it.
+    desktop_->ports().workers.post([this, places = linux_desktop::DesktopAppearanceReading::Places::fromEnvironment(home_)] {
+        const auto said = linux_desktop::DesktopAppearanceReading::read(places, qt::PortalColorScheme::read);
+        QMetaObject::invokeMethod(
+            &tasks_,
+            [this, said] {
+                appearanceReading_ = false;
+                if (icon_) icon_->setDesktopAppearance(said);
+                if (appearanceAgain_) readDesktopAppearance();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TrayApp::quit() {

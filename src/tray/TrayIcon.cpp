@@ -38,7 +38,7 @@ std::vector<QImage> markImages(bool layerOn, const look::TrayMark& mark) {
 }  // namespace
 
 TrayIcon::TrayIcon(AppModel& model, std::function<void()> quit, std::optional<look::Rgb> trayForeground, QDBusConnection bus)
-    : model_(model), quit_(quit), mark_(look::trayMark(trayForeground, {}, ui::appAppearance())) {
+    : model_(model), quit_(quit), trayForeground_(trayForeground), mark_(look::trayMark(trayForeground, {}, ui::appAppearance())) {
     menu_ = std::make_unique<ui::TrayMenu>(model_, ui::MenuActions{quit});
     if (bus.isConnected()) {
         published_ = std::make_unique<ui::PublishedMenu>(model_, ui::MenuActions{quit});
@@ -48,7 +48,12 @@ TrayIcon::TrayIcon(AppModel& model, std::function<void()> quit, std::optional<lo
         events.activated = [this](int x, int y) {
             openMenu(x > 0 || y > 0 ? std::optional<QPoint>(QPoint(x, y)) : std::nullopt);
         };
-        events.hostedChanged = [this] { place(); };
+        events.hostedChanged = [this] {
+            place();
+            const bool arrived = onStatusNotifierHost() && !hosted_;
+            hosted_ = onStatusNotifierHost();
+            if (arrived && hostArrived_) hostArrived_();
+        };
         item_ = std::make_unique<StatusNotifierItem>(bus, QString::fromLatin1(ui::PublishedMenu::objectPath), std::move(events));
     }
     refresh();
@@ -89,7 +94,15 @@ void TrayIcon::place() {
 }
 
 void TrayIcon::setTrayLook(std::optional<look::Rgb> foreground, std::span<const look::Rgb> behind) {
-    mark_ = look::trayMark(foreground, behind, ui::appAppearance());
+    trayForeground_ = foreground;
+    behind_.assign(behind.begin(), behind.end());
+    mark_ = look::trayMark(trayForeground_, behind_, ui::appAppearance(), desktop_);
+    refresh();
+}
+
+void TrayIcon::setDesktopAppearance(std::optional<look::Appearance> appearance) {
+    desktop_ = appearance;
+    mark_ = look::trayMark(trayForeground_, behind_, ui::appAppearance(), desktop_);
     refresh();
 }
 

@@ -1,8 +1,9 @@
 // The app's presence in the system tray: the three-tile mark (in colour while the arrange layer
 // is on) and the styled menu, which opens on a click on the icon. The mark takes the tray's
 // foreground colour when the tray offers one, else the text colour that stands out from the
-// panel's pixels around it, else (a panel the app cannot see) the session's text colour with a
-// rim of the other, so it stands out on dark and light panels alike.
+// panel's pixels around it, else (a panel the app cannot see) the one for the panel the desktop
+// says it has, else the session's text colour with a rim of the other, so it stands out on dark
+// and light panels alike.
 // The icon goes to a status-notifier host whenever one shows the app's item (a panel that draws
 // what it is handed over D-Bus and shows the published menu on a right click), and otherwise to
 // an XEmbed tray, where a right click opens the styled menu. Both follow their trays as they
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "app/AppModel.h"
 #include "core/look/TrayMark.h"
@@ -49,6 +51,11 @@ public:
     // An XEmbed tray came or went, changed the colour it asks for (none: it asks for none), or
     // the panel's pixels around the icon changed (empty: unknown).
     void setTrayLook(std::optional<look::Rgb> foreground, std::span<const look::Rgb> behind);
+    // What the desktop says of its panels: dark, light, or nothing.
+    void setDesktopAppearance(std::optional<look::Appearance> appearance);
+    // Runs each time a status-notifier host comes to show the icon: a panel started anew may
+    // have another theme.
+    void setOnHostArrived(std::function<void()> arrived) { hostArrived_ = std::move(arrived); }
     // The mark's colour as drawn now.
     look::TrayMark mark() const { return mark_; }
 
@@ -67,7 +74,12 @@ private:
     // made, whether its icons go over D-Bus, which this one must not.
     std::unique_ptr<QSystemTrayIcon> xembed_;
     AppModel::ListenerId listener_ = 0;
+    std::optional<look::Rgb> trayForeground_;
+    std::vector<look::Rgb> behind_;
+    std::optional<look::Appearance> desktop_;
     look::TrayMark mark_;
+    bool hosted_ = false;
+    std::function<void()> hostArrived_;
     // What the icon shows: the layer state (-1 before the first) and the mark.
     int shownLayer_ = -1;
     std::optional<look::TrayMark> shownMark_;
