@@ -123,6 +123,11 @@ TEST_F(PublishedMenuTest, EachRowDoesWhatTheStyledMenusRowDoes) {
     click("Check for Updates…");
     desktop.runUntilIdle();
     EXPECT_EQ(model->banner(), "This build has no update feed.");
+    // A chord's failure shows until the next action, a row chosen too.
+    model->cycleLayouts();
+    EXPECT_EQ(model->banner(), "No saved layouts.");
+    click("Settings…");
+    EXPECT_EQ(model->banner(), "");
     EXPECT_EQ(quits, 0);
     click("Quit Quillbay");
     EXPECT_EQ(quits, 1);
