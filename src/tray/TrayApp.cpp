@@ -40,7 +40,7 @@ TrayApp::TrayApp(Options options) {
 
     // Every window of the app (setup, Settings, the form, their dialogs) carries the launcher's
     // logo, which taskbars and title bars show.
-    QApplication::setWindowIcon(ui::LogoImage::launcherIcon());
+    QApplication::setWindowIcon(ui::LogoImage::windowIcon());
     desktop_ = std::make_unique<linux_desktop::LinuxDesktop>();
     overlays_ = std::make_unique<ui::QtOverlays>(desktop_->x11().screens());
     desktop_->useOverlays(overlays_.get());

@@ -1,6 +1,5 @@
 // The picture taskbars and title bars show for the app's windows: every window carries the
-// launcher's logo as _NET_WM_ICON, at each size the launcher's icon comes in, read back from
-// the X server.
+// launcher's logo as _NET_WM_ICON, at the sizes they draw, read back from the X server.
 #include <QImage>
 
 #include <map>
@@ -59,11 +58,11 @@ TEST_F(WindowIconTest, SetupSettingsAndTheFormCarryTheLaunchersLogo) {
         std::map<int, std::vector<std::uint32_t>> shown;
         spinUntil([&] {
             shown = iconOf(panel(windowId));
-            return shown.size() == ui::LogoImage::launcherSides.size();
+            return shown.size() == ui::LogoImage::windowSides.size();
         });
         std::vector<int> sides;
         for (const auto& [side, pixels] : shown) sides.push_back(side);
-        EXPECT_EQ(sides, std::vector<int>(ui::LogoImage::launcherSides.begin(), ui::LogoImage::launcherSides.end()))
+        EXPECT_EQ(sides, std::vector<int>(ui::LogoImage::windowSides.begin(), ui::LogoImage::windowSides.end()))
             << windowId;
         for (const auto& [side, pixels] : shown) EXPECT_EQ(pixels, logo(side)) << windowId << " at " << side;
     }

@@ -44,9 +44,9 @@ QImage image(double side, look::Appearance appearance, double scale) {
 
 QImage launcherImage(int side) { return image(side, look::Appearance::light); }
 
-QIcon launcherIcon() {
+QIcon windowIcon() {
     QIcon icon;
-    for (int side : launcherSides) icon.addPixmap(QPixmap::fromImage(launcherImage(side)));
+    for (int side : windowSides) icon.addPixmap(QPixmap::fromImage(launcherImage(side)));
     return icon;
 }
 
