@@ -143,6 +143,7 @@ void AppModel::setBannerFrom(std::string_view windowId, std::string text) {
     noteBannerOrigin(banner_.empty() ? std::string() : std::string(windowId));
     bannerHolds_ = nullptr;
     bannerStanding_ = false;
+    bannerFromChord_ = false;
     bannerWrittenAt_ = ++bannerWrites_;
     if (!holdBannerTone_) bannerIsSuccess_ = false;
     changed();
@@ -166,10 +167,15 @@ void AppModel::noteBannerOrigin(std::string windowId) {
     bannerOrigin_ = std::move(windowId);
 }
 
-void AppModel::chordFailed(std::string text, std::function<bool()> holds) {
+void AppModel::chordFailed(std::string text, std::function<bool()> holds, std::string notice) {
     setBannerFrom({}, std::move(text));
     bannerHolds_ = std::move(holds);
-    overlay_.showNotice(banner_, std::nullopt);
+    bannerFromChord_ = !banner_.empty();
+    overlay_.showNotice(notice.empty() ? banner_ : notice, std::nullopt);
+}
+
+void AppModel::dropChordResult() {
+    if (bannerFromChord_) setBannerFrom({}, "");
 }
 
 void AppModel::refreshBanner() {

@@ -177,6 +177,9 @@ public:
     void setBannerFrom(std::string_view windowId, std::string text);
     // Only a success writer sets this around its banner write.
     void setHoldBannerTone(bool hold) { holdBannerTone_ = hold; }
+    // A chord's failure is the result of that press alone: the next action (a chord, a row of
+    // the tray menu) drops it from the banner.
+    void dropChordResult();
     // The banner in the success tone.
     void showSuccess(std::string text);
 
@@ -618,6 +621,7 @@ private:
     std::string bannerOrigin_;
     std::function<bool()> bannerHolds_;
     bool bannerStanding_ = false;
+    bool bannerFromChord_ = false;  // a chord's failure, which the next action drops
     // Every banner write counts; a window shows nobody's banners written after it opened.
     std::uint64_t bannerWrites_ = 0;
     std::uint64_t bannerWrittenAt_ = 0;
@@ -625,9 +629,9 @@ private:
     // Where the controller last put each open panel: one still there when the window manager
     // frames it was not moved by the user.
     std::map<port::PanelHandle, port::Rect> panelPlaced_;
-    // A chord's failure: a toast at the press, and nobody's banner (gone once `holds`, when
-    // given, answers false).
-    void chordFailed(std::string text, std::function<bool()> holds = nullptr);
+    // A chord's failure: a toast at the press (`notice`, else the text), and nobody's banner
+    // until the next action (gone before once `holds`, when given, answers false).
+    void chordFailed(std::string text, std::function<bool()> holds = nullptr, std::string notice = {});
     // Drops a banner whose `holds` answers false.
     void refreshBanner();
     // The window id of the key panel, or empty.

@@ -188,7 +188,8 @@ void AppModel::moveFocusedDisplay(int step) {
 
 void AppModel::cycleLayouts() {
     if (config_.layouts.empty()) {
-        chordFailed("No saved layouts.", [this] { return config_.layouts.empty(); });
+        chordFailed("No saved layouts.", [this] { return config_.layouts.empty(); },
+                    "No saved layouts. Save one with: quillbay layout save <name>");
         return;
     }
     const std::size_t index = static_cast<std::size_t>(layoutCursor_ % config_.layouts.size());

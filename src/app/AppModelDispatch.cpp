@@ -14,6 +14,7 @@
 namespace qb {
 
 void AppModel::perform(const TapAction& action) {
+    dropChordResult();
     const std::string* token = action.tokenText();
     const TileAction* tile = action.tileAction();
     // Exit closes even a closed layer: the panel is hidden and the chords re-registered anyway.

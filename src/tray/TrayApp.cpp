@@ -4,17 +4,20 @@
 #include "tray/TrayApp.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QTimer>
 #include <cstdlib>
 
 #include "app/AppModel.h"
 #include "core/paths/QuillbayPaths.h"
 #include "ipc/SocketFolder.h"
+#include "platform/linux/DesktopAppearanceReading.h"
 #include "platform/linux/LinuxDesktop.h"
+#include "platform/qt/PortalColorScheme.h"
 #include "tray/QuitSignals.h"
 #include "tray/SingleInstance.h"
-#include "tray/StatusNotifierHost.h"
 #include "tray/TrayIcon.h"
+#include "ui/chrome/LogoImage.h"
 #include "ui/overlay/QtOverlays.h"
 #include "ui/panels/QtPanelHost.h"
 #include "ui/panels/WindowCommands.h"
@@ -35,6 +38,9 @@ TrayApp::TrayApp(Options options) {
     if (claim == SingleInstance::Claim::failed) failure_ = instance_->failure();
     if (!claimed_) return;
 
+    // Every window of the app (setup, Settings, the form, their dialogs) carries the launcher's
+    // logo, which taskbars and title bars show.
+    QApplication::setWindowIcon(ui::LogoImage::windowIcon());
     desktop_ = std::make_unique<linux_desktop::LinuxDesktop>();
     overlays_ = std::make_unique<ui::QtOverlays>(desktop_->x11().screens());
     desktop_->useOverlays(overlays_.get());
@@ -65,10 +71,15 @@ TrayApp::TrayApp(Options options) {
     };
     windowCommands_ = std::make_unique<ui::WindowCommands>(*panels_, std::move(commands));
     x11::X11Tray& tray = desktop_->x11().tray();
-    icon_ = std::make_unique<TrayIcon>(*model_, [this] { quit(); }, tray.foreground());
+    icon_ = std::make_unique<TrayIcon>(*model_, [this] { quit(); }, tray.foreground(), QDBusConnection::sessionBus());
     tray.setOnChange([this, &tray] {
         if (icon_) icon_->setTrayLook(tray.foreground(), tray.behind());
     });
+    // Where the app cannot see the panel (a status-notifier host draws the icon), the desktop's
+    // word on its panels fills the mark: asked now and whenever a host comes.
+    home_ = options.folders.home;
+    icon_->setOnHostArrived([this] { readDesktopAppearance(); });
+    readDesktopAppearance();
     // A panel may finish drawing around an icon it took in after the icon shows: the pixels
     // behind it are read again once it has settled.
     tray.setOnIconShown([this] {
@@ -86,7 +97,7 @@ TrayApp::TrayApp(Options options) {
     QTimer::singleShot(trayGraceMs, &tasks_, [this] {
         if (!desktop_) return;
         port::LogPort& log = desktop_->ports().log;
-        if (icon_ && icon_->onStatusNotifierHost() && StatusNotifierHost::registered()) {
+        if (icon_ && icon_->onStatusNotifierHost()) {
             log.trace("tray", "icon on a status-notifier host");
         } else if (desktop_->x11().tray().present()) {
             log.trace("tray", "icon in an XEmbed tray");
@@ -115,6 +126,28 @@ TrayApp::~TrayApp() {
     overlays_.reset();
     desktop_.reset();
     instance_.reset();
+}
+
+void TrayApp::readDesktopAppearance() {
+    if (appearanceReading_) {
+        appearanceAgain_ = true;
+        return;
+    }
+    appearanceReading_ = true;
+    appearanceAgain_ = false;
+    // The workers outlive this call and are waited for before the app's parts go; the answer
+    // comes back through the app's own task context, dropped with it.
+    desktop_->ports().workers.post([this, places = linux_desktop::DesktopAppearanceReading::Places::fromEnvironment(home_)] {
+        const auto said = linux_desktop::DesktopAppearanceReading::read(places, qt::PortalColorScheme::read);
+        QMetaObject::invokeMethod(
+            &tasks_,
+            [this, said] {
+                appearanceReading_ = false;
+                if (icon_) icon_->setDesktopAppearance(said);
+                if (appearanceAgain_) readDesktopAppearance();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TrayApp::quit() {

@@ -63,6 +63,10 @@ public:
     void quit();
 
 private:
+    // Asks the desktop, off the main thread, whether its panels are dark; the tray mark takes
+    // the answer. One reading at a time: a call during one reads again after it.
+    void readDesktopAppearance();
+
     // The context of the app's delayed tasks: they are dropped with the app, not left to run
     // on a QApplication that outlives it (a test that makes and ends apps in one process).
     QObject tasks_;
@@ -76,6 +80,9 @@ private:
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<TrayIcon> icon_;
     std::unique_ptr<QuitSignals> signals_;
+    std::string home_;
+    bool appearanceReading_ = false;
+    bool appearanceAgain_ = false;
 };
 
 }  // namespace qb::tray

@@ -109,7 +109,8 @@ TEST_F(DispatchTest, TokensOutsideTheBuiltInsAreAppHotkeys) {
     AppModel& app = start();
     run(TapAction::token("quillbay.layout"));
     EXPECT_EQ(app.banner(), "No saved layouts.");
-    EXPECT_EQ(app.overlay().notice(), "No saved layouts.");  // told at the press
+    // Told at the press, with how to save one.
+    EXPECT_EQ(app.overlay().notice(), "No saved layouts. Save one with: quillbay layout save <name>");
     EXPECT_FALSE(app.bannerIsSuccess());
 
     run(TapAction::token("quillbay.arrange-layerX"));
@@ -120,6 +121,25 @@ TEST_F(DispatchTest, TokensOutsideTheBuiltInsAreAppHotkeys) {
 
 // An app hotkey whose app cannot be found or started says so at the press, in the notice
 // toast, not only later in the tray menu's banner.
+// A chord's failure is the result of that press: the banner (the tray menu's result line) shows
+// it until the next action, while a standing banner about the app's state stays.
+TEST_F(DispatchTest, AChordsFailureLastsUntilTheNextAction) {
+    AppModel& app = start();
+    run(TapAction::token("quillbay.layout"));
+    EXPECT_EQ(app.banner(), "No saved layouts.");
+    run(TapAction::token("quillbay.arrange-layer"));
+    EXPECT_TRUE(app.arrangeLayer());
+    EXPECT_EQ(app.banner(), "");
+    run(TapAction::token("quillbay.layout"));
+    EXPECT_EQ(app.banner(), "No saved layouts.");
+    run(TapAction::tile(TileAction::exit()));
+    EXPECT_EQ(app.banner(), "");
+
+    app.setBanner("config.toml could not be read.", [] { return true; });
+    run(TapAction::token("quillbay.arrange-layer"));
+    EXPECT_EQ(app.banner(), "config.toml could not be read.");
+}
+
 TEST_F(DispatchTest, AnAppHotkeyThatCannotLaunchSaysSoAtThePress) {
     config.hotkeys = {{"ctrl+opt+9", "org.example.Missing"}, {"ctrl+opt+8", "com.example.mail"}};
     AppModel& app = start();

@@ -314,7 +314,7 @@ TEST_F(PanelsTest, EachWindowShowsItsOwnMessagesAndANewFormStartsClean) {
     desktop.panels.userClose(handle("new-app"));
     app.cycleLayouts();
     EXPECT_EQ(app.bannerOrigin(), "");
-    EXPECT_EQ(app.overlay().notice(), "No saved layouts.");
+    EXPECT_EQ(app.overlay().notice(), "No saved layouts. Save one with: quillbay layout save <name>");
     EXPECT_TRUE(app.bannerShownIn("settings"));
     app.show("new-app");
     desktop.runUntilIdle();

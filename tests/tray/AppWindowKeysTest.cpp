@@ -10,6 +10,7 @@
 
 #include "TrayInProcess.h"
 #include "ui/TextFits.h"
+#include "ui/menu/MenuEntry.h"
 #include "ui/setup/OnboardingView.h"
 
 namespace qb::tray::test {
@@ -189,12 +190,34 @@ constexpr const char* chordConfig =
     "new_app_hotkey = \"ctrl+opt+n\"\n"
     "layout_hotkey = \"ctrl+opt+l\"\n";
 
+// Regression: the layout chord's "No saved layouts." stayed in the tray menu minutes and many
+// chords later. Its toast says how to save one; the menu's result line goes at the next action.
+TEST_F(AppWindowKeysTest, TheLayoutChordsFailureTellsHowToSaveOneAndLastsUntilTheNextAction) {
+    start(setUpConfig);
+    // The line both tray menus list under their rows.
+    const auto resultLine = [&] {
+        for (const ui::MenuEntry& entry : ui::menuEntries(model(), nullptr, nullptr)) {
+            if (entry.kind == ui::MenuEntry::Kind::banner) return entry.title;
+        }
+        return std::string();
+    };
+    key("ctrl+alt+super+p");
+    ASSERT_TRUE(spinUntil([&] { return !model().overlay().notice().empty(); }));
+    EXPECT_EQ(model().overlay().notice(), "No saved layouts. Save one with: quillbay layout save <name>");
+    EXPECT_EQ(resultLine(), "No saved layouts.");
+    key("ctrl+alt+super+space");
+    ASSERT_TRUE(spinUntil([&] { return model().arrangeLayer(); }));
+    EXPECT_EQ(resultLine(), "");
+    key("ctrl+alt+super+space");
+    EXPECT_TRUE(spinUntil([&] { return !model().arrangeLayer(); }));
+}
+
 // Regressions: the form opened with no field focused, so typing was lost until Tab; and the
 // layout chord said nothing at the press, its "No saved layouts." showing up in the next form.
 TEST_F(AppWindowKeysTest, TheNewWebAppChordOpensAFormThatTakesTypingAtOnceAndStartsClean) {
     start(chordConfig);
     key("ctrl+alt+l");
-    ASSERT_TRUE(spinUntil([&] { return model().overlay().notice() == "No saved layouts."; }));
+    ASSERT_TRUE(spinUntil([&] { return model().overlay().notice() == "No saved layouts. Save one with: quillbay layout save <name>"; }));
 
     key("ctrl+alt+n");
     ASSERT_TRUE(active("new-app"));

@@ -288,6 +288,91 @@ protected:
         return out;
     }
 
+    // The docked icon against the panel behind it. Panels make room for an icon by moving
+    // their other items, so the panel's own pixels are read beside the icon, row by row (a
+    // gradient runs from top to bottom): the most common colour within 48 pixels on either side.
+    // The icon's pixels that differ from it are the mark.
+    struct Reading {
+        int ink = 0;
+        double contrast = 0;  // the median over the mark's pixels (its antialiased rim is lower)
+        look::Rgb mark, behind;
+    };
+    Reading reading(const std::string& windowClass) {
+        Reading out;
+        const auto icons = windowsWhere([](const WindowFacts& w) { return w.embeds && w.docked; });
+        const auto panels = windowsWhere([&](const WindowFacts& w) { return w.cls == windowClass && w.frame.width > 200; });
+        for (const auto& icon : icons) {
+            for (const auto& panel : panels) {
+                const port::Rect& r = icon.frame;
+                const port::Rect& p = panel.frame;
+                if (r.x < p.x || r.y < p.y || r.x + r.width > p.x + p.width || r.y + r.height > p.y + p.height) continue;
+                const double left = std::max(p.x, r.x - 48), right = std::min(p.x + p.width, r.x + r.width + 48);
+                const Pixels strip = grab(port::Rect{left, r.y, right - left, r.height});
+                if (strip.rgb.empty()) continue;
+                const int iconFrom = static_cast<int>(r.x - left), iconTo = iconFrom + static_cast<int>(r.width);
+                std::vector<std::tuple<double, look::Rgb, look::Rgb>> ink;
+                for (int y = 0; y < strip.height; ++y) {
+                    std::map<std::tuple<int, int, int>, int> counts;
+                    for (int x = 0; x < strip.width; ++x) {
+                        if (x < iconFrom || x >= iconTo) ++counts[{strip.at(x, y).r, strip.at(x, y).g, strip.at(x, y).b}];
+                    }
+                    if (counts.empty()) continue;
+                    const auto most = std::max_element(counts.begin(), counts.end(),
+                                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+                    const look::Rgb behind{static_cast<std::uint8_t>(std::get<0>(most->first)),
+                                           static_cast<std::uint8_t>(std::get<1>(most->first)),
+                                           static_cast<std::uint8_t>(std::get<2>(most->first))};
+                    for (int x = iconFrom; x < iconTo; ++x) {
+                        const look::Rgb shown = strip.at(x, y);
+                        if (distance(shown, behind) > 30) ink.emplace_back(look::contrastRatio(shown, behind), shown, behind);
+                    }
+                }
+                if (ink.empty()) continue;
+                std::sort(ink.begin(), ink.end(), [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+                const auto& median = ink[ink.size() / 2];
+                out = {static_cast<int>(ink.size()), std::get<0>(median), std::get<1>(median), std::get<2>(median)};
+            }
+        }
+        return out;
+    }
+
+    // tint2 at the top of the screen with an opaque panel of `background` ("#202020") holding
+    // only its XEmbed tray, which names no colour for its icons; once its tray is up.
+    void startTint2(const std::string& background) {
+        const fs::path rc = home_ / ".config/tint2/tint2rc";
+        fs::create_directories(rc.parent_path());
+        writeFile(rc, "panel_items = S\npanel_position = top center horizontal\npanel_size = 100% 30\n"
+                      "rounded = 0\nborder_width = 0\nbackground_color = " + background + " 100\n"
+                      "border_color = " + background + " 100\npanel_background_id = 1\n"
+                      "systray_padding = 4 2 4\nsystray_background_id = 0\nsystray_icon_size = 22\n");
+        panel_ = std::make_unique<x11test::ChildProcess>(std::vector<std::string>{"tint2", "-c", rc.string()}, environment());
+        ASSERT_TRUE(waitUntil([&] { return trayOwned() && panelRect("tint2").has_value(); }, 30000)) << "tint2 did not show";
+    }
+
+    // The screen's background (the root window's) in one colour while it lives; the server's
+    // own pattern again after.
+    class RootColour {
+    public:
+        RootColour(xcb_connection_t* c, std::uint32_t pixel) : c_(c) {
+            root_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+            xcb_change_window_attributes(c_, root_, XCB_CW_BACK_PIXEL, &pixel);
+            xcb_clear_area(c_, 0, root_, 0, 0, 0, 0);
+            xcb_flush(c_);
+        }
+        ~RootColour() {
+            const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
+            xcb_change_window_attributes(c_, root_, XCB_CW_BACK_PIXMAP, &none);
+            xcb_clear_area(c_, 0, root_, 0, 0, 0, 0);
+            xcb_flush(c_);
+        }
+        RootColour(const RootColour&) = delete;
+        RootColour& operator=(const RootColour&) = delete;
+
+    private:
+        xcb_connection_t* c_;
+        xcb_window_t root_ = XCB_NONE;
+    };
+
     bool trayOwned() {
         xcb_connection_t* c = server().keeper();
         const std::string name = "_NET_SYSTEM_TRAY_S0";

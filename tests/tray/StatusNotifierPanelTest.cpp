@@ -1,6 +1,7 @@
 // lxqt-panel's status notifier draws the icon the app hands it over D-Bus, where the app cannot
 // see the panel. Read back from the screen's pixels: the mark reads on the panel in LXQt's dark
-// theme ("ambiance") and in its light one. And the app, whose icon shows there though no XEmbed
+// theme ("ambiance") and in its light one, and stands out as a whole where the desktop says
+// which it is. And the app, whose icon shows there though no XEmbed
 // tray runs, does not tell the session that it has no tray.
 #include "PanelFixture.h"
 
@@ -31,6 +32,7 @@ struct MarkReading {
     double reach = 0;  // how far those reach over the icon's extent: the lesser of across and down
     double contrast = 0;  // the median contrast of those that stand out
     double overall = 0;   // the median contrast of all the icon's pixels
+    double threeQuarters = 0;  // the contrast that three in four of the icon's pixels reach
     look::Rgb behind;     // the panel behind the icon's middle row
     bool reads() const { return standing >= 20 && reach >= 0.66; }
 };
@@ -60,6 +62,8 @@ MarkReading readMark(const std::vector<InkPixel>& ink) {
     out.standing = static_cast<int>(strong.size());
     out.contrast = median(strong);
     out.overall = median(every);
+    std::sort(every.begin(), every.end());
+    out.threeQuarters = every[every.size() / 4];
     out.behind = ink[ink.size() / 2].behind;
     if (!strong.empty()) {
         out.reach = std::min(double(standing.right - standing.left + 1) / (all.right - all.left + 1),
@@ -98,6 +102,58 @@ TEST_P(StatusNotifierThemeTest, TheMarkReadsOnThePanel) {
 
 INSTANTIATE_TEST_SUITE_P(TrayPanel, StatusNotifierThemeTest, ::testing::Values(Theme{"ambiance", true}, Theme{"light", false}),
                          [](const ::testing::TestParamInfo<Theme>& info) { return info.param.name; });
+
+// How the desktop tells whether it is dark: LXQt's own settings (its theme, in a session that
+// names LXQt), or the settings portal (in a session that names no desktop).
+struct Told {
+    Theme theme;
+    std::string by;  // "lxqt" or "portal"
+};
+
+void PrintTo(const Told& told, std::ostream* out) { *out << told.theme.name << " by " << told.by; }
+
+class StatusNotifierToldTest : public StatusNotifierPanelTest, public ::testing::WithParamInterface<Told> {
+protected:
+    void TearDown() override {
+        portal_.reset();
+        StatusNotifierPanelTest::TearDown();
+    }
+    std::unique_ptr<x11test::ChildProcess> portal_;
+};
+
+// Where the desktop says whether its panels are dark, the mark is filled for them: it reads as
+// a whole, not by a thin rim around a fill the panel swallows.
+TEST_P(StatusNotifierToldTest, TheWholeMarkStandsOutFromThePanel) {
+    const Told& told = GetParam();
+    if (told.by == "lxqt") {
+        extraEnvironment_.push_back("XDG_CURRENT_DESKTOP=LXQt");
+    } else {
+        portal_ = std::make_unique<x11test::ChildProcess>(
+            std::vector<std::string>{QB_FAKE_PORTAL, told.theme.dark ? "1" : "2"}, environment(), true);
+        ASSERT_EQ(portal_->readLine(10000), std::optional<std::string>("ready"));
+    }
+    ASSERT_NO_FATAL_FAILURE(startHost(told.theme.name));
+    // The pointer off the panel: a hovered icon is drawn on a button of its own.
+    ASSERT_EQ(tool("/usr/bin/xdotool", {"mousemove", "640", "700"}).exitCode, 0);
+    AppProcess& app = startApp();
+    MarkReading seen;
+    waitUntil([&] {
+        const auto panel = panelRect("lxqt-panel");
+        seen = panel ? readMark(iconIn(inkOn(*panel))) : MarkReading{};
+        return seen.ink >= 20 && seen.threeQuarters >= 3;
+    }, 30000);
+    ASSERT_GE(seen.ink, 20) << "no icon on the panel\n" << appLog();
+    EXPECT_EQ(look::luminance(seen.behind) < 0.2, told.theme.dark) << colour(seen.behind);
+    EXPECT_GE(seen.threeQuarters, 3.0) << "three in four of the mark's " << seen.ink << " pixels stand out by "
+                                       << seen.threeQuarters << ":1 (median " << seen.overall << ":1) from "
+                                       << colour(seen.behind) << "\n" << appLog();
+    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog() << sanitizerReports();
+}
+
+INSTANTIATE_TEST_SUITE_P(TrayPanel, StatusNotifierToldTest,
+                         ::testing::Values(Told{{"ambiance", true}, "lxqt"}, Told{{"light", false}, "lxqt"},
+                                           Told{{"ambiance", true}, "portal"}, Told{{"light", false}, "portal"}),
+                         [](const ::testing::TestParamInfo<Told>& info) { return info.param.theme.name + "_by_" + info.param.by; });
 
 // Regression: with lxqt-panel's status notifier and no XEmbed tray, the app told the session
 // "This desktop shows no tray" while its icon showed on the panel.

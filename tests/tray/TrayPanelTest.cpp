@@ -165,54 +165,6 @@ protected:
         return out;
     }
 
-    // The docked icon against the panel behind it. Panels make room for an icon by moving
-    // their other items, so the panel's own pixels are read beside the icon, row by row (a
-    // gradient runs from top to bottom): the most common colour within 48 pixels on either side.
-    // The icon's pixels that differ from it are the mark.
-    struct Reading {
-        int ink = 0;
-        double contrast = 0;  // the median over the mark's pixels (its antialiased rim is lower)
-        look::Rgb mark, behind;
-    };
-    Reading reading(const std::string& windowClass) {
-        Reading out;
-        const auto icons = windowsWhere([](const WindowFacts& w) { return w.embeds && w.docked; });
-        const auto panels = windowsWhere([&](const WindowFacts& w) { return w.cls == windowClass && w.frame.width > 200; });
-        for (const auto& icon : icons) {
-            for (const auto& panel : panels) {
-                const port::Rect& r = icon.frame;
-                const port::Rect& p = panel.frame;
-                if (r.x < p.x || r.y < p.y || r.x + r.width > p.x + p.width || r.y + r.height > p.y + p.height) continue;
-                const double left = std::max(p.x, r.x - 48), right = std::min(p.x + p.width, r.x + r.width + 48);
-                const Pixels strip = grab(port::Rect{left, r.y, right - left, r.height});
-                if (strip.rgb.empty()) continue;
-                const int iconFrom = static_cast<int>(r.x - left), iconTo = iconFrom + static_cast<int>(r.width);
-                std::vector<std::tuple<double, look::Rgb, look::Rgb>> ink;
-                for (int y = 0; y < strip.height; ++y) {
-                    std::map<std::tuple<int, int, int>, int> counts;
-                    for (int x = 0; x < strip.width; ++x) {
-                        if (x < iconFrom || x >= iconTo) ++counts[{strip.at(x, y).r, strip.at(x, y).g, strip.at(x, y).b}];
-                    }
-                    if (counts.empty()) continue;
-                    const auto most = std::max_element(counts.begin(), counts.end(),
-                                                       [](const auto& a, const auto& b) { return a.second < b.second; });
-                    const look::Rgb behind{static_cast<std::uint8_t>(std::get<0>(most->first)),
-                                           static_cast<std::uint8_t>(std::get<1>(most->first)),
-                                           static_cast<std::uint8_t>(std::get<2>(most->first))};
-                    for (int x = iconFrom; x < iconTo; ++x) {
-                        const look::Rgb shown = strip.at(x, y);
-                        if (distance(shown, behind) > 30) ink.emplace_back(look::contrastRatio(shown, behind), shown, behind);
-                    }
-                }
-                if (ink.empty()) continue;
-                std::sort(ink.begin(), ink.end(), [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
-                const auto& median = ink[ink.size() / 2];
-                out = {static_cast<int>(ink.size()), std::get<0>(median), std::get<1>(median), std::get<2>(median)};
-            }
-        }
-        return out;
-    }
-
     // Starts the panel (unless it is the window manager's own) and waits until its tray is up
     // and it has finished drawing (two looks alike).
     ::testing::AssertionResult panelShows() {
@@ -297,6 +249,51 @@ TEST_P(StockPanelTest, TheMarkStandsOutOnceAWindowThatCoveredThePanelGoes) {
     goes.reset();
 
     markStandsOut(app);
+}
+
+// The window manager takes the app's windows into frames of its own as a tray takes the icon
+// into its panel, and each of them carries the embedding property Qt gives every window: only
+// the icon's own window says where the mark sits. A dark tint2 panel over a white screen, with
+// the setup window, Settings and the new-web-app form opened after the icon docked.
+class TrayPanelWindowsTest : public PanelFixture {
+protected:
+    void SetUp() override {
+        if (!x11test::X11TestServer::installed("tint2")) GTEST_SKIP() << "tint2 is not installed";
+        PanelFixture::SetUp();
+    }
+};
+
+TEST_F(TrayPanelWindowsTest, TheMarkIsReadAgainstThePanelWhileTheAppsWindowsAreOpen) {
+    xcb_connection_t* c = server().keeper();
+    const RootColour white(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->white_pixel);
+    ASSERT_NO_FATAL_FAILURE(startTint2("#202020"));
+    fs::remove(configPath());  // a first start: the setup window opens
+    AppProcess& app = startApp();
+    ASSERT_TRUE(waitUntil([&] { return !windowsWhere([](const WindowFacts& w) { return w.embeds && w.docked && w.frame.width < 64; }).empty(); }, 30000))
+        << "the icon never docked\n" << appLog();
+    const auto framed = [&] {
+        return windowsWhere([](const WindowFacts& w) { return w.cls == "Quillbay" && w.docked && w.frame.width > 100; }).size();
+    };
+    ASSERT_TRUE(waitUntil([&] { return framed() == 1; }, 30000)) << "the setup window never showed\n" << appLog();
+    // Started again, the app opens Settings; its chord opens the form.
+    AppProcess& again = startApp(false);
+    EXPECT_EQ(again.waitForExit(30000), std::optional<int>(0)) << appLog();
+    ASSERT_TRUE(waitUntil([&] { return framed() == 2; }, 30000)) << "Settings never showed\n" << appLog();
+    typeChord("ctrl+alt+super+n");
+    ASSERT_TRUE(waitUntil([&] { return framed() == 3; }, 30000)) << "the form never showed\n" << appLog();
+    // The app has handled the manager's framing of all three once it answers.
+    ASSERT_EQ(quillbay({"ping"}).stdout, "ok\n");
+
+    Reading seen;
+    waitUntil([&] {
+        seen = reading("Tint2");
+        return seen.ink >= 20 && seen.contrast >= 3;
+    }, 30000);
+    EXPECT_GE(seen.ink, 20) << "no icon on tint2\n" << appLog();
+    EXPECT_LT(look::luminance(seen.behind), 0.1) << colour(seen.behind);
+    EXPECT_GE(seen.contrast, 3.0) << colour(seen.mark) << " on " << colour(seen.behind) << " (" << seen.ink << " pixels)\n"
+                                  << appLog();
+    EXPECT_EQ(terminate(app), std::optional<int>(0)) << appLog() << sanitizerReports();
 }
 
 INSTANTIATE_TEST_SUITE_P(TrayPanel, StockPanelTest,

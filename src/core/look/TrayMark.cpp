@@ -59,7 +59,8 @@ double contrastRatio(Rgb a, Rgb b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-TrayMark trayMark(std::optional<Rgb> trayForeground, std::span<const Rgb> behind, Appearance session) {
+TrayMark trayMark(std::optional<Rgb> trayForeground, std::span<const Rgb> behind, Appearance session,
+                  std::optional<Appearance> desktop) {
     if (trayForeground) {
         // A light foreground means a dark panel: it stands out more against black than white.
         const bool light =
@@ -67,6 +68,8 @@ TrayMark trayMark(std::optional<Rgb> trayForeground, std::span<const Rgb> behind
         return {*trayForeground, light ? Appearance::dark : Appearance::light, std::nullopt};
     }
     if (!behind.empty()) return onPanel(behind);
+    // Filled for the panel the desktop says it has: the whole mark stands out, not a rim alone.
+    if (desktop) return {themeColor(ThemeColor::fg, *desktop), *desktop, std::nullopt};
     const Appearance other = session == Appearance::dark ? Appearance::light : Appearance::dark;
     return {themeColor(ThemeColor::fg, session), session, themeColor(ThemeColor::fg, other)};
 }

@@ -2,7 +2,8 @@
 // mark must stand out on whatever panel holds it: the tray's own foreground colour when it
 // offers one; else, when the panel's pixels around the icon could be read, the light or dark
 // text colour that stands out more from them; else (a panel the app cannot see, such as one
-// that draws the icon it is handed over D-Bus) the session's text colour with a rim of the
+// that draws the icon it is handed over D-Bus) the text colour for the panel the desktop says
+// it has; else, on a desktop that says nothing, the session's text colour with a rim of the
 // other text colour, so that one of the two stands out on a dark and on a light panel alike.
 #pragma once
 
@@ -24,8 +25,10 @@ struct TrayMark {
 };
 
 // `behind`: the panel's pixels around the icon (empty when unknown). A few stray pixels among
-// them (a neighbouring icon's edge) do not sway the choice.
-TrayMark trayMark(std::optional<Rgb> trayForeground, std::span<const Rgb> behind, Appearance session);
+// them (a neighbouring icon's edge) do not sway the choice. `desktop`: the side the desktop says
+// its panels are on (DesktopAppearance), if it says.
+TrayMark trayMark(std::optional<Rgb> trayForeground, std::span<const Rgb> behind, Appearance session,
+                  std::optional<Appearance> desktop = std::nullopt);
 
 // Relative luminance of an sRGB colour, 0 (black) to 1 (white).
 double luminance(Rgb colour);

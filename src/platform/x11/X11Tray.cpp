@@ -213,10 +213,16 @@ bool X11Tray::ourIcon(xcb_window_t window) {
     xcb_connection_t* c = connection_.xcb();
     X11ErrorTrap trap(c, connection_.log(), "read a docked window");
     trap.expect(XCB_WINDOW);
+    const auto attributesCookie = xcb_get_window_attributes(c, window);
     const auto pidCookie = xcb_get_property(c, 0, window, pid_, XCB_ATOM_CARDINAL, 0, 1);
     const auto infoCookie = xcb_get_property(c, 0, window, xembedInfo_, XCB_GET_PROPERTY_TYPE_ANY, 0, 2);
+    auto attributes = trap.reply(xcb_get_window_attributes_reply, attributesCookie);
     auto pid = trap.reply(xcb_get_property_reply, pidCookie);
     auto info = trap.reply(xcb_get_property_reply, infoCookie);
+    // Qt puts _XEMBED_INFO on every window of ours, and the window manager takes each of our
+    // windows into a frame of its own. The icon passes the manager by (override-redirect), so
+    // only a tray ever takes it in.
+    if (!attributes || !attributes->override_redirect) return false;
     if (!pid || !info || pid->format != 32 || xcb_get_property_value_length(pid.get()) < 4 || info->type == XCB_NONE) {
         return false;
     }

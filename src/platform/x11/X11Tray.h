@@ -50,7 +50,8 @@ private:
     void onEvent(const xcb_generic_event_t& event);
     // Reads the selection's owner and its colours again; true when anything changed.
     bool reread();
-    // Whether `window` is a tray icon (it carries _XEMBED_INFO) of this process.
+    // Whether `window` is this process's tray icon: it carries _XEMBED_INFO and, unlike every
+    // other window of ours, bypasses the window manager.
     bool ourIcon(xcb_window_t window);
     void dock(xcb_window_t icon);
     // Forgets the icon; the next read finds nothing behind it.

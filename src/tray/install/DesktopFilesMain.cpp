@@ -22,11 +22,11 @@ int main(int argc, char** argv) {
     try {
         qb::AtomicFile::write(qb::LauncherEntry::text(argv[2]),
                               (share / "applications" / std::string(qb::LauncherEntry::fileName)).string(), 0644);
-        for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        for (const int side : qb::ui::LogoImage::launcherSides) {
             const std::string size = std::to_string(side) + "x" + std::to_string(side);
             const std::filesystem::path folder = share / "icons" / "hicolor" / size / "apps";
             std::filesystem::create_directories(folder);
-            const QImage image = qb::ui::LogoImage::image(side, qb::look::Appearance::light);
+            const QImage image = qb::ui::LogoImage::launcherImage(side);
             const std::string file = (folder / (std::string(qb::LauncherEntry::iconName) + ".png")).string();
             if (!image.save(QString::fromStdString(file), "PNG")) {
                 std::fprintf(stderr, "qb-desktop-files: could not write %s\n", file.c_str());

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,14 @@ QImage image(double side, look::Appearance appearance, double scale) {
     p.end();
     out.setText(QStringLiteral("Description"), QStringLiteral("Quillbay"));
     return out;
+}
+
+QImage launcherImage(int side) { return image(side, look::Appearance::light); }
+
+QIcon windowIcon() {
+    QIcon icon;
+    for (int side : windowSides) icon.addPixmap(QPixmap::fromImage(launcherImage(side)));
+    return icon;
 }
 
 }  // namespace qb::ui::LogoImage

@@ -18,8 +18,9 @@ std::vector<MenuEntry> menuEntries(AppModel& model, const std::function<void()>&
         e.tint = tint;
         e.prominent = prominent;
         e.icon = icon;
-        e.action = [closeFirst, act = std::move(act)] {
+        e.action = [closeFirst, m, act = std::move(act)] {
             if (closeFirst) closeFirst();
+            m->dropChordResult();
             act();
         };
         out.push_back(std::move(e));

@@ -1,12 +1,13 @@
-// The tray menu's rows as a plain menu, for trays that draw an app's menu themselves: the tray
-// icon hands it to a status-notifier host over D-Bus, which shows it on a right click on the
-// icon. It follows the controller's state as the styled popup does; a chord shows as its row's
-// shortcut unless the desktop (or another Quillbay) holds it, and the banner as a line that
-// cannot be chosen.
+// The tray menu's rows as a plain menu, for trays that draw an app's menu themselves: served on
+// the session bus (com.canonical.dbusmenu) for the status-notifier item, whose host shows it on
+// a right click on the icon. It follows the controller's state as the styled popup does; a
+// chord shows as its row's shortcut unless the desktop (or another Quillbay) holds it, and the
+// banner as a line that cannot be chosen.
 #pragma once
 
-#include <QKeySequence>
+#include <QDBusConnection>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,34 +15,45 @@
 
 #include "ui/menu/TrayMenu.h"
 
-class QMenu;
-
 namespace qb::ui {
 
 class PublishedMenu {
 public:
+    // Where the menu is served on the bus; the status-notifier item names it.
+    static constexpr const char* objectPath = "/MenuBar";
+
+    // One item as the host lists it.
+    struct Item {
+        int id = 0;
+        enum class Kind { row, separator, line } kind = Kind::row;  // a line cannot be chosen
+        std::string label;  // as sent: an underscore doubled, since a single one marks a mnemonic
+        std::vector<std::string> shortcut;
+        friend bool operator==(const Item&, const Item&) = default;
+    };
+
     // The model must outlive the menu.
     PublishedMenu(AppModel& model, MenuActions actions);
     ~PublishedMenu();
     PublishedMenu(const PublishedMenu&) = delete;
     PublishedMenu& operator=(const PublishedMenu&) = delete;
 
-    QMenu* menu() const { return menu_.get(); }
+    // Serves the menu at objectPath on `bus` until the menu goes; false when it cannot.
+    bool serve(QDBusConnection bus);
 
-    // The shortcut a chord shows as: none for a leader chord or text that is no chord.
-    static QKeySequence shortcut(std::string_view chord);
+    // The items listed now, in order, and the layout's revision, which grows with each change.
+    std::vector<Item> items() const;
+    std::uint32_t revision() const;
+    // What a host's click on the item does; an id no longer listed does nothing.
+    void click(int id);
+
+    // A chord as a shortcut for the host: the modifiers' words ("Control", "Alt", "Shift",
+    // "Super") and the key's X keysym name ("space", "n", "Left", "F5", "bracketleft"), which
+    // GTK's and Qt's menus both read; empty for a leader chord or text that is no chord.
+    static std::vector<std::string> shortcut(std::string_view chord);
 
 private:
-    // Lists the controller's rows again when they changed.
-    void refresh();
-
-    AppModel& model_;
-    MenuActions actions_;
-    std::unique_ptr<QMenu> menu_;
-    // What the menu lists now, one line per entry, to tell a change from a repeat.
-    std::vector<std::string> listed_;
-    bool refreshQueued_ = false;
-    std::uint64_t listener_ = 0;
+    class Served;
+    std::unique_ptr<Served> served_;
 };
 
 }  // namespace qb::ui

@@ -81,6 +81,26 @@ TEST(TrayMarkTest, WhereThePanelIsUnknownTheMarkOrItsRimStandsOutOnAnyPanel) {
     }
 }
 
+// Where the app cannot see the panel, the desktop's word on it fills the mark for it: no rim,
+// whatever the session's appearance. What the tray names or the app sees still comes first.
+TEST(TrayMarkTest, TheDesktopsWordOnItsPanelsFillsTheMarkWhereThePanelIsUnseen) {
+    const TrayMark lightMark{{230, 237, 243}, Appearance::dark, std::nullopt}, darkMark{{27, 29, 33}, Appearance::light, std::nullopt};
+    for (Appearance session : {Appearance::light, Appearance::dark}) {
+        EXPECT_EQ(trayMark(std::nullopt, {}, session, Appearance::dark), lightMark);
+        EXPECT_EQ(trayMark(std::nullopt, {}, session, Appearance::light), darkMark);
+        EXPECT_TRUE(trayMark(std::nullopt, {}, session, std::nullopt).rim.has_value());
+        EXPECT_EQ(trayMark(std::nullopt, std::vector<Rgb>(40, Rgb{255, 255, 255}), session, Appearance::dark), darkMark);
+        EXPECT_EQ(trayMark(Rgb{238, 238, 236}, {}, session, Appearance::light).colour, (Rgb{238, 238, 236}));
+    }
+    // LXQt's dark and light panels, as their themes draw them: every pixel of the fill stands out.
+    for (Rgb panel : {Rgb{0x51, 0x50, 0x48}, Rgb{0x3c, 0x3b, 0x37}}) {
+        EXPECT_GE(contrastRatio(trayMark(std::nullopt, {}, Appearance::light, Appearance::dark).colour, panel), 3.0);
+    }
+    for (Rgb panel : {Rgb{0xef, 0xef, 0xef}, Rgb{0xc0, 0xc0, 0xc0}}) {
+        EXPECT_GE(contrastRatio(trayMark(std::nullopt, {}, Appearance::dark, Appearance::light).colour, panel), 3.0);
+    }
+}
+
 TEST(TrayMarkTest, AFewStrayPixelsAroundTheIconDoNotTurnTheMark) {
     std::vector<Rgb> behind(90, Rgb{0, 0, 0});
     behind.insert(behind.end(), 4, Rgb{255, 255, 255});  // a neighbouring icon's corner
