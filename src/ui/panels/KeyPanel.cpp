@@ -83,9 +83,6 @@ void KeyPanel::readFrame() {
     // Managers set the frame's extents before they show the frame, so by the first exposure
     // the window knows them.
     const QMargins insets = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    // Before the manager has set the extents, Qt measures the frame window itself, which the
-    // manager may still be building (at 1 x 1): margins below zero are no frame yet.
-    if (insets.left() < 0 || insets.top() < 0 || insets.right() < 0 || insets.bottom() < 0) return;
     if (insets == insets_) return;
     insets_ = insets;
     if (onFramed) onFramed();
