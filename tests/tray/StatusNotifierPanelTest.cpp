@@ -3,25 +3,12 @@
 // theme ("ambiance") and in its light one, and stands out as a whole where the desktop says
 // which it is. And the app, whose icon shows there though no XEmbed
 // tray runs, does not tell the session that it has no tray.
+#include <functional>
+
 #include "PanelFixture.h"
 
 namespace qb::tray::test {
 namespace {
-
-class StatusNotifierPanelTest : public PanelFixture {
-protected:
-    void SetUp() override {
-        if (!x11test::X11TestServer::installed("lxqt-panel")) GTEST_SKIP() << "lxqt-panel is not installed";
-        PanelFixture::SetUp();
-    }
-
-    // The panel in `theme`, once its status notifier hosts icons: an app started from then on
-    // hands its icon over D-Bus.
-    void startHost(const std::string& theme) {
-        ASSERT_NO_FATAL_FAILURE(startLxqtPanel(theme));
-        ASSERT_TRUE(waitUntil([&] { return hostRegistered(); }, 30000)) << "lxqt-panel's status notifier did not register";
-    }
-};
 
 // The mark as the panel shows it. A mark of two tones (the mark and its rim) reads when the
 // pixels of one tone that stand out from the panel by 3:1 trace the whole mark: they reach
@@ -72,6 +59,34 @@ MarkReading readMark(const std::vector<InkPixel>& ink) {
     return out;
 }
 
+class StatusNotifierPanelTest : public PanelFixture {
+protected:
+    void SetUp() override {
+        if (!x11test::X11TestServer::installed("lxqt-panel")) GTEST_SKIP() << "lxqt-panel is not installed";
+        PanelFixture::SetUp();
+    }
+
+    // The panel in `theme`, once its status notifier hosts icons: an app started from then on
+    // hands its icon over D-Bus.
+    void startHost(const std::string& theme) {
+        ASSERT_NO_FATAL_FAILURE(startLxqtPanel(theme));
+        ASSERT_TRUE(waitUntil([&] { return hostRegistered(); }, 30000)) << "lxqt-panel's status notifier did not register";
+        // The pointer off the panel: a hovered icon is drawn on a button of its own.
+        ASSERT_EQ(tool("/usr/bin/xdotool", {"mousemove", "640", "700"}).exitCode, 0);
+    }
+
+    // The mark on the panel once `done` holds of it, else as it is after 30 s.
+    MarkReading markOnPanel(const std::function<bool(const MarkReading&)>& done) {
+        MarkReading seen;
+        waitUntil([&] {
+            const auto panel = panelRect("lxqt-panel");
+            seen = panel ? readMark(iconIn(inkOn(*panel))) : MarkReading{};
+            return done(seen);
+        }, 30000);
+        return seen;
+    }
+};
+
 struct Theme {
     std::string name;
     bool dark;
@@ -83,15 +98,8 @@ class StatusNotifierThemeTest : public StatusNotifierPanelTest, public ::testing
 
 TEST_P(StatusNotifierThemeTest, TheMarkReadsOnThePanel) {
     ASSERT_NO_FATAL_FAILURE(startHost(GetParam().name));
-    // The pointer off the panel: a hovered icon is drawn on a button of its own.
-    ASSERT_EQ(tool("/usr/bin/xdotool", {"mousemove", "640", "700"}).exitCode, 0);
     AppProcess& app = startApp();
-    MarkReading seen;
-    waitUntil([&] {
-        const auto panel = panelRect("lxqt-panel");
-        seen = panel ? readMark(iconIn(inkOn(*panel))) : MarkReading{};
-        return seen.ink >= 20 && seen.reads();
-    }, 30000);
+    const MarkReading seen = markOnPanel([](const MarkReading& mark) { return mark.ink >= 20 && mark.reads(); });
     ASSERT_GE(seen.ink, 20) << "no icon on the panel\n" << appLog();
     EXPECT_EQ(look::luminance(seen.behind) < 0.2, GetParam().dark) << colour(seen.behind);
     EXPECT_TRUE(seen.reads()) << seen.standing << " of " << seen.ink << " pixels stand out by 3:1 (median " << seen.contrast
@@ -133,15 +141,9 @@ TEST_P(StatusNotifierToldTest, TheWholeMarkStandsOutFromThePanel) {
         ASSERT_EQ(portal_->readLine(10000), std::optional<std::string>("ready"));
     }
     ASSERT_NO_FATAL_FAILURE(startHost(told.theme.name));
-    // The pointer off the panel: a hovered icon is drawn on a button of its own.
-    ASSERT_EQ(tool("/usr/bin/xdotool", {"mousemove", "640", "700"}).exitCode, 0);
     AppProcess& app = startApp();
-    MarkReading seen;
-    waitUntil([&] {
-        const auto panel = panelRect("lxqt-panel");
-        seen = panel ? readMark(iconIn(inkOn(*panel))) : MarkReading{};
-        return seen.ink >= 20 && seen.threeQuarters >= 3;
-    }, 30000);
+    const MarkReading seen =
+        markOnPanel([](const MarkReading& mark) { return mark.ink >= 20 && mark.threeQuarters >= 3; });
     ASSERT_GE(seen.ink, 20) << "no icon on the panel\n" << appLog();
     EXPECT_EQ(look::luminance(seen.behind) < 0.2, told.theme.dark) << colour(seen.behind);
     EXPECT_GE(seen.threeQuarters, 3.0) << "three in four of the mark's " << seen.ink << " pixels stand out by "

@@ -5,18 +5,11 @@
 #include <array>
 #include <utility>
 
+#include "core/base/UnicodeText.h"
 #include "core/hotkey/HotkeyParser.h"
 
 namespace qb::DesktopKeybindings {
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 // The pieces of `text` between separators (the lines of a program's output, say).
 std::vector<std::string_view> pieces(std::string_view text, char separator) {
@@ -34,7 +27,7 @@ std::vector<std::string_view> pieces(std::string_view text, char separator) {
 bool names(std::string_view list, std::string_view wanted) {
     // $XDG_CURRENT_DESKTOP is a list such as "GNOME-Flashback:GNOME".
     for (std::string_view name : pieces(list, ':')) {
-        if (lower(name) == wanted) return true;
+        if (UnicodeText::asciiLowercased(name) == wanted) return true;
     }
     return false;
 }
@@ -60,7 +53,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 21> kKeysyms
 }};
 
 std::optional<std::string> keyName(std::string_view keysym) {
-    const std::string name = lower(keysym);
+    const std::string name = UnicodeText::asciiLowercased(keysym);
     for (const auto& [from, to] : kKeysyms) {
         if (name == from) return std::string(to);
     }
@@ -74,7 +67,7 @@ std::optional<std::string> keyName(std::string_view keysym) {
 }
 
 std::optional<std::string_view> modifierWord(std::string_view name) {
-    const std::string word = lower(name);
+    const std::string word = UnicodeText::asciiLowercased(name);
     if (word == "control" || word == "ctrl" || word == "ctl" || word == "primary") return "ctrl";
     if (word == "alt" || word == "mod1") return "opt";
     if (word == "shift" || word == "shft") return "shift";
@@ -86,7 +79,7 @@ std::optional<std::string_view> modifierWord(std::string_view name) {
 
 Sources sourcesFor(std::string_view currentDesktop, std::string_view windowManager) {
     Sources sources;
-    const std::string wm = lower(windowManager);
+    const std::string wm = UnicodeText::asciiLowercased(windowManager);
     const auto wmIs = [&wm](std::string_view name) { return wm.find(name) != std::string::npos; };
     // marco and muffin name themselves after the manager they come from ("Mutter (Muffin)").
     const bool mate = names(currentDesktop, "mate") || wmIs("marco");

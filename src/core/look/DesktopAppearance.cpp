@@ -5,19 +5,12 @@
 #include <charconv>
 #include <vector>
 
+#include "core/base/UnicodeText.h"
 #include "core/look/TrayMark.h"
 
 namespace qb::look::DesktopAppearance {
 
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 std::string_view trimmed(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -92,7 +85,7 @@ std::vector<Colour> colours(std::string_view value) {
             at += digits;
             continue;
         }
-        const std::string rest = lower(value.substr(at, 5));
+        const std::string rest = UnicodeText::asciiLowercased(value.substr(at, 5));
         const bool rgba = rest.rfind("rgba(", 0) == 0;
         if (!rgba && rest.rfind("rgb(", 0) != 0) continue;
         const std::size_t open = at + (rgba ? 5 : 4);
@@ -143,7 +136,7 @@ std::optional<std::string> ruleBody(std::string_view sheet, std::string_view sel
 }  // namespace
 
 Desktop desktopOf(std::string_view currentDesktop) {
-    const std::string names = lower(currentDesktop);
+    const std::string names = UnicodeText::asciiLowercased(currentDesktop);
     for (std::size_t from = 0; from <= names.size();) {
         const std::size_t colon = std::min(names.find(':', from), names.size());
         const std::string_view name = std::string_view(names).substr(from, colon - from);
@@ -184,7 +177,7 @@ std::optional<Appearance> ofKdeGlobals(std::string_view kdeglobals) {
     }
     const auto scheme = iniValue(kdeglobals, "General", "ColorScheme");
     if (!scheme || scheme->empty()) return std::nullopt;
-    return lower(*scheme).find("dark") != std::string::npos ? Appearance::dark : Appearance::light;
+    return UnicodeText::asciiLowercased(*scheme).find("dark") != std::string::npos ? Appearance::dark : Appearance::light;
 }
 
 std::optional<std::string> lxqtTheme(std::string_view lxqtConf) {
@@ -203,11 +196,11 @@ std::optional<Appearance> ofLxqtPanelStyle(std::string_view qss) {
         const std::size_t semicolon = std::min(body->find(';', from), body->size());
         const std::string_view declaration = std::string_view(*body).substr(from, semicolon - from);
         const std::size_t colon = declaration.find(':');
-        const std::string property = colon == std::string_view::npos ? std::string() : lower(trimmed(declaration.substr(0, colon)));
+        const std::string property = colon == std::string_view::npos ? std::string() : UnicodeText::asciiLowercased(trimmed(declaration.substr(0, colon)));
         if (property == "background" || property == "background-color") value = std::string(declaration.substr(colon + 1));
         from = semicolon + 1;
     }
-    if (!value || lower(*value).find("palette(") != std::string::npos) return std::nullopt;
+    if (!value || UnicodeText::asciiLowercased(*value).find("palette(") != std::string::npos) return std::nullopt;
     const std::vector<Colour> found = colours(*value);
     if (found.empty()) return std::nullopt;
     // What shows through a translucent panel is the desktop's picture: taken as mid grey, and a
@@ -226,14 +219,14 @@ std::optional<Appearance> ofLxqtPanelStyle(std::string_view qss) {
 }
 
 std::optional<Appearance> ofThemeName(std::string_view name) {
-    const std::string n = lower(trimmed(name));
+    const std::string n = UnicodeText::asciiLowercased(trimmed(name));
     if (n.find("dark") != std::string::npos) return Appearance::dark;
     if (n.find("light") != std::string::npos) return Appearance::light;
     return std::nullopt;
 }
 
 std::optional<Appearance> ofGsettings(std::string_view colorScheme, std::string_view gtkTheme) {
-    const std::string scheme = lower(trimmed(colorScheme));
+    const std::string scheme = UnicodeText::asciiLowercased(trimmed(colorScheme));
     if (scheme == "'prefer-dark'") return Appearance::dark;
     if (scheme == "'prefer-light'") return Appearance::light;
     return ofThemeName(gtkTheme);
@@ -241,7 +234,7 @@ std::optional<Appearance> ofGsettings(std::string_view colorScheme, std::string_
 
 std::optional<Appearance> ofGtkSettings(std::string_view settingsIni) {
     if (const auto prefer = iniValue(settingsIni, "Settings", "gtk-application-prefer-dark-theme")) {
-        const std::string value = lower(*prefer);
+        const std::string value = UnicodeText::asciiLowercased(*prefer);
         if (value == "1" || value == "true") return Appearance::dark;
     }
     const auto theme = iniValue(settingsIni, "Settings", "gtk-theme-name");
