@@ -565,6 +565,9 @@ void AppModel::startSocket() {
         bool fetchesIcon = false;
         try {
             const Invocation invocation = CommandParser::parse(arguments);
+            // ping asks only whether the app runs and answers, which this thread knows: waking
+            // the main thread for it would only make scripts that ping in a loop slower.
+            if (invocation.command.get<Command::Ping>()) return reply(RPCResponse::fromOutput("", CommandRouter::pong()));
             within = invocation.timeout;
             fetchesIcon = needsIcon(invocation);
         } catch (const std::exception&) {

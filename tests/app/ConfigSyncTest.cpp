@@ -10,6 +10,7 @@
 #include "core/config/ConfigFile.h"
 #include "core/config/ConfigLockAttempt.h"
 #include "core/config/ConfigWriteLock.h"
+#include "ipc/IPCClient.h"
 #include "ipc/SocketServer.h"
 
 namespace qb::test {
@@ -493,6 +494,22 @@ TEST_F(ConfigSyncTest, AControlSocketThatCannotBeServedIsToldInANoticeAndTheLog)
     model.reset();
     // The other app's socket still answers.
     EXPECT_TRUE(std::filesystem::is_socket(live));
+}
+
+// ping asks only whether the app runs: the socket's own thread answers it, while a command
+// waits for the main thread, which this test does not run meanwhile (`version` goes unanswered).
+TEST_F(ConfigSyncTest, PingIsAnsweredWithoutTheMainThread) {
+    const std::string path = home + "/run/quillbay/quillbay.sock";
+    AppModel::Options options{UserFolders(home), false};
+    options.socketPath = path;
+    model = std::make_unique<AppModel>(ports, options);
+    desktop.runUntilIdle();
+
+    const IPCReply pong = IPCClient::request(path, {"ping-1", {"ping"}}, 10);
+    ASSERT_TRUE(pong.response);
+    EXPECT_EQ(*pong.response, (RPCResponse{"ping-1", 0, "ok", "{\"pong\":true}"}));
+    const IPCReply version = IPCClient::request(path, {"version-1", {"version"}}, 0.3);
+    EXPECT_FALSE(version.response);
 }
 
 TEST_F(ConfigSyncTest, LaunchAsksForSetupOrRegrantAsTheGrantFileSays) {

@@ -76,6 +76,8 @@ CommandOutput doctor(const ConfigFile& file, const CommandContext& context);
 
 // Small answers (SmallAnswers.cpp).
 CommandOutput ping(const CommandContext& context);
+// ping's answer where a controller runs.
+CommandOutput pong();
 // Inside the app, the chords the desktop holds are marked.
 CommandOutput help(const ConfigFile& file, const CommandContext& context);
 CommandOutput version();

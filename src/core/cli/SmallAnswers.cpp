@@ -10,8 +10,10 @@ namespace qb::CommandRouter {
 
 CommandOutput ping(const CommandContext& context) {
     if (!context.controller) throw QuillbayError::unavailable("Quillbay is not running.");
-    return CommandOutput{0, "ok", JSONValue::Object{{"pong", true}}};
+    return pong();
 }
+
+CommandOutput pong() { return CommandOutput{0, "ok", JSONValue::Object{{"pong", true}}}; }
 
 CommandOutput help(const ConfigFile& file, const CommandContext& context) {
     const std::vector<std::string> held = context.controller ? context.controller->heldChordTexts() : std::vector<std::string>{};
