@@ -303,20 +303,22 @@ bool X11TestServer::superKeyBound(ChildProcess& owner) {
     const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS;
     const std::uint32_t bare = 0;
     for (qb::test::MachineDeadline deadline(startLimit); !deadline.expired();) {
-        auto* reply = xcb_input_xi_passive_grab_device_reply(
-            c,
-            xcb_input_xi_passive_grab_device(c, XCB_CURRENT_TIME, root, XCB_CURSOR_NONE, superLeft,
-                                             XCB_INPUT_DEVICE_ALL_MASTER, 1, 1, XCB_INPUT_GRAB_TYPE_KEYCODE,
-                                             XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC, 0, &mask, &bare),
-            nullptr);
-        const bool refused = reply && xcb_input_xi_passive_grab_device_modifiers_length(reply) > 0;
-        std::free(reply);
-        if (refused) return true;
+        // The ungrab goes right behind the grab, before the grab's reply is read: a probe grab
+        // held while its reply travels (long on a loaded machine) would refuse the menu's own
+        // grab, which Cinnamon never tries again.
+        const auto grab = xcb_input_xi_passive_grab_device(c, XCB_CURRENT_TIME, root, XCB_CURSOR_NONE, superLeft,
+                                                           XCB_INPUT_DEVICE_ALL_MASTER, 1, 1, XCB_INPUT_GRAB_TYPE_KEYCODE,
+                                                           XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC, 0,
+                                                           &mask, &bare);
         xcb_input_xi_passive_ungrab_device(c, root, superLeft, XCB_INPUT_DEVICE_ALL_MASTER, 1,
                                            XCB_INPUT_GRAB_TYPE_KEYCODE, &bare);
         xcb_flush(c);
+        auto* reply = xcb_input_xi_passive_grab_device_reply(c, grab, nullptr);
+        const bool refused = reply && xcb_input_xi_passive_grab_device_modifiers_length(reply) > 0;
+        std::free(reply);
+        if (refused) return true;
         if (owner.exited()) break;
-        wait(10);
+        wait(50);
     }
     return false;
 }
