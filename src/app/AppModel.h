@@ -629,6 +629,8 @@ private:
     // Where the controller last put each open panel: one still there when the window manager
     // frames it was not moved by the user.
     std::map<port::PanelHandle, port::Rect> panelPlaced_;
+    // The open panels the manager has framed.
+    std::set<port::PanelHandle> panelFramedOnce_;
     // A chord's failure: a toast at the press (`notice`, else the text), and nobody's banner
     // until the next action (gone before once `holds`, when given, answers false).
     void chordFailed(std::string text, std::function<bool()> holds = nullptr, std::string notice = {});

@@ -172,7 +172,11 @@ void AppModel::panelFramed(port::PanelHandle handle) {
     const auto frame = ports_.panels.frame(handle);
     if (!frame) return;
     // Placed before the manager framed it (the first panel is): placed again, frame and all.
-    if (const auto placed = panelPlaced_.find(handle); placed != panelPlaced_.end() && sameWithinAPixel(placed->second, *frame)) {
+    // The first framing is the manager's, not a move of the user's, wherever the window system
+    // says the panel is while the manager builds the frame.
+    const bool firstFraming = panelFramedOnce_.insert(handle).second;
+    if (const auto placed = panelPlaced_.find(handle);
+        placed != panelPlaced_.end() && (firstFraming || sameWithinAPixel(placed->second, *frame))) {
         if (const auto centred = centredPanelFrame(handle); centred && !sameWithinAPixel(*centred, placed->second)) {
             placeWithinVisibleScreen(handle);
         }
@@ -209,6 +213,7 @@ void AppModel::panelFramed(port::PanelHandle handle) {
 void AppModel::panelWillClose(port::PanelHandle handle) {
     const bool wasSetup = panel(onboardingWindow) == handle;
     panelPlaced_.erase(handle);
+    panelFramedOnce_.erase(handle);
     std::erase_if(panels_, [handle, this](const auto& entry) {
         if (entry.second != handle) return false;
         panelOpenedAt_.erase(entry.first);

@@ -147,6 +147,22 @@ TEST_F(PanelsTest, APanelFramedWhereItWasPutIsCentredFrameAndAll) {
     EXPECT_THAT(calls(), IsEmpty());
 }
 
+// While the manager builds a panel's frame, the window system may have the panel where the frame
+// was first made (the screen's corner, half a frame off it): the first framing is still the
+// manager's, not a move of the user's, and centres the panel with its frame.
+TEST_F(PanelsTest, APanelFramedForTheFirstTimeIsCentredWhereverTheManagerHadItMeanwhile) {
+    AppModel& app = start();
+    app.show("settings");
+    calls();
+    desktop.panels.userMove(handle("settings"), {0, 250, 720, 620});
+    desktop.panels.frameBy(handle("settings"), {2, 30, 2, 2});
+    EXPECT_THAT(calls(), ElementsAre("setFrame 1 (360, 113.5, 720, 620)"));
+    // Framed anew later, a panel the user moved stays where it is while it fits.
+    desktop.panels.userMove(handle("settings"), {100, 100, 720, 620});
+    desktop.panels.frameBy(handle("settings"), {1, 24, 1, 1});
+    EXPECT_THAT(calls(), IsEmpty());
+}
+
 // The new-web-app form is as tall as its fields need, up to its 540 points; the other panels
 // keep their sizes whatever their views could do with.
 TEST_F(PanelsTest, TheNewWebAppFormIsNoTallerThanItsForm) {

@@ -3,8 +3,11 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 #include "ui/chrome/ChromeLook.h"
 
@@ -83,9 +86,29 @@ void KeyPanel::readFrame() {
     // Managers set the frame's extents before they show the frame, so by the first exposure
     // the window knows them.
     const QMargins insets = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    // Until the manager sets the extents, Qt measures the frame window itself, which the manager
+    // may still be building (at 1 x 1): margins below zero are no frame yet. Setting the extents
+    // raises no event of Qt's, so the panel asks again until the frame is built.
+    if (insets.left() < 0 || insets.top() < 0 || insets.right() < 0 || insets.bottom() < 0) {
+        askAgain();
+        return;
+    }
+    unbuiltReads_ = 0;
     if (insets == insets_) return;
     insets_ = insets;
     if (onFramed) onFramed();
+}
+
+void KeyPanel::askAgain() {
+    if (askingAgain_ || !isVisible()) return;
+    askingAgain_ = true;
+    // Soon at first (the manager is at it), then less often: a manager that never sets the
+    // extents leaves the frame to Qt's own measure, which a later move or exposure reads.
+    const int wait = std::min(1000, 10 << std::min(unbuiltReads_++, 7));
+    QTimer::singleShot(wait, this, [this] {
+        askingAgain_ = false;
+        if (isVisible()) readFrame();
+    });
 }
 
 void KeyPanel::closeEvent(QCloseEvent* event) {

@@ -37,10 +37,14 @@ private:
     void fill();
     // Reads the manager's frame again; tells onFramed when it changed.
     void readFrame();
+    // Reads the frame again a little later, while the manager is still building it.
+    void askAgain();
 
     QWidget* content_ = nullptr;
     QMargins insets_;
     bool watching_ = false;
+    bool askingAgain_ = false;
+    int unbuiltReads_ = 0;  // reads in a row that found the frame still being built
 };
 
 }  // namespace qb::ui
